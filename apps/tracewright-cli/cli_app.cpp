@@ -1,0 +1,148 @@
+#include "cli_app.h"
+
+#include <CLI/CLI.hpp>
+#include <charconv>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+#include "cli_services.h"
+#include "drafton/drawing_reader.h"
+#include "drafton/inprocess_host.h"
+#include "run/draftonreg.h"
+#include "run/netlist_main.h"
+
+namespace tw::cli {
+namespace {
+
+struct CliOptions {
+  std::string drawing;
+  std::string output;
+  std::string header;
+  std::string prefix = "$N000";
+  bool noErrorChecking = false;
+  std::string page;
+  std::vector<std::string> select;
+  std::string onWarning;
+};
+
+void DefineOptions(CLI::App& app, CliOptions& o) {
+  app.add_option("DRAWING", o.drawing, "The drawing to convert (*.drafton.json)")->required();
+  app.add_option("-o,--output", o.output,
+                 "The netlist file; default: the drawing's name with \".net\", here");
+  app.add_option("--header", o.header, "A file whose text is copied into the netlist");
+  app.add_option("--prefix", o.prefix, "The prefix of the names of unlabelled nodes")
+      ->capture_default_str();
+  app.add_flag("--no-error-checking", o.noErrorChecking,
+               "Skip the checks for repeated labels and unglued shapes");
+  app.add_option("--page", o.page, "The page to convert; default: the drawing's active page");
+  app.add_option("--select", o.select,
+                 "Select this top-level shape (repeat for more); default: the stored "
+                 "selection, else every top-level shape")
+      ->take_all();
+  app.add_option("--on-warning", o.onWarning,
+                 "Answer to OK/Cancel questions; default: ask on a terminal, else continue")
+      ->check(CLI::IsMember({"ask", "continue", "stop"}));
+  app.set_version_flag("--version", std::string("tracewright-cli ") + TW_VERSION);
+}
+
+WarningAnswer PolicyOf(const CliOptions& o, const CliEnvironment& env) {
+  if (o.onWarning == "continue") return WarningAnswer::kContinue;
+  if (o.onWarning == "stop") return WarningAnswer::kStop;
+  if (o.onWarning == "ask") return WarningAnswer::kAsk;
+  return env.inIsTerminal ? WarningAnswer::kAsk : WarningAnswer::kContinue;
+}
+
+int UsageError(CliEnvironment& env, const std::string& message) {
+  env.err << "tracewright-cli: " << message << '\n';
+  return kExitUsage;
+}
+
+// Picks the page and the selection the run works on; an error text when a name is unknown.
+std::optional<std::string> ApplySelection(drafton::InProcessApplication& app, const CliOptions& o) {
+  if (!o.page.empty() && !app.SetActivePage(o.page))
+    return o.drawing + ": no page named \"" + o.page + "\"";
+  if (!o.select.empty()) {
+    for (const auto& name : o.select)
+      if (!app.SelectTopLevel({name}))
+        return o.drawing + ": no top-level shape named \"" + name + "\" on the page";
+    app.SelectTopLevel(o.select);
+  } else if (app.SelectedNames().empty()) {
+    app.SelectAllTopLevel();
+  }
+  return std::nullopt;
+}
+
+std::optional<long long> ParseEpoch(const std::string& text) {
+  long long value = 0;
+  const auto* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc() || ptr != end || text.empty()) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+std::string DefaultOutputPath(const std::string& drawingPath) {
+  constexpr std::string_view kNativeExtension = ".drafton.json";
+  std::string name = std::filesystem::path(drawingPath).filename().string();
+  if (name.size() > kNativeExtension.size() && name.ends_with(kNativeExtension)) {
+    name.resize(name.size() - kNativeExtension.size());
+  } else {
+    name = std::filesystem::path(name).stem().string();
+  }
+  return name + ".net";
+}
+
+int RunCli(const std::vector<std::string>& args, CliEnvironment& env) {
+  CLI::App app("Converts a circuit drawing into a SPICE netlist.", "tracewright-cli");
+  CliOptions o;
+  DefineOptions(app, o);
+  try {
+    std::vector<std::string> reversed(args.rbegin(), args.rend() - 1);
+    app.parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    env.out << app.help();
+    return kExitWritten;
+  } catch (const CLI::CallForVersion&) {
+    env.out << app.version() << '\n';
+    return kExitWritten;
+  } catch (const CLI::ParseError& error) {
+    return UsageError(env, std::string(error.what()) + "\nRun with --help for more information.");
+  }
+
+  std::optional<long long> epoch;
+  if (env.sourceDateEpoch) {
+    epoch = ParseEpoch(*env.sourceDateEpoch);
+    if (!epoch) return UsageError(env, "SOURCE_DATE_EPOCH is not a whole number of seconds");
+  }
+
+  std::shared_ptr<drafton::InProcessApplication> drawing;
+  try {
+    drawing = drafton::OpenDrawingFile(o.drawing);
+  } catch (const drafton::DrawingError& error) {
+    return UsageError(env, error.what());
+  }
+  if (auto problem = ApplySelection(*drawing, o)) return UsageError(env, *problem);
+
+  TerminalProgress progress(env.err, env.errIsTerminal);
+  StderrMessageBox messages(env.in, env.err, PolicyOf(o, env), progress);
+  RunUi ui;
+  CliClock clock(epoch);
+
+  RunContext ctx;
+  ctx.Services = {&messages, &progress, &ui, nullptr, &clock};
+  ctx.Options.OutputPath = o.output.empty() ? DefaultOutputPath(o.drawing) : o.output;
+  ctx.Options.HeaderPath = o.header;
+  ctx.Options.UnnamedPrefix = o.prefix;
+  ctx.Options.CheckErrors = o.noErrorChecking ? 0 : 1;
+
+  HostRegistry registry;
+  registry.Register(kDraftonProgId, std::make_shared<FixedHostProvider>(drawing));
+  if (!Main(ctx, registry)) return kExitStopped;
+  LoadStrings(ctx);
+  GenerateNetlist(ctx);
+  return ctx.State.ContinueRun ? kExitWritten : kExitStopped;
+}
+
+}  // namespace tw::cli

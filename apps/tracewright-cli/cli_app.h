@@ -1,0 +1,31 @@
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tw::cli {
+
+inline constexpr int kExitWritten = 0;
+inline constexpr int kExitStopped = 1;
+inline constexpr int kExitUsage = 2;
+
+// What the command line reads from its surroundings, so that tests can supply it.
+struct CliEnvironment {
+  std::istream& in;
+  std::ostream& out;
+  std::ostream& err;
+  bool inIsTerminal = false;
+  bool errIsTerminal = false;
+  std::optional<std::string> sourceDateEpoch;
+};
+
+// Runs the batch conversion; args[0] is the program name. Returns the exit status.
+int RunCli(const std::vector<std::string>& args, CliEnvironment& env);
+
+// The default netlist path: the drawing's file name with its extension(s) replaced by
+// ".net", in the current directory ("examples/divider.drafton.json" gives "divider.net").
+std::string DefaultOutputPath(const std::string& drawingPath);
+
+}  // namespace tw::cli

@@ -1,0 +1,91 @@
+#include "cli_services.h"
+
+#include <algorithm>
+#include <cctype>
+#include <ctime>
+#include <iomanip>
+#include <iostream>
+#include <locale>
+#include <sstream>
+
+namespace tw::cli {
+
+void TerminalProgress::SetLabel(const std::string& text) {
+  if (!enabled_) return;
+  err_ << '\r' << text;
+  if (text.size() < shownWidth_) err_ << std::string(shownWidth_ - text.size(), ' ');
+  err_ << std::flush;
+  shownWidth_ = std::max(shownWidth_, text.size());
+}
+
+void TerminalProgress::ClearLine() {
+  if (!enabled_ || shownWidth_ == 0) return;
+  err_ << '\r' << std::string(shownWidth_, ' ') << '\r' << std::flush;
+  shownWidth_ = 0;
+}
+
+std::string PromptLines(const std::string& prompt) {
+  std::string lines = prompt;
+  for (char& c : lines)
+    if (c == '\r') c = '\n';
+  return lines;
+}
+
+int StderrMessageBox::Show(const std::string& prompt, int style, const std::string& title) {
+  progress_.ClearLine();
+  err_ << title << ": " << PromptLines(prompt) << '\n' << std::flush;
+  if (style != msg::kOkCancel) return msg::kOk;
+  switch (policy_) {
+    case WarningAnswer::kContinue:
+      return msg::kOk;
+    case WarningAnswer::kStop:
+      return msg::kCancel;
+    case WarningAnswer::kAsk:
+      return Ask();
+  }
+  return msg::kCancel;
+}
+
+int StderrMessageBox::Ask() {
+  for (;;) {
+    err_ << "[O]K or [C]ancel? " << std::flush;
+    std::string answer;
+    if (!std::getline(in_, answer)) return msg::kCancel;  // no answer: do not go on
+    for (char& c : answer) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (answer == "o" || answer == "ok") return msg::kOk;
+    if (answer == "c" || answer == "cancel") return msg::kCancel;
+  }
+}
+
+namespace {
+
+std::locale TimeLocale() {
+  try {
+    return std::locale(std::locale::classic(), "", std::locale::time);
+  } catch (const std::exception&) {
+    return std::locale::classic();
+  }
+}
+
+std::string Format(const std::tm& moment, const char* pattern) {
+  std::ostringstream text;
+  text.imbue(TimeLocale());
+  text << std::put_time(&moment, pattern);
+  return text.str();
+}
+
+}  // namespace
+
+RunMoment CliClock::Now() const {
+  std::tm moment{};
+  if (epoch_) {
+    const std::time_t t = static_cast<std::time_t>(*epoch_);
+    gmtime_r(&t, &moment);
+  } else {
+    const std::time_t t = std::time(nullptr);
+    localtime_r(&t, &moment);
+  }
+  return {Format(moment, "%x"), Format(moment, "%X")};
+}
+
+}  // namespace tw::cli

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "run/draftonreg.h"
+#include "run/services.h"
+
+namespace tw::cli {
+
+enum class WarningAnswer { kAsk, kContinue, kStop };
+
+// The percentage on standard error, rewritten in place; only when it is a terminal.
+class TerminalProgress : public ProgressWindow {
+ public:
+  TerminalProgress(std::ostream& err, bool enabled) : err_(err), enabled_(enabled) {}
+  void SetLabel(const std::string& text) override;
+  void Hide() override { ClearLine(); }
+  void Unload() override { ClearLine(); }
+  // Removes the percentage so that a message starts on a clean line.
+  void ClearLine();
+
+ private:
+  std::ostream& err_;
+  bool enabled_;
+  std::size_t shownWidth_ = 0;
+};
+
+// Every message on standard error as "<title>: <prompt>"; the OK/Cancel questions are
+// answered by the policy, or asked on the terminal.
+class StderrMessageBox : public MessageBox {
+ public:
+  StderrMessageBox(std::istream& in, std::ostream& err, WarningAnswer policy,
+                   TerminalProgress& progress)
+      : in_(in), err_(err), policy_(policy), progress_(progress) {}
+  int Show(const std::string& prompt, int style, const std::string& title) override;
+
+ private:
+  int Ask();
+  std::istream& in_;
+  std::ostream& err_;
+  WarningAnswer policy_;
+  TerminalProgress& progress_;
+};
+
+// The title record's moment: SOURCE_DATE_EPOCH in UTC when given, otherwise now in local
+// time, written with the LC_TIME locale's %x and %X.
+class CliClock : public Clock {
+ public:
+  explicit CliClock(std::optional<long long> epoch) : epoch_(epoch) {}
+  RunMoment Now() const override;
+
+ private:
+  std::optional<long long> epoch_;
+};
+
+// Serves one already opened application as the running Drafton.
+class FixedHostProvider : public HostProvider {
+ public:
+  explicit FixedHostProvider(std::shared_ptr<host::Application> app) : app_(std::move(app)) {}
+  std::shared_ptr<host::Application> GetRunning() override { return app_; }
+  std::shared_ptr<host::Application> Create() override { return nullptr; }
+
+ private:
+  std::shared_ptr<host::Application> app_;
+};
+
+// Writes a prompt with its carriage returns and line feeds as line breaks.
+std::string PromptLines(const std::string& prompt);
+
+}  // namespace tw::cli

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "drafton/drawing.h"
+#include "run/host.h"
+
+namespace drafton {
+
+// The Drafton interface served in process over drawings in memory. Every opened drawing
+// is a document in its own drawing window (type 1); the last opened is active.
+class InProcessApplication : public tw::host::Application {
+ public:
+  InProcessApplication();
+  ~InProcessApplication() override;
+
+  // Opens a drawing as a new document; its window becomes the active window, its stored
+  // active page the active page and its stored selection the window's selection.
+  void Open(DrawingData drawing);
+
+  // Controls used by the command line and the tests (not part of the Drafton interface).
+  // Each returns false, changing nothing, when a name is unknown.
+  bool SetActivePage(const std::string& pageName);
+  bool SelectTopLevel(const std::vector<std::string>& shapeNames);  // replaces the selection
+  void SelectAllTopLevel();
+  void SetActiveWindowType(int type);  // e.g. a window that is not a drawing window
+  void CloseAll();
+  // Names of the selected shapes of the active window, in selection order.
+  std::vector<std::string> SelectedNames() const;
+  // Number of times Screenupdating was switched, and its state now.
+  int ScreenupdatingChanges() const;
+  bool Screenupdating() const;
+
+  std::shared_ptr<tw::host::Documents> GetDocuments() const override;
+  std::shared_ptr<tw::host::Window> ActiveWindow() const override;
+  std::shared_ptr<tw::host::Page> ActivePage() const override;
+  std::shared_ptr<tw::host::Document> ActiveDocument() const override;
+  void SetScreenupdating(bool on) override;
+
+ private:
+  struct Impl;
+  std::shared_ptr<Impl> impl_;
+};
+
+// Reads a drawing file and opens it in a new in-process application.
+std::shared_ptr<InProcessApplication> OpenDrawingFile(const std::string& path);
+
+}  // namespace drafton

@@ -1,0 +1,57 @@
+#include "run/draftonreg.h"
+
+#include <exception>
+
+#include "run/netlist_main.h"
+
+namespace tw {
+namespace {
+
+template <typename Get>
+bool TryHold(RunContext& ctx, const HostRegistry& registry, Get get) {
+  try {
+    HostProvider* provider = registry.Find(kDraftonProgId);
+    ctx.HostApp = provider == nullptr ? nullptr : get(*provider);
+  } catch (const std::exception&) {
+    ctx.HostApp = nullptr;
+  }
+  return ctx.HostApp != nullptr;
+}
+
+}  // namespace
+
+void HostRegistry::Register(const std::string& progId, std::shared_ptr<HostProvider> provider) {
+  providers_[progId] = std::move(provider);
+}
+
+HostProvider* HostRegistry::Find(const std::string& progId) const {
+  const auto it = providers_.find(progId);
+  return it == providers_.end() ? nullptr : it->second.get();
+}
+
+bool GetRunningHost(RunContext& ctx, const HostRegistry& registry) {
+  return TryHold(ctx, registry, [](HostProvider& p) { return p.GetRunning(); });
+}
+
+bool CreateHost(RunContext& ctx, const HostRegistry& registry) {
+  return TryHold(ctx, registry, [](HostProvider& p) { return p.Create(); });
+}
+
+std::int16_t AttachHost(RunContext& ctx, const HostRegistry& registry) {
+  if (GetRunningHost(ctx, registry)) return kHostHeld;
+  if (CreateHost(ctx, registry)) return kHostHeld;
+  return kNoHost;
+}
+
+bool Main(RunContext& ctx, const HostRegistry& registry) {
+  if (AttachHost(ctx, registry) == kHostHeld) {
+    ctx.State.RestorePosition = false;
+    return true;
+  }
+  ShowMessage(ctx, ctx.Table.Get(text_id::kNoDrafton), msg::kStop,
+              ctx.Table.Get(text_id::kErrorTitle));
+  ctx.State.ContinueRun = false;
+  return false;
+}
+
+}  // namespace tw

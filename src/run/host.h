@@ -1,0 +1,116 @@
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+// The Drafton automation interface: exactly the operations the system uses. Lists are
+// indexed from 1. Every operation may throw HostError when the host cannot answer (a
+// shape that is not there, a cell that cannot be read, a host that has gone away).
+namespace tw::host {
+
+class HostError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class Shape;
+
+class Cell {
+ public:
+  virtual ~Cell() = default;
+  virtual std::string Name() const = 0;
+  // The value as a number; a host error when it is not one.
+  virtual double Result(const std::string& unit) const = 0;
+  virtual std::string ResultStr(const std::string& unit) const = 0;
+};
+
+class Connection {
+ public:
+  virtual ~Connection() = default;
+  // The shape glued to the connection's target.
+  virtual std::shared_ptr<Shape> FromSheet() const = 0;
+  // The target's cell at which the shape is glued.
+  virtual std::shared_ptr<Cell> ToCell() const = 0;
+};
+
+class ShapeList {
+ public:
+  virtual ~ShapeList() = default;
+  virtual int Count() const = 0;
+  virtual std::shared_ptr<Shape> Item(int index) const = 0;
+};
+
+class ConnectList {
+ public:
+  virtual ~ConnectList() = default;
+  virtual int Count() const = 0;
+  virtual std::shared_ptr<Connection> Item(int index) const = 0;
+};
+
+class Shape {
+ public:
+  virtual ~Shape() = default;
+  virtual std::string Name() const = 0;
+  virtual std::string Text() const = 0;
+  // The connections in which this shape is glued to others; only their count is used.
+  virtual int ConnectsCount() const = 0;
+  // The connections in which other shapes are glued to this one.
+  virtual std::shared_ptr<ConnectList> FromConnects() const = 0;
+  virtual bool OneD() const = 0;
+  virtual bool CellExists(const std::string& cellName, int localOnly) const = 0;
+  virtual std::shared_ptr<Cell> Cells(const std::string& cellName) const = 0;
+  // The members of a group shape (an empty list for other shapes).
+  virtual std::shared_ptr<ShapeList> Shapes() const = 0;
+};
+
+// A page's shapes: a list that also finds a top-level shape by name (letter case ignored).
+class PageShapes : public ShapeList {
+ public:
+  virtual std::shared_ptr<Shape> ItemByName(const std::string& name) const = 0;
+};
+
+class Page {
+ public:
+  virtual ~Page() = default;
+  virtual std::shared_ptr<PageShapes> Shapes() const = 0;
+};
+
+class Window {
+ public:
+  static constexpr int kDrawingWindow = 1;
+  static constexpr int kDeselect = 1;
+  static constexpr int kSelect = 2;
+
+  virtual ~Window() = default;
+  virtual int Type() const = 0;
+  virtual std::shared_ptr<ShapeList> Selection() const = 0;
+  virtual void Select(const Shape& shape, int action) = 0;
+  virtual void DeSelectAll() = 0;
+};
+
+class Document {
+ public:
+  virtual ~Document() = default;
+  virtual std::string Name() const = 0;
+};
+
+class Documents {
+ public:
+  virtual ~Documents() = default;
+  virtual int Count() const = 0;
+  virtual std::shared_ptr<Document> Item(int index) const = 0;
+};
+
+class Application {
+ public:
+  virtual ~Application() = default;
+  virtual std::shared_ptr<Documents> GetDocuments() const = 0;
+  virtual std::shared_ptr<Window> ActiveWindow() const = 0;
+  virtual std::shared_ptr<Page> ActivePage() const = 0;
+  // The document shown in the active window (the drawing a run converts).
+  virtual std::shared_ptr<Document> ActiveDocument() const = 0;
+  virtual void SetScreenupdating(bool on) = 0;
+};
+
+}  // namespace tw::host

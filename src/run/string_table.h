@@ -1,0 +1,87 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace tw {
+
+struct StringTableEntry {
+  int id;
+  std::string_view text;
+};
+
+// The table compiled in from resources/strings.json.
+std::span<const StringTableEntry> BuiltInStringTable();
+
+// The numbered texts: messages, titles, and the shape-name beginnings by which element
+// kinds are recognised. A translated table recognises other shape names.
+class StringTable {
+ public:
+  StringTable();  // the built-in table
+  explicit StringTable(std::span<const StringTableEntry> entries);
+
+  // The text of `id`; the empty text for an id the table lacks.
+  const std::string& Get(int id) const;
+
+ private:
+  std::unordered_map<int, std::string> texts_;
+};
+
+// Text ids, named by their use.
+namespace text_id {
+inline constexpr int kProductTitle = 1;
+inline constexpr int kDoneMessage = 2;
+inline constexpr int kViewerCommand = 3;
+inline constexpr int kHelpFile = 5;
+inline constexpr int kCircuitTerminal = 6;
+inline constexpr int kConnection = 7;
+inline constexpr int kJunction = 8;
+inline constexpr int kJunctionCell = 9;
+inline constexpr int kTerminal = 10;
+inline constexpr int kTitleStart = 11;
+inline constexpr int kFirstGround = 12;  // 12..16
+inline constexpr int kLastGround = 16;
+inline constexpr int kCapacitor = 17;
+inline constexpr int kResistor = 18;
+inline constexpr int kBattery = 19;
+inline constexpr int kDcSource = 20;
+inline constexpr int kAcSource = 21;
+inline constexpr int kErrorTitle = 22;
+inline constexpr int kNoDrafton = 23;
+inline constexpr int kNoDrawing = 24;
+inline constexpr int kNotDrawingWindow = 25;
+inline constexpr int kNoSelection = 26;
+inline constexpr int kBadOutputPath = 27;
+inline constexpr int kHeaderNotFound = 28;
+inline constexpr int kDuplicateDesignation = 29;
+inline constexpr int kTooManySpaces = 30;
+inline constexpr int kIllegalSpace = 31;
+inline constexpr int kNotConnected = 32;
+inline constexpr int kDuplicateLabel = 33;
+inline constexpr int kNotGlued = 34;
+inline constexpr int kContinueOrStop = 35;
+inline constexpr int kFileFilter = 36;
+// Texts of this program beyond the original table.
+inline constexpr int kHostFailed = 37;
+inline constexpr int kWriteFailed = 38;
+}  // namespace text_id
+
+// The texts fetched once when the main dialog loads (ids 1, 22 and 24 to 38).
+class LoadedTexts {
+ public:
+  void Load(const StringTable& table);
+  bool IsLoaded() const { return loaded_; }
+  // The loaded text of `id`; the empty text for an id that is not loaded at start.
+  const std::string& Get(int id) const;
+
+ private:
+  static constexpr int kMaxId = 38;
+  std::array<std::string, kMaxId + 1> texts_{};
+  bool loaded_ = false;
+};
+
+}  // namespace tw

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "drafton/inprocess_host.h"
+#include "run/netlist_main.h"
+#include "run/run_context.h"
+
+namespace tw::testing {
+
+struct ShownMessage {
+  std::string prompt;
+  int style;
+  std::string title;
+  bool operator==(const ShownMessage&) const = default;
+};
+
+// Records every message and answers from a queue (OK when the queue is empty).
+class RecordingMessageBox : public MessageBox {
+ public:
+  int Show(const std::string& prompt, int style, const std::string& title) override {
+    shown.push_back({prompt, style, title});
+    if (answers.empty()) return msg::kOk;
+    const int answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+  std::vector<ShownMessage> shown;
+  std::deque<int> answers;
+};
+
+// Records the progress window's calls as readable lines ("value 0.8", "label  10 %").
+class RecordingProgress : public ProgressWindow {
+ public:
+  void Load() override { calls.push_back("load"); }
+  void Show() override { calls.push_back("show"); }
+  void Hide() override { calls.push_back("hide"); }
+  void Unload() override { calls.push_back("unload"); }
+  void SetRange(float min, float max) override {
+    range = {min, max};
+    calls.push_back("range");
+  }
+  void SetValue(float value) override { values.push_back(value); }
+  void SetLabel(const std::string& text) override { labels.push_back(text); }
+  std::vector<std::string> calls;
+  std::vector<float> values;
+  std::vector<std::string> labels;
+  std::pair<float, float> range{0, 0};
+};
+
+class MemorySettings : public SettingsStore {
+ public:
+  std::string Get(const std::string& section, const std::string& key) const override {
+    const auto it = values.find(section + "/" + key);
+    return it == values.end() ? std::string() : it->second;
+  }
+  void Set(const std::string& section, const std::string& key, const std::string& value) override {
+    values[section + "/" + key] = value;
+    writes.push_back(key);
+  }
+  std::map<std::string, std::string> values;
+  std::vector<std::string> writes;
+};
+
+class FixedClock : public Clock {
+ public:
+  RunMoment Now() const override { return {"3/14/2024", "9:05:00 AM"}; }
+};
+
+// A context wired to recording services, with the texts loaded.
+struct TestRun {
+  RecordingMessageBox messages;
+  RecordingProgress progress;
+  RunUi ui;
+  MemorySettings settings;
+  FixedClock clock;
+  RunContext ctx;
+  std::shared_ptr<drafton::InProcessApplication> app;
+
+  TestRun() {
+    ctx.Services = {&messages, &progress, &ui, &settings, &clock};
+    ctx.Options.UnnamedPrefix = "$N000";
+    ctx.Options.CheckErrors = 1;
+    LoadStrings(ctx);
+  }
+
+  // Opens a drawing file (path relative to tests/) as the host.
+  void Open(const std::string& fixture) {
+    app = drafton::OpenDrawingFile(std::string(TW_FIXTURES) + "/" + fixture);
+    ctx.HostApp = app;
+  }
+};
+
+}  // namespace tw::testing
