@@ -3,6 +3,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,9 @@ int main(int argc, char** argv) {
   std::setlocale(LC_CTYPE, "");
   std::setlocale(LC_TIME, "");
   std::vector<std::string> args(argv, argv + argc);
-  tw::cli::CliEnvironment env{std::cin, std::cout, std::cerr};
-  env.inIsTerminal = isatty(STDIN_FILENO) == 1;
-  env.errIsTerminal = isatty(STDERR_FILENO) == 1;
-  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) env.sourceDateEpoch = epoch;
+  std::optional<std::string> epoch;
+  if (const char* value = std::getenv("SOURCE_DATE_EPOCH")) epoch = value;
+  tw::cli::CliEnvironment env{
+      std::cin, std::cout, std::cerr, isatty(STDIN_FILENO) == 1, isatty(STDERR_FILENO) == 1, epoch};
   return tw::cli::RunCli(args, env);
 }
