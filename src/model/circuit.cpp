@@ -81,7 +81,9 @@ void ShortCCT::AddNode(std::int32_t i, const std::string& szName) {
 const std::string& ShortCCT::GetNode(std::int32_t i) const { return EntryAt(szNodes, i); }
 
 std::string NodeMapKey(std::int32_t internalNodeNum) {
-  return " " + std::to_string(internalNodeNum);
+  std::string key(1, ' ');
+  key += std::to_string(internalNodeNum);
+  return key;
 }
 
 void Circuit::Clear() {

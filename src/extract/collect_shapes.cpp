@@ -1,0 +1,225 @@
+#include "extract/collect_shapes.h"
+
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "extract/collect_end_pass.h"
+#include "extract/collect_number.h"
+#include "extract/collect_progress.h"
+#include "model/text.h"
+#include "run/netlist_main.h"
+
+namespace tw {
+namespace {
+
+constexpr const char* kSliderCell = "Prop.Slider_Position.Value";
+constexpr const char* kDcOffsetCell = "Prop.DC_offset.Value";
+constexpr const char* kAcRippleCell = "Prop.AC_Ripple.Value";
+
+// The host's answer, which must be there; kept by value so that it outlives its use.
+template <typename T>
+std::shared_ptr<T> Need(std::shared_ptr<T> answer, const char* what) {
+  if (!answer) throw host::HostError(what);
+  return answer;
+}
+
+// Names are unique on a page, so a key that is taken means the host broke that promise.
+template <typename Record>
+void AddUnique(KeyedCollection<Record>& collection, const std::string& name,
+               std::unique_ptr<Record> record) {
+  if (collection.Contains(name))
+    throw host::HostError("another shape of the list has the same name");
+  collection.Add(name, std::move(record));
+}
+
+enum class Outcome { kUnused, kCollected, kStop };
+
+class Collector {
+ public:
+  explicit Collector(RunContext& ctx)
+      : ctx_(ctx), model_(ctx.Model), checking_(ctx.Options.CheckErrors != 0) {}
+
+  void Run() {
+    const auto& list = ctx_.State.ShapeList;
+    const std::int32_t n = list ? ctx_.State.ShapeCount : 0;
+    const double c = ctx_.Options.CheckErrors;
+    const auto mainShare = static_cast<std::int16_t>(100 - 20 * ctx_.Options.CheckErrors);
+    std::vector<collect::UnusedShape> unused;
+    for (std::int32_t k = 1; k <= n; ++k) {
+      collect::ShowProgress(ctx_, (1 - 0.2 * c) * k, static_cast<double>(k) / n * mainShare);
+      collect::Yield(ctx_);
+      std::optional<std::string> name;  // the failure message names the shape once it is known
+      try {
+        auto shape = Need(list->Item(k), "the list has no shape at this place");
+        const host::Shape& current = *shape;
+        name = current.Name();
+        const Outcome outcome = CollectOne(current, *name, current.Text());
+        if (outcome == Outcome::kStop) return;
+        if (outcome == Outcome::kUnused && ctx_.State.ShapeListIsGroup)
+          unused.push_back({k, std::move(shape)});
+      } catch (const std::exception& error) {
+        const std::string where = name ? collect::ShapeLabel(*name) : ListPlace(k);
+        StopOnHostError(ctx_, where + ": " + error.what());
+        return;
+      }
+    }
+    if (checking_) collect::RunEndPass(ctx_, unused);
+  }
+
+ private:
+  std::string ListPlace(std::int32_t k) const {
+    return "shape " + std::to_string(k) +
+           (ctx_.State.ShapeListIsGroup ? " of the selected group" : " of the selection");
+  }
+
+  Outcome CollectOne(const host::Shape& shape, const std::string& name, const std::string& text) {
+    const bool wire = shape.ConnectsCount() > 0;
+    if (wire) {
+      if (checking_ && !WarnOfLabelUses(text)) return Stop();
+      AddNode(name, text);
+    }
+    const auto incomingList = Need(shape.FromConnects(), "no incoming connections list");
+    const host::ConnectList& incoming = *incomingList;
+    const std::int32_t m = incoming.Count();
+    if (m <= 0) return wire ? Outcome::kCollected : Outcome::kUnused;
+
+    if (IsShort(shape, name)) {
+      auto junction = std::make_unique<ShortCCT>();
+      junction->szShapeName = name;
+      junction->iConnectionCount = m;
+      for (std::int32_t i = 1; i <= m; ++i) junction->AddNode(i, GluedShapeName(incoming, i));
+      AddUnique(model_.ShortCircuits, name, std::move(junction));
+      if (!wire) AddNode(name, text);
+      return Outcome::kCollected;
+    }
+    return CollectElement(shape, name, text, incoming, m);
+  }
+
+  Outcome CollectElement(const host::Shape& shape, const std::string& name, const std::string& text,
+                         const host::ConnectList& incoming, std::int32_t m) {
+    auto element = std::make_unique<Component>();
+    element->szShapeText = text;
+    element->szShapeName = name;
+    std::string trimmed = text;
+    std::string designation;
+    std::string value;
+    if (!SplitComponentText(name, trimmed, designation, value))
+      return StopWithError(text_id::kTooManySpaces, trimmed);
+    element->szShapeDesignation = designation;
+    element->szShapeValue = value;
+    ApplySourceRule(shape, element->szShapeValue);
+    for (std::int32_t i = 1; i <= m; ++i) {
+      const auto connection = Need(incoming.Item(i), "no connection at this place");
+      element->AddNode(i,
+                       Need(connection->FromSheet(), "a connection without a glued shape")->Name());
+      element->AddConPt(i, Need(connection->ToCell(), "a connection without a cell")->Name());
+    }
+    if (designations_.contains(designation))
+      return StopWithError(text_id::kDuplicateDesignation, designation);
+    AddUnique(model_.Components, name, std::move(element));
+    designations_.insert(designation);
+    return Outcome::kCollected;
+  }
+
+  // Warns once for every earlier node that carries the same label. False on Cancel.
+  bool WarnOfLabelUses(const std::string& text) {
+    if (text.empty()) return true;
+    const auto found = labelUses_.find(text);
+    if (found == labelUses_.end()) return true;
+    const std::string prompt = ctx_.Texts.Get(text_id::kDuplicateLabel) + text + "\n\n" +
+                               ctx_.Texts.Get(text_id::kContinueOrStop);
+    for (std::int32_t use = 0; use < found->second; ++use) {
+      if (ShowMessage(ctx_, prompt, msg::kOkCancel, ctx_.Texts.Get(text_id::kProductTitle)) ==
+          msg::kCancel)
+        return false;
+    }
+    return true;
+  }
+
+  void AddNode(const std::string& name, const std::string& text) {
+    auto node = std::make_unique<Node>();
+    node->ShapeName = name;
+    node->ShapeText = text;
+    AddUnique(model_.Nodes, name, std::move(node));
+    if (checking_ && !text.empty()) ++labelUses_[text];
+  }
+
+  // Every term is asked, as the host would be asked for each of them.
+  bool IsShort(const host::Shape& shape, const std::string& name) const {
+    const auto& table = ctx_.Table;
+    const bool oneD = shape.OneD();
+    const bool circuitTerminal = BeginsWith(name, table.Get(text_id::kCircuitTerminal));
+    const bool connection = BeginsWith(name, table.Get(text_id::kConnection));
+    const bool namedJunction = BeginsWith(name, table.Get(text_id::kJunction));
+    const bool junctionCell = shape.CellExists(table.Get(text_id::kJunctionCell), 0);
+    const bool terminal = BeginsWith(name, table.Get(text_id::kTerminal));
+    return oneD || circuitTerminal || connection || (namedJunction && junctionCell) || terminal;
+  }
+
+  static void ApplySourceRule(const host::Shape& shape, std::string& value) {
+    if (shape.CellExists(kSliderCell, 0)) {
+      value += "SP" +
+               collect::FormatGeneralNumber(Need(shape.Cells(kSliderCell), "no cell")->Result(""));
+    } else if (shape.CellExists(kDcOffsetCell, 0)) {
+      value += "DC" + Need(shape.Cells(kDcOffsetCell), "no cell")->ResultStr("");
+    } else if (shape.CellExists(kAcRippleCell, 0)) {
+      value += "AC" + Need(shape.Cells(kAcRippleCell), "no cell")->ResultStr("");
+    }
+  }
+
+  static std::string GluedShapeName(const host::ConnectList& incoming, std::int32_t i) {
+    const auto connection = Need(incoming.Item(i), "no connection at this place");
+    return Need(connection->FromSheet(), "a connection without a glued shape")->Name();
+  }
+
+  Outcome StopWithError(int promptId, const std::string& detail) {
+    StopRun(ctx_, ctx_.Texts.Get(promptId) + "\r\r" + detail);
+    return Outcome::kStop;
+  }
+
+  Outcome Stop() {
+    ctx_.State.ContinueRun = false;
+    return Outcome::kStop;
+  }
+
+  RunContext& ctx_;
+  Circuit& model_;
+  const bool checking_;
+  // Label text -> number of Nodes carrying it; kept only while error checking is on.
+  std::unordered_map<std::string, std::int32_t> labelUses_;
+  std::unordered_set<std::string> designations_;
+};
+
+// Trimmed of blanks (code 32) only, like the text it came from.
+bool SplitAround(std::string_view text, std::size_t at, char separator, std::string& designation,
+                 std::string& value) {
+  designation = TrimSpaces(text.substr(0, at));
+  value = TrimSpaces(text.substr(at + 1));
+  return value.find(separator) == std::string::npos;
+}
+
+}  // namespace
+
+void CollectShapes(RunContext& ctx) { Collector(ctx).Run(); }
+
+bool SplitComponentText(const std::string& name, std::string& text, std::string& designation,
+                        std::string& value) {
+  text = TrimSpaces(text);
+  // Blanks are looked for before line feeds, across the whole text.
+  if (const auto space = text.find(' '); space != std::string::npos)
+    return SplitAround(text, space, ' ', designation, value);
+  if (const auto lineFeed = text.find('\n'); lineFeed != std::string::npos)
+    return SplitAround(text, lineFeed, '\n', designation, value);
+  designation = name;
+  value = text;
+  return true;
+}
+
+}  // namespace tw

@@ -1,0 +1,45 @@
+#include "output/netlist_writer.h"
+
+#include <string>
+
+#include "output/file_charset.h"
+#include "output/netlist_builder.h"
+#include "output/output_files.h"
+#include "run/netlist_main.h"
+
+namespace tw {
+namespace {
+
+// The drawing the netlist comes from: the document of the active window.
+std::string ActiveDocumentName(const host::Application* app) {
+  if (app == nullptr) throw host::HostError("Drafton is not attached");
+  const auto document = app->ActiveDocument();
+  if (document == nullptr) throw host::HostError("no document is active");
+  return document->Name();
+}
+
+}  // namespace
+
+void WriteNetlist(RunContext& ctx) {
+  const RunOptions& options = ctx.Options;
+  // Read whole before the netlist is written; naming the netlist itself gives no header.
+  const std::string header = ReadHeaderText(options.HeaderPath, options.OutputPath);
+  std::string documentName;
+  try {
+    documentName = ActiveDocumentName(ctx.HostApp.get());
+  } catch (const host::HostError& error) {
+    StopOnHostError(ctx, error.what());
+    return;
+  }
+  const NetlistInputs inputs{documentName, ctx.Services.Time->Now(), header};
+  const std::string charset = UserCtypeLocaleName();
+  const auto encode = [&charset](std::string_view text) { return EncodeForLocale(text, charset); };
+  const std::string netlist = BuildNetlist(ctx.Model, OutputTexts::From(ctx.Table), inputs, encode);
+
+  const std::string failure = WriteFileAtomically(options.OutputPath, netlist);
+  if (!failure.empty())
+    StopRun(ctx,
+            ctx.Texts.Get(text_id::kWriteFailed) + "\r\r" + options.OutputPath + ": " + failure);
+}
+
+}  // namespace tw

@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "extract/collect_shapes.h"
+#include "extract/collect_support.h"
+
+namespace tw {
+namespace {
+
+using testing::ShownMessage;
+using testing::TestRun;
+using testing::UseSelection;
+using Names = std::vector<std::string>;
+
+const ShownMessage kGlueWarning{
+    "The highlighted shapes are not glued correctly.\n\nHit OK to continue or hit Cancel to stop.",
+    1, "Tracewright"};
+
+// A run over the selection of `names`, as PrepareRun fixes it (one shape: its members).
+void PrepareOn(TestRun& run, const Names& names) {
+  ASSERT_TRUE(run.app->SelectTopLevel(names));
+  run.ctx.Options.OutputPath =
+      (std::filesystem::path(::testing::TempDir()) / "collect.net").string();
+  PrepareRun(run.ctx);
+  ASSERT_TRUE(run.ctx.State.ContinueRun);
+}
+
+class CollectEndPass : public ::testing::Test {
+ protected:
+  void SetUp() override { run.Open("extract/fixtures/collect_glue.drafton.json"); }
+  void Prepare(const Names& names) { PrepareOn(run, names); }
+  TestRun run;
+};
+
+TEST(CollectEndPassCases, LeavesOnlyTheUnusedShapesSelectedAndWarns) {
+  struct Case {
+    Names selection;
+    Names left;  // selected afterwards
+    bool isGroup;
+  };
+  const Case cases[] = {
+      {{"Resistor.1", "Loose.1", "Wire.1", "Wire.2"}, {"Loose.1"}, false},
+      {{"Resistor.1", "Wire.1", "Wire.2"}, {}, false},
+      {{"Group.1"}, {"Loose.2"}, true},
+      {{"Group.2"}, {}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.selection.front() + (c.isGroup ? " (group)" : ""));
+    TestRun run;
+    run.Open("extract/fixtures/collect_glue.drafton.json");
+    PrepareOn(run, c.selection);
+    ASSERT_EQ(run.ctx.State.ShapeListIsGroup, c.isGroup);
+    run.progress.calls.clear();
+    CollectShapes(run.ctx);
+    EXPECT_EQ(run.app->SelectedNames(), c.left);
+    EXPECT_TRUE(run.ctx.State.ContinueRun);
+    const auto expected = c.left.empty() ? std::vector<ShownMessage>{} : std::vector{kGlueWarning};
+    EXPECT_EQ(run.messages.shown, expected);
+    // The progress window hides for the warning only.
+    EXPECT_EQ(run.progress.calls, c.left.empty() ? Names{} : Names{"hide"});
+    // Screen updating is off for the whole pass, and on again after it.
+    EXPECT_EQ(run.app->ScreenupdatingChanges(), 2);
+    EXPECT_TRUE(run.app->Screenupdating());
+  }
+}
+
+TEST_F(CollectEndPass, CancelOnTheGlueWarningStopsTheRun) {
+  run.messages.answers = {msg::kCancel};
+  Prepare({"Resistor.1", "Loose.1", "Wire.1", "Wire.2"});
+  run.progress.calls.clear();
+  CollectShapes(run.ctx);
+  EXPECT_EQ(run.messages.shown, std::vector{kGlueWarning});
+  EXPECT_EQ(run.progress.calls, Names{"hide"});
+  EXPECT_FALSE(run.ctx.State.ContinueRun);
+}
+
+TEST_F(CollectEndPass, WithoutErrorCheckingTheSelectionStaysAsItWas) {
+  run.ctx.Options.CheckErrors = 0;
+  const Names selection = {"Resistor.1", "Loose.1", "Wire.1", "Wire.2"};
+  Prepare(selection);
+  CollectShapes(run.ctx);
+  EXPECT_EQ(run.app->SelectedNames(), selection);
+  EXPECT_TRUE(run.messages.shown.empty());
+  EXPECT_EQ(run.app->ScreenupdatingChanges(), 0);
+}
+
+// Counts the yields to the event loop.
+class CountingUi : public RunUi {
+ public:
+  void ProcessEvents() override { ++yields; }
+  int yields = 0;
+};
+
+struct ProgressCase {
+  const char* title;
+  std::int16_t checking;
+  std::vector<float> values;
+  Names labels;
+  int yields;
+};
+
+TEST(CollectProgress, FiguresOfSevenShapes) {
+  const ProgressCase cases[] = {
+      {"checking",
+       1,
+       // main loop, after it, 2 elements, 5 wires and the junction's node
+       {0.8f, 1.6f, 2.4f, 3.2f, 4.0f, 4.8f, 5.6f, 5.6f, 5.95f, 6.3f, 6.44f, 6.58f, 6.72f, 6.86f,
+        7.0f},
+       {" 10 %", " 20 %", " 30 %", " 45 %", " 55 %", " 65 %", " 80 %", " 80 %", " 85 %", " 90 %",
+        " 90 %", " 90 %", " 95 %", " 95 %", " 100 %"},
+       7 + 2 + 5},
+      {"not checking",
+       0,
+       {1, 2, 3, 4, 5, 6, 7},
+       {" 10 %", " 25 %", " 40 %", " 55 %", " 70 %", " 85 %", " 100 %"},
+       7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    TestRun run;
+    CountingUi ui;
+    run.ctx.Services.Ui = &ui;
+    run.ctx.Options.CheckErrors = c.checking;
+    run.Open("extract/fixtures/collect_seven.drafton.json");
+    UseSelection(run);
+    ASSERT_EQ(run.ctx.State.ShapeCount, 7);
+    CollectShapes(run.ctx);
+    ASSERT_TRUE(run.messages.shown.empty());
+    ASSERT_EQ(run.progress.values.size(), c.values.size());
+    for (std::size_t i = 0; i < c.values.size(); ++i)
+      EXPECT_FLOAT_EQ(run.progress.values[i], c.values[i]) << "update " << i;
+    EXPECT_EQ(run.progress.labels, c.labels);
+    EXPECT_EQ(ui.yields, c.yields);
+  }
+}
+
+TEST_F(CollectEndPass, GroupProgressRunsFromEightyToAHundredOverTheMembers) {
+  Prepare({"Group.1"});
+  CollectShapes(run.ctx);
+  const std::vector<float> endPass(run.progress.values.begin() + 4, run.progress.values.end());
+  ASSERT_EQ(endPass.size(), 5u);
+  const float expected[] = {3.2f, 3.4f, 3.6f, 3.8f, 4.0f};
+  for (std::size_t i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(endPass[i], expected[i]);
+  EXPECT_EQ(Names(run.progress.labels.begin() + 4, run.progress.labels.end()),
+            (Names{" 80 %", " 85 %", " 90 %", " 95 %", " 100 %"}));
+}
+
+// A list whose shapes the host cannot hand out.
+class BrokenList : public host::ShapeList {
+ public:
+  int Count() const override { return 2; }
+  std::shared_ptr<host::Shape> Item(int) const override {
+    throw host::HostError("the drawing was closed");
+  }
+};
+
+// A list that hands out its first shape at every place, as a host breaking the promise of
+// unique names would.
+class RepeatingList : public host::ShapeList {
+ public:
+  explicit RepeatingList(std::shared_ptr<host::ShapeList> inner) : inner_(std::move(inner)) {}
+  int Count() const override { return 2; }
+  std::shared_ptr<host::Shape> Item(int) const override { return inner_->Item(1); }
+
+ private:
+  std::shared_ptr<host::ShapeList> inner_;
+};
+
+TEST(CollectHostFailures, ReportTheShapeAndStop) {
+  const std::string failed = "Drafton did not answer as expected.\r\r";
+  {
+    SCOPED_TRACE("a shape that cannot be read");
+    TestRun run;
+    run.Open("extract/fixtures/collect_sources.drafton.json");
+    UseSelection(run);
+    run.ctx.State.ShapeList = std::make_shared<BrokenList>();
+    CollectShapes(run.ctx);
+    EXPECT_FALSE(run.ctx.State.ContinueRun);
+    EXPECT_EQ(run.messages.shown,
+              (std::vector<ShownMessage>{
+                  {failed + "shape 1 of the selection: the drawing was closed", 16, "Error"}}));
+  }
+  {
+    SCOPED_TRACE("a slider cell that is not a number");
+    TestRun run;
+    run.Open("extract/fixtures/collect_sources.drafton.json");
+    UseSelection(run, {"Resistor.8", "Potentiometer.9"});
+    CollectShapes(run.ctx);
+    EXPECT_FALSE(run.ctx.State.ContinueRun);
+    ASSERT_EQ(run.messages.shown.size(), 1u);
+    EXPECT_TRUE(run.messages.shown[0].prompt.starts_with(failed + "Shape \"Potentiometer.9\": "))
+        << run.messages.shown[0].prompt;
+    EXPECT_EQ(run.messages.shown[0].style, 16);
+    EXPECT_EQ(run.ctx.Model.Components.Count(), 1u);
+  }
+  {
+    SCOPED_TRACE("two shapes with one name");
+    TestRun run;
+    run.Open("extract/fixtures/collect_sources.drafton.json");
+    UseSelection(run, {"Wire.8"});
+    run.ctx.State.ShapeList = std::make_shared<RepeatingList>(run.ctx.State.ShapeList);
+    run.ctx.State.ShapeCount = 2;
+    CollectShapes(run.ctx);
+    EXPECT_FALSE(run.ctx.State.ContinueRun);
+    EXPECT_EQ(run.messages.shown,
+              (std::vector<ShownMessage>{
+                  {failed + "Shape \"Wire.8\": another shape of the list has the same name", 16,
+                   "Error"}}));
+  }
+  {
+    SCOPED_TRACE("a member the page cannot find");
+    TestRun run;
+    run.Open("extract/fixtures/collect_glue.drafton.json");
+    UseSelection(run, {"Group.1"});
+    // Walked as if it were a plain selection: the page finds no shape named Resistor.2.
+    run.ctx.State.ShapeList = run.app->ActiveWindow()->Selection()->Item(1)->Shapes();
+    run.ctx.State.ShapeCount = 4;
+    CollectShapes(run.ctx);
+    EXPECT_FALSE(run.ctx.State.ContinueRun);
+    ASSERT_EQ(run.messages.shown.size(), 1u);
+    EXPECT_TRUE(run.messages.shown[0].prompt.starts_with(failed + "Shape \"Resistor.2\": "))
+        << run.messages.shown[0].prompt;
+    EXPECT_TRUE(run.app->Screenupdating());
+  }
+}
+
+}  // namespace
+}  // namespace tw

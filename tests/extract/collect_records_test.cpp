@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <locale>
+#include <string>
+#include <vector>
+
+#include "extract/collect_shapes.h"
+#include "extract/collect_support.h"
+
+namespace tw {
+namespace {
+
+using testing::ComponentNames;
+using testing::Members;
+using testing::NodeNames;
+using testing::ShortNames;
+using testing::ShownMessage;
+using testing::TestRun;
+using testing::UseSelection;
+
+bool Has(const std::vector<std::string>& names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+class CollectKinds : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    run.Open("extract/fixtures/collect_kinds.drafton.json");
+    UseSelection(run);
+    CollectShapes(run.ctx);
+  }
+  TestRun run;
+};
+
+TEST_F(CollectKinds, ShortRuleByNameCellAndOneD) {
+  enum Kind { kElement, kShort };
+  const std::pair<std::string, Kind> cases[] = {
+      {"Junction.7", kElement},  // named like a junction but without Geometry1.X1
+      {"Junction.8", kShort},   {"junction.9", kElement},  // names compare with letter case
+      {"terminal.2", kElement}, {"terminal.3", kShort},    // one-dimensional
+      {"Terminal.4", kShort},   {"Connection.5", kShort},  {"Circuit terminal.6", kShort},
+      {"Circuit.1", kElement},  {"Term", kElement},  // shorter than "Terminal"
+      {"Line.10", kShort},      {"Resistor.11", kElement},
+  };
+  const auto shorts = ShortNames(run.ctx.Model);
+  const auto elements = ComponentNames(run.ctx.Model);
+  for (const auto& [name, kind] : cases) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(Has(shorts, name), kind == kShort);
+    EXPECT_EQ(Has(elements, name), kind == kElement);
+  }
+}
+
+TEST_F(CollectKinds, NodesFollowTheListWithOneNodePerShort) {
+  const std::vector<std::string> nodes = {
+      "Junction.8", "terminal.3", "Terminal.4", "Connection.5", "Circuit terminal.6",
+      "Line.10",    "Bus.12",     "Wire.7",     "Wire.8",       "Wire.9",
+      "Wire.2",     "Wire.3",     "Wire.4",     "Wire.5",       "Wire.6",
+      "Wire.1",     "Wire.term",  "Wire.10",    "Wire.5b",      "Wire.11b",
+      "Wire.11a",   "Wire.12"};
+  EXPECT_EQ(NodeNames(run.ctx.Model), nodes);
+  // The bus is a wire that other wires are glued onto: a Node and a short, nothing twice.
+  EXPECT_EQ(run.ctx.Model.Nodes.Find("Bus.12")->ShapeText, "BUS");
+  EXPECT_EQ(Members(*run.ctx.Model.ShortCircuits.Find("Bus.12")),
+            std::vector<std::string>{"Wire.12"});
+  EXPECT_EQ(Members(*run.ctx.Model.ShortCircuits.Find("Connection.5")),
+            (std::vector<std::string>{"Wire.5", "Wire.5b"}));
+  EXPECT_EQ(Members(*run.ctx.Model.ShortCircuits.Find("Terminal.4")),
+            (std::vector<std::string>{"Wire.4", "Bus.12"}));
+  EXPECT_FALSE(run.ctx.Model.Nodes.Contains("Loose.13"));
+}
+
+TEST_F(CollectKinds, ElementKeepsItsTextAndPinsInGlueOrder) {
+  const Component& r = *run.ctx.Model.Components.Find("Resistor.11");
+  EXPECT_EQ(r.szShapeText, "R11 10k");
+  EXPECT_EQ(r.szShapeDesignation, "R11");
+  EXPECT_EQ(r.szShapeValue, "10k");
+  ASSERT_EQ(r.iConnectionCount, 2);
+  EXPECT_EQ(r.GetNode(1), "Wire.11b");
+  EXPECT_EQ(r.GetConPt(1), "Connections.X2");
+  EXPECT_EQ(r.GetNode(2), "Wire.11a");
+  EXPECT_EQ(r.GetConPt(2), "Connections.X1");
+  EXPECT_EQ(r.iResNodeCount, 0);
+  // An empty text names the element by its shape.
+  const Component& j = *run.ctx.Model.Components.Find("Junction.7");
+  EXPECT_EQ(j.szShapeDesignation, "Junction.7");
+  EXPECT_EQ(j.szShapeValue, "");
+}
+
+class CommaDecimals : public std::numpunct<char> {
+ protected:
+  char do_decimal_point() const override { return ','; }
+};
+
+class GlobalLocale {
+ public:
+  explicit GlobalLocale(const std::locale& locale) : previous_(std::locale::global(locale)) {}
+  ~GlobalLocale() { std::locale::global(previous_); }
+
+ private:
+  std::locale previous_;
+};
+
+std::string ValueOf(TestRun& run, const std::string& name) {
+  const Component* component = run.ctx.Model.Components.Find(name);
+  return component == nullptr ? "(not collected)" : component->szShapeValue;
+}
+
+TEST(CollectSources, SliderOffsetAndRippleSuffixesInPriority) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Potentiometer.1", "10kSP0.25"},
+      {"Potentiometer.2", "1kSP0.333333333333333"},
+      {"Potentiometer.3", "5kSP10"},
+      {"AC source.4", "1VDC0.5"},
+      {"DC source.5", "5AC0.1"},
+      {"Source.6", "2SP0.5"},  // slider before offset before ripple
+      {"Source.7", "2DC1"},
+      {"Resistor.8", "10k"},
+  };
+  std::vector<std::string> names;
+  for (const auto& c : cases) names.push_back(c.first);
+  // A user locale with a decimal comma must not reach the netlist.
+  const GlobalLocale comma(std::locale(std::locale::classic(), new CommaDecimals));
+  TestRun run;
+  run.Open("extract/fixtures/collect_sources.drafton.json");
+  UseSelection(run, names);
+  CollectShapes(run.ctx);
+  ASSERT_TRUE(run.ctx.State.ContinueRun);
+  for (const auto& [name, value] : cases) EXPECT_EQ(ValueOf(run, name), value) << name;
+}
+
+struct StopCase {
+  std::vector<std::string> selection;
+  std::string prompt;
+  std::vector<std::string> collected;
+};
+
+TEST(CollectTexts, BadTextAndRepeatedDesignationStopWithErrors) {
+  const StopCase cases[] = {
+      {{"Resistor.1"}, "The following component text contains too many spaces\r\rR1 10 k", {}},
+      // A leading line feed gives an empty designation, which the second one repeats.
+      {{"Resistor.2", "Resistor.3"},
+       "The following component designation appears twice\r\r",
+       {"Resistor.2"}},
+      {{"Resistor.4", "Resistor.5"},
+       "The following component designation appears twice\r\rR4",
+       {"Resistor.4"}},
+  };
+  for (const auto& c : cases) {
+    for (const std::int16_t checking : {1, 0}) {
+      SCOPED_TRACE(c.prompt + (checking ? " (checking)" : " (not checking)"));
+      TestRun run;
+      run.Open("extract/fixtures/collect_texts.drafton.json");
+      run.ctx.Options.CheckErrors = checking;
+      UseSelection(run, c.selection);
+      CollectShapes(run.ctx);
+      EXPECT_FALSE(run.ctx.State.ContinueRun);
+      EXPECT_EQ(run.messages.shown, (std::vector<ShownMessage>{{c.prompt, 16, "Error"}}));
+      EXPECT_EQ(ComponentNames(run.ctx.Model), c.collected);
+    }
+  }
+}
+
+class CollectLabels : public ::testing::Test {
+ protected:
+  void Collect(std::int16_t checking, std::initializer_list<int> answers) {
+    run.Open("extract/fixtures/collect_labels.drafton.json");
+    run.ctx.Options.CheckErrors = checking;
+    run.messages.answers.assign(answers.begin(), answers.end());
+    UseSelection(run);
+    CollectShapes(run.ctx);
+  }
+  static ShownMessage Repeated(const std::string& label) {
+    return {"The following node label appears more than once: " + label +
+                "\n\nHit OK to continue or hit Cancel to stop.",
+            1, "Tracewright"};
+  }
+  TestRun run;
+};
+
+TEST_F(CollectLabels, WarnsOncePerEarlierNodeWithTheSameLabel) {
+  Collect(1, {});
+  // Wire.3 meets two earlier "IN"s; Wire.7 meets the terminal's "OUT"; "" and "in" never.
+  EXPECT_EQ(run.messages.shown, (std::vector<ShownMessage>{Repeated("IN"), Repeated("IN"),
+                                                           Repeated("IN"), Repeated("OUT")}));
+  EXPECT_TRUE(run.ctx.State.ContinueRun);
+  EXPECT_EQ(NodeNames(run.ctx.Model),
+            (std::vector<std::string>{"Terminal.1", "Wire.1", "Wire.2", "Wire.3", "Wire.4",
+                                      "Wire.5", "Wire.6", "Wire.7"}));
+}
+
+TEST_F(CollectLabels, CancelStopsAtOnceWithoutTheWire) {
+  Collect(1, {msg::kOk, msg::kOk, msg::kCancel});
+  EXPECT_EQ(run.messages.shown.size(), 3u);
+  EXPECT_FALSE(run.ctx.State.ContinueRun);
+  EXPECT_EQ(NodeNames(run.ctx.Model), (std::vector<std::string>{"Terminal.1", "Wire.1", "Wire.2"}));
+}
+
+TEST_F(CollectLabels, NoWarningWithoutErrorChecking) {
+  Collect(0, {});
+  EXPECT_TRUE(run.messages.shown.empty());
+  EXPECT_TRUE(run.ctx.State.ContinueRun);
+  EXPECT_EQ(run.ctx.Model.Nodes.Count(), 8u);
+}
+
+}  // namespace
+}  // namespace tw

@@ -1,0 +1,252 @@
+#include "output/netlist_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "model/circuit.h"
+#include "run/string_table.h"
+
+namespace tw {
+namespace {
+
+const std::string kTitle =
+    "** Netlist from Drafton Diagram <Divider> 3/14/2024 9:05:00 AM **\r\n\r\n";
+
+std::string Unchanged(std::string_view text) { return std::string(text); }
+
+// A resolved model built by hand: node numbers with their names, elements with terminals.
+struct Model {
+  Circuit circuit;
+
+  void Name(std::int32_t number, const std::string& name) {
+    auto map = std::make_unique<NodeMap>();
+    map->iInternalNodeNum = number;
+    map->iUserNodeNum = name;
+    circuit.NodeMaps.Add(NodeMapKey(number), std::move(map));
+  }
+
+  Component& Add(const std::string& shapeName, const std::string& designation,
+                 const std::string& value, const std::vector<std::int32_t>& terminals = {}) {
+    auto component = std::make_unique<Component>();
+    component->szShapeName = shapeName;
+    component->szShapeDesignation = designation;
+    component->szShapeValue = value;
+    for (std::size_t i = 0; i < terminals.size(); ++i)
+      component->AddResNode(static_cast<std::int32_t>(i + 1), terminals[i]);
+    return circuit.Components.Add(shapeName, std::move(component));
+  }
+
+  std::string Build(std::string_view header = "", const TextEncoder& encode = Unchanged) {
+    const NetlistInputs inputs{"Divider", {"3/14/2024", "9:05:00 AM"}, header};
+    return BuildNetlist(circuit, OutputTexts::From(StringTable()), inputs, encode);
+  }
+};
+
+TEST(NetlistBuilder, WritesTheDividerExampleByteForByte) {
+  Model m;
+  m.Name(1, "IN");
+  m.Name(2, "OUT");
+  m.Name(3, "0");
+  m.Add("DC source.1", "V1", "5AC0", {1, 3});
+  m.Add("Resistor.2", "R1", "1k", {1, 2});
+  m.Add("Resistor.3", "R2", "2k", {2, 3});
+  m.Add("Ground.4", "Ground.4", "", {3});
+  EXPECT_EQ(m.Build(), kTitle +
+                           "\r\n"
+                           "V_V1          IN 0 DC 5 AC 0\r\n"
+                           "R_R1          IN OUT 1k\r\n"
+                           "R_R2          OUT 0 2k\r\n");
+}
+
+TEST(NetlistBuilder, WithoutElementsOrWithOnlyGroundsHoldsTitleAndHeader) {
+  Model empty;
+  EXPECT_EQ(empty.Build(), kTitle + "\r\n");
+  Model grounds;
+  grounds.Name(1, "0");
+  for (const char* name : {"Chassis.1", "Common ground.2", "Equi- potentiality.3", "Ground.4",
+                           "Groundplane.5", "Earth.6"})
+    grounds.Add(name, "G", "", {1});
+  EXPECT_EQ(grounds.Build("* h\r\n"), kTitle + "* h\r\n\r\n");
+}
+
+TEST(NetlistBuilder, CopiesTheHeaderAsItIsAndClosesItWithOneLineBreak) {
+  struct Case {
+    std::string header;
+    std::string block;
+  };
+  const std::vector<Case> cases = {
+      {"", "\r\n"},
+      {"* one\r\n* two", "* one\r\n* two\r\n"},
+      {"* one\r\n", "* one\r\n\r\n"},
+      {"* lf\n* only\n", "* lf\n* only\n\r\n"},
+      {" \t* blanks and tab kept \t", " \t* blanks and tab kept \t\r\n"},
+  };
+  for (const auto& c : cases) {
+    Model m;
+    m.Name(1, "A");
+    m.Add("Resistor.1", "R1", "1k", {1, 1});
+    EXPECT_EQ(m.Build(c.header), kTitle + c.block + "R_R1          A A 1k\r\n")
+        << "header: " << c.header;
+  }
+}
+
+TEST(NetlistBuilder, EncodesTitleAndRecordsButNotTheHeader) {
+  Model m;
+  m.Name(1, "A");
+  m.Add("Resistor.1", "R1", "1k", {1});
+  const auto mark = [](std::string_view text) { return "[" + std::string(text) + "]"; };
+  EXPECT_EQ(m.Build("\xE9", mark), "[" + kTitle + "]\xE9\r\n[R_R1          A 1k\r\n]");
+}
+
+struct ElementCase {
+  std::string shapeName;
+  std::string designation;
+  std::string value;
+  std::string elementName;
+  std::string valueOut;
+};
+
+TEST(NetlistBuilder, NamesElementsByShapeKindThenDesignation) {
+  const std::vector<ElementCase> cases = {
+      {"Capacitor.1", "X1", "1u", "C_X1", "1u"},
+      {"Resistor.2", "R7", "1k", "R_R7", "1k"},
+      {"DC source.3", "B2", "5", "V_B2", "DC 5"},
+      {"AC source.4", "Q1", "1", "V_Q1", "AC 1"},
+      {"Battery.5", "B1", "9V", "V_B1", "9V"},
+      {"Transistor.6", "Q3", "bc547", "Q_Q3", "bc547"},
+      {"Opamp.7", "O1", "lm741", "X_O1", "lm741"},
+      {"Opamp.8", "Op", "x", "X_Op", "x"},
+      {"Diode.9", "r1", "d", "r_r1", "d"},
+      {"Diode.10", "rT_1", "d", "r_rT_1", "d"},
+      {"Thing.11", "R5", "5", "R_R5", "5"},
+      {"Thing.12", "V2", "5AC1", "V_V2", "5AC1"},
+      {"Thing.13", "", "v", "_", "v"},
+      {"Resistor.14", "", "1k", "R_", "1k"},
+      {"capacitor.15", "X1", "1u", "X_X1", "1u"},
+      {"Resisto", "Z1", "1", "Z_Z1", "1"},
+      {"Thing.16",
+       "\xCE\xA9"
+       "1",
+       "w",
+       "\xCE\xA9_\xCE\xA9"
+       "1",
+       "w"},
+      {"Capacitor.17", "O2", "1u", "C_O2", "1u"},
+  };
+  for (const auto& c : cases) {
+    Component component;
+    component.szShapeName = c.shapeName;
+    component.szShapeDesignation = c.designation;
+    component.szShapeValue = c.value;
+    EXPECT_EQ(PrepareElement(component, OutputTexts::From(StringTable())), c.elementName)
+        << c.shapeName << " " << c.designation;
+    EXPECT_EQ(component.szShapeValue, c.valueOut) << c.shapeName;
+  }
+}
+
+TEST(NetlistBuilder, WritesPotentiometerHalvesUnderTheirOwnLetters) {
+  struct Case {
+    std::string shapeName;
+    std::string designation;
+    std::string elementName;
+    std::string designationKept;
+  };
+  const std::vector<Case> cases = {
+      {"Resistor.1", "RT_P1", "RT_P1", "P1"}, {"Resistor.1(2)", "RB_P1", "RB_P1", "P1"},
+      {"Thing.2", "RT_R9", "RT_R9", "R9"},  // letter R from the designation
+      {"Resistor.3", "RB1", "R_RB1", "RB1"},  {"Resistor.4", "RT", "R_RT", "RT"},
+      {"Resistor.5", "RB_", "RB_", ""},       {"Capacitor.6", "RT_C1", "C_RT_C1", "RT_C1"},
+  };
+  for (const auto& c : cases) {
+    Component component;
+    component.szShapeName = c.shapeName;
+    component.szShapeDesignation = c.designation;
+    component.szShapeValue = "{(10k*0.25)+.001}";
+    EXPECT_EQ(PrepareElement(component, OutputTexts::From(StringTable())), c.elementName)
+        << c.designation;
+    EXPECT_EQ(component.szShapeDesignation, c.designationKept) << c.designation;
+    EXPECT_EQ(component.szShapeValue, "{(10k*0.25)+.001}") << c.designation;
+  }
+}
+
+TEST(NetlistBuilder, RewritesSourceValuesInDcAcOrder) {
+  const std::vector<ElementCase> cases = {
+      {"AC source.1", "V1", "1V", "V_V1", "AC 1V"},
+      {"AC source.1", "V1", "1VDC0.5", "V_V1", "DC 0.5 AC 1V"},
+      {"AC source.1", "V1", "1VDC", "V_V1", "DC  AC 1V"},
+      {"AC source.1", "V1", "", "V_V1", "AC "},
+      {"AC source.1", "V1", "1AC2DC3DC4", "V_V1", "DC 3DC4 AC 1AC2"},
+      {"DC source.2", "V2", "12", "V_V2", "DC 12"},
+      {"DC source.2", "V2", "5AC0.1", "V_V2", "DC 5 AC 0.1"},
+      {"DC source.2", "V2", "5AC", "V_V2", "DC 5 AC "},
+      {"DC source.2", "V2", "5DC1", "V_V2", "DC 5DC1"},
+      {"DC source.2", "V2", "5ac1", "V_V2", "DC 5ac1"},
+      {"Battery.3", "V3", "9VAC1", "V_V3", "9VAC1"},
+  };
+  for (const auto& c : cases) {
+    Component component;
+    component.szShapeName = c.shapeName;
+    component.szShapeDesignation = c.designation;
+    component.szShapeValue = c.value;
+    EXPECT_EQ(PrepareElement(component, OutputTexts::From(StringTable())), c.elementName);
+    EXPECT_EQ(component.szShapeValue, c.valueOut) << c.shapeName << " " << c.value;
+  }
+}
+
+TEST(NetlistBuilder, RecognisesKindsByTheTextTable) {
+  std::vector<StringTableEntry> entries(BuiltInStringTable().begin(), BuiltInStringTable().end());
+  for (auto& entry : entries) {
+    if (entry.id == text_id::kResistor) entry.text = "Widerstand";
+    if (entry.id == text_id::kFirstGround + 3) entry.text = "Masse";
+  }
+  const OutputTexts texts = OutputTexts::From(StringTable(entries));
+  Component resistor;
+  resistor.szShapeName = "Widerstand.1";
+  resistor.szShapeDesignation = "W1";
+  EXPECT_EQ(PrepareElement(resistor, texts), "R_W1");
+  Component ground;
+  ground.szShapeName = "Masse.2";
+  EXPECT_EQ(PrepareElement(ground, texts), std::nullopt);
+  Component english;
+  english.szShapeName = "Resistor.3";
+  english.szShapeDesignation = "Q1";
+  EXPECT_EQ(PrepareElement(english, texts), "Q_Q1");
+}
+
+TEST(NetlistBuilder, PadsToTheNextColumnStop) {
+  const std::vector<std::pair<std::size_t, std::size_t>> widths = {
+      {1, 13}, {4, 10}, {13, 1}, {14, 14}, {15, 13}, {27, 1}, {28, 14}, {29, 13}};
+  for (const auto& [length, gap] : widths) EXPECT_EQ(GapWidth(length), gap) << length;
+
+  Circuit circuit;
+  Component element;
+  element.szShapeValue = "v";
+  // Columns count characters, not bytes: a three-character name of four bytes.
+  EXPECT_EQ(ElementRecord("R_\xCE\xA9", element, circuit.NodeMaps),
+            "R_\xCE\xA9" + std::string(11, ' ') + "v\r\n");
+  EXPECT_EQ(ElementRecord("R_ABCDEFGHIJKL", element, circuit.NodeMaps),
+            "R_ABCDEFGHIJKL" + std::string(14, ' ') + "v\r\n");
+}
+
+TEST(NetlistBuilder, WritesTerminalsByTheirNodeNames) {
+  Model m;
+  m.Name(1, "IN");
+  m.Name(2, "$N0003");
+  m.Add("Resistor.1", "R1", "1k", {1, 2});
+  m.Add("Resistor.2", "R2", "", {2, 1});
+  m.Add("Thing.3", "U1", "lone", {});
+  m.Add("Resistor.4", "R4", "1k", {1, 1});
+  m.Add("Resistor.5", "R5", "1k", {7, 2, 8});  // 7 and 8 have no NodeMap
+  EXPECT_EQ(m.Build(), kTitle +
+                           "\r\n"
+                           "R_R1          IN $N0003 1k\r\n"
+                           "R_R2          $N0003 IN \r\n"
+                           "U_U1          lone\r\n"
+                           "R_R4          IN IN 1k\r\n"
+                           "R_R5          $N0003 1k\r\n");
+}
+
+}  // namespace
+}  // namespace tw

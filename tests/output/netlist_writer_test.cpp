@@ -1,0 +1,198 @@
+#include "output/netlist_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/run_fixture.h"
+
+namespace tw {
+namespace {
+namespace fs = std::filesystem;
+
+class NamedDocument : public host::Document {
+ public:
+  explicit NamedDocument(std::string name) : name_(std::move(name)) {}
+  std::string Name() const override { return name_; }
+
+ private:
+  std::string name_;
+};
+
+class DocumentList : public host::Documents {
+ public:
+  std::vector<std::shared_ptr<host::Document>> items;
+  int Count() const override { return static_cast<int>(items.size()); }
+  std::shared_ptr<host::Document> Item(int index) const override {
+    return items.at(static_cast<std::size_t>(index - 1));
+  }
+};
+
+// Two open drawings; the active window shows the second. Only documents are served.
+class TwoDocumentsHost : public host::Application {
+ public:
+  TwoDocumentsHost() {
+    documents_->items = {std::make_shared<NamedDocument>("Other"),
+                         std::make_shared<NamedDocument>("Divider")};
+  }
+  bool failActiveDocument = false;
+
+  std::shared_ptr<host::Documents> GetDocuments() const override { return documents_; }
+  std::shared_ptr<host::Document> ActiveDocument() const override {
+    if (failActiveDocument) throw host::HostError("Drafton has gone away");
+    return documents_->items.at(1);
+  }
+  std::shared_ptr<host::Window> ActiveWindow() const override { return nullptr; }
+  std::shared_ptr<host::Page> ActivePage() const override { return nullptr; }
+  void SetScreenupdating(bool) override {}
+
+ private:
+  std::shared_ptr<DocumentList> documents_ = std::make_shared<DocumentList>();
+};
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::vector<std::string> FolderEntries(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+const std::string kTitle =
+    "** Netlist from Drafton Diagram <Divider> 3/14/2024 9:05:00 AM **\r\n\r\n";
+const std::string kRecord = "R_R1          A 0 1k\r\n";
+
+class WriteNetlistStage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() /
+              ("tw-writer-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    host_ = std::make_shared<TwoDocumentsHost>();
+    run_.ctx.HostApp = host_;
+    run_.ctx.State.ContinueRun = true;
+    run_.ctx.Options.OutputPath = (folder_ / "out.net").string();
+    AddResistor();
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  void AddResistor() {
+    auto& model = run_.ctx.Model;
+    for (const auto& [number, name] : {std::pair{1, "A"}, std::pair{2, "0"}}) {
+      auto map = std::make_unique<NodeMap>();
+      map->iInternalNodeNum = number;
+      map->iUserNodeNum = name;
+      model.NodeMaps.Add(NodeMapKey(number), std::move(map));
+    }
+    auto resistor = std::make_unique<Component>();
+    resistor->szShapeName = "Resistor.1";
+    resistor->szShapeDesignation = "R1";
+    resistor->szShapeValue = "1k";
+    resistor->AddResNode(1, 1);
+    resistor->AddResNode(2, 2);
+    model.Components.Add("Resistor.1", std::move(resistor));
+  }
+
+  std::string Output() const { return ReadFile(run_.ctx.Options.OutputPath); }
+
+  fs::path folder_;
+  std::shared_ptr<TwoDocumentsHost> host_;
+  testing::TestRun run_;
+};
+
+TEST_F(WriteNetlistStage, NamesTheActiveDocumentAndReplacesTheOldFileWhole) {
+  WriteFile(run_.ctx.Options.OutputPath, std::string(500, 'x'));
+  fs::permissions(run_.ctx.Options.OutputPath, fs::perms::owner_read | fs::perms::owner_write);
+  WriteNetlist(run_.ctx);
+  EXPECT_EQ(Output(), kTitle + "\r\n" + kRecord);
+  EXPECT_TRUE(run_.ctx.State.ContinueRun);
+  EXPECT_TRUE(run_.messages.shown.empty());
+  EXPECT_EQ(FolderEntries(folder_), std::vector<std::string>{"out.net"});
+  EXPECT_EQ(fs::status(run_.ctx.Options.OutputPath).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(WriteNetlistStage, CopiesTheHeaderFile) {
+  WriteFile(folder_ / "head.cir", "* lf\n.include x\n");
+  run_.ctx.Options.HeaderPath = (folder_ / "head.cir").string();
+  WriteNetlist(run_.ctx);
+  EXPECT_EQ(Output(), kTitle + "* lf\n.include x\n\r\n" + kRecord);
+}
+
+TEST_F(WriteNetlistStage, HeaderThatCannotBeHadIsEmptyWithoutAMessage) {
+  WriteFile(folder_ / "empty.cir", "");
+  WriteFile(run_.ctx.Options.OutputPath, "old netlist\r\n");
+  const std::vector<std::string> headers = {
+      "",
+      (folder_ / "empty.cir").string(),
+      (folder_ / "missing.cir").string(),
+      folder_.string(),
+      run_.ctx.Options.OutputPath,
+      (folder_ / "." / "out.net").string(),
+  };
+  for (const auto& header : headers) {
+    run_.ctx.Options.HeaderPath = header;
+    WriteNetlist(run_.ctx);
+    EXPECT_EQ(Output(), kTitle + "\r\n" + kRecord) << "header: " << header;
+    // The next round reads the netlist just written as its "old" file.
+  }
+  EXPECT_TRUE(run_.messages.shown.empty());
+  EXPECT_TRUE(run_.ctx.State.ContinueRun);
+}
+
+TEST_F(WriteNetlistStage, FailureToWriteStopsTheRunAndLeavesNoFile) {
+  const fs::path folderAsOutput = folder_ / "taken";
+  fs::create_directories(folderAsOutput);
+  WriteFile(folderAsOutput / "keep.txt", "kept");
+  const std::vector<fs::path> outputs = {folder_ / "no-such-folder" / "out.net", folderAsOutput};
+  for (const auto& output : outputs) {
+    run_.messages.shown.clear();
+    run_.ctx.State.ContinueRun = true;
+    run_.ctx.Options.OutputPath = output.string();
+    WriteNetlist(run_.ctx);
+    ASSERT_EQ(run_.messages.shown.size(), 1u) << output;
+    const auto& shown = run_.messages.shown[0];
+    const std::string start = "The netlist could not be written.\r\r" + output.string() + ": ";
+    EXPECT_EQ(shown.prompt.substr(0, start.size()), start);
+    EXPECT_GT(shown.prompt.size(), start.size()) << "the reason is missing";
+    EXPECT_EQ(shown.style, msg::kStop);
+    EXPECT_EQ(shown.title, "Error");
+    EXPECT_FALSE(run_.ctx.State.ContinueRun);
+  }
+  EXPECT_EQ(FolderEntries(folder_), std::vector<std::string>{"taken"});
+  EXPECT_EQ(FolderEntries(folderAsOutput), std::vector<std::string>{"keep.txt"});
+}
+
+TEST_F(WriteNetlistStage, HostFailureLeavesThePreviousNetlist) {
+  WriteFile(run_.ctx.Options.OutputPath, "previous\r\n");
+  host_->failActiveDocument = true;
+  WriteNetlist(run_.ctx);
+  EXPECT_EQ(Output(), "previous\r\n");
+  ASSERT_EQ(run_.messages.shown.size(), 1u);
+  EXPECT_EQ(run_.messages.shown[0],
+            (testing::ShownMessage{"Drafton did not answer as expected.\r\rDrafton has gone away",
+                                   msg::kStop, "Error"}));
+  EXPECT_FALSE(run_.ctx.State.ContinueRun);
+}
+
+}  // namespace
+}  // namespace tw
