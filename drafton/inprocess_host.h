@@ -17,19 +17,24 @@ class InProcessApplication : public tw::host::Application {
   ~InProcessApplication() override;
 
   // Opens a drawing as a new document; its window becomes the active window, its stored
-  // active page the active page and its stored selection the window's selection.
+  // active page the active page and its stored selection the window's selection. Data that
+  // does not hold together (no pages, a connect or selected name without its shape) throws
+  // DrawingError.
   void Open(DrawingData drawing);
 
   // Controls used by the command line and the tests (not part of the Drafton interface).
-  // Each returns false, changing nothing, when a name is unknown.
+  // They act on the active document; each returns false, changing nothing, when a name is
+  // unknown or no document is open. Names ignore letter case.
+  // Moving to another page empties the selection, which belongs to the page it was made on.
   bool SetActivePage(const std::string& pageName);
-  bool SelectTopLevel(const std::vector<std::string>& shapeNames);  // replaces the selection
-  void SelectAllTopLevel();
+  // Replaces the selection with top-level shapes of the active page, in the order given.
+  bool SelectTopLevel(const std::vector<std::string>& shapeNames);
+  void SelectAllTopLevel();            // every top-level shape, in page order
   void SetActiveWindowType(int type);  // e.g. a window that is not a drawing window
   void CloseAll();
   // Names of the selected shapes of the active window, in selection order.
   std::vector<std::string> SelectedNames() const;
-  // Number of times Screenupdating was switched, and its state now.
+  // Number of times Screenupdating was set, and its state now.
   int ScreenupdatingChanges() const;
   bool Screenupdating() const;
 

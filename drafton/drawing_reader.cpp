@@ -1,0 +1,421 @@
+#include "drafton/drawing_reader.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <initializer_list>
+#include <memory>
+#include <new>
+#include <optional>
+#include <system_error>
+#include <unordered_map>
+#include <utility>
+
+#include "drafton/cell_values.h"
+#include "drafton/json_text.h"
+#include "model/text.h"
+
+namespace drafton {
+namespace {
+
+using json::Value;
+
+constexpr std::string_view kNativeSuffix = ".drafton.json";
+constexpr double kFormatVersion = 1;
+
+const std::initializer_list<std::string_view> kDrawingKeys = {"drafton", "name", "activePage",
+                                                              "selection", "pages"};
+const std::initializer_list<std::string_view> kPageKeys = {"name", "shapes", "connects"};
+const std::initializer_list<std::string_view> kShapeKeys = {
+    "name", "text", "oneD", "cells", "connections", "shapes", "at", "size", "begin", "end"};
+const std::initializer_list<std::string_view> kConnectKeys = {"from", "fromCell", "to", "toCell"};
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+std::string Describe(const Value& value) {
+  switch (value.type()) {
+    case Value::value_t::object:
+      return "an object";
+    case Value::value_t::array:
+      return "an array";
+    case Value::value_t::string:
+      return "a string";
+    case Value::value_t::boolean:
+      return "true or false";
+    case Value::value_t::number_integer:
+    case Value::value_t::number_unsigned:
+    case Value::value_t::number_float:
+      return "a number";
+    case Value::value_t::null:
+      return "null";
+    default:
+      return "a value of another kind";
+  }
+}
+
+std::string Join(std::initializer_list<std::string_view> words) {
+  std::string out;
+  for (const auto word : words) {
+    if (!out.empty()) out += ", ";
+    out += word;
+  }
+  return out;
+}
+
+// The shape names of one page, letter case ignored, with where each was given.
+struct PageNames {
+  struct Entry {
+    std::string path;
+    bool topLevel;
+  };
+  std::string pageName;
+  std::unordered_map<std::string, Entry> byFoldedName;
+
+  const Entry* Find(std::string_view name) const {
+    const auto it = byFoldedName.find(tw::FoldKey(name));
+    return it == byFoldedName.end() ? nullptr : &it->second;
+  }
+};
+
+// Reads the checked content of a parsed drawing; every fault names its JSON pointer.
+class ContentReader {
+ public:
+  explicit ContentReader(const std::string& source) : source_(source) {}
+
+  DrawingData Read(const Value& rootValue, const std::string& defaultName) {
+    const Value& root = ObjectAt(rootValue, "");
+    CheckVersion(root);
+    OnlyKeys(root, "", kDrawingKeys, "a drawing");
+
+    DrawingData drawing;
+    drawing.name = defaultName;
+    if (const Value* name = Member(root, "name")) drawing.name = NonEmptyText(*name, "/name");
+
+    const Value* pages = Member(root, "pages");
+    if (!pages) Fail("", "the required member \"pages\" is missing");
+    const auto& pageValues = ArrayAt(*pages, "/pages");
+    if (pageValues.empty()) Fail("/pages", "a drawing needs at least one page");
+    std::vector<PageNames> names(pageValues.size());
+    std::unordered_map<std::string, std::size_t> pageByFoldedName;
+    for (std::size_t i = 0; i < pageValues.size(); ++i) {
+      const std::string path = "/pages/" + std::to_string(i);
+      drawing.pages.push_back(ReadPage(pageValues[i], path, names[i]));
+      const auto [it, added] = pageByFoldedName.emplace(tw::FoldKey(drawing.pages[i].name), i);
+      if (!added) {
+        Fail(path + "/name", "the name " + Quoted(drawing.pages[i].name) +
+                                 " is already used by the page at /pages/" +
+                                 std::to_string(it->second) + " (page names ignore letter case)");
+      }
+    }
+
+    if (const Value* active = Member(root, "activePage")) {
+      const std::string name = NonEmptyText(*active, "/activePage");
+      const auto it = pageByFoldedName.find(tw::FoldKey(name));
+      if (it == pageByFoldedName.end()) Fail("/activePage", "no page named " + Quoted(name));
+      drawing.activePage = it->second;
+    }
+    if (const Value* selection = Member(root, "selection")) {
+      drawing.selection = ReadSelection(*selection, names[drawing.activePage]);
+    }
+    return drawing;
+  }
+
+ private:
+  [[noreturn]] void Fail(const std::string& path, const std::string& what) const {
+    throw DrawingError(source_ + ": " + (path.empty() ? "top level" : path) + ": " + what);
+  }
+
+  [[noreturn]] void WrongType(const Value& value, const std::string& path,
+                              std::string_view expected) const {
+    Fail(path, "expected " + std::string(expected) + ", found " + Describe(value));
+  }
+
+  static const Value* Member(const Value& object, std::string_view key) {
+    const auto it = object.find(key);
+    return it == object.end() ? nullptr : &*it;
+  }
+
+  static std::string MemberPath(const std::string& path, std::string_view key) {
+    return path + "/" + json::PointerToken(key);
+  }
+
+  const Value& ObjectAt(const Value& value, const std::string& path) const {
+    if (!value.is_object()) WrongType(value, path, "an object");
+    return value;
+  }
+
+  const Value::array_t& ArrayAt(const Value& value, const std::string& path) const {
+    if (!value.is_array()) WrongType(value, path, "an array");
+    return value.get_ref<const Value::array_t&>();
+  }
+
+  std::string Text(const Value& value, const std::string& path) const {
+    if (!value.is_string()) WrongType(value, path, "a string");
+    return value.get<std::string>();
+  }
+
+  std::string NonEmptyText(const Value& value, const std::string& path) const {
+    std::string text = Text(value, path);
+    if (text.empty()) Fail(path, "must not be empty");
+    return text;
+  }
+
+  std::string RequiredText(const Value& object, const std::string& path,
+                           std::string_view key) const {
+    const Value* value = Member(object, key);
+    if (!value) Fail(path, "the required member " + Quoted(key) + " is missing");
+    return NonEmptyText(*value, MemberPath(path, key));
+  }
+
+  double Number(const Value& value, const std::string& path) const {
+    if (!value.is_number()) WrongType(value, path, "a number");
+    const double number = value.get<double>();
+    if (!std::isfinite(number)) Fail(path, "the number is out of range");
+    return number;
+  }
+
+  Point PointAt(const Value& value, const std::string& path) const {
+    if (!value.is_array()) WrongType(value, path, "two numbers [x, y]");
+    if (value.size() != 2) {
+      Fail(path, "expected two numbers [x, y], found " + std::to_string(value.size()) +
+                     (value.size() == 1 ? " item" : " items"));
+    }
+    return {Number(value[0], path + "/0"), Number(value[1], path + "/1")};
+  }
+
+  // Unknown members are refused: in a hand-written drawing they are typing mistakes.
+  void OnlyKeys(const Value& object, const std::string& path,
+                std::initializer_list<std::string_view> known, std::string_view what) const {
+    for (const auto& [key, value] : object.items()) {
+      bool found = false;
+      for (const auto k : known) found = found || k == key;
+      if (!found) {
+        Fail(MemberPath(path, key), "unknown member " + Quoted(key) + " (" + std::string(what) +
+                                        " has: " + Join(known) + ")");
+      }
+    }
+  }
+
+  void CheckVersion(const Value& root) const {
+    const Value* version = Member(root, "drafton");
+    if (!version) {
+      Fail("",
+           "not a Drafton drawing: the required member \"drafton\" (the format version) is "
+           "missing");
+    }
+    if (!version->is_number()) WrongType(*version, "/drafton", "the format version 1");
+    if (version->get<double>() != kFormatVersion) {
+      Fail("/drafton", "format version " + version->dump() +
+                           " is not supported (this program reads version 1)");
+    }
+  }
+
+  PageData ReadPage(const Value& value, const std::string& path, PageNames& names) const {
+    const Value& object = ObjectAt(value, path);
+    OnlyKeys(object, path, kPageKeys, "a page");
+    PageData page;
+    page.name = RequiredText(object, path, "name");
+    names.pageName = page.name;
+    if (const Value* shapes = Member(object, "shapes")) {
+      page.shapes = ReadShapes(*shapes, path + "/shapes", names, true);
+    }
+    if (const Value* connects = Member(object, "connects")) {
+      const std::string listPath = path + "/connects";
+      const auto& items = ArrayAt(*connects, listPath);
+      page.connects.reserve(items.size());
+      for (std::size_t i = 0; i < items.size(); ++i) {
+        page.connects.push_back(ReadConnect(items[i], listPath + "/" + std::to_string(i), names));
+      }
+    }
+    return page;
+  }
+
+  std::vector<ShapeData> ReadShapes(const Value& value, const std::string& path, PageNames& names,
+                                    bool topLevel) const {
+    const auto& items = ArrayAt(value, path);
+    std::vector<ShapeData> shapes;
+    shapes.reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      shapes.push_back(ReadShape(items[i], path + "/" + std::to_string(i), names, topLevel));
+    }
+    return shapes;
+  }
+
+  ShapeData ReadShape(const Value& value, const std::string& path, PageNames& names,
+                      bool topLevel) const {
+    const Value& object = ObjectAt(value, path);
+    OnlyKeys(object, path, kShapeKeys, "a shape");
+    ShapeData shape;
+    shape.name = RequiredText(object, path, "name");
+    const auto [it, added] =
+        names.byFoldedName.emplace(tw::FoldKey(shape.name), PageNames::Entry{path, topLevel});
+    if (!added) {
+      Fail(path + "/name", "the name " + Quoted(shape.name) + " is already used by the shape at " +
+                               it->second.path + " (shape names on a page ignore letter case)");
+    }
+    if (const Value* text = Member(object, "text")) shape.text = Text(*text, path + "/text");
+    if (const Value* oneD = Member(object, "oneD")) {
+      if (!oneD->is_boolean()) WrongType(*oneD, path + "/oneD", "true or false");
+      shape.oneD = oneD->get<bool>();
+    }
+    if (const Value* connections = Member(object, "connections")) {
+      const std::string listPath = path + "/connections";
+      const auto& rows = ArrayAt(*connections, listPath);
+      for (std::size_t i = 0; i < rows.size(); ++i) {
+        shape.connectionPoints.push_back(PointAt(rows[i], listPath + "/" + std::to_string(i)));
+      }
+    }
+    if (const Value* cells = Member(object, "cells")) {
+      shape.cells = ReadCells(*cells, path + "/cells", shape.connectionPoints.size());
+    }
+    if (const Value* members = Member(object, "shapes")) {
+      shape.members = ReadShapes(*members, path + "/shapes", names, false);
+    }
+    shape.hasBox = ReadPair(object, path, "at", "size", shape.at, shape.size);
+    shape.hasLine = ReadPair(object, path, "begin", "end", shape.begin, shape.end);
+    return shape;
+  }
+
+  std::vector<NamedCell> ReadCells(const Value& value, const std::string& path,
+                                   std::size_t connectionRows) const {
+    const Value& object = ObjectAt(value, path);
+    std::vector<NamedCell> cells;
+    cells.reserve(object.size());
+    for (const auto& [name, cell] : object.items()) {
+      const std::string cellPath = MemberPath(path, name);
+      if (name.empty()) Fail(cellPath, "a cell needs a name");
+      if (const auto point = ParseConnectionCell(name); point && point->row <= connectionRows) {
+        Fail(cellPath, "the cell " + Quoted(name) + " is also given by row " +
+                           std::to_string(point->row) + " of \"connections\"");
+      }
+      if (cell.is_number()) {
+        cells.push_back({name, Number(cell, cellPath)});
+      } else if (cell.is_string()) {
+        cells.push_back({name, cell.get<std::string>()});
+      } else {
+        WrongType(cell, cellPath, "a number or a string");
+      }
+    }
+    return cells;
+  }
+
+  // Two points that only make sense together ("at" and "size", "begin" and "end").
+  bool ReadPair(const Value& object, const std::string& path, std::string_view firstKey,
+                std::string_view secondKey, Point& first, Point& second) const {
+    const Value* a = Member(object, firstKey);
+    const Value* b = Member(object, secondKey);
+    if (!a && !b) return false;
+    if (!a || !b) {
+      Fail(MemberPath(path, a ? firstKey : secondKey),
+           "given without " + Quoted(a ? secondKey : firstKey) + "; the two go together");
+    }
+    first = PointAt(*a, MemberPath(path, firstKey));
+    second = PointAt(*b, MemberPath(path, secondKey));
+    return true;
+  }
+
+  Connect ReadConnect(const Value& value, const std::string& path, const PageNames& names) const {
+    const Value& object = ObjectAt(value, path);
+    OnlyKeys(object, path, kConnectKeys, "a connect");
+    Connect connect;
+    connect.from = RequiredText(object, path, "from");
+    connect.fromCell = RequiredText(object, path, "fromCell");
+    connect.to = RequiredText(object, path, "to");
+    connect.toCell = RequiredText(object, path, "toCell");
+    for (const auto& [key, name] : {std::pair{"from", &connect.from}, {"to", &connect.to}}) {
+      if (!names.Find(*name)) {
+        Fail(path + "/" + key,
+             "no shape named " + Quoted(*name) + " on page " + Quoted(names.pageName));
+      }
+    }
+    return connect;
+  }
+
+  std::vector<std::string> ReadSelection(const Value& value, const PageNames& names) const {
+    const auto& items = ArrayAt(value, "/selection");
+    std::vector<std::string> selection;
+    std::unordered_map<std::string, std::size_t> seen;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const std::string path = "/selection/" + std::to_string(i);
+      std::string name = NonEmptyText(items[i], path);
+      const auto* entry = names.Find(name);
+      if (!entry)
+        Fail(path, "no shape named " + Quoted(name) + " on page " + Quoted(names.pageName));
+      if (!entry->topLevel) {
+        Fail(path, Quoted(name) + " is a member of a group; the selection holds top-level shapes");
+      }
+      const auto [it, added] = seen.emplace(tw::FoldKey(name), i);
+      if (!added) {
+        Fail(path,
+             Quoted(name) + " is already selected at /selection/" + std::to_string(it->second));
+      }
+      selection.push_back(std::move(name));
+    }
+    return selection;
+  }
+
+  const std::string& source_;
+};
+
+std::string DefaultName(const std::filesystem::path& path) {
+  const std::string fileName = path.filename().string();
+  std::string lower = fileName;
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  if (lower.size() > kNativeSuffix.size() && lower.ends_with(kNativeSuffix)) {
+    return fileName.substr(0, fileName.size() - kNativeSuffix.size());
+  }
+  const std::string stem = path.stem().string();
+  return stem.empty() ? fileName : stem;
+}
+
+std::string SystemMessage(int error) { return std::generic_category().message(error); }
+
+std::string ReadWholeFile(const std::filesystem::path& path, const std::string& source) {
+  errno = 0;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                       &std::fclose);
+  if (!file) throw DrawingError(source + ": cannot open: " + SystemMessage(errno));
+  std::string text;
+  char buffer[65536];
+  std::size_t count = 0;
+  while ((count = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) text.append(buffer, count);
+  if (std::ferror(file.get()))
+    throw DrawingError(source + ": cannot read: " + SystemMessage(errno));
+  return text;
+}
+
+// Whatever goes wrong while reading surfaces as one DrawingError.
+template <class Body>
+DrawingData Guarded(const std::string& source, Body body) {
+  try {
+    return body();
+  } catch (const DrawingError&) {
+    throw;
+  } catch (const std::bad_alloc&) {
+    throw DrawingError(source + ": too large to read");
+  } catch (const std::exception& ex) {
+    throw DrawingError(source + ": " + ex.what());
+  }
+}
+
+DrawingData ReadText(std::string_view text, const std::string& source,
+                     const std::string& defaultName) {
+  const json::Value root = json::Parse(text, source);
+  return ContentReader(source).Read(root, defaultName);
+}
+
+}  // namespace
+
+DrawingData ReadDrawingFile(const std::filesystem::path& path) {
+  const std::string source = path.string();
+  return Guarded(source,
+                 [&] { return ReadText(ReadWholeFile(path, source), source, DefaultName(path)); });
+}
+
+DrawingData ReadDrawingText(std::string_view text, const std::string& sourceName) {
+  return Guarded(sourceName, [&] { return ReadText(text, sourceName, sourceName); });
+}
+
+}  // namespace drafton

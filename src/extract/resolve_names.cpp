@@ -1,0 +1,77 @@
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "extract/resolve_steps.h"
+#include "model/text.h"
+
+namespace tw::resolve {
+namespace {
+
+const std::string kGroundName = "0";
+
+NodeMap* MapOf(RunContext& ctx, const Node& node) {
+  return ctx.Model.NodeMaps.Find(NodeMapKey(node.InternalNodeNum));
+}
+
+bool IsGround(const Component& element, const std::vector<std::string>& groundPrefixes) {
+  for (const auto& prefix : groundPrefixes) {
+    if (BeginsWith(element.szShapeName, prefix)) return true;
+  }
+  return false;
+}
+
+// Step 5: the node at a ground's first pin is named "0".
+bool NameGrounds(RunContext& ctx) {
+  std::vector<std::string> groundPrefixes;
+  for (int id = text_id::kFirstGround; id <= text_id::kLastGround; ++id)
+    groundPrefixes.push_back(ctx.Table.Get(id));
+  for (const Component& element : ctx.Model.Components) {
+    if (element.iConnectionCount < 1 || !IsGround(element, groundPrefixes)) continue;
+    const Node* node = ctx.Model.Nodes.Find(element.GetNode(1));
+    if (node == nullptr) {
+      Fail(ctx, text_id::kNotConnected, element.GetNode(1));
+      return false;
+    }
+    if (NodeMap* map = MapOf(ctx, *node)) map->iUserNodeNum = kGroundName;
+  }
+  return true;
+}
+
+// Step 6. Leaves in nameCounter the first default-name suffix: one more than the number
+// of labelled Nodes.
+bool NameLabelledNodes(RunContext& ctx, std::int32_t& nameCounter) {
+  nameCounter = 0;
+  for (Node& node : ctx.Model.Nodes) {
+    node.ShapeText = TrimSpaces(node.ShapeText);
+    if (node.ShapeText.find(' ') != std::string::npos) {
+      Fail(ctx, text_id::kIllegalSpace, node.ShapeText);
+      return false;
+    }
+    if (node.ShapeText.empty()) continue;
+    if (NodeMap* map = MapOf(ctx, node)) map->iUserNodeNum = node.ShapeText;
+    ++nameCounter;
+  }
+  ++nameCounter;
+  return true;
+}
+
+// Step 7, over every NodeMap, including those a merge left without Nodes.
+void NameUnnamedNodes(RunContext& ctx, std::int32_t nameCounter) {
+  const std::string& prefix = ctx.Options.UnnamedPrefix;
+  for (NodeMap& map : ctx.Model.NodeMaps) {
+    if (map.iUserNodeNum == "-1") map.iUserNodeNum = prefix + std::to_string(nameCounter++);
+  }
+}
+
+}  // namespace
+
+bool NameNodes(RunContext& ctx) {
+  if (!NameGrounds(ctx)) return false;
+  std::int32_t nameCounter = 0;
+  if (!NameLabelledNodes(ctx, nameCounter)) return false;
+  NameUnnamedNodes(ctx, nameCounter);
+  return true;
+}
+
+}  // namespace tw::resolve

@@ -1,0 +1,32 @@
+#include "extract/resolve_nodes.h"
+
+#include "extract/resolve_steps.h"
+
+namespace tw {
+
+void ResolveNodes(RunContext& ctx) {
+  resolve::SortPins(ctx);
+  resolve::AddSharedPointShorts(ctx);
+  if (!resolve::NumberNodes(ctx)) return;
+  if (!resolve::NameNodes(ctx)) return;
+  if (!resolve::BuildTerminalLists(ctx)) return;
+  resolve::SplitPotentiometers(ctx);
+}
+
+bool IsNewResNode(const Component& component, std::int32_t nodeNum) {
+  bool isNew = true;
+  for (std::int32_t k = 1; k <= component.iResNodeCount; ++k) {
+    if (component.GetResNode(k) == nodeNum) isNew = false;
+  }
+  return isNew;
+}
+
+bool IsSharedConPt(const Component& component, std::int32_t pin, const std::string& conPt) {
+  bool shared = false;
+  for (std::int32_t k = 1; k <= component.iConnectionCount; ++k) {
+    if (k != pin && component.GetConPt(k) == conPt) shared = true;
+  }
+  return shared;
+}
+
+}  // namespace tw

@@ -1,0 +1,194 @@
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "extract/resolve_steps.h"
+
+namespace tw::resolve {
+namespace {
+
+constexpr std::int32_t kNone = -1;
+
+// The numbered groups of Nodes as a disjoint-set forest (union by size, path halving):
+// each root carries its group's number and each number knows its group's root, so a
+// merge renumbers a whole group at once instead of rescanning Nodes.
+class NodeGroups {
+ public:
+  explicit NodeGroups(std::size_t nodeCount)
+      : parent_(nodeCount, kNone), size_(nodeCount, 0), number_(nodeCount, 0) {}
+
+  // 0 when the node has no number yet.
+  std::int32_t NumberOf(std::int32_t node) {
+    if (parent_[Slot(node)] == kNone) return 0;
+    return number_[Slot(Root(node))];
+  }
+
+  // Gives a node that has no number yet the number `number`.
+  void Assign(std::int32_t node, std::int32_t number) {
+    std::int32_t& root = RootOfNumber(number);
+    if (root == kNone) {
+      root = node;
+      parent_[Slot(node)] = node;
+      size_[Slot(node)] = 1;
+      number_[Slot(node)] = number;
+    } else {
+      parent_[Slot(node)] = root;
+      ++size_[Slot(root)];
+    }
+  }
+
+  // Every node carrying `from` takes `to`; `from` is left with no node.
+  void Renumber(std::int32_t from, std::int32_t to) {
+    if (from == to) return;
+    const std::int32_t fromRoot = RootOfNumber(from);
+    if (fromRoot == kNone) return;
+    RootOfNumber(from) = kNone;
+    std::int32_t root = fromRoot;
+    if (const std::int32_t toRoot = RootOfNumber(to); toRoot != kNone) {
+      const bool fromIsLarger = size_[Slot(fromRoot)] > size_[Slot(toRoot)];
+      root = fromIsLarger ? fromRoot : toRoot;
+      const std::int32_t child = fromIsLarger ? toRoot : fromRoot;
+      parent_[Slot(child)] = root;
+      size_[Slot(root)] += size_[Slot(child)];
+    }
+    number_[Slot(root)] = to;
+    RootOfNumber(to) = root;
+  }
+
+  bool HasNumber(std::int32_t node) const { return parent_[Slot(node)] != kNone; }
+
+ private:
+  static std::size_t Slot(std::int32_t i) { return static_cast<std::size_t>(i); }
+
+  std::int32_t Root(std::int32_t node) {
+    while (parent_[Slot(node)] != node) {
+      parent_[Slot(node)] = parent_[Slot(parent_[Slot(node)])];
+      node = parent_[Slot(node)];
+    }
+    return node;
+  }
+
+  std::int32_t& RootOfNumber(std::int32_t number) {
+    if (Slot(number) >= rootOfNumber_.size()) rootOfNumber_.resize(Slot(number) + 1, kNone);
+    return rootOfNumber_[Slot(number)];
+  }
+
+  std::vector<std::int32_t> parent_;  // kNone: not numbered; a root is its own parent
+  std::vector<std::int32_t> size_;
+  std::vector<std::int32_t> number_;  // meaningful at roots
+  std::vector<std::int32_t> rootOfNumber_;
+};
+
+class Numbering {
+ public:
+  explicit Numbering(RunContext& ctx) : ctx_(ctx), groups_(ctx.Model.Nodes.Count()) {
+    const auto& nodes = ctx.Model.Nodes;
+    indexOf_.reserve(nodes.Count());
+    for (std::size_t i = 0; i < nodes.Count(); ++i)
+      indexOf_.emplace(&nodes.At(i), static_cast<std::int32_t>(i));
+  }
+
+  // Step 3. False after a failure has been reported.
+  bool NumberThroughShorts() {
+    const auto& shorts = ctx_.Model.ShortCircuits;
+    for (const ShortCCT& joiner : shorts) {
+      if (!NumberThroughShort(joiner)) {
+        WriteNumbers();
+        return false;
+      }
+    }
+    WriteNumbers();
+    return true;
+  }
+
+  // Step 4.
+  void NumberRemainingNodes() {
+    for (Node& node : ctx_.Model.Nodes) {
+      if (node.InternalNodeNum == 0) node.InternalNodeNum = Issue();
+    }
+  }
+
+ private:
+  bool NumberThroughShort(const ShortCCT& joiner) {
+    const std::int32_t count = joiner.iConnectionCount;
+    std::int32_t probe = 0;
+    for (std::int32_t k = 1; k <= count && probe == 0; ++k) {
+      const std::int32_t member = IndexOf(joiner.GetNode(k));
+      if (member == kNone) return FailMember(joiner.GetNode(k));
+      probe = groups_.NumberOf(member);
+    }
+
+    const std::int32_t own = IndexOf(joiner.szShapeName);
+    if (own == kNone) {
+      Fail(ctx_, text_id::kNotConnected, joiner.szShapeName);
+      return false;
+    }
+    std::int32_t current = groups_.NumberOf(own);
+    if (current == 0) {
+      current = probe != 0 ? probe : Issue();
+      groups_.Assign(own, current);
+    }
+
+    for (std::int32_t k = 1; k <= count; ++k) {
+      const std::int32_t member = IndexOf(joiner.GetNode(k));
+      if (member == kNone) return FailMember(joiner.GetNode(k));
+      const std::int32_t m = groups_.NumberOf(member);
+      if (m == 0) {
+        groups_.Assign(member, current);
+      } else {
+        groups_.Renumber(current, m);
+        current = m;
+      }
+    }
+    return true;
+  }
+
+  bool FailMember(const std::string& name) {
+    Fail(ctx_, text_id::kNotGlued, name);
+    HighlightShape(ctx_, name);
+    return false;
+  }
+
+  std::int32_t IndexOf(const std::string& name) const {
+    const Node* node = ctx_.Model.Nodes.Find(name);
+    if (node == nullptr) return kNone;
+    return indexOf_.at(node);
+  }
+
+  // A number is issued together with its NodeMap.
+  std::int32_t Issue() {
+    const std::int32_t number = next_++;
+    auto map = std::make_unique<NodeMap>();
+    map->iInternalNodeNum = number;
+    ctx_.Model.NodeMaps.Add(NodeMapKey(number), std::move(map));
+    return number;
+  }
+
+  // The groups' numbers into the Nodes they hold, also after a failure, so that the
+  // model shows what the merge had done up to there.
+  void WriteNumbers() {
+    auto& nodes = ctx_.Model.Nodes;
+    for (std::size_t i = 0; i < nodes.Count(); ++i) {
+      const auto node = static_cast<std::int32_t>(i);
+      if (groups_.HasNumber(node)) nodes.At(i).InternalNodeNum = groups_.NumberOf(node);
+    }
+  }
+
+  RunContext& ctx_;
+  NodeGroups groups_;
+  std::unordered_map<const Node*, std::int32_t> indexOf_;
+  std::int32_t next_ = 1;
+};
+
+}  // namespace
+
+bool NumberNodes(RunContext& ctx) {
+  Numbering numbering(ctx);
+  if (!numbering.NumberThroughShorts()) return false;
+  numbering.NumberRemainingNodes();
+  return true;
+}
+
+}  // namespace tw::resolve

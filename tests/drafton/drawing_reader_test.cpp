@@ -1,0 +1,256 @@
+#include "drafton/drawing_reader.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <variant>
+
+#include "drafton/inprocess_host.h"
+
+namespace drafton {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+const std::string kFixtures = std::string(TW_FIXTURES) + "/drafton/fixtures/";
+
+std::string MessageOf(const std::function<void()>& read) {
+  try {
+    read();
+  } catch (const DrawingError& error) {
+    return error.what();
+  }
+  return "(no error)";
+}
+
+std::string TextError(const std::string& text) {
+  return MessageOf([&] { ReadDrawingText(text, "t.drafton.json"); });
+}
+
+// A drawing of one page "Page-1" with the given shapes and connects.
+std::string OnePage(const std::string& shapes, const std::string& connects = "") {
+  return R"({"drafton": 1, "pages": [{"name": "Page-1", "shapes": [)" + shapes +
+         R"(], "connects": [)" + connects + "]}]}";
+}
+
+TEST(DrawingReader, ReadsEveryMemberOfAShape) {
+  const DrawingData drawing = ReadDrawingFile(kFixtures + "host.drafton.json");
+  EXPECT_EQ(drawing.name, "Host sample");
+  ASSERT_EQ(drawing.pages.size(), 2u);
+  EXPECT_EQ(drawing.activePage, 0u);  // "page-1": page names ignore letter case
+  EXPECT_EQ(drawing.selection, (std::vector<std::string>{"Wire.2", "Resistor.1"}));
+
+  const PageData& page = drawing.pages[0];
+  ASSERT_EQ(page.shapes.size(), 4u);
+  const ShapeData& resistor = page.shapes[0];
+  EXPECT_EQ(resistor.text, "R1 10k");
+  EXPECT_FALSE(resistor.oneD);
+  ASSERT_EQ(resistor.cells.size(), 6u);  // in file order
+  EXPECT_EQ(resistor.cells[0].name, "Prop.Value");
+  EXPECT_EQ(std::get<double>(resistor.cells[0].value), 0.25);
+  EXPECT_EQ(resistor.cells[1].name, "Prop.Offset");
+  EXPECT_EQ(std::get<std::string>(resistor.cells[1].value), " 0.5");
+  EXPECT_EQ(std::get<double>(resistor.cells[5].value), 1e21);
+  ASSERT_EQ(resistor.connectionPoints.size(), 2u);
+  EXPECT_EQ(resistor.connectionPoints[1].x, 1);
+  EXPECT_EQ(resistor.connectionPoints[1].y, 0.5);
+  EXPECT_TRUE(resistor.hasBox);
+  EXPECT_EQ(resistor.size.x, 20);
+  EXPECT_FALSE(resistor.hasLine);
+
+  const ShapeData& wire = page.shapes[1];
+  EXPECT_TRUE(wire.oneD);
+  EXPECT_TRUE(wire.hasLine);
+  EXPECT_EQ(wire.end.y, 24);
+  EXPECT_EQ(wire.text, "");
+
+  ASSERT_EQ(page.shapes[3].members.size(), 2u);
+  EXPECT_EQ(page.shapes[3].members[1].name, "Terminal.6");
+
+  ASSERT_EQ(page.connects.size(), 4u);
+  EXPECT_EQ(page.connects[0].from, "Wire.3");
+  EXPECT_EQ(page.connects[0].fromCell, "EndX");
+  EXPECT_EQ(page.connects[0].to, "Resistor.1");
+  EXPECT_EQ(page.connects[0].toCell, "Connections.X2");
+  // Names are unique per page only.
+  EXPECT_EQ(drawing.pages[1].shapes[0].name, "Resistor.1");
+}
+
+TEST(DrawingReader, DefaultsWhenMembersAreLeftOut) {
+  const DrawingData drawing = ReadDrawingText(OnePage(R"({"name": "R"})"), "sample");
+  EXPECT_EQ(drawing.name, "sample");
+  EXPECT_EQ(drawing.activePage, 0u);
+  EXPECT_TRUE(drawing.selection.empty());
+  const ShapeData& shape = drawing.pages[0].shapes[0];
+  EXPECT_EQ(shape.text, "");
+  EXPECT_FALSE(shape.oneD);
+  EXPECT_FALSE(shape.hasBox);
+  EXPECT_FALSE(shape.hasLine);
+  EXPECT_TRUE(shape.cells.empty() && shape.members.empty() && shape.connectionPoints.empty());
+
+  // A page needs neither shapes nor connects; a byte order mark is allowed.
+  const DrawingData bare = ReadDrawingText(
+      "\xEF\xBB\xBF"
+      R"({"drafton": 1, "pages": [{"name": "P"}]})",
+      "x");
+  EXPECT_TRUE(bare.pages[0].shapes.empty());
+}
+
+TEST(DrawingReader, DocumentNameDefaultsToTheFileNameWithoutItsExtension) {
+  const auto folder =
+      std::filesystem::temp_directory_path() /
+      ("tw_drafton_names_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  std::filesystem::create_directories(folder);
+  const struct {
+    const char* file;
+    const char* name;
+  } cases[] = {{"divider.drafton.json", "divider"},
+               {"Divider.DRAFTON.JSON", "Divider"},
+               {"filter.v2.json", "filter.v2"},
+               {"plain", "plain"}};
+  for (const auto& c : cases) {
+    const auto path = folder / c.file;
+    std::ofstream(path) << R"({"drafton": 1, "pages": [{"name": "P"}]})";
+    EXPECT_EQ(ReadDrawingFile(path).name, c.name) << c.file;
+  }
+  std::filesystem::remove_all(folder);
+}
+
+struct Broken {
+  const char* what;
+  std::string text;
+  std::string message;  // the whole message, or its start when `prefixOnly`
+  bool prefixOnly = false;
+};
+
+TEST(DrawingReader, NamesThePlaceOfEveryFault) {
+  const std::string shapeKeys =
+      "name, text, oneD, cells, connections, shapes, at, size, begin, end";
+  const Broken cases[] = {
+      {"names differing in case, one a member",
+       OnePage(R"({"name": "R.1"}, {"name": "G", "shapes": [{"name": "r.1"}]})"),
+       "/pages/0/shapes/1/shapes/0/name: the name \"r.1\" is already used by the shape at "
+       "/pages/0/shapes/0 (shape names on a page ignore letter case)"},
+      {"connect to a missing shape",
+       OnePage(R"({"name": "R.1"}, {"name": "W.2"})",
+               R"({"from": "W.2", "fromCell": "BeginX", "to": "Wire.9", "toCell": "PinX"})"),
+       "/pages/0/connects/0/to: no shape named \"Wire.9\" on page \"Page-1\""},
+      {"connect without fromCell",
+       OnePage(R"({"name": "R.1"})", R"({"from": "R.1", "to": "R.1", "toCell": "PinX"})"),
+       "/pages/0/connects/0: the required member \"fromCell\" is missing"},
+      {"member not an object", OnePage(R"({"name": "G", "shapes": [3]})"),
+       "/pages/0/shapes/0/shapes/0: expected an object, found a number"},
+      {"name not a string", OnePage(R"({"name": 5})"),
+       "/pages/0/shapes/0/name: expected a string, found a number"},
+      {"empty name", OnePage(R"({"name": ""})"), "/pages/0/shapes/0/name: must not be empty"},
+      {"no name", OnePage(R"({"text": "R1 1k"})"),
+       "/pages/0/shapes/0: the required member \"name\" is missing"},
+      {"cell neither number nor text", OnePage(R"({"name": "R", "cells": {"a/b~c": true}})"),
+       "/pages/0/shapes/0/cells/a~1b~0c: expected a number or a string, found true or false"},
+      {"oneD not a boolean", OnePage(R"({"name": "W", "oneD": "yes"})"),
+       "/pages/0/shapes/0/oneD: expected true or false, found a string"},
+      {"point of one number", OnePage(R"({"name": "R", "at": [1], "size": [2, 2]})"),
+       "/pages/0/shapes/0/at: expected two numbers [x, y], found 1 item"},
+      {"point with a text", OnePage(R"({"name": "R", "connections": [[0, 0], [0, "1"]]})"),
+       "/pages/0/shapes/0/connections/1/1: expected a number, found a string"},
+      {"at without size", OnePage(R"({"name": "R", "at": [1, 1]})"),
+       "/pages/0/shapes/0/at: given without \"size\"; the two go together"},
+      {"cell that a connection row also gives",
+       OnePage(R"({"name": "R", "cells": {"Connections.X1": 0}, "connections": [[0, 0]]})"),
+       "/pages/0/shapes/0/cells/Connections.X1: the cell \"Connections.X1\" is also given by row 1 "
+       "of \"connections\""},
+      {"unknown key", OnePage(R"({"name": "R", "nmae": "R"})"),
+       "/pages/0/shapes/0/nmae: unknown member \"nmae\" (a shape has: " + shapeKeys + ")"},
+      {"repeated key", OnePage(R"({"name": "R", "name": "S"})"),
+       "/pages/0/shapes/0/name: the member \"name\" appears twice"},
+      {"unsupported version", R"({"drafton": 2, "pages": []})",
+       "/drafton: format version 2 is not supported (this program reads version 1)"},
+      {"no version", R"({"pages": [{"name": "P"}]})",
+       "top level: not a Drafton drawing: the required member \"drafton\" (the format version) is "
+       "missing"},
+      {"not an object", "[1, 2]", "top level: expected an object, found an array"},
+      {"no pages", R"({"drafton": 1, "pages": []})", "/pages: a drawing needs at least one page"},
+      {"pages in different case",
+       R"({"drafton": 1, "pages": [{"name": "Page-1"}, {"name": "PAGE-1"}]})",
+       "/pages/1/name: the name \"PAGE-1\" is already used by the page at /pages/0 (page names "
+       "ignore letter case)"},
+      {"unknown active page", R"({"drafton": 1, "activePage": "P9", "pages": [{"name": "P"}]})",
+       "/activePage: no page named \"P9\""},
+      {"selected member",
+       R"({"drafton": 1, "selection": ["J.1"], "pages": [{"name": "P", "shapes": [{"name": "G", "shapes": [{"name": "J.1"}]}]}]})",
+       "/selection/0: \"J.1\" is a member of a group; the selection holds top-level shapes"},
+      {"selected twice",
+       R"({"drafton": 1, "selection": ["R.1", "r.1"], "pages": [{"name": "P", "shapes": [{"name": "R.1"}]}]})",
+       "/selection/1: \"r.1\" is already selected at /selection/0"},
+      {"malformed JSON", "{\n  \"drafton\": 1,\n  \"pages\": [\n  }\n",
+       "line 4, column 3: syntax error while parsing value - unexpected '}'", true},
+      {"empty text", "", "line 1, column 1: syntax error", true},
+      {"invalid UTF-8, columns counting characters",
+       "{\"drafton\": 1,\n \"name\": \"\xC3\xA9\xFF\"}",
+       "line 2, column 12: not valid UTF-8 (byte 0xFF)"},
+      {"overlong UTF-8", "{\"name\": \"\xC0\xAF\"}",
+       "line 1, column 11: not valid UTF-8 (byte 0xC0)"},
+      {"number out of range", "{\"drafton\": 1,\n \"pages\": 1e400}",
+       "line 2, column 11: number overflow parsing '1e400'"},
+  };
+  for (const auto& c : cases) {
+    const std::string expected = "t.drafton.json: " + c.message;
+    if (c.prefixOnly) {
+      EXPECT_THAT(TextError(c.text), StartsWith(expected)) << c.what;
+    } else {
+      EXPECT_EQ(TextError(c.text), expected) << c.what;
+    }
+  }
+}
+
+TEST(DrawingReader, RefusesNestingTooDeepToWalk) {
+  std::string text = R"({"drafton": 1, "pages": [{"name": "P", "shapes": [)";
+  for (int i = 0; i < 400; ++i) text += R"({"name": "G)" + std::to_string(i) + R"(", "shapes": [)";
+  EXPECT_THAT(TextError(text), HasSubstr(": nested more than 512 levels deep"));
+}
+
+TEST(DrawingReader, FileErrorsNameTheFile) {
+  const std::string missing = kFixtures + "no_such.drafton.json";
+  EXPECT_EQ(MessageOf([&] { ReadDrawingFile(missing); }),
+            missing + ": cannot open: No such file or directory");
+  EXPECT_EQ(MessageOf([&] { OpenDrawingFile(missing); }),
+            missing + ": cannot open: No such file or directory");
+  EXPECT_THAT(MessageOf([&] { ReadDrawingFile(kFixtures); }), HasSubstr(": cannot read: "));
+
+  const std::string malformed = kFixtures + "malformed.drafton.json";
+  EXPECT_THAT(MessageOf([&] { ReadDrawingFile(malformed); }),
+              StartsWith(malformed + ": line 6, column 7: syntax error"));
+  const std::string glue = kFixtures + "broken_glue.drafton.json";
+  EXPECT_EQ(MessageOf([&] { ReadDrawingFile(glue); }),
+            glue + ": /pages/0/connects/1/from: no shape named \"Wire.9\" on page \"Page-1\"");
+}
+
+// Every cut of a good drawing is refused with a DrawingError, never anything else.
+TEST(DrawingReader, EveryTruncationIsAnOrderlyError) {
+  std::ifstream in(kFixtures + "host.drafton.json", std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(in), {}};
+  const std::size_t end = text.find_last_of('}');
+  ASSERT_NE(end, std::string::npos);
+  for (std::size_t length = 0; length < end; ++length) {
+    EXPECT_THROW(ReadDrawingText(text.substr(0, length), "cut"), DrawingError) << length;
+  }
+}
+
+TEST(DrawingReader, TheDocumentedExampleReads) {
+  std::ifstream in(std::string(TW_FIXTURES) + "/../docs/drawing-format.md");
+  const std::string doc{std::istreambuf_iterator<char>(in), {}};
+  const auto start = doc.find("```json\n");
+  ASSERT_NE(start, std::string::npos);
+  const auto end = doc.find("```", start + 8);
+  const DrawingData drawing = ReadDrawingText(doc.substr(start + 8, end - start - 8), "example");
+  EXPECT_FALSE(drawing.pages.at(0).connects.empty());
+}
+
+}  // namespace
+}  // namespace drafton

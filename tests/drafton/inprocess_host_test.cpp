@@ -1,0 +1,285 @@
+#include "drafton/inprocess_host.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "drafton/drawing_reader.h"
+
+namespace drafton {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using tw::host::HostError;
+using tw::host::Shape;
+using tw::host::ShapeList;
+using tw::host::Window;
+
+const std::string kHostDrawing = std::string(TW_FIXTURES) + "/drafton/fixtures/host.drafton.json";
+
+std::string HostErrorOf(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const HostError& error) {
+    return error.what();
+  }
+  return "(no error)";
+}
+
+ShapeData Named(std::string name) {
+  ShapeData shape;
+  shape.name = std::move(name);
+  return shape;
+}
+
+std::vector<std::string> Names(const ShapeList& list) {
+  std::vector<std::string> names;
+  for (int i = 1; i <= list.Count(); ++i) names.push_back(list.Item(i)->Name());
+  return names;
+}
+
+class InProcessHost : public ::testing::Test {
+ protected:
+  InProcessHost() : app(OpenDrawingFile(kHostDrawing)) {}
+
+  std::shared_ptr<Shape> TopLevel(const std::string& name) const {
+    return app->ActivePage()->Shapes()->ItemByName(name);
+  }
+  std::shared_ptr<Shape> Member(const std::string& group, int index) const {
+    return TopLevel(group)->Shapes()->Item(index);
+  }
+
+  std::shared_ptr<InProcessApplication> app;
+};
+
+TEST(InProcessHostDocuments, NoDocumentOpen) {
+  InProcessApplication app;
+  EXPECT_EQ(app.GetDocuments()->Count(), 0);
+  EXPECT_EQ(HostErrorOf([&] { app.ActiveWindow(); }), "no document is open");
+  EXPECT_EQ(HostErrorOf([&] { app.ActivePage(); }), "no document is open");
+  EXPECT_EQ(HostErrorOf([&] { app.ActiveDocument(); }), "no document is open");
+  EXPECT_FALSE(app.SelectTopLevel({}));
+  EXPECT_TRUE(app.SelectedNames().empty());
+}
+
+TEST(InProcessHostDocuments, TheLastOpenedDocumentIsActive) {
+  InProcessApplication app;
+  const auto documents = app.GetDocuments();
+  app.Open(ReadDrawingFile(kHostDrawing));
+  app.Open(ReadDrawingText(R"({"drafton": 1, "pages": [{"name": "P"}]})", "second"));
+  EXPECT_EQ(documents->Count(), 2);  // counts what is open now
+  EXPECT_EQ(documents->Item(1)->Name(), "Host sample");
+  EXPECT_EQ(documents->Item(2)->Name(), "second");
+  EXPECT_EQ(HostErrorOf([&] { documents->Item(3); }),
+            "item 3 is out of range (the list has 2 items)");
+  EXPECT_EQ(app.ActiveDocument()->Name(), "second");
+  EXPECT_EQ(app.ActivePage()->Shapes()->Count(), 0);
+
+  EXPECT_EQ(app.ActiveWindow()->Type(), Window::kDrawingWindow);
+  app.SetActiveWindowType(3);
+  EXPECT_EQ(app.ActiveWindow()->Type(), 3);
+
+  const auto window = app.ActiveWindow();
+  app.CloseAll();
+  EXPECT_EQ(documents->Count(), 0);
+  EXPECT_EQ(HostErrorOf([&] { window->DeSelectAll(); }), "the document \"second\" has been closed");
+}
+
+TEST(InProcessHostDocuments, OpenRefusesDataThatDoesNotHoldTogether) {
+  DrawingData drawing;
+  drawing.name = "hand-made";
+  EXPECT_THROW(InProcessApplication().Open(drawing), DrawingError);  // no pages
+  drawing.pages.push_back({"P", {Named("R.1")}, {{"Wire.9", "EndX", "R.1", "PinX"}}});
+  EXPECT_THROW(InProcessApplication().Open(drawing), DrawingError);
+}
+
+TEST_F(InProcessHost, PageShapesAreTopLevelInPageOrder) {
+  const auto shapes = app->ActivePage()->Shapes();
+  EXPECT_THAT(Names(*shapes), ElementsAre("Resistor.1", "Wire.2", "Wire.3", "Group.4"));
+  EXPECT_EQ(HostErrorOf([&] { shapes->Item(0); }), "item 0 is out of range (the list has 4 items)");
+  EXPECT_EQ(HostErrorOf([&] { shapes->Item(5); }), "item 5 is out of range (the list has 4 items)");
+
+  // The same shape comes back as the same object, whichever way it is reached.
+  EXPECT_EQ(shapes->ItemByName("RESISTOR.1").get(), shapes->Item(1).get());
+  EXPECT_EQ(HostErrorOf([&] { shapes->ItemByName("Junction.5"); }),
+            "no shape named \"Junction.5\" on page \"Page-1\"");
+  EXPECT_EQ(HostErrorOf([&] { shapes->ItemByName("Nothing"); }),
+            "no shape named \"Nothing\" on page \"Page-1\"");
+
+  EXPECT_THAT(Names(*TopLevel("Group.4")->Shapes()), ElementsAre("Junction.5", "Terminal.6"));
+  EXPECT_EQ(TopLevel("Resistor.1")->Shapes()->Count(), 0);
+  EXPECT_EQ(TopLevel("Resistor.1")->Text(), "R1 10k");
+  EXPECT_TRUE(TopLevel("Wire.2")->OneD());
+  EXPECT_FALSE(TopLevel("Resistor.1")->OneD());
+}
+
+TEST_F(InProcessHost, GlueIsSeenFromBothEnds) {
+  const auto resistor = TopLevel("Resistor.1");
+  const auto glued = resistor->FromConnects();
+  ASSERT_EQ(glued->Count(), 2);
+  // In the order the glue was made, not by name.
+  EXPECT_EQ(glued->Item(1)->FromSheet().get(), TopLevel("Wire.3").get());
+  EXPECT_EQ(glued->Item(1)->ToCell()->Name(), "Connections.X2");
+  EXPECT_EQ(glued->Item(2)->FromSheet()->Name(), "Wire.2");
+  EXPECT_EQ(glued->Item(2)->ToCell()->Name(), "Connections.X1");
+  EXPECT_EQ(glued->Item(2)->ToCell()->Result(""), 0);
+  EXPECT_THAT(HostErrorOf([&] { glued->Item(3); }), HasSubstr("item 3 is out of range"));
+
+  EXPECT_EQ(resistor->ConnectsCount(), 0);
+  EXPECT_EQ(TopLevel("Wire.2")->ConnectsCount(), 2);
+  EXPECT_EQ(TopLevel("Wire.3")->ConnectsCount(), 2);  // one written "wire.3"
+  EXPECT_EQ(TopLevel("Wire.2")->FromConnects()->Count(), 0);
+
+  // Members take glue too; a target cell need not be one of the shape's cells.
+  const auto terminalGlue = Member("Group.4", 2)->FromConnects();
+  ASSERT_EQ(terminalGlue->Count(), 1);
+  EXPECT_EQ(terminalGlue->Item(1)->FromSheet()->Name(), "Wire.3");
+  const auto pin = terminalGlue->Item(1)->ToCell();
+  EXPECT_EQ(pin->Name(), "PinX");
+  EXPECT_EQ(HostErrorOf([&] { pin->Result(""); }), "the shape \"Terminal.6\" has no cell \"PinX\"");
+}
+
+TEST_F(InProcessHost, CellsReadAsNumbersAndTexts) {
+  const auto resistor = TopLevel("Resistor.1");
+  const auto junction = Member("Group.4", 1);
+  const struct {
+    std::shared_ptr<Shape> shape;
+    const char* cell;
+    double number;
+    const char* text;
+  } cases[] = {
+      {resistor, "Prop.Value", 0.25, "0.25"},
+      {resistor, "Prop.Offset", 0.5, " 0.5"},
+      {resistor, "Geometry1.X1", 0, "0"},
+      {resistor, "Prop.Sum", 0.30000000000000004, "0.30000000000000004"},
+      {resistor, "Prop.Big", 1e21, "1e+21"},
+      {resistor, "Connections.X2", 20, "20"},      // fraction 1 of width 20
+      {resistor, "Connections.Y1", 4, "4"},        // fraction 0.5 of height 8
+      {junction, "Connections.Y1", 0.25, "0.25"},  // no size: the fraction itself
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(c.shape->CellExists(c.cell, 0)) << c.cell;
+    EXPECT_EQ(c.shape->Cells(c.cell)->Result(""), c.number) << c.cell;
+    EXPECT_EQ(c.shape->Cells(c.cell)->ResultStr(""), c.text) << c.cell;
+  }
+
+  const auto label = resistor->Cells("Prop.Label");
+  EXPECT_EQ(label->ResultStr(""), "ten k");
+  EXPECT_EQ(HostErrorOf([&] { label->Result(""); }),
+            "the cell \"Prop.Label\" of the shape \"Resistor.1\" holds the text \"ten k\", which "
+            "is not a number");
+
+  for (const char* absent : {"prop.value", "Connections.X3", "Connections.X0", "Connections.X"}) {
+    EXPECT_FALSE(resistor->CellExists(absent, 0)) << absent;
+  }
+  EXPECT_EQ(HostErrorOf([&] { resistor->Cells("Nope"); }),
+            "the shape \"Resistor.1\" has no cell \"Nope\"");
+}
+
+TEST_F(InProcessHost, SelectionKeepsOrderWithoutRepeats) {
+  const auto window = app->ActiveWindow();
+  EXPECT_THAT(Names(*window->Selection()), ElementsAre("Wire.2", "Resistor.1"));  // stored
+
+  const auto before = window->Selection();
+  window->Select(*TopLevel("Wire.3"), Window::kSelect);
+  window->Select(*TopLevel("Wire.2"), Window::kSelect);  // already selected: stays in place
+  EXPECT_THAT(Names(*before), ElementsAre("Wire.2", "Resistor.1"));  // a snapshot
+  EXPECT_THAT(Names(*window->Selection()), ElementsAre("Wire.2", "Resistor.1", "Wire.3"));
+
+  window->Select(*TopLevel("Wire.2"), Window::kDeselect);
+  window->Select(*TopLevel("Group.4"), Window::kDeselect);  // not selected: no change
+  window->Select(*Member("Group.4", 1), Window::kSelect);   // a member can be selected too
+  EXPECT_THAT(app->SelectedNames(), ElementsAre("Resistor.1", "Wire.3", "Junction.5"));
+  EXPECT_EQ(window->Selection()->Item(3).get(), Member("Group.4", 1).get());
+
+  EXPECT_EQ(HostErrorOf([&] { window->Select(*TopLevel("Wire.2"), 3); }),
+            "the selection action 3 is not supported (1 removes, 2 adds)");
+  window->DeSelectAll();
+  EXPECT_EQ(window->Selection()->Count(), 0);
+}
+
+TEST_F(InProcessHost, SelectRefusesShapesFromElsewhere) {
+  const auto window = app->ActiveWindow();
+  const auto other = OpenDrawingFile(kHostDrawing);
+  const auto foreign = other->ActivePage()->Shapes()->Item(1);
+  EXPECT_EQ(HostErrorOf([&] { window->Select(*foreign, Window::kSelect); }),
+            "the shape \"Resistor.1\" is not in the document \"Host sample\" shown in this window");
+
+  ASSERT_TRUE(app->SetActivePage("Page-2"));
+  const auto onPage2 = app->ActivePage()->Shapes()->Item(1);
+  ASSERT_TRUE(app->SetActivePage("Page-1"));
+  EXPECT_EQ(HostErrorOf([&] { window->Select(*onPage2, Window::kSelect); }),
+            "the shape \"Resistor.1\" is not on the page \"Page-1\" shown in this window");
+}
+
+TEST_F(InProcessHost, CommandLineControls) {
+  EXPECT_TRUE(app->SelectTopLevel({"wire.3", "Resistor.1", "Wire.3"}));
+  EXPECT_THAT(app->SelectedNames(), ElementsAre("Wire.3", "Resistor.1"));
+  EXPECT_FALSE(app->SelectTopLevel({"Wire.2", "Junction.5"}));  // a member: nothing changes
+  EXPECT_THAT(app->SelectedNames(), ElementsAre("Wire.3", "Resistor.1"));
+  app->SelectAllTopLevel();
+  EXPECT_THAT(app->SelectedNames(), ElementsAre("Resistor.1", "Wire.2", "Wire.3", "Group.4"));
+
+  EXPECT_TRUE(app->SetActivePage("page-1"));  // the same page: the selection stays
+  EXPECT_EQ(app->SelectedNames().size(), 4u);
+  EXPECT_FALSE(app->SetActivePage("Page-9"));
+  EXPECT_TRUE(app->SetActivePage("PAGE-2"));
+  EXPECT_TRUE(app->SelectedNames().empty());
+  const auto shapes = app->ActivePage()->Shapes();
+  EXPECT_EQ(shapes->Count(), 1);
+  EXPECT_EQ(shapes->Item(1)->Text(), "the same name on another page");
+
+  app->SetScreenupdating(false);
+  EXPECT_FALSE(app->Screenupdating());
+  app->SetScreenupdating(true);
+  EXPECT_TRUE(app->Screenupdating());
+  EXPECT_EQ(app->ScreenupdatingChanges(), 2);
+}
+
+TEST_F(InProcessHost, HandedOutObjectsOutliveTheApplication) {
+  const auto glued = TopLevel("Resistor.1")->FromConnects();
+  const auto cell = TopLevel("Resistor.1")->Cells("Prop.Value");
+  app.reset();
+  EXPECT_EQ(glued->Item(1)->FromSheet()->Name(), "Wire.3");
+  EXPECT_EQ(cell->Result(""), 0.25);
+}
+
+// Many selection changes through a large drawing, checked against a plain model of the
+// selection (removals leave holes that are squeezed out along the way).
+TEST(InProcessHostSelection, StaysRightThroughManyChanges) {
+  DrawingData drawing;
+  drawing.name = "many";
+  drawing.pages.push_back({"P", {}, {}});
+  const int count = 2000;
+  for (int i = 0; i < count; ++i)
+    drawing.pages[0].shapes.push_back(Named("S." + std::to_string(i)));
+  InProcessApplication app;
+  app.Open(std::move(drawing));
+  const auto shapes = app.ActivePage()->Shapes();
+  const auto window = app.ActiveWindow();
+
+  std::vector<std::string> expected;
+  for (int i = 1; i <= count; ++i) {
+    window->Select(*shapes->Item(i), Window::kSelect);
+    expected.push_back("S." + std::to_string(i - 1));
+  }
+  for (int i = 1; i <= count; ++i) {
+    if (i % 3 != 0) window->Select(*shapes->Item(i), Window::kDeselect);
+  }
+  std::erase_if(expected,
+                [](const std::string& name) { return std::stoi(name.substr(2)) % 3 != 2; });
+  for (int i = 1; i <= 10; ++i) {
+    window->Select(*shapes->Item(i), Window::kSelect);  // shapes 3, 6, 9 are already in
+    if (i % 3 != 0) expected.push_back("S." + std::to_string(i - 1));
+  }
+  EXPECT_EQ(app.SelectedNames(), expected);
+  EXPECT_EQ(window->Selection()->Count(), static_cast<int>(expected.size()));
+}
+
+}  // namespace
+}  // namespace drafton

@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "extract/resolve_model.h"
+#include "extract/resolve_nodes.h"
+#include "support/run_fixture.h"
+
+namespace tw {
+namespace {
+
+using testing::ShownMessage;
+
+ShownMessage NotGlued(const std::string& shape) {
+  return {"The highlighted shapes are not glued correctly.\r\r" + shape, msg::kStop, "Error"};
+}
+
+struct HighlightCase {
+  std::string member;  // the short's member that is missing from Nodes
+  std::vector<std::string> selected;
+};
+
+// Junction.1 is selected but a wire glued to it is not: the wire alone is highlighted.
+TEST(ResolveHighlight, MissingMemberAloneIsSelected) {
+  const std::vector<HighlightCase> cases = {
+      {"Wire.1", {"Wire.1"}},  // top level
+      {"wire.1", {"Wire.1"}},  // names ignore letter case
+      {"Wire.3", {"Wire.3"}},  // inside a group inside a group
+      {"Wire.9", {}},          // nowhere: nothing selected, nothing more said
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.member);
+    testing::TestRun run;
+    run.Open("extract/fixtures/resolve_highlight.drafton.json");
+    run.ctx.State.ContinueRun = true;
+    testing::ModelBuilder(run.ctx.Model).Short("Junction.1", {c.member});
+
+    ResolveNodes(run.ctx);
+
+    EXPECT_FALSE(run.ctx.State.ContinueRun);
+    EXPECT_EQ(run.messages.shown, std::vector<ShownMessage>{NotGlued(c.member)});
+    EXPECT_EQ(run.app->SelectedNames(), c.selected);
+  }
+}
+
+// A host that fails every call.
+class FailingApplication : public host::Application {
+ public:
+  std::shared_ptr<host::Documents> GetDocuments() const override { throw host::HostError("gone"); }
+  std::shared_ptr<host::Window> ActiveWindow() const override { throw host::HostError("gone"); }
+  std::shared_ptr<host::Page> ActivePage() const override { throw host::HostError("gone"); }
+  std::shared_ptr<host::Document> ActiveDocument() const override { throw host::HostError("gone"); }
+  void SetScreenupdating(bool) override { throw host::HostError("gone"); }
+};
+
+TEST(ResolveHighlight, FailingHostDuringTheHighlightChangesNothingMore) {
+  testing::TestRun run;
+  run.ctx.HostApp = std::make_shared<FailingApplication>();
+  run.ctx.State.ContinueRun = true;
+  testing::ModelBuilder(run.ctx.Model).Short("Junction.1", {"Wire.1"});
+
+  EXPECT_NO_THROW(ResolveNodes(run.ctx));
+
+  EXPECT_FALSE(run.ctx.State.ContinueRun);
+  EXPECT_EQ(run.messages.shown, std::vector<ShownMessage>{NotGlued("Wire.1")});
+}
+
+}  // namespace
+}  // namespace tw

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "model/circuit.h"
+
+// Builds circuit models as shape collection leaves them, and reads back what node
+// resolution made of them.
+namespace tw::testing {
+
+struct Pin {
+  std::string conPt;
+  std::string shape;
+};
+
+class ModelBuilder {
+ public:
+  explicit ModelBuilder(Circuit& model) : model_(model) {}
+
+  ModelBuilder& Wire(const std::string& name, const std::string& text = "") {
+    auto node = std::make_unique<Node>();
+    node->ShapeName = name;
+    node->ShapeText = text;
+    model_.Nodes.Add(name, std::move(node));
+    return *this;
+  }
+
+  // A short shape, with its Node unless it is also a wire.
+  ModelBuilder& Short(const std::string& name, const std::vector<std::string>& members) {
+    auto joiner = std::make_unique<ShortCCT>();
+    joiner->szShapeName = name;
+    for (std::size_t k = 0; k < members.size(); ++k)
+      joiner->AddNode(static_cast<std::int32_t>(k + 1), members[k]);
+    model_.ShortCircuits.Add(name, std::move(joiner));
+    if (!model_.Nodes.Contains(name)) Wire(name);
+    return *this;
+  }
+
+  // An element with its pins in glue order.
+  ModelBuilder& Element(const std::string& name, const std::string& designation,
+                        const std::string& value, const std::vector<Pin>& pins) {
+    auto element = std::make_unique<Component>();
+    element->szShapeName = name;
+    element->szShapeText = designation + " " + value;
+    element->szShapeDesignation = designation;
+    element->szShapeValue = value;
+    for (std::size_t k = 0; k < pins.size(); ++k) {
+      element->AddNode(static_cast<std::int32_t>(k + 1), pins[k].shape);
+      element->AddConPt(static_cast<std::int32_t>(k + 1), pins[k].conPt);
+    }
+    model_.Components.Add(name, std::move(element));
+    return *this;
+  }
+
+ private:
+  Circuit& model_;
+};
+
+inline std::int32_t NumberOf(const Circuit& model, const std::string& shape) {
+  return model.Nodes.Find(shape)->InternalNodeNum;
+}
+
+// The netlist name of the node a shape lies on.
+inline std::string NameOf(const Circuit& model, const std::string& shape) {
+  return model.NodeMaps.Find(NodeMapKey(NumberOf(model, shape)))->iUserNodeNum;
+}
+
+// Every NodeMap's name, in NodeMaps order.
+inline std::vector<std::string> MapNames(const Circuit& model) {
+  std::vector<std::string> names;
+  for (const NodeMap& map : model.NodeMaps) names.push_back(map.iUserNodeNum);
+  return names;
+}
+
+inline std::vector<std::int32_t> Terminals(const Component& element) {
+  std::vector<std::int32_t> terminals;
+  for (std::int32_t k = 1; k <= element.iResNodeCount; ++k)
+    terminals.push_back(element.GetResNode(k));
+  return terminals;
+}
+
+// Every short as its name and members, in ShortCircuits order.
+inline std::vector<std::pair<std::string, std::vector<std::string>>> Shorts(const Circuit& model) {
+  std::vector<std::pair<std::string, std::vector<std::string>>> shorts;
+  for (const ShortCCT& joiner : model.ShortCircuits) {
+    std::vector<std::string> members;
+    for (std::int32_t k = 1; k <= joiner.iConnectionCount; ++k)
+      members.push_back(joiner.GetNode(k));
+    shorts.emplace_back(joiner.szShapeName, members);
+  }
+  return shorts;
+}
+
+}  // namespace tw::testing
