@@ -10,8 +10,16 @@ namespace {
 
 const std::string kGroundName = "0";
 
+// Numbers are issued from 1 together with their NodeMaps, so number n is normally the
+// n-th entry; the keyed lookup is the fallback.
 NodeMap* MapOf(RunContext& ctx, const Node& node) {
-  return ctx.Model.NodeMaps.Find(NodeMapKey(node.InternalNodeNum));
+  const auto& maps = ctx.Model.NodeMaps;
+  const std::int32_t number = node.InternalNodeNum;
+  if (number >= 1 && static_cast<std::size_t>(number) <= maps.Count()) {
+    NodeMap& candidate = maps.At(static_cast<std::size_t>(number) - 1);
+    if (candidate.iInternalNodeNum == number) return &candidate;
+  }
+  return maps.Find(NodeMapKey(number));
 }
 
 bool IsGround(const Component& element, const std::vector<std::string>& groundPrefixes) {

@@ -113,10 +113,12 @@ class Numbering {
  private:
   bool NumberThroughShort(const ShortCCT& joiner) {
     const std::int32_t count = joiner.iConnectionCount;
+    probed_.clear();  // members the probe has looked up, reused by the walk
     std::int32_t probe = 0;
     for (std::int32_t k = 1; k <= count && probe == 0; ++k) {
       const std::int32_t member = IndexOf(joiner.GetNode(k));
       if (member == kNone) return FailMember(joiner.GetNode(k));
+      probed_.push_back(member);
       probe = groups_.NumberOf(member);
     }
 
@@ -132,7 +134,9 @@ class Numbering {
     }
 
     for (std::int32_t k = 1; k <= count; ++k) {
-      const std::int32_t member = IndexOf(joiner.GetNode(k));
+      const auto slot = static_cast<std::size_t>(k - 1);
+      const std::int32_t member =
+          slot < probed_.size() ? probed_[slot] : IndexOf(joiner.GetNode(k));
       if (member == kNone) return FailMember(joiner.GetNode(k));
       const std::int32_t m = groups_.NumberOf(member);
       if (m == 0) {
@@ -179,6 +183,7 @@ class Numbering {
   RunContext& ctx_;
   NodeGroups groups_;
   std::unordered_map<const Node*, std::int32_t> indexOf_;
+  std::vector<std::int32_t> probed_;
   std::int32_t next_ = 1;
 };
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "extract/collect_shapes.h"
 #include "extract/resolve_model.h"
 #include "extract/resolve_nodes.h"
 #include "support/run_fixture.h"
@@ -43,6 +44,24 @@ TEST(ResolveHighlight, MissingMemberAloneIsSelected) {
     EXPECT_EQ(run.messages.shown, std::vector<ShownMessage>{NotGlued(c.member)});
     EXPECT_EQ(run.app->SelectedNames(), c.selected);
   }
+}
+
+// The drawing itself: the junction and the resistor are selected, the wires are not, and
+// the first wire glued to the junction lies inside a group.
+TEST(ResolveHighlight, JunctionSelectedWithoutItsWires) {
+  testing::TestRun run;
+  run.Open("extract/fixtures/resolve_highlight.drafton.json");
+  run.ctx.Options.OutputPath = ::testing::TempDir() + "resolve_highlight.net";
+  PrepareRun(run.ctx);
+  CollectShapes(run.ctx);
+  ASSERT_TRUE(run.ctx.State.ContinueRun);
+  ASSERT_TRUE(run.messages.shown.empty());
+
+  ResolveNodes(run.ctx);
+
+  EXPECT_FALSE(run.ctx.State.ContinueRun);
+  EXPECT_EQ(run.messages.shown, std::vector<ShownMessage>{NotGlued("Wire.3")});
+  EXPECT_EQ(run.app->SelectedNames(), std::vector<std::string>{"Wire.3"});
 }
 
 // A host that fails every call.
