@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include "drafton/inprocess_host.h"
 #include "extract/collect_shapes.h"
 #include "extract/resolve_nodes.h"
@@ -7,6 +9,9 @@
 #include "run/netlist_main.h"
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 class SilentMessages : public tw::MessageBox {
  public:
@@ -20,6 +25,7 @@ void BM_CollectAndResolve(benchmark::State& state) {
   tw::ProgressWindow progress;
   tw::RunUi ui;
   std::int64_t shapes = 0;
+  double collectSeconds = 0, resolveSeconds = 0;
   std::shared_ptr<drafton::InProcessApplication> app;
   std::unique_ptr<tw::RunContext> ctx;
   for (auto _ : state) {
@@ -38,12 +44,18 @@ void BM_CollectAndResolve(benchmark::State& state) {
     shapes = ctx->State.ShapeCount;
     state.ResumeTiming();
 
+    const auto start = Clock::now();
     tw::CollectShapes(*ctx);
+    const auto collected = Clock::now();
     tw::ResolveNodes(*ctx);
+    collectSeconds += Seconds(collected - start);
+    resolveSeconds += Seconds(Clock::now() - collected);
     if (!ctx->State.ContinueRun) state.SkipWithError("the ladder did not convert");
     benchmark::DoNotOptimize(ctx->Model.NodeMaps.Count());
   }
   state.counters["shapes"] = static_cast<double>(shapes);
+  state.counters["collect_ms"] = 1e3 * collectSeconds / static_cast<double>(state.iterations());
+  state.counters["resolve_ms"] = 1e3 * resolveSeconds / static_cast<double>(state.iterations());
   state.SetItemsProcessed(state.iterations() * shapes);
 }
 BENCHMARK(BM_CollectAndResolve)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
