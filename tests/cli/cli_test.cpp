@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli_app.h"
+#include "cli_services.h"
 
 namespace tw::cli {
 namespace {
@@ -106,6 +107,106 @@ TEST(CliDefaultOutput, ReplacesTheExtensionsInTheCurrentDirectory) {
       {"my.circuit.drafton.json", "my.circuit.net"},
   };
   for (const auto& [drawing, output] : cases) EXPECT_EQ(DefaultOutputPath(drawing), output);
+}
+
+}  // namespace
+}  // namespace tw::cli
+
+namespace tw::cli {
+namespace {
+
+// The element records of a netlist: everything after the title and header lines.
+std::string Records(const std::string& netlist) {
+  std::size_t at = 0;
+  for (int line = 0; line < 3 && at != std::string::npos; ++line) {
+    at = netlist.find("\r\n", at);
+    if (at != std::string::npos) at += 2;
+  }
+  return at == std::string::npos ? std::string() : netlist.substr(at);
+}
+
+const char* const kLabelWarning =
+    "Tracewright: The following node label appears more than once: IN\n\n"
+    "Hit OK to continue or hit Cancel to stop.\n";
+
+TEST_F(CliTest, ConvertsSilentlyAndAnswersWarningsByPolicy) {
+  struct Case {
+    std::vector<std::string> options;
+    std::string input;
+    int status;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{}, "", kExitWritten, kLabelWarning},  // not a terminal: continue
+      {{"--on-warning", "continue"}, "", kExitWritten, kLabelWarning},
+      {{"--on-warning", "stop"}, "", kExitStopped, kLabelWarning},
+      {{"--on-warning", "ask"},
+       "maybe\nc\n",
+       kExitStopped,
+       std::string(kLabelWarning) + "[O]K or [C]ancel? [O]K or [C]ancel? "},
+      {{"--on-warning", "ask"},
+       "ok\n",
+       kExitWritten,
+       std::string(kLabelWarning) + "[O]K or [C]ancel? "},
+      {{"--on-warning", "ask"},
+       "",
+       kExitStopped,  // no answer at all: do not go on
+       std::string(kLabelWarning) + "[O]K or [C]ancel? "},
+      {{"--no-error-checking", "--on-warning", "stop"}, "", kExitWritten, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.options) + " input " + c.input);
+    fs::remove(Output());
+    auto args = c.options;
+    args.insert(args.end(), {Fixture("labels.drafton.json"), "-o", Output()});
+    const auto result = Run(args, c.input);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, c.err);
+    if (c.status == kExitWritten) {
+      // Both wires labelled IN name their nodes IN; the ground's node takes the label too.
+      EXPECT_EQ(Records(ReadOutput()),
+                "V_V1          IN IN DC 5\r\n"
+                "R_R1          IN IN 1k\r\n");
+    } else {
+      EXPECT_FALSE(fs::exists(Output()));
+    }
+  }
+}
+
+TEST_F(CliTest, StoppedRunExitsWithOneAndKeepsThePreviousNetlist) {
+  std::ofstream(Output(), std::ios::binary) << "previous\r\n";
+  const auto result = Run({Fixture("labels.drafton.json"), "-o", Output(), "--select", "Resistor.2",
+                           "--select", "Wire.4"});
+  EXPECT_EQ(result.status, kExitStopped);
+  EXPECT_EQ(result.err, "Error: The following node is not connected\n\nWire.5\n");
+  EXPECT_EQ(ReadOutput(), "previous\r\n");
+}
+
+TEST_F(CliTest, PageOptionPicksThePageAndSelectsAllOfIt) {
+  const auto result = Run({Fixture("labels.drafton.json"), "-o", Output(), "--page", "notes"});
+  // The page's two shapes have no glue: they stay selected and the run is told so.
+  EXPECT_EQ(result.status, kExitWritten);
+  EXPECT_EQ(result.err,
+            "Tracewright: The highlighted shapes are not glued correctly.\n\n"
+            "Hit OK to continue or hit Cancel to stop.\n");
+  EXPECT_EQ(Records(ReadOutput()), "");
+}
+
+TEST(TerminalProgressTest, RewritesThePercentageInPlaceOnlyOnATerminal) {
+  std::ostringstream shown;
+  TerminalProgress terminal(shown, true);
+  terminal.SetLabel(" 5 %");
+  terminal.SetLabel(" 100 %");
+  terminal.SetLabel(" 80 %");
+  terminal.Unload();
+  EXPECT_EQ(shown.str(), "\r 5 %\r 100 %\r 80 % \r      \r");
+
+  std::ostringstream piped;
+  TerminalProgress pipe(piped, false);
+  pipe.SetLabel(" 5 %");
+  pipe.Unload();
+  EXPECT_EQ(piped.str(), "");
 }
 
 }  // namespace
