@@ -58,7 +58,12 @@ void BM_CollectAndResolve(benchmark::State& state) {
   state.counters["resolve_ms"] = 1e3 * resolveSeconds / static_cast<double>(state.iterations());
   state.SetItemsProcessed(state.iterations() * shapes);
 }
-BENCHMARK(BM_CollectAndResolve)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CollectAndResolve)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(300000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
