@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <locale>
 #include <optional>
 #include <string>
@@ -100,17 +101,33 @@ TEST(FileCharset, ConvertsToAnEightBitSetAndMarksWhatItLacks) {
   EXPECT_EQ(ConvertFromUtf8("\xF0\x9F\x98\x80!", latin1), "?!");
 }
 
-TEST(FileCharset, ConvertsThroughAnInstalledEightBitLocale) {
-  for (const char* name : {"de_DE.ISO-8859-1", "en_US.ISO-8859-1", "de_DE", "en_US"}) {
+// Compiles an ISO-8859-1 locale into a folder of the test's own (glibc finds it through
+// LOCPATH), so that the conversion is tested on machines that have none installed.
+std::optional<std::string> MakeLatin1Locale() {
+  const auto folder = std::filesystem::temp_directory_path() / "tw-latin1-locale";
+  const std::string name = "en_US.ISO-8859-1";
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  const std::string command = "localedef --no-archive -i en_US -f ISO-8859-1 '" +
+                              (folder / name).string() + "' >/dev/null 2>&1";
+  if (std::system(command.c_str()) != 0) return std::nullopt;
+  setenv("LOCPATH", folder.c_str(), 1);
+  return name;
+}
+
+TEST(FileCharset, ConvertsThroughAnEightBitLocale) {
+  std::optional<std::string> latin1;
+  for (const char* name : {"de_DE.ISO-8859-1", "en_US.ISO-8859-1"}) {
     try {
       std::locale probe(name);
+      latin1 = name;
+      break;
     } catch (const std::runtime_error&) {
-      continue;
     }
-    EXPECT_EQ(EncodeForLocale(kMixed, name), "R\xE9 ?") << name;
-    return;
   }
-  GTEST_SKIP() << "no ISO-8859-1 locale is installed";
+  if (!latin1) latin1 = MakeLatin1Locale();
+  if (!latin1) GTEST_SKIP() << "no ISO-8859-1 locale, and localedef (package locales) is missing";
+  EXPECT_EQ(EncodeForLocale(kMixed, *latin1), "R\xE9 ?") << *latin1;
 }
 
 }  // namespace
