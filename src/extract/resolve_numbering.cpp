@@ -1,7 +1,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "extract/resolve_steps.h"
@@ -83,12 +82,7 @@ class NodeGroups {
 
 class Numbering {
  public:
-  explicit Numbering(RunContext& ctx) : ctx_(ctx), groups_(ctx.Model.Nodes.Count()) {
-    const auto& nodes = ctx.Model.Nodes;
-    indexOf_.reserve(nodes.Count());
-    for (std::size_t i = 0; i < nodes.Count(); ++i)
-      indexOf_.emplace(&nodes.At(i), static_cast<std::int32_t>(i));
-  }
+  explicit Numbering(RunContext& ctx) : ctx_(ctx), groups_(ctx.Model.Nodes.Count()) {}
 
   // Step 3. False after a failure has been reported.
   bool NumberThroughShorts() {
@@ -156,9 +150,8 @@ class Numbering {
   }
 
   std::int32_t IndexOf(const std::string& name) const {
-    const Node* node = ctx_.Model.Nodes.Find(name);
-    if (node == nullptr) return kNone;
-    return indexOf_.at(node);
+    const std::size_t position = ctx_.Model.Nodes.PositionOf(name);
+    return position == KeyedCollection<Node>::kAbsent ? kNone : static_cast<std::int32_t>(position);
   }
 
   // A number is issued together with its NodeMap.
@@ -182,7 +175,6 @@ class Numbering {
 
   RunContext& ctx_;
   NodeGroups groups_;
-  std::unordered_map<const Node*, std::int32_t> indexOf_;
   std::vector<std::int32_t> probed_;
   std::int32_t next_ = 1;
 };

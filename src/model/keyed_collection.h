@@ -33,6 +33,14 @@ class KeyedCollection {
     return it == index_.end() ? nullptr : records_[it->second].get();
   }
 
+  static constexpr std::size_t kAbsent = static_cast<std::size_t>(-1);
+
+  // The 0-based insertion position of the record under `key`, or kAbsent.
+  std::size_t PositionOf(std::string_view key) const {
+    const auto it = index_.find(FoldKey(key));
+    return it == index_.end() ? kAbsent : it->second;
+  }
+
   std::size_t Count() const { return records_.size(); }
 
   // The record at 0-based insertion position `i`.
