@@ -34,9 +34,8 @@ std::shared_ptr<T> Need(std::shared_ptr<T> answer, const char* what) {
 template <typename Record>
 void AddUnique(KeyedCollection<Record>& collection, const std::string& name,
                std::unique_ptr<Record> record) {
-  if (collection.Contains(name))
+  if (collection.TryAdd(name, std::move(record)) == nullptr)
     throw host::HostError("another shape of the list has the same name");
-  collection.Add(name, std::move(record));
 }
 
 enum class Outcome { kUnused, kCollected, kStop };

@@ -19,10 +19,17 @@ class KeyedCollection {
  public:
   // Adding under a key that is present is a programming error: callers look up first.
   Record& Add(std::string_view key, std::unique_ptr<Record> record) {
+    Record* added = TryAdd(key, std::move(record));
+    if (added == nullptr) throw std::logic_error("key already present: " + std::string(key));
+    return *added;
+  }
+
+  // Adds unless the key is present; nullptr (and the record dropped) when it is.
+  Record* TryAdd(std::string_view key, std::unique_ptr<Record> record) {
     auto [it, inserted] = index_.try_emplace(FoldKey(key), records_.size());
-    if (!inserted) throw std::logic_error("key already present: " + std::string(key));
+    if (!inserted) return nullptr;
     records_.push_back(std::move(record));
-    return *records_.back();
+    return records_.back().get();
   }
 
   bool Contains(std::string_view key) const { return index_.contains(FoldKey(key)); }
