@@ -1,7 +1,6 @@
 #include "cli_app.h"
 
 #include <CLI/CLI.hpp>
-#include <charconv>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -11,6 +10,7 @@
 #include "drafton/inprocess_host.h"
 #include "run/draftonreg.h"
 #include "run/netlist_main.h"
+#include "run/regional_clock.h"
 
 namespace tw::cli {
 namespace {
@@ -73,14 +73,6 @@ std::optional<std::string> ApplySelection(drafton::InProcessApplication& app, co
   return std::nullopt;
 }
 
-std::optional<long long> ParseEpoch(const std::string& text) {
-  long long value = 0;
-  const auto* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (ec != std::errc() || ptr != end || text.empty()) return std::nullopt;
-  return value;
-}
-
 }  // namespace
 
 std::string DefaultOutputPath(const std::string& drawingPath) {
@@ -113,7 +105,7 @@ int RunCli(const std::vector<std::string>& args, CliEnvironment& env) {
 
   std::optional<long long> epoch;
   if (env.sourceDateEpoch) {
-    epoch = ParseEpoch(*env.sourceDateEpoch);
+    epoch = ParseEpochSeconds(*env.sourceDateEpoch);
     if (!epoch) return UsageError(env, "SOURCE_DATE_EPOCH is not a whole number of seconds");
   }
 
@@ -128,7 +120,7 @@ int RunCli(const std::vector<std::string>& args, CliEnvironment& env) {
   TerminalProgress progress(env.err, env.errIsTerminal);
   StderrMessageBox messages(env.in, env.err, PolicyOf(o, env), progress);
   RunUi ui;
-  CliClock clock(epoch);
+  RegionalClock clock(epoch);
 
   RunContext ctx;
   ctx.Services = {&messages, &progress, &ui, nullptr, &clock};

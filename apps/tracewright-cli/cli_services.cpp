@@ -2,11 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <ctime>
-#include <iomanip>
 #include <iostream>
-#include <locale>
-#include <sstream>
 
 namespace tw::cli {
 
@@ -55,37 +51,6 @@ int StderrMessageBox::Ask() {
     if (answer == "o" || answer == "ok") return msg::kOk;
     if (answer == "c" || answer == "cancel") return msg::kCancel;
   }
-}
-
-namespace {
-
-std::locale TimeLocale() {
-  try {
-    return std::locale(std::locale::classic(), "", std::locale::time);
-  } catch (const std::exception&) {
-    return std::locale::classic();
-  }
-}
-
-std::string Format(const std::tm& moment, const char* pattern) {
-  std::ostringstream text;
-  text.imbue(TimeLocale());
-  text << std::put_time(&moment, pattern);
-  return text.str();
-}
-
-}  // namespace
-
-RunMoment CliClock::Now() const {
-  std::tm moment{};
-  if (epoch_) {
-    const std::time_t t = static_cast<std::time_t>(*epoch_);
-    gmtime_r(&t, &moment);
-  } else {
-    const std::time_t t = std::time(nullptr);
-    localtime_r(&t, &moment);
-  }
-  return {Format(moment, "%x"), Format(moment, "%X")};
 }
 
 }  // namespace tw::cli

@@ -2,10 +2,8 @@
 
 #include <iosfwd>
 #include <memory>
-#include <optional>
 #include <string>
 
-#include "run/draftonreg.h"
 #include "run/services.h"
 
 namespace tw::cli {
@@ -43,28 +41,6 @@ class StderrMessageBox : public MessageBox {
   std::ostream& err_;
   WarningAnswer policy_;
   TerminalProgress& progress_;
-};
-
-// The title record's moment: SOURCE_DATE_EPOCH in UTC when given, otherwise now in local
-// time, written with the LC_TIME locale's %x and %X.
-class CliClock : public Clock {
- public:
-  explicit CliClock(std::optional<long long> epoch) : epoch_(epoch) {}
-  RunMoment Now() const override;
-
- private:
-  std::optional<long long> epoch_;
-};
-
-// Serves one already opened application as the running Drafton.
-class FixedHostProvider : public HostProvider {
- public:
-  explicit FixedHostProvider(std::shared_ptr<host::Application> app) : app_(std::move(app)) {}
-  std::shared_ptr<host::Application> GetRunning() override { return app_; }
-  std::shared_ptr<host::Application> Create() override { return nullptr; }
-
- private:
-  std::shared_ptr<host::Application> app_;
 };
 
 // Writes a prompt with its carriage returns and line feeds as line breaks.

@@ -24,6 +24,18 @@ class HostProvider {
   virtual std::shared_ptr<host::Application> Create() = 0;
 };
 
+// Serves an application that is already open (a drawing read in process) as the running
+// Drafton; it cannot start another.
+class FixedHostProvider : public HostProvider {
+ public:
+  explicit FixedHostProvider(std::shared_ptr<host::Application> app) : app_(std::move(app)) {}
+  std::shared_ptr<host::Application> GetRunning() override { return app_; }
+  std::shared_ptr<host::Application> Create() override { return nullptr; }
+
+ private:
+  std::shared_ptr<host::Application> app_;
+};
+
 // The host providers by ProgID, as the program registers them at start.
 class HostRegistry {
  public:

@@ -1,0 +1,38 @@
+#include <QApplication>
+#include <clocale>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "drafton/remote/bus_host.h"
+#include "run/draftonreg.h"
+#include "run/regional_clock.h"
+#include "ui/dialog_program.h"
+#include "ui/help.h"
+#include "ui/settings_store.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  // Qt takes the user's locale for everything; numbers in netlists never follow it.
+  std::setlocale(LC_NUMERIC, "C");
+  // The program ends when the main dialog says so, not when its last window closes: the
+  // main dialog is hidden while a run's progress window comes and goes.
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  tw::ui::SystemDesktop desktop;
+  tw::ui::QtSettingsStore settings(QCoreApplication::applicationName());
+  const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+  const tw::RegionalClock clock(epoch ? tw::ParseEpochSeconds(epoch) : std::nullopt);
+  tw::ui::ProgramServices services;
+  services.desktop = &desktop;
+  services.settings = &settings;
+  services.clock = &clock;
+  services.helpFolders = tw::ui::HelpComponent::InstalledHelpFolders();
+  services.endProgram = [] { QCoreApplication::quit(); };
+  tw::ui::DialogProgram program(std::move(services));
+
+  tw::HostRegistry registry;
+  registry.Register(tw::kDraftonProgId, drafton::remote::MakeBusHostProvider());
+  if (!program.Start(registry)) return 1;
+  return QApplication::exec();
+}

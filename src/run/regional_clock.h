@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "run/services.h"
+
+namespace tw {
+
+// The moment of a run in the user's regional formats: the LC_TIME locale's %x and %X.
+// With a fixed moment (SOURCE_DATE_EPOCH, seconds) it is that moment in UTC, so that a
+// netlist can be made again byte for byte.
+class RegionalClock : public Clock {
+ public:
+  explicit RegionalClock(std::optional<long long> fixedEpoch = std::nullopt)
+      : fixedEpoch_(fixedEpoch) {}
+  RunMoment Now() const override;
+
+ private:
+  std::optional<long long> fixedEpoch_;
+};
+
+// A whole number of seconds, as SOURCE_DATE_EPOCH holds it; nothing for any other text.
+std::optional<long long> ParseEpochSeconds(const std::string& text);
+
+}  // namespace tw

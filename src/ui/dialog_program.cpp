@@ -1,0 +1,39 @@
+#include "ui/dialog_program.h"
+
+#include "ui/message_box.h"
+
+namespace tw::ui {
+
+DialogProgram::DialogProgram(ProgramServices services) : services_(std::move(services)) {
+  ui_ = std::make_unique<QtRunUi>(ctx_, *services_.desktop);
+  MessageBox* messages = services_.messages;
+  if (messages == nullptr) {
+    ownMessages_ = std::make_unique<QtMessageBox>([this] { return MessageOwner(); });
+    messages = ownMessages_.get();
+  }
+  ctx_.Services = {messages, &progress_, ui_.get(), services_.settings, services_.clock};
+}
+
+DialogProgram::~DialogProgram() {
+  ui_->AttachMain(nullptr);
+  main_.reset();
+}
+
+bool DialogProgram::Start(const HostRegistry& registry) {
+  if (!tw::Main(ctx_, registry)) return false;
+  MainDialogServices dialog{services_.desktop, services_.settings, services_.helpFolders,
+                            services_.endProgram};
+  main_ = std::make_unique<FrmMain>(ctx_, std::move(dialog));
+  ui_->AttachMain(main_.get());
+  main_->show();
+  return true;
+}
+
+QWidget* DialogProgram::MessageOwner() const {
+  if (FrmProgress* window = progress_.Window(); window != nullptr && window->isVisible())
+    return window;
+  if (main_ != nullptr && main_->isVisible()) return main_.get();
+  return nullptr;
+}
+
+}  // namespace tw::ui

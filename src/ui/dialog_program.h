@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "run/draftonreg.h"
+#include "run/run_context.h"
+#include "ui/desktop.h"
+#include "ui/frm_main.h"
+#include "ui/frm_progress.h"
+#include "ui/qt_run_ui.h"
+
+namespace tw::ui {
+
+// What the program is wired to. The program passes the system's own; tests pass theirs.
+struct ProgramServices {
+  Desktop* desktop = nullptr;
+  MessageBox* messages = nullptr;  // none: the program's Qt message box
+  SettingsStore* settings = nullptr;
+  const Clock* clock = nullptr;
+  QStringList helpFolders;
+  std::function<void()> endProgram;
+};
+
+// The dialogs program: one run context wired to the Qt windows. Start attaches to Drafton
+// and opens the main dialog; without Drafton it has shown the start-up message and the
+// program should end.
+class DialogProgram {
+ public:
+  explicit DialogProgram(ProgramServices services);
+  ~DialogProgram();
+
+  bool Start(const HostRegistry& registry);
+
+  RunContext& Context() { return ctx_; }
+  FrmMain* MainDialog() const { return main_.get(); }
+  QtProgressWindow& Progress() { return progress_; }
+  QtRunUi& Ui() { return *ui_; }
+
+  // Lets tests see what the run driver calls (a recording RunUi wrapping this one).
+  void UseRunUi(RunUi& ui) { ctx_.Services.Ui = &ui; }
+
+ private:
+  // The window a message box belongs over: the progress window or the main dialog.
+  QWidget* MessageOwner() const;
+
+  ProgramServices services_;
+  RunContext ctx_;
+  QtProgressWindow progress_;
+  std::unique_ptr<QtRunUi> ui_;
+  std::unique_ptr<MessageBox> ownMessages_;
+  std::unique_ptr<FrmMain> main_;
+};
+
+}  // namespace tw::ui

@@ -1,0 +1,53 @@
+#include "ui/frm_done.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+
+#include "ui/dialog_fonts.h"
+#include "ui/twips.h"
+
+namespace tw::ui {
+
+FrmDone::FrmDone(const QString& message, std::function<void()> viewOutput)
+    : viewOutput_(std::move(viewOutput)) {
+  setObjectName(QStringLiteral("frmDone"));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  setWindowTitle(QStringLiteral("Tracewright"));
+  setFont(DialogFont(kDialogPointSize));
+  const double dpi = ScreenDpi(this);
+  setFixedSize(TwipsToPixels(3915, dpi), TwipsToPixels(1140, dpi));
+
+  auto* label = new QLabel(message, this);
+  label->setObjectName(QStringLiteral("Label1"));
+  label->setWordWrap(true);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  PlaceInTwips(*label, 108, 108, 3696, 456);
+
+  auto* ok = new QPushButton(QStringLiteral("OK"), this);
+  ok->setObjectName(QStringLiteral("btnOK"));
+  ok->setDefault(true);
+  PlaceInTwips(*ok, 605, 648, 1155, 375);
+
+  auto* view = new QPushButton(QStringLiteral("&View output"), this);
+  view->setObjectName(QStringLiteral("btnView"));
+  PlaceInTwips(*view, 2153, 648, 1155, 375);
+
+  connect(ok, &QPushButton::clicked, this, &QDialog::hide);
+  connect(view, &QPushButton::clicked, this, [this] {
+    hide();
+    if (viewOutput_) viewOutput_();
+  });
+
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect place(QPoint(), size());
+    place.moveCenter(screen->availableGeometry().center());
+    move(place.topLeft());
+  }
+}
+
+void FrmDone::closeEvent(QCloseEvent* event) { event->ignore(); }
+
+}  // namespace tw::ui

@@ -1,0 +1,242 @@
+#include "ui/frm_main.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <cstdint>
+
+#include "run/netlist_main.h"
+#include "ui/dialog_fonts.h"
+#include "ui/dialog_settings.h"
+#include "ui/help.h"
+#include "ui/twips.h"
+
+namespace tw::ui {
+namespace {
+
+// The grayed state can only come from the stored settings; a click leaves it for good.
+class ErrorCheckBox : public QCheckBox {
+ public:
+  using QCheckBox::QCheckBox;
+
+ protected:
+  void nextCheckState() override {
+    if (checkState() == Qt::PartiallyChecked) {
+      setTristate(false);
+      setCheckState(Qt::Checked);
+      return;
+    }
+    QCheckBox::nextCheckState();
+  }
+};
+
+template <typename Widget, typename... Args>
+Widget* Make(QWidget* parent, const char* name, double left, double top, double width,
+             double height, Args&&... args) {
+  auto* widget = new Widget(std::forward<Args>(args)..., parent);
+  widget->setObjectName(QString::fromLatin1(name));
+  PlaceInTwips(*widget, left, top, width, height);
+  return widget;
+}
+
+QFrame* MakeFrame(QWidget* parent, const char* name, double left, double top, double width,
+                  double height) {
+  auto* frame = Make<QFrame>(parent, name, left, top, width, height);
+  frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
+  return frame;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, double left, double top,
+                  double width, double height) {
+  auto* label = Make<QLabel>(parent, name, left, top, width, height, QString::fromUtf8(text));
+  label->setWordWrap(true);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  return label;
+}
+
+std::int16_t CheckErrorsOf(Qt::CheckState state) {
+  switch (state) {
+    case Qt::Unchecked:
+      return 0;
+    case Qt::PartiallyChecked:
+      return 2;
+    default:
+      return 1;
+  }
+}
+
+std::string Text(const QLineEdit* field) { return field->text().toStdString(); }
+
+}  // namespace
+
+FrmMain::FrmMain(RunContext& ctx, MainDialogServices services)
+    : ctx_(ctx), services_(std::move(services)) {
+  setObjectName(QStringLiteral("frmMain"));
+  // A fixed frame with a close box only, kept out of the taskbar, above all other windows.
+  setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+  setWindowTitle(QStringLiteral("Tracewright"));
+  setFont(DialogFont(kDialogPointSize));
+  const double dpi = ScreenDpi(this);
+  setFixedSize(TwipsToPixels(5760, dpi), TwipsToPixels(5295, dpi));
+  BuildControls();
+  LoadStrings(ctx_);
+  LoadSettings();
+}
+
+void FrmMain::BuildControls() {
+  QFrame* frame1 = MakeFrame(this, "Frame1", 120, 0, 5490, 2865);
+  MakeLabel(frame1, "Label1", "In the drawing select all the shapes that comprise the circuit.",
+            120, 240, 5250, 435);
+  MakeLabel(frame1, "Label6",
+            "Note: For the Tracewright to work properly, the drawing must meet certain "
+            "criteria. For more information, click the Help button.",
+            90, 675, 5190, 690);
+  MakeLabel(frame1, "Label2",
+            "Components should be labeled with a designation and a value. For example:", 90, 1335,
+            5130, 435);
+  auto* picture = Make<QLabel>(frame1, "Picture1", 105, 1890, 1815, 855);
+  picture->setPixmap(QPixmap(QStringLiteral(":/pictures/resistor_r1_10k.png")));
+  picture->setScaledContents(true);
+  picture->setAccessibleName(QStringLiteral("A resistor labelled R1 10K"));
+  QLabel* label3 = MakeLabel(frame1, "Label3", "&Prefix for unnamed nodes", 2304, 1836, 3036, 276);
+  txtPrefix_ = Make<QLineEdit>(frame1, "txtPrefix", 2316, 2112, 1188, 285);
+  label3->setBuddy(txtPrefix_);
+
+  chkError_ = Make<ErrorCheckBox>(this, "ChkError", 2412, 2436, 2400, 348,
+                                  QStringLiteral("&Error checking enabled"));
+
+  QFrame* frame2 = MakeFrame(this, "Frame2", 120, 2970, 5490, 1668);
+  QLabel* label4 =
+      MakeLabel(frame2, "Label4", "&Save the netlist in this text file:", 156, 255, 4155, 315);
+  txtFileName_ = Make<QLineEdit>(frame2, "txtFileName", 156, 492, 3765, 315);
+  label4->setBuddy(txtFileName_);
+  auto* browse =
+      Make<QPushButton>(frame2, "cmdBrowse", 4104, 462, 1155, 375, QStringLiteral("&Browse..."));
+  QLabel* label5 = MakeLabel(frame2, "Label5", "&Include header information from this file:", 156,
+                             900, 4152, 312);
+  txtTemplateName_ = Make<QLineEdit>(frame2, "txtTemplateName", 156, 1152, 3765, 315);
+  label5->setBuddy(txtTemplateName_);
+  auto* browseTemplate = Make<QPushButton>(frame2, "cmdBrowseTemplate", 4128, 1122, 1155, 375,
+                                           QStringLiteral("B&rowse..."));
+
+  auto* help = Make<QPushButton>(this, "btnHelp", 120, 4800, 375, 375);
+  help->setIcon(QPixmap(QStringLiteral(":/pictures/help.xpm")));
+  help->setIconSize(QSize(16, 16));
+  help->setAccessibleName(QStringLiteral("Help"));
+  help->setToolTip(QStringLiteral("Help"));
+  auto* finish = Make<QPushButton>(this, "cmdFinish", 3120, 4800, 1155, 375, QStringLiteral("OK"));
+  finish->setDefault(true);
+  auto* cancel =
+      Make<QPushButton>(this, "cmdCancel", 4455, 4800, 1155, 375, QStringLiteral("Cancel"));
+
+  connect(browse, &QPushButton::clicked, this, &FrmMain::OnBrowse);
+  connect(browseTemplate, &QPushButton::clicked, this, &FrmMain::OnBrowseTemplate);
+  connect(help, &QPushButton::clicked, this, &FrmMain::OnHelp);
+  connect(finish, &QPushButton::clicked, this, &FrmMain::OnFinish);
+  connect(cancel, &QPushButton::clicked, this, &FrmMain::reject);
+}
+
+void FrmMain::LoadSettings() {
+  if (services_.settings == nullptr) return;
+  const DialogSettings stored = LoadDialogSettings(*services_.settings);
+  txtFileName_->setText(stored.outputPath);
+  txtTemplateName_->setText(stored.headerPath);
+  txtPrefix_->setText(stored.unnamedPrefix);
+  chkError_->setTristate(stored.errorChecking == Qt::PartiallyChecked);
+  chkError_->setCheckState(stored.errorChecking);
+}
+
+void FrmMain::CopyFieldsToOptions() {
+  ctx_.Options.OutputPath = Text(txtFileName_);
+  ctx_.Options.HeaderPath = Text(txtTemplateName_);
+  ctx_.Options.UnnamedPrefix = Text(txtPrefix_);
+  ctx_.Options.CheckErrors = CheckErrorsOf(chkError_->checkState());
+}
+
+float FrmMain::LeftTwips() const { return static_cast<float>(PixelsToTwips(x(), ScreenDpi(this))); }
+
+float FrmMain::TopTwips() const { return static_cast<float>(PixelsToTwips(y(), ScreenDpi(this))); }
+
+void FrmMain::SetTopmost(bool topmost) {
+  if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) == topmost) return;
+  const bool visible = isVisible();
+  const QPoint place = pos();
+  // Changing the flags hides the window; show it again where it was.
+  setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
+  move(place);
+  if (visible) show();
+}
+
+bool FrmMain::event(QEvent* event) {
+  if (event->type() == QEvent::WindowActivate && ctx_.State.RestorePosition) {
+    const double dpi = ScreenDpi(this);
+    move(TwipsToPixels(ctx_.State.SavedLeft, dpi), TwipsToPixels(ctx_.State.SavedTop, dpi));
+  }
+  return QDialog::event(event);
+}
+
+void FrmMain::showEvent(QShowEvent* event) {
+  if (!centred_) {
+    centred_ = true;
+    const QScreen* screen =
+        this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
+    if (screen != nullptr) {
+      QRect place(QPoint(), frameGeometry().size());
+      place.moveCenter(screen->availableGeometry().center());
+      move(place.topLeft());
+    }
+  }
+  QDialog::showEvent(event);
+}
+
+void FrmMain::closeEvent(QCloseEvent* event) {
+  event->accept();
+  EndProgram();
+}
+
+void FrmMain::reject() { EndProgram(); }
+
+void FrmMain::OnFinish() {
+  if (running_ || ended_) return;
+  running_ = true;
+  CopyFieldsToOptions();
+  GenerateNetlist(ctx_);
+  running_ = false;
+  // The completion dialog has closed: the program's work is done.
+  if (ctx_.State.ContinueRun) EndProgram();
+}
+
+void FrmMain::OnBrowse() {
+  txtFileName_->setText(Browse(*services_.desktop, browse_, this, true, txtFileName_->text(),
+                               ctx_.Texts.Get(text_id::kFileFilter)));
+}
+
+void FrmMain::OnBrowseTemplate() {
+  txtTemplateName_->setText(Browse(*services_.desktop, browse_, this, false,
+                                   txtTemplateName_->text(), ctx_.Texts.Get(text_id::kFileFilter)));
+}
+
+void FrmMain::OnHelp() {
+  HelpComponent help(*services_.desktop, services_.helpFolders);
+  const QString helpFile = QString::fromStdString(ctx_.Table.Get(text_id::kHelpFile));
+  if (const auto problem = help.Open(helpFile, kHelpStartTopic)) {
+    ShowMessage(ctx_, "The help could not be opened.\r\r" + problem->toStdString(), msg::kStop,
+                ctx_.Texts.Get(text_id::kErrorTitle));
+  }
+}
+
+void FrmMain::EndProgram() {
+  if (ended_) return;
+  ended_ = true;
+  hide();
+  if (services_.endProgram) services_.endProgram();
+}
+
+}  // namespace tw::ui

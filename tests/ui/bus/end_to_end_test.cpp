@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include "drafton/remote/bus_host.h"
+#include "run/regional_clock.h"
+#include "ui_fixture.h"
+
+// The dialogs program against the real viewer on this test's private session bus: the
+// viewer opens an example, the circuit is selected in it, OK in the main dialog converts
+// it, and the netlist is the one the command line writes for the same example.
+namespace tw::ui::testing {
+namespace {
+
+// 14 March 2024, 09:05:00 UTC; with LC_ALL=C both programs write "03/14/24 09:05:00".
+constexpr long long kMoment = 1710407100;
+
+QString ExamplePath(const char* example) {
+  return QStringLiteral(TW_EXAMPLES "/%1.drafton.json").arg(QString::fromLatin1(example));
+}
+
+// The viewer, started for one example and stopped at the end of the test.
+class Viewer {
+ public:
+  explicit Viewer(const QString& drawing) {
+    process_.setProgram(QStringLiteral(TW_DRAFTON));
+    process_.setArguments({drawing});
+    process_.setProcessChannelMode(QProcess::ForwardedChannels);
+    process_.start();
+  }
+  ~Viewer() {
+    process_.terminate();
+    if (!process_.waitForFinished(5000)) {
+      process_.kill();
+      process_.waitForFinished(5000);
+    }
+  }
+  bool Started() { return process_.waitForStarted(10000); }
+
+ private:
+  QProcess process_;
+};
+
+// Waits until the viewer serves its one drawing on the bus; none when it does not.
+std::shared_ptr<host::Application> AttachWhenReady(HostProvider& provider) {
+  const QDeadlineTimer deadline(20000);
+  while (!deadline.hasExpired()) {
+    try {
+      if (auto app = provider.GetRunning(); app && app->GetDocuments()->Count() == 1) return app;
+    } catch (const host::HostError&) {
+      // still opening
+    }
+    QThread::msleep(50);
+  }
+  return nullptr;
+}
+
+// As the command line does: the drawing's stored selection, else every top-level shape.
+void SelectCircuit(host::Application& app) {
+  auto window = app.ActiveWindow();
+  if (window->Selection()->Count() > 0) return;
+  auto shapes = app.ActivePage()->Shapes();
+  for (int i = 1; i <= shapes->Count(); ++i)
+    window->Select(*shapes->Item(i), host::Window::kSelect);
+  ASSERT_EQ(window->Selection()->Count(), shapes->Count());  // also waits for the changes
+}
+
+QByteArray CommandLineNetlist(const QString& example, const QString& output) {
+  QProcess cli;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("SOURCE_DATE_EPOCH"), QString::number(kMoment));
+  environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+  cli.setProcessEnvironment(environment);
+  cli.start(QStringLiteral(TW_CLI), {QStringLiteral("-o"), output, example});
+  EXPECT_TRUE(cli.waitForFinished(30000));
+  EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+  QFile file(output);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST(EndToEnd, TheDialogsConvertTheViewersSelectionAsTheCommandLineDoes) {
+  ASSERT_EQ(qgetenv("LC_ALL"), "C") << "the test compares dates written in the C locale";
+  for (const char* example : {"divider", "junctions", "grouped"}) {
+    SCOPED_TRACE(example);
+    TempConfig config;
+    QTemporaryDir work;
+    Viewer viewer(ExamplePath(example));
+    ASSERT_TRUE(viewer.Started());
+    auto setup = drafton::remote::MakeBusHostProvider();
+    auto app = AttachWhenReady(*setup);
+    ASSERT_NE(app, nullptr) << "the viewer did not come up on the bus";
+    SelectCircuit(*app);
+
+    FakeDesktop desktop;
+    tw::testing::RecordingMessageBox messages;
+    QtSettingsStore settings(QString::fromLatin1(TempConfig::kApplication));
+    const RegionalClock clock(kMoment);
+    int ended = 0;
+    ProgramServices services;
+    services.desktop = &desktop;
+    services.messages = &messages;
+    services.settings = &settings;
+    services.clock = &clock;
+    services.endProgram = [&] { ++ended; };
+    DialogProgram program(std::move(services));
+    HostRegistry registry;
+    registry.Register(kDraftonProgId, drafton::remote::MakeBusHostProvider());
+    ASSERT_TRUE(program.Start(registry));
+
+    FrmMain& dialog = *program.MainDialog();
+    const QString output = work.filePath(QStringLiteral("dialogs.net"));
+    dialog.findChild<QLineEdit*>(QStringLiteral("txtFileName"))->setText(output);
+    WhenModalNamed(QStringLiteral("frmDone"), [](QWidget* done) {
+      done->findChild<QAbstractButton*>(QStringLiteral("btnOK"))->click();
+    });
+    dialog.findChild<QAbstractButton*>(QStringLiteral("cmdFinish"))->click();
+
+    for (const auto& shown : messages.shown) ADD_FAILURE() << shown.title << ": " << shown.prompt;
+    EXPECT_EQ(ended, 1);
+    QFile written(output);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray expected =
+        CommandLineNetlist(ExamplePath(example), work.filePath(QStringLiteral("cli.net")));
+    EXPECT_FALSE(expected.isEmpty());
+    EXPECT_EQ(written.readAll().toStdString(), expected.toStdString());
+  }
+}
+
+}  // namespace
+}  // namespace tw::ui::testing

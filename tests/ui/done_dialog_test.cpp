@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include "ui/frm_done.h"
+#include "ui/twips.h"
+#include "ui/view_output.h"
+#include "ui_fixture.h"
+
+namespace tw::ui::testing {
+namespace {
+
+using CompletionDialog = ProgramFixture;
+
+void ClickView(QWidget* done) { done->findChild<QPushButton*>("btnView")->click(); }
+
+TEST(CompletionDialogLayout, HasItsCaptionTextsAndPlaces) {
+  FrmDone done("The netlist was created in the folder you designated.", {});
+  const double dpi = ScreenDpi();
+  const auto px = [dpi](int twips) { return TwipsToPixels(twips, dpi); };
+  EXPECT_EQ(done.windowTitle(), "Tracewright");
+  EXPECT_EQ(done.size(), QSize(px(3915), px(1140)));
+  EXPECT_FALSE(done.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+  EXPECT_FALSE(done.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  auto* label = done.findChild<QLabel*>("Label1");
+  auto* ok = done.findChild<QPushButton*>("btnOK");
+  auto* view = done.findChild<QPushButton*>("btnView");
+  ASSERT_TRUE(label && ok && view);
+  EXPECT_EQ(label->geometry(), QRect(px(108), px(108), px(3696), px(456)));
+  EXPECT_EQ(ok->text(), "OK");
+  EXPECT_TRUE(ok->isDefault());
+  EXPECT_EQ(ok->geometry(), QRect(px(605), px(648), px(1155), px(375)));
+  EXPECT_EQ(view->text(), "&View output");
+  EXPECT_EQ(view->geometry(), QRect(px(2153), px(648), px(1155), px(375)));
+}
+
+// Escape and the window's close do nothing; only the buttons end it.
+TEST(CompletionDialogLayout, EscapeAndCloseDoNothing) {
+  bool viewed = false;
+  FrmDone done("done", [&] { viewed = true; });
+  WhenModalNamed("frmDone", [](QWidget* dialog) {
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    dialog->close();
+    EXPECT_TRUE(dialog->isVisible());
+    dialog->findChild<QPushButton*>("btnOK")->click();
+  });
+  done.exec();
+  EXPECT_FALSE(done.isVisible());
+  EXPECT_FALSE(viewed);
+}
+
+// The path goes to the program as one argument: blanks and shell characters included.
+TEST_F(CompletionDialog, ViewOutputPassesThePathAsOneArgument) {
+  StartOn("divider");
+  const QString output = WorkPath("my nets/a b; rm -rf $HOME.net");
+  ASSERT_TRUE(QDir().mkpath(WorkPath("my nets")));
+  SetFieldText("txtFileName", output);
+  desktop_.programs["notepad.exe"] = "/usr/local/bin/notepad.exe";
+  bool hiddenWhenStarted = false;
+  WhenModalNamed("frmDone", [&](QWidget* done) {
+    ClickView(done);
+    hiddenWhenStarted = !done->isVisible();
+  });
+  Click("cmdFinish");
+
+  ASSERT_EQ(desktop_.started.size(), 1u);
+  EXPECT_EQ(desktop_.started[0].first, "/usr/local/bin/notepad.exe");
+  EXPECT_EQ(desktop_.started[0].second, QStringList{output});
+  EXPECT_TRUE(hiddenWhenStarted);
+  EXPECT_TRUE(desktop_.openedUrls.empty());
+  EXPECT_TRUE(messages_.shown.empty());
+  EXPECT_EQ(ended_, 1);
+}
+
+TEST_F(CompletionDialog, WithoutNotepadTheDesktopOpensTheFile) {
+  StartOn("divider");
+  const QString output = WorkPath("out put.net");
+  SetFieldText("txtFileName", output);
+  WhenModalNamed("frmDone", ClickView);
+  Click("cmdFinish");
+
+  EXPECT_TRUE(desktop_.started.empty());
+  ASSERT_EQ(desktop_.openedUrls.size(), 1u);
+  EXPECT_EQ(desktop_.openedUrls[0], QUrl::fromLocalFile(output));
+  EXPECT_TRUE(messages_.shown.empty());
+  EXPECT_EQ(ended_, 1);
+}
+
+TEST_F(CompletionDialog, ANetlistThatCannotBeOpenedIsReported) {
+  StartOn("divider");
+  SetFieldText("txtFileName", WorkPath("out.net"));
+  desktop_.urlsOpen = false;
+  WhenModalNamed("frmDone", ClickView);
+  Click("cmdFinish");
+
+  ASSERT_EQ(messages_.shown.size(), 1u);
+  EXPECT_EQ(messages_.shown[0].prompt, "The netlist could not be opened.\r\rNo program to show " +
+                                           WorkPath("out.net").toStdString() + " was found.");
+  EXPECT_EQ(messages_.shown[0].style, msg::kStop);
+  EXPECT_EQ(messages_.shown[0].title, "Error");
+  EXPECT_EQ(ended_, 1);
+}
+
+// A translated command may carry arguments of its own; the path still comes last, alone.
+TEST(ViewOutputCommand, SplitsTheCommandButNeverThePath) {
+  FakeDesktop desktop;
+  desktop.programs["gedit"] = "/usr/bin/gedit";
+  EXPECT_EQ(ViewOutput(desktop, "gedit --new-window ", "/tmp/a \"b\" c.net"), std::nullopt);
+  ASSERT_EQ(desktop.started.size(), 1u);
+  EXPECT_EQ(desktop.started[0].second, QStringList({"--new-window", "/tmp/a \"b\" c.net"}));
+
+  desktop.startsSucceed = false;
+  EXPECT_EQ(ViewOutput(desktop, "gedit ", "/tmp/x.net"), "/usr/bin/gedit could not be started.");
+  EXPECT_TRUE(desktop.openedUrls.empty());
+
+  desktop.programs.clear();
+  EXPECT_EQ(ViewOutput(desktop, "", "/tmp/x.net"), std::nullopt);
+  EXPECT_EQ(desktop.openedUrls.at(0), QUrl::fromLocalFile("/tmp/x.net"));
+}
+
+}  // namespace
+}  // namespace tw::ui::testing

@@ -1,0 +1,321 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "ui/twips.h"
+#include "ui_fixture.h"
+
+namespace tw::ui::testing {
+namespace {
+
+using MainDialog = ProgramFixture;
+
+QRect TwipsRect(int left, int top, int width, int height) {
+  const double dpi = ScreenDpi();
+  return {TwipsToPixels(left, dpi), TwipsToPixels(top, dpi), TwipsToPixels(width, dpi),
+          TwipsToPixels(height, dpi)};
+}
+
+QString TextOf(QWidget* widget) {
+  if (auto* label = qobject_cast<QLabel*>(widget)) return label->text();
+  if (auto* button = qobject_cast<QAbstractButton*>(widget)) return button->text();
+  return {};
+}
+
+TEST_F(MainDialog, HasTheControlsWithTheirTextsAtTheirPlaces) {
+  StartOn("divider");
+  FrmMain& dialog = *program_->MainDialog();
+  EXPECT_EQ(dialog.windowTitle(), "Tracewright");
+  EXPECT_EQ(dialog.size(), TwipsRect(0, 0, 5760, 5295).size());
+  EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
+  const Qt::WindowFlags flags = dialog.windowFlags();
+  EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+  EXPECT_EQ(dialog.windowType(), Qt::Tool);  // kept out of the taskbar
+
+  const struct {
+    const char* name;
+    const char* parent;
+    const char* text;
+    QRect place;
+  } controls[] = {
+      {"Frame1", "frmMain", "", TwipsRect(120, 0, 5490, 2865)},
+      {"Label1", "Frame1", "In the drawing select all the shapes that comprise the circuit.",
+       TwipsRect(120, 240, 5250, 435)},
+      {"Label6", "Frame1",
+       "Note: For the Tracewright to work properly, the drawing must meet certain criteria. "
+       "For more information, click the Help button.",
+       TwipsRect(90, 675, 5190, 690)},
+      {"Label2", "Frame1",
+       "Components should be labeled with a designation and a value. For example:",
+       TwipsRect(90, 1335, 5130, 435)},
+      {"Picture1", "Frame1", "", TwipsRect(105, 1890, 1815, 855)},
+      {"Label3", "Frame1", "&Prefix for unnamed nodes", TwipsRect(2304, 1836, 3036, 276)},
+      {"txtPrefix", "Frame1", "", TwipsRect(2316, 2112, 1188, 285)},
+      {"ChkError", "frmMain", "&Error checking enabled", TwipsRect(2412, 2436, 2400, 348)},
+      {"Frame2", "frmMain", "", TwipsRect(120, 2970, 5490, 1668)},
+      {"Label4", "Frame2", "&Save the netlist in this text file:", TwipsRect(156, 255, 4155, 315)},
+      {"txtFileName", "Frame2", "", TwipsRect(156, 492, 3765, 315)},
+      {"cmdBrowse", "Frame2", "&Browse...", TwipsRect(4104, 462, 1155, 375)},
+      {"Label5", "Frame2",
+       "&Include header information from this file:", TwipsRect(156, 900, 4152, 312)},
+      {"txtTemplateName", "Frame2", "", TwipsRect(156, 1152, 3765, 315)},
+      {"cmdBrowseTemplate", "Frame2", "B&rowse...", TwipsRect(4128, 1122, 1155, 375)},
+      {"btnHelp", "frmMain", "", TwipsRect(120, 4800, 375, 375)},
+      {"cmdFinish", "frmMain", "OK", TwipsRect(3120, 4800, 1155, 375)},
+      {"cmdCancel", "frmMain", "Cancel", TwipsRect(4455, 4800, 1155, 375)},
+  };
+  for (const auto& c : controls) {
+    QWidget* control = Control(c.name);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->parentWidget()->objectName(), c.parent) << c.name;
+    EXPECT_EQ(control->geometry(), c.place) << c.name;
+    if (*c.text != '\0') {
+      EXPECT_EQ(TextOf(control), c.text) << c.name;
+    }
+  }
+  EXPECT_EQ(qobject_cast<QLabel*>(Control("Label3"))->buddy(), Control("txtPrefix"));
+  EXPECT_EQ(qobject_cast<QLabel*>(Control("Label4"))->buddy(), Control("txtFileName"));
+  EXPECT_EQ(qobject_cast<QLabel*>(Control("Label5"))->buddy(), Control("txtTemplateName"));
+  EXPECT_TRUE(qobject_cast<QPushButton*>(Control("cmdFinish"))->isDefault());
+  const QIcon icon = qobject_cast<QPushButton*>(Control("btnHelp"))->icon();
+  EXPECT_EQ(icon.pixmap(16, 16).toImage().pixelColor(1, 1), QColor(0xC0, 0xC0, 0xC0));
+  const QPixmap picture = qobject_cast<QLabel*>(Control("Picture1"))->pixmap();
+  EXPECT_FALSE(picture.isNull());
+}
+
+// Output, header, prefix and a cleared box: the netlist is written, the completion dialog
+// shows, the program ends, and the next start shows the values again.
+TEST_F(MainDialog, ASuccessfulRunSavesTheSettingsShowsTheCompletionAndEnds) {
+  StartOn("divider");
+  const QString output = WorkPath("out put.net");
+  const QString header = WorkPath("header.cir");
+  QFile headerFile(header);
+  ASSERT_TRUE(headerFile.open(QIODevice::WriteOnly));
+  headerFile.write("* models\r\n");
+  headerFile.close();
+  SetFieldText("txtFileName", output);
+  SetFieldText("txtTemplateName", header);
+  SetFieldText("txtPrefix", "N");
+  qobject_cast<QCheckBox*>(Control("ChkError"))->setChecked(false);
+
+  QString completion;
+  WhenModalNamed("frmDone", [&](QWidget* done) {
+    completion = done->findChild<QLabel*>("Label1")->text();
+    QTest::keyClick(done, Qt::Key_Return);  // Enter is OK
+  });
+  Click("cmdFinish");
+
+  EXPECT_EQ(completion, "The netlist was created in the folder you designated.");
+  EXPECT_EQ(ended_, 1);
+  EXPECT_FALSE(program_->MainDialog()->isVisible());
+  EXPECT_TRUE(messages_.shown.empty());
+  EXPECT_TRUE(desktop_.started.empty());
+  EXPECT_TRUE(desktop_.openedUrls.empty());
+  QFile netlist(output);
+  ASSERT_TRUE(netlist.open(QIODevice::ReadOnly));
+  const QByteArray bytes = netlist.readAll();
+  EXPECT_TRUE(bytes.startsWith("** Netlist from Drafton Diagram <Divider> 3/14/2024 9:05:00 AM **"))
+      << bytes.toStdString();
+  EXPECT_TRUE(bytes.contains("\r\n\r\n* models\r\n\r\nV_V1")) << bytes.toStdString();
+
+  Restart();
+  EXPECT_EQ(FieldText("txtFileName"), output);
+  EXPECT_EQ(FieldText("txtTemplateName"), header);
+  EXPECT_EQ(FieldText("txtPrefix"), "N");
+  EXPECT_EQ(ErrorCheckState(), Qt::Unchecked);
+}
+
+TEST_F(MainDialog, AFailedCheckBringsTheDialogBackWithTheUsersValues) {
+  config_.WriteSettingsFile("[Paths]\nNetlist=/stored/a.net\nNodePrefix=S\nErrorChecking=1\n");
+  StartOn("divider");
+  const QByteArray storedBefore = [&] {
+    QFile file(config_.SettingsFile());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }();
+  FrmMain& dialog = *program_->MainDialog();
+  const QPoint placeAtOk(40, 30);
+  dialog.move(placeAtOk);
+  const QString unwritable = WorkPath("no such folder/out.net");
+  SetFieldText("txtFileName", unwritable);
+  SetFieldText("txtPrefix", "typed");
+  qobject_cast<QCheckBox*>(Control("ChkError"))->setChecked(false);
+
+  Click("cmdFinish");
+
+  ASSERT_EQ(messages_.shown.size(), 1u);
+  EXPECT_EQ(messages_.shown[0].prompt, "Output file path is not valid");
+  EXPECT_EQ(messages_.shown[0].style, 64);
+  EXPECT_EQ(ended_, 0);
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_EQ(program_->Progress().Window(), nullptr);  // unloaded after the run
+  EXPECT_EQ(FieldText("txtFileName"), unwritable);
+  EXPECT_EQ(FieldText("txtPrefix"), "typed");
+  EXPECT_EQ(ErrorCheckState(), Qt::Unchecked);
+  QFile file(config_.SettingsFile());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), storedBefore);
+
+  // From now on every activation puts the dialog back where it was at OK.
+  dialog.move(placeAtOk + QPoint(200, 100));
+  QEvent activate(QEvent::WindowActivate);
+  QApplication::sendEvent(&dialog, &activate);
+  EXPECT_EQ(dialog.pos(), placeAtOk);
+}
+
+TEST_F(MainDialog, TheFirstActivationLeavesTheDialogWhereItOpened) {
+  StartOn("divider");
+  FrmMain& dialog = *program_->MainDialog();
+  dialog.move(70, 60);
+  QEvent activate(QEvent::WindowActivate);
+  QApplication::sendEvent(&dialog, &activate);
+  EXPECT_EQ(dialog.pos(), QPoint(70, 60));
+}
+
+TEST_F(MainDialog, CancelEscapeAndTheCloseBoxEndTheProgram) {
+  const std::function<void(FrmMain&)> ways[] = {
+      [this](FrmMain&) { Click("cmdCancel"); },
+      [](FrmMain& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); },
+      [](FrmMain& dialog) { dialog.close(); },
+  };
+  for (const auto& way : ways) {
+    ended_ = 0;
+    StartOn("divider");
+    way(*program_->MainDialog());
+    EXPECT_EQ(ended_, 1);
+    EXPECT_FALSE(program_->MainDialog()->isVisible());
+  }
+}
+
+// While a message box is up the dialog is out of the topmost band, visible where it was.
+TEST_F(MainDialog, LeavesTheTopmostBandAroundEveryMessageBox) {
+  StartOn("divider");
+  FrmMain& dialog = *program_->MainDialog();
+  dialog.move(50, 40);
+  struct Look {
+    bool topmost;
+    bool visible;
+    QPoint place;
+  };
+  std::vector<Look> during;
+  class Probe : public MessageBox {
+   public:
+    Probe(FrmMain& dialog, std::vector<Look>& seen) : dialog_(dialog), seen_(seen) {}
+    int Show(const std::string&, int, const std::string&) override {
+      seen_.push_back({dialog_.windowFlags().testFlag(Qt::WindowStaysOnTopHint),
+                       dialog_.isVisible(), dialog_.pos()});
+      return msg::kOk;
+    }
+
+   private:
+    FrmMain& dialog_;
+    std::vector<Look>& seen_;
+  } probe(dialog, during);
+  program_->Context().Services.Messages = &probe;
+
+  ShowMessage(program_->Context(), "shown", msg::kInformation, "Tracewright");
+  ASSERT_EQ(during.size(), 1u);
+  EXPECT_FALSE(during[0].topmost);
+  EXPECT_TRUE(during[0].visible);
+  EXPECT_EQ(during[0].place, QPoint(50, 40));
+  EXPECT_TRUE(dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_EQ(dialog.pos(), QPoint(50, 40));
+
+  // While the dialog is hidden (during the stages) the changes do not show it.
+  dialog.hide();
+  ShowMessage(program_->Context(), "shown", msg::kInformation, "Tracewright");
+  ASSERT_EQ(during.size(), 2u);
+  EXPECT_FALSE(during[1].topmost);
+  EXPECT_FALSE(during[1].visible);
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_TRUE(dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+TEST_F(MainDialog, BrowseStartsAtTheFieldAndCancelLeavesItAsItWas) {
+  StartOn("divider");
+  SetFieldText("txtFileName", "/home/ann/nets/first.net");
+  Click("cmdBrowse");  // cancelled: the queue of answers is empty
+  ASSERT_EQ(desktop_.requests.size(), 1u);
+  const FileDialogRequest request = desktop_.requests[0];
+  EXPECT_TRUE(request.save);
+  EXPECT_EQ(request.start, "/home/ann/nets/first.net");
+  EXPECT_EQ(request.filters, QStringList({"Netlist (*.net)", "Text (*.txt)"}));
+  EXPECT_EQ(request.selectedFilter, "Netlist (*.net)");
+  EXPECT_EQ(request.parent, program_->MainDialog());
+  EXPECT_EQ(FieldText("txtFileName"), "/home/ann/nets/first.net");
+
+  SetFieldText("txtTemplateName", "/home/ann/head.txt");
+  Click("cmdBrowseTemplate");
+  ASSERT_EQ(desktop_.requests.size(), 2u);
+  EXPECT_FALSE(desktop_.requests[1].save);
+  EXPECT_EQ(desktop_.requests[1].start, "/home/ann/head.txt");
+  EXPECT_EQ(desktop_.requests[1].filters, request.filters);
+  EXPECT_EQ(FieldText("txtTemplateName"), "/home/ann/head.txt");
+}
+
+// Both buttons share one dialog state: the name chosen last is where the next one starts,
+// and a later Cancel still leaves the field alone.
+TEST_F(MainDialog, BothBrowseButtonsStartAtTheNameChosenLast) {
+  StartOn("divider");
+  desktop_.answers = {QString("/home/ann/nets/chosen.net")};
+  Click("cmdBrowse");
+  EXPECT_EQ(FieldText("txtFileName"), "/home/ann/nets/chosen.net");
+
+  SetFieldText("txtTemplateName", "/elsewhere/head.txt");
+  Click("cmdBrowseTemplate");
+  ASSERT_EQ(desktop_.requests.size(), 2u);
+  EXPECT_EQ(desktop_.requests[1].start, "/home/ann/nets/chosen.net");
+  EXPECT_EQ(FieldText("txtTemplateName"), "/elsewhere/head.txt");
+
+  desktop_.answers = {QString("/home/ann/head.cir")};
+  Click("cmdBrowseTemplate");
+  EXPECT_EQ(FieldText("txtTemplateName"), "/home/ann/head.cir");
+  Click("cmdBrowse");
+  EXPECT_EQ(desktop_.requests.back().start, "/home/ann/head.cir");
+  EXPECT_EQ(FieldText("txtFileName"), "/home/ann/nets/chosen.net");
+}
+
+TEST_F(MainDialog, HelpOpensTopic1000OfOurHelpInTheBrowser) {
+  StartOn("divider");
+  Click("btnHelp");
+  ASSERT_EQ(desktop_.openedUrls.size(), 1u);
+  const QUrl url = desktop_.openedUrls[0];
+  EXPECT_TRUE(url.isLocalFile());
+  EXPECT_EQ(url.toLocalFile(), QDir(TW_HELP_SOURCE).filePath("Wirehelp/1000.html"));
+  EXPECT_TRUE(QFile::exists(url.toLocalFile()));
+  EXPECT_TRUE(messages_.shown.empty());
+}
+
+TEST_F(MainDialog, HelpThatCannotBeOpenedSaysSo) {
+  helpFolders_ = {WorkPath("no help here")};
+  StartOn("divider");
+  Click("btnHelp");
+  desktop_.urlsOpen = false;
+  helpFolders_ = {QStringLiteral(TW_HELP_SOURCE)};
+  Restart();
+  Click("btnHelp");
+
+  ASSERT_EQ(messages_.shown.size(), 2u);
+  EXPECT_EQ(messages_.shown[0].prompt,
+            "The help could not be opened.\r\rThe help page Wirehelp/1000.html is not installed.");
+  EXPECT_EQ(
+      messages_.shown[1].prompt.rfind("The help could not be opened.\r\rNo program to show ", 0),
+      0u)
+      << messages_.shown[1].prompt;
+  for (const auto& shown : messages_.shown) {
+    EXPECT_EQ(shown.style, msg::kStop);
+    EXPECT_EQ(shown.title, "Error");
+  }
+}
+
+}  // namespace
+}  // namespace tw::ui::testing

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+
+#include "ui/frm_progress.h"
+#include "ui/twips.h"
+#include "ui_fixture.h"
+
+namespace tw::ui::testing {
+namespace {
+
+struct Seen {
+  QString label;
+  double fraction;
+  bool progressVisible;
+  bool mainVisible;
+  bool operator==(const Seen&) const = default;
+};
+
+void PrintTo(const Seen& seen, std::ostream* out) {
+  *out << '"' << seen.label.toStdString() << "\" " << seen.fraction
+       << (seen.progressVisible ? " shown" : " hidden") << (seen.mainVisible ? " main" : "");
+}
+
+// Passes every call on to the program's own RunUi and notes what the progress window
+// shows each time the run lets it repaint.
+class WatchingUi : public RunUi {
+ public:
+  WatchingUi(DialogProgram& program) : program_(program), ui_(program.Ui()) {}
+  bool MainDialogExists() const override { return ui_.MainDialogExists(); }
+  void SetMainTopmost(bool topmost) override { ui_.SetMainTopmost(topmost); }
+  void SetBusy(bool busy) override { ui_.SetBusy(busy); }
+  float MainLeft() const override { return ui_.MainLeft(); }
+  float MainTop() const override { return ui_.MainTop(); }
+  void HideMain() override { ui_.HideMain(); }
+  void ShowMain() override { ui_.ShowMain(); }
+  void ShowCompletion() override { ui_.ShowCompletion(); }
+  void ProcessEvents() override {
+    ui_.ProcessEvents();
+    FrmProgress* window = program_.Progress().Window();
+    ASSERT_NE(window, nullptr);
+    seen.push_back({window->LabelText(), window->ShownFraction(), window->isVisible(),
+                    program_.MainDialog()->isVisible()});
+  }
+  std::vector<Seen> seen;
+
+ private:
+  DialogProgram& program_;
+  QtRunUi& ui_;
+};
+
+using ProgressWindow = ProgramFixture;
+
+// The divider has 8 shapes: 4 elements (the ground among them) and 4 wires. With error
+// checking on, the main loop fills 80 %, the elements 80 to 90 % and the wires the rest.
+TEST_F(ProgressWindow, FollowsTheFiguresOfASmallDrawing) {
+  StartOn("divider");
+  SetFieldText("txtFileName", WorkPath("divider.net"));
+  WatchingUi watching(*program_);
+  program_->UseRunUi(watching);
+  WhenModalNamed("frmDone", [](QWidget* done) { done->hide(); });
+  Click("cmdFinish");
+
+  const std::vector<Seen> expected = {
+      {"0 %", 0.0, false, false},  // after the checks, just before the window shows
+      {" 10 %", 0.1, true, false},   {" 20 %", 0.2, true, false},   {" 30 %", 0.3, true, false},
+      {" 40 %", 0.4, true, false},   {" 50 %", 0.5, true, false},   {" 60 %", 0.6, true, false},
+      {" 70 %", 0.7, true, false},   {" 80 %", 0.8, true, false},   {" 80 %", 0.825, true, false},
+      {" 85 %", 0.85, true, false},  {" 85 %", 0.875, true, false}, {" 90 %", 0.9, true, false},
+      {" 90 %", 0.925, true, false}, {" 95 %", 0.95, true, false},  {" 95 %", 0.975, true, false},
+      {" 100 %", 1.0, true, false},
+  };
+  ASSERT_EQ(watching.seen.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(watching.seen[i].label, expected[i].label) << i;
+    EXPECT_NEAR(watching.seen[i].fraction, expected[i].fraction, 1e-4) << i;
+    EXPECT_EQ(watching.seen[i].progressVisible, expected[i].progressVisible) << i;
+    EXPECT_FALSE(watching.seen[i].mainVisible) << i;
+  }
+  EXPECT_EQ(program_->Progress().Window(), nullptr);
+  EXPECT_EQ(ended_, 1);
+}
+
+// Error checking off: the main loop fills the whole bar; 8 shapes in steps of 12.5 %.
+TEST_F(ProgressWindow, WithoutErrorCheckingTheMainLoopFillsTheBar) {
+  config_.WriteSettingsFile("[Paths]\nErrorChecking=0\n");
+  StartOn("divider");
+  SetFieldText("txtFileName", WorkPath("divider.net"));
+  WatchingUi watching(*program_);
+  program_->UseRunUi(watching);
+  WhenModalNamed("frmDone", [](QWidget* done) { done->hide(); });
+  Click("cmdFinish");
+
+  const char* labels[] = {"0 %",   " 10 %", " 25 %", " 35 %", " 50 %",
+                          " 60 %", " 75 %", " 85 %", " 100 %"};
+  ASSERT_EQ(watching.seen.size(), std::size(labels));
+  for (std::size_t i = 0; i < std::size(labels); ++i) {
+    EXPECT_EQ(watching.seen[i].label, labels[i]) << i;
+    EXPECT_NEAR(watching.seen[i].fraction, i / 8.0, 1e-4) << i;
+  }
+}
+
+// After a failed check the run still goes through hiding the main dialog and loading the
+// progress window, empty, before the main dialog comes back.
+TEST_F(ProgressWindow, AFailedCheckShowsItEmptyForAMoment) {
+  StartOn("divider");
+  drawing_->SelectTopLevel({});
+  SetFieldText("txtFileName", WorkPath("divider.net"));
+  WatchingUi watching(*program_);
+  program_->UseRunUi(watching);
+  Click("cmdFinish");
+
+  ASSERT_EQ(messages_.shown.size(), 1u);
+  EXPECT_EQ(messages_.shown[0].prompt, "You should select a valid circuit diagram first.");
+  ASSERT_EQ(watching.seen.size(), 1u);
+  EXPECT_EQ(watching.seen[0], (Seen{"0 %", 0.0, false, false}));
+  EXPECT_EQ(program_->Progress().Window(), nullptr);
+  EXPECT_TRUE(program_->MainDialog()->isVisible());
+}
+
+TEST(ProgressDialog, HasItsCaptionTextsAndPlaces) {
+  FrmProgress window;
+  const double dpi = ScreenDpi();
+  const auto px = [dpi](int twips) { return TwipsToPixels(twips, dpi); };
+  EXPECT_EQ(window.windowTitle(), "Progress");
+  EXPECT_EQ(window.size(), QSize(px(4995), px(900)));
+  const Qt::WindowFlags flags = window.windowFlags();
+  EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowCloseButtonHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+  auto* heading = window.findChild<QLabel*>("Label2");
+  ASSERT_NE(heading, nullptr);
+  EXPECT_EQ(heading->text(), "Generating netlist.");
+  EXPECT_EQ(heading->geometry(), QRect(px(144), px(48), px(2004), px(216)));
+  auto* bar = window.findChild<QWidget*>("ProgressBar1");
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->geometry(), QRect(px(132), px(324), px(4692), px(240)));
+
+  // The percentage keeps its left edge and grows with its text.
+  auto* percent = window.findChild<QLabel*>("Label1");
+  ASSERT_NE(percent, nullptr);
+  EXPECT_EQ(percent->text(), "0 %");
+  EXPECT_EQ(percent->pos(), QPoint(px(2160), px(576)));
+  const int narrow = percent->width();
+  window.SetLabel(" 100 %");
+  EXPECT_EQ(percent->pos(), QPoint(px(2160), px(576)));
+  EXPECT_GT(percent->width(), narrow);
+
+  // Range 0..7 in single precision; a value outside it leaves the bar where it was.
+  window.SetRange(0, 7);
+  window.SetValue(5.6f);
+  EXPECT_NEAR(window.ShownFraction(), 0.8, 1e-4);
+  window.SetValue(9);
+  EXPECT_NEAR(window.ShownFraction(), 0.8, 1e-4);
+  EXPECT_FLOAT_EQ(window.Value(), 5.6f);
+}
+
+}  // namespace
+}  // namespace tw::ui::testing
