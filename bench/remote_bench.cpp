@@ -1,0 +1,166 @@
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <cstdio>
+#include <fstream>
+#include <map>
+
+#include "drafton/inprocess_host.h"
+#include "drafton/remote/bus_host.h"
+#include "drafton/remote/bus_names.h"
+#include "ladder.h"
+#include "run/netlist_main.h"
+
+// A whole conversion (GenerateNetlist, error checking on, so the end pass changes the
+// selection of every shape) of a ladder drawing, in process and through a running viewer on
+// the session bus. Run it under a bus of its own:
+//   dbus-run-session -- build/release/bench/remote_bench
+namespace {
+
+class SilentMessages : public tw::MessageBox {
+ public:
+  int Show(const std::string&, int, const std::string&) override { return tw::msg::kOk; }
+};
+
+class FixedClock : public tw::Clock {
+ public:
+  tw::RunMoment Now() const override { return {"1/1/2024", "12:00:00 PM"}; }
+};
+
+struct Setup {
+  QTemporaryDir dir;
+  std::map<int, QString> files;  // by shape count
+  std::map<int, drafton::DrawingData> drawings;
+};
+
+Setup* setup = nullptr;
+
+void Convert(benchmark::State& state, const std::shared_ptr<tw::host::Application>& host) {
+  SilentMessages messages;
+  tw::ProgressWindow progress;
+  tw::RunUi ui;
+  FixedClock clock;
+  tw::RunContext ctx;
+  ctx.Services = {&messages, &progress, &ui, nullptr, &clock};
+  ctx.Options.OutputPath = QDir(setup->dir.path()).filePath("ladder.net").toStdString();
+  ctx.Options.UnnamedPrefix = "$N000";
+  tw::LoadStrings(ctx);
+  ctx.HostApp = host;
+  state.ResumeTiming();
+  tw::GenerateNetlist(ctx);
+  state.PauseTiming();
+  if (!ctx.State.ContinueRun) state.SkipWithError("the ladder did not convert");
+  state.counters["shapes"] = ctx.State.ShapeCount;
+}
+
+void BM_ConvertInProcess(benchmark::State& state) {
+  const auto& drawing = setup->drawings.at(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto app = std::make_shared<drafton::InProcessApplication>();
+    app->Open(drawing);  // every shape selected
+    Convert(state, app);
+    state.ResumeTiming();
+  }
+}
+
+// Opens (or activates) the ladder in the viewer and selects every shape again, untimed.
+std::shared_ptr<tw::host::Application> PrepareViewer(int shapes) {
+  QDBusMessage open = QDBusMessage::createMethodCall(
+      drafton::bus::kServiceName, drafton::bus::kObjectPath, drafton::bus::kInterface, "OpenFile");
+  open << setup->files.at(shapes);
+  QDBusConnection::sessionBus().call(open, QDBus::Block, 120'000);
+  auto host = drafton::remote::MakeBusHostProvider()->GetRunning();
+  if (!host) return nullptr;
+  const auto window = host->ActiveWindow();
+  const auto page = host->ActivePage()->Shapes();
+  host->SetScreenupdating(false);
+  window->DeSelectAll();
+  for (int i = 1; i <= page->Count(); ++i) window->Select(*page->Item(i), tw::host::Window::kSelect);
+  host->SetScreenupdating(true);
+  host->GetDocuments()->Count();  // waits until the viewer has taken the changes
+  // The user selects before starting a run: the viewer has shown the selection by then.
+  QThread::msleep(50);
+  // A fresh attachment, so that nothing fetched above is reused by the run.
+  return drafton::remote::MakeBusHostProvider()->GetRunning();
+}
+
+void BM_ConvertThroughBus(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    const auto host = PrepareViewer(static_cast<int>(state.range(0)));
+    if (!host) {
+      state.SkipWithError("no viewer on the bus");
+      break;
+    }
+    Convert(state, host);
+    state.ResumeTiming();
+  }
+}
+
+// One call that waits for its answer: the latency every round trip of a run pays.
+void BM_OneCallThroughBus(benchmark::State& state) {
+  const auto host = drafton::remote::MakeBusHostProvider()->GetRunning();
+  if (!host) state.SkipWithError("no viewer on the bus");
+  for (auto _ : state) {
+    if (host) benchmark::DoNotOptimize(host->GetDocuments()->Count());
+  }
+}
+BENCHMARK(BM_OneCallThroughBus)->Unit(benchmark::kMicrosecond);
+
+constexpr int kSizes[] = {1000, 10000};
+
+BENCHMARK(BM_ConvertInProcess)->Arg(kSizes[0])->Arg(kSizes[1])->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertThroughBus)->Arg(kSizes[0])->Arg(kSizes[1])->Unit(benchmark::kMillisecond);
+
+bool WaitForViewer() {
+  const QDeadlineTimer deadline(60'000);
+  auto* bus = QDBusConnection::sessionBus().interface();
+  while (!bus->isServiceRegistered(drafton::bus::kServiceName).value()) {
+    if (deadline.hasExpired()) return false;
+    QThread::msleep(20);
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (!QDBusConnection::sessionBus().isConnected()) {
+    std::fprintf(stderr, "remote_bench: no session bus; run it under dbus-run-session\n");
+    return 1;
+  }
+  Setup data;
+  setup = &data;
+  for (int shapes : kSizes) {
+    auto drawing = tw::bench::MakeLadder(tw::bench::SectionsForShapes(shapes));
+    const QString file = QDir(data.dir.path()).filePath(QString("ladder-%1.drafton.json").arg(shapes));
+    std::ofstream(file.toStdString(), std::ios::binary) << tw::bench::ToNativeJson(drawing);
+    data.files[shapes] = file;
+    data.drawings[shapes] = std::move(drawing);
+  }
+  QProcess viewer;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  if (!environment.contains("QT_QPA_PLATFORM")) environment.insert("QT_QPA_PLATFORM", "offscreen");
+  viewer.setProcessEnvironment(environment);
+  viewer.start(TW_DRAFTON, {});
+  if (!viewer.waitForStarted() || !WaitForViewer()) {
+    std::fprintf(stderr, "remote_bench: the viewer %s did not start\n", TW_DRAFTON);
+    return 1;
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  viewer.terminate();
+  viewer.waitForFinished();
+  return 0;
+}

@@ -1,0 +1,100 @@
+#include "drafton/remote/bus_link.h"
+
+#include <QDBusError>
+#include <QDBusMessage>
+#include <QDBusPendingReply>
+
+#include "drafton/remote/bus_names.h"
+#include "run/host.h"
+
+namespace drafton::remote {
+namespace {
+
+// Long enough for a drawing of 100,000 shapes under the sanitizers, short enough that a
+// viewer that hangs does not hang the run.
+constexpr int kCallTimeoutMs = 60'000;
+// Held changes are sent once this many have gathered, so that memory stays bounded.
+constexpr std::size_t kMaxHeldChanges = 100'000;
+
+QByteArray Bytes(const std::string& text) {
+  return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+std::string ErrorText(const QDBusError& error) {
+  const std::string message = error.message().toStdString();
+  if (error.name() == QLatin1String(bus::kErrorName)) return message;
+  if (error.name() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner"))
+    return "Drafton is no longer running (" + message + ")";
+  switch (error.type()) {
+    case QDBusError::NoReply:
+    case QDBusError::Timeout:
+    case QDBusError::TimedOut:
+      return "Drafton did not answer in time (" + message + ")";
+    case QDBusError::ServiceUnknown:
+    case QDBusError::Disconnected:
+      return "Drafton is no longer running (" + message + ")";
+    default:
+      return "Drafton could not be reached: " + message;
+  }
+}
+
+BusLink::BusLink(QDBusConnection connection, QString owner)
+    : connection_(std::move(connection)), owner_(std::move(owner)) {}
+
+QDBusMessage BusLink::Message(const char* method, const QList<QVariant>& args) const {
+  QDBusMessage message =
+      QDBusMessage::createMethodCall(owner_, bus::kObjectPath, bus::kInterface, method);
+  message.setArguments(args);
+  return message;
+}
+
+QList<QVariant> BusLink::Call(const char* method, const QList<QVariant>& args) {
+  SendChanges();
+  const QDBusMessage reply = connection_.call(Message(method, args), QDBus::Block, kCallTimeoutMs);
+  CheckSent();
+  if (reply.type() == QDBusMessage::ErrorMessage)
+    throw tw::host::HostError(ErrorText(QDBusError(reply)));
+  if (reply.type() != QDBusMessage::ReplyMessage)
+    throw tw::host::HostError("Drafton gave no answer to " + std::string(method));
+  return reply.arguments();
+}
+
+void BusLink::Send(const char* method, const QList<QVariant>& args) {
+  sent_.push_back(connection_.asyncCall(Message(method, args), kCallTimeoutMs));
+}
+
+void BusLink::ChangeSelection(const wire::SelectionChange& change) {
+  held_.push_back(change);
+  if (!holding_ || held_.size() >= kMaxHeldChanges) SendChanges();
+}
+
+void BusLink::SetScreenupdating(bool on) {
+  if (on) {
+    holding_ = false;
+    SendChanges();
+  } else {
+    holding_ = true;
+  }
+  Send("SetScreenupdating", {on});
+}
+
+void BusLink::SendChanges() {
+  if (held_.empty()) return;
+  Send("ChangeSelection", {Bytes(wire::EncodeChanges(held_))});
+  held_.clear();
+}
+
+// The answers to what was sent came before the answer just waited for, so this waits no
+// longer; the first failure is thrown.
+void BusLink::CheckSent() {
+  auto sent = std::move(sent_);
+  sent_.clear();
+  for (auto& call : sent) {
+    call.waitForFinished();
+    if (call.isError()) throw tw::host::HostError(ErrorText(call.error()));
+  }
+}
+
+}  // namespace drafton::remote

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusError>
+#include <QDBusPendingCall>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <string>
+#include <vector>
+
+#include "drafton/remote/wire_format.h"
+
+// The client's end of the bus: calls to one running viewer, by its unique bus name, so
+// that a viewer that has gone is an error rather than a new one started by name.
+// Selection changes are not worth a round trip each: they are sent without waiting (the
+// bus keeps one connection's messages in order), and while screen updating is off they
+// are kept and sent as one batch when it is switched back on or before the next call
+// that waits for an answer. A failure of anything sent without waiting is thrown, as a
+// HostError, by the next call that waits.
+namespace drafton::remote {
+
+class BusLink {
+ public:
+  BusLink(QDBusConnection connection, QString owner);
+  BusLink(const BusLink&) = delete;
+  BusLink& operator=(const BusLink&) = delete;
+
+  // Waits for the answer and returns its arguments; every failure throws HostError.
+  QList<QVariant> Call(const char* method, const QList<QVariant>& args = {});
+  void ChangeSelection(const wire::SelectionChange& change);
+  void SetScreenupdating(bool on);
+
+  const QString& Owner() const { return owner_; }
+
+ private:
+  QDBusMessage Message(const char* method, const QList<QVariant>& args) const;
+  void Send(const char* method, const QList<QVariant>& args);
+  void SendChanges();
+  void CheckSent();
+
+  QDBusConnection connection_;
+  QString owner_;
+  std::vector<wire::SelectionChange> held_;
+  bool holding_ = false;
+  std::vector<QDBusPendingCall> sent_;
+};
+
+// The text of a failed call: the viewer's own message, or what went wrong on the bus.
+std::string ErrorText(const QDBusError& error);
+
+}  // namespace drafton::remote

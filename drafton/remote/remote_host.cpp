@@ -1,0 +1,107 @@
+#include "drafton/remote/remote_host.h"
+
+#include "drafton/remote/remote_shapes.h"
+
+namespace drafton::remote {
+namespace {
+
+using tw::host::HostError;
+
+const QVariant& Arg(const QList<QVariant>& args, qsizetype index) {
+  if (index >= args.size()) throw HostError("Drafton's answer lacks a value");
+  return args[index];
+}
+
+class RemoteDocument final : public tw::host::Document {
+ public:
+  explicit RemoteDocument(std::string name) : name_(std::move(name)) {}
+  // A document keeps its name while it is open.
+  std::string Name() const override { return name_; }
+
+ private:
+  std::string name_;
+};
+
+std::shared_ptr<tw::host::Document> DocumentFrom(const QList<QVariant>& args) {
+  return std::make_shared<RemoteDocument>(Arg(args, 1).toByteArray().toStdString());
+}
+
+// Counts the documents open now, not when the list was asked for.
+class RemoteDocuments final : public tw::host::Documents {
+ public:
+  explicit RemoteDocuments(std::shared_ptr<BusLink> link) : link_(std::move(link)) {}
+  int Count() const override { return Arg(link_->Call("DocumentCount"), 0).toInt(); }
+  std::shared_ptr<tw::host::Document> Item(int index) const override {
+    return DocumentFrom(link_->Call("DocumentAt", {index}));
+  }
+
+ private:
+  std::shared_ptr<BusLink> link_;
+};
+
+// A window keeps its type for its life, so the type comes with the window.
+class RemoteWindow final : public tw::host::Window {
+ public:
+  RemoteWindow(std::shared_ptr<BusLink> link, std::uint32_t id, int type)
+      : link_(std::move(link)), id_(id), type_(type) {}
+
+  int Type() const override { return type_; }
+
+  std::shared_ptr<tw::host::ShapeList> Selection() const override {
+    const auto args = link_->Call("Selection", {id_});
+    return std::make_shared<RemoteShapeList>(link_, Arg(args, 1).toUInt(), DecodeRecords(args[0]));
+  }
+
+  void Select(const tw::host::Shape& shape, int action) override {
+    const auto* remote = dynamic_cast<const RemoteShape*>(&shape);
+    if (!remote || remote->Link() != link_.get())
+      throw HostError("the shape does not belong to this Drafton application");
+    link_->ChangeSelection(
+        {wire::ChangeKind::kSelect, id_, remote->Doc(), remote->Id(), action});
+  }
+
+  void DeSelectAll() override { link_->ChangeSelection({wire::ChangeKind::kDeselectAll, id_}); }
+
+ private:
+  std::shared_ptr<BusLink> link_;
+  std::uint32_t id_;
+  int type_;
+};
+
+class RemotePage final : public tw::host::Page {
+ public:
+  RemotePage(std::shared_ptr<BusLink> link, std::uint32_t doc, std::uint32_t page)
+      : link_(std::move(link)), doc_(doc), page_(page) {}
+  std::shared_ptr<tw::host::PageShapes> Shapes() const override {
+    return std::make_shared<RemotePageShapes>(link_, doc_, page_);
+  }
+
+ private:
+  std::shared_ptr<BusLink> link_;
+  std::uint32_t doc_;
+  std::uint32_t page_;
+};
+
+}  // namespace
+
+std::shared_ptr<tw::host::Documents> RemoteApplication::GetDocuments() const {
+  return std::make_shared<RemoteDocuments>(link_);
+}
+
+std::shared_ptr<tw::host::Window> RemoteApplication::ActiveWindow() const {
+  const auto args = link_->Call("ActiveWindow");
+  return std::make_shared<RemoteWindow>(link_, Arg(args, 0).toUInt(), Arg(args, 1).toInt());
+}
+
+std::shared_ptr<tw::host::Page> RemoteApplication::ActivePage() const {
+  const auto args = link_->Call("ActivePage");
+  return std::make_shared<RemotePage>(link_, Arg(args, 0).toUInt(), Arg(args, 1).toUInt());
+}
+
+std::shared_ptr<tw::host::Document> RemoteApplication::ActiveDocument() const {
+  return DocumentFrom(link_->Call("ActiveDocument"));
+}
+
+void RemoteApplication::SetScreenupdating(bool on) { link_->SetScreenupdating(on); }
+
+}  // namespace drafton::remote

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+
+#include "drafton/remote/bus_link.h"
+#include "run/host.h"
+
+// The Drafton interface served by a running viewer over the session bus. What a
+// conversion reads from shapes comes in bulk: a selection or a group's members arrive
+// with every shape's name, text, glue and cells, and a page's shapes as one index of
+// names, so that a run pays a few round trips rather than several per shape. Everything
+// that can change (documents, windows, the selection) is asked afresh each time.
+namespace drafton::remote {
+
+class RemoteApplication final : public tw::host::Application {
+ public:
+  explicit RemoteApplication(std::shared_ptr<BusLink> link) : link_(std::move(link)) {}
+
+  std::shared_ptr<tw::host::Documents> GetDocuments() const override;
+  std::shared_ptr<tw::host::Window> ActiveWindow() const override;
+  std::shared_ptr<tw::host::Page> ActivePage() const override;
+  std::shared_ptr<tw::host::Document> ActiveDocument() const override;
+  void SetScreenupdating(bool on) override;
+
+  BusLink& Link() const { return *link_; }
+
+ private:
+  std::shared_ptr<BusLink> link_;
+};
+
+}  // namespace drafton::remote

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "drafton/remote/bus_link.h"
+#include "drafton/remote/wire_format.h"
+#include "run/host.h"
+
+// Shapes, lists and cells of a remote viewer, answered from the records fetched in bulk.
+// What a record does not hold (a cell the shape lacks, a unit, a text that is not a
+// number) is asked of the viewer, whose answer or error is authoritative.
+namespace drafton::remote {
+
+using RecordPtr = std::shared_ptr<const wire::ShapeRecord>;
+using Records = std::shared_ptr<const std::vector<wire::ShapeRecord>>;
+
+class RemoteShape final : public tw::host::Shape {
+ public:
+  // A shape known by its full record.
+  RemoteShape(std::shared_ptr<BusLink> link, std::uint32_t doc, RecordPtr record);
+  // A shape known by id and name only (glued shapes, page index entries); the rest is
+  // fetched when first asked for.
+  RemoteShape(std::shared_ptr<BusLink> link, std::uint32_t doc, std::uint32_t id,
+              std::string name);
+
+  std::string Name() const override { return name_; }
+  std::string Text() const override { return Record().text; }
+  int ConnectsCount() const override { return Record().connectsCount; }
+  std::shared_ptr<tw::host::ConnectList> FromConnects() const override;
+  bool OneD() const override { return Record().oneD; }
+  bool CellExists(const std::string& cellName, int localOnly) const override;
+  std::shared_ptr<tw::host::Cell> Cells(const std::string& cellName) const override;
+  std::shared_ptr<tw::host::ShapeList> Shapes() const override;
+
+  const BusLink* Link() const { return link_.get(); }
+  std::uint32_t Doc() const { return doc_; }
+  std::uint32_t Id() const { return id_; }
+
+ private:
+  const wire::ShapeRecord& Record() const;
+  const RecordPtr& FullRecord() const;
+
+  std::shared_ptr<BusLink> link_;
+  std::uint32_t doc_;
+  std::uint32_t id_;
+  std::string name_;
+  mutable RecordPtr record_;
+};
+
+// A list of shapes whose records were fetched together (a selection, a group's members);
+// its shapes share the list's records.
+class RemoteShapeList final : public tw::host::ShapeList {
+ public:
+  RemoteShapeList(std::shared_ptr<BusLink> link, std::uint32_t doc, Records records)
+      : link_(std::move(link)), doc_(doc), records_(std::move(records)) {}
+  int Count() const override { return static_cast<int>(records_->size()); }
+  std::shared_ptr<tw::host::Shape> Item(int index) const override;
+
+ private:
+  std::shared_ptr<BusLink> link_;
+  std::uint32_t doc_;
+  Records records_;
+};
+
+// A page's top-level shapes, from one index of their ids and names fetched on first use.
+class RemotePageShapes final : public tw::host::PageShapes {
+ public:
+  RemotePageShapes(std::shared_ptr<BusLink> link, std::uint32_t doc, std::uint32_t page)
+      : link_(std::move(link)), doc_(doc), page_(page) {}
+  int Count() const override;
+  std::shared_ptr<tw::host::Shape> Item(int index) const override;
+  std::shared_ptr<tw::host::Shape> ItemByName(const std::string& name) const override;
+
+ private:
+  void Load() const;
+
+  std::shared_ptr<BusLink> link_;
+  std::uint32_t doc_;
+  std::uint32_t page_;
+  mutable bool loaded_ = false;
+  mutable std::vector<wire::ShapeEntry> entries_;
+  // Names are looked up as the records give them, so the exact name is tried first and the
+  // folded index is only made for a name in other letter case.
+  mutable std::unordered_map<std::string, std::size_t> byName_;
+  mutable std::unordered_map<std::string, std::size_t> byFoldedName_;
+};
+
+// Decodes a bulk answer; a malformed one is a HostError.
+Records DecodeRecords(const QVariant& bytes);
+
+}  // namespace drafton::remote

@@ -1,0 +1,275 @@
+#include "drafton/remote/wire_format.h"
+
+#include <bit>
+
+namespace drafton::wire {
+namespace {
+
+constexpr std::size_t kTextMinSize = 1;
+constexpr std::size_t kCellMinSize = 1 + kTextMinSize + 1;
+constexpr std::size_t kGlueMinSize = 2;
+constexpr std::size_t kShapeMinSize = 1 + 2 * kTextMinSize + 1 + 1 + 1 + 1 + 1;
+constexpr std::size_t kNameMinSize = 1 + kTextMinSize;
+constexpr std::size_t kChangeMinSize = 5;
+
+template <typename Item, typename Write>
+std::string EncodeList(const std::vector<Item>& items, Write write) {
+  Writer out;
+  out.Var(static_cast<std::uint32_t>(items.size()));
+  for (const auto& item : items) write(out, item);
+  return out.Take();
+}
+
+template <typename Item, typename Read>
+std::vector<Item> DecodeList(std::string_view bytes, std::size_t minItemSize, Read read) {
+  Reader in(bytes);
+  const std::uint32_t count = in.Count(minItemSize);
+  std::vector<Item> items;
+  items.reserve(count);
+  for (std::uint32_t i = 0; i < count; ++i) items.push_back(read(in));
+  in.End();
+  return items;
+}
+
+}  // namespace
+
+void Writer::Var(std::uint32_t value) {
+  while (value >= 0x80) {
+    U8(static_cast<std::uint8_t>(value | 0x80));
+    value >>= 7;
+  }
+  U8(static_cast<std::uint8_t>(value));
+}
+
+void Writer::Signed(std::int32_t value) {
+  const auto bits = static_cast<std::uint32_t>(value);
+  Var((bits << 1) ^ (value < 0 ? 0xFFFFFFFFu : 0u));
+}
+
+void Writer::F64(double value) {
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  for (int shift = 0; shift < 64; shift += 8) U8(static_cast<std::uint8_t>(bits >> shift));
+}
+
+void Writer::Text(std::string_view text) {
+  Var(static_cast<std::uint32_t>(text.size()));
+  bytes_.append(text);
+}
+
+std::string_view Reader::Take(std::size_t size) {
+  if (bytes_.size() - at_ < size) throw WireError("the answer ends too early");
+  const std::string_view part = bytes_.substr(at_, size);
+  at_ += size;
+  return part;
+}
+
+std::uint8_t Reader::U8() { return static_cast<std::uint8_t>(Take(1)[0]); }
+
+std::uint32_t Reader::Var() {
+  std::uint32_t value = 0;
+  for (int shift = 0; shift < 35; shift += 7) {
+    const std::uint8_t byte = U8();
+    if (shift == 28 && byte > 0x0F) throw WireError("a number is too large");
+    value |= static_cast<std::uint32_t>(byte & 0x7F) << shift;
+    if ((byte & 0x80) == 0) return value;
+  }
+  throw WireError("a number is too large");
+}
+
+std::int32_t Reader::Signed() {
+  const std::uint32_t bits = Var();
+  return static_cast<std::int32_t>((bits >> 1) ^ (0u - (bits & 1)));
+}
+
+double Reader::F64() {
+  const std::string_view part = Take(8);
+  std::uint64_t bits = 0;
+  for (int i = 7; i >= 0; --i) bits = (bits << 8) | static_cast<std::uint8_t>(part[i]);
+  return std::bit_cast<double>(bits);
+}
+
+std::string_view Reader::Text() { return Take(Var()); }
+
+bool Reader::Flag() {
+  const std::uint8_t value = U8();
+  if (value > 1) throw WireError("a flag is neither 0 nor 1");
+  return value == 1;
+}
+
+std::uint32_t Reader::Count(std::size_t minItemSize) {
+  const std::uint32_t count = Var();
+  if (count > (bytes_.size() - at_) / minItemSize) throw WireError("a count exceeds the answer");
+  return count;
+}
+
+void Reader::End() const {
+  if (at_ != bytes_.size()) throw WireError("the answer has bytes left over");
+}
+
+std::uint32_t ShapesWriter::Intern(std::string_view text) {
+  if (const auto it = strings_.find(text); it != strings_.end()) return it->second;
+  const auto index = static_cast<std::uint32_t>(stringOrder_.size());
+  stringOrder_.push_back(&strings_.emplace(std::string(text), index).first->first);
+  return index;
+}
+
+void ShapesWriter::Shape(std::uint32_t id, std::string_view name, std::string_view text,
+                         bool oneD, std::int32_t connectsCount, std::int32_t memberCount,
+                         std::uint32_t cells, std::uint32_t glue) {
+  if (cellsDue_ != 0 || glueDue_ != 0) throw std::logic_error("the shape before lacks cells or glue");
+  ++count_;
+  listed_.insert(id);
+  records_.Var(id);
+  records_.Text(name);
+  records_.Text(text);
+  records_.U8(oneD ? 1 : 0);
+  records_.Signed(connectsCount);
+  records_.Signed(memberCount);
+  records_.Var(cells);
+  cellsDue_ = cells;
+  glueDue_ = glue;
+  if (cells == 0) records_.Var(glue);
+}
+
+void ShapesWriter::Cell(std::string_view name, std::string_view text, bool isNumber,
+                        double number) {
+  if (cellsDue_ == 0) throw std::logic_error("more cells than announced");
+  records_.Var(Intern(name));
+  records_.Text(text);
+  records_.U8(isNumber ? 1 : 0);
+  if (isNumber) records_.F64(number);
+  if (--cellsDue_ == 0) records_.Var(glueDue_);
+}
+
+void ShapesWriter::Glue(std::uint32_t from, std::string_view fromName, std::string_view toCell) {
+  if (cellsDue_ != 0 || glueDue_ == 0) throw std::logic_error("glue out of place");
+  --glueDue_;
+  records_.Var(from);
+  records_.Var(Intern(toCell));
+  if (gluedNames_.try_emplace(from, fromName).second) gluedOrder_.push_back(from);
+}
+
+void ShapesWriter::Add(const ShapeRecord& shape) {
+  Shape(shape.id, shape.name, shape.text, shape.oneD, shape.connectsCount, shape.memberCount,
+        static_cast<std::uint32_t>(shape.cells.size()),
+        static_cast<std::uint32_t>(shape.glue.size()));
+  for (const auto& cell : shape.cells) Cell(cell.name, cell.text, cell.isNumber, cell.number);
+  for (const auto& glue : shape.glue) Glue(glue.from, glue.fromName, glue.toCell);
+}
+
+// strings, then the names of glued shapes that are not listed, then the records.
+std::string ShapesWriter::Finish() {
+  if (cellsDue_ != 0 || glueDue_ != 0) throw std::logic_error("the last shape lacks cells or glue");
+  Writer out;
+  out.Var(static_cast<std::uint32_t>(stringOrder_.size()));
+  for (const std::string* text : stringOrder_) out.Text(*text);
+  std::vector<std::uint32_t> unlisted;
+  for (std::uint32_t id : gluedOrder_) {
+    if (!listed_.contains(id)) unlisted.push_back(id);
+  }
+  out.Var(static_cast<std::uint32_t>(unlisted.size()));
+  for (std::uint32_t id : unlisted) {
+    out.Var(id);
+    out.Text(gluedNames_.at(id));
+  }
+  out.Var(count_);
+  out.Append(records_.Take());
+  return out.Take();
+}
+
+std::string EncodeShapes(const std::vector<ShapeRecord>& shapes) {
+  ShapesWriter writer;
+  for (const auto& shape : shapes) writer.Add(shape);
+  return writer.Finish();
+}
+
+std::vector<ShapeRecord> DecodeShapes(std::string_view bytes) {
+  Reader in(bytes);
+  std::vector<std::string_view> strings(in.Count(kTextMinSize));
+  for (auto& text : strings) text = in.Text();
+  const auto string = [&](std::uint32_t index) {
+    if (index >= strings.size()) throw WireError("a text number is out of range");
+    return std::string(strings[index]);
+  };
+  std::unordered_map<std::uint32_t, std::string_view> names;
+  const std::uint32_t unlisted = in.Count(kNameMinSize);
+  for (std::uint32_t i = 0; i < unlisted; ++i) {
+    const std::uint32_t id = in.Var();
+    names[id] = in.Text();
+  }
+  std::vector<ShapeRecord> shapes(in.Count(kShapeMinSize));
+  for (ShapeRecord& shape : shapes) {
+    shape.id = in.Var();
+    shape.name = in.Text();
+    shape.text = in.Text();
+    shape.oneD = in.Flag();
+    shape.connectsCount = in.Signed();
+    shape.memberCount = in.Signed();
+    shape.cells.resize(in.Count(kCellMinSize));
+    for (CellRecord& cell : shape.cells) {
+      cell.name = string(in.Var());
+      cell.text = in.Text();
+      cell.isNumber = in.Flag();
+      if (cell.isNumber) cell.number = in.F64();
+    }
+    shape.glue.resize(in.Count(kGlueMinSize));
+    for (GlueRecord& glue : shape.glue) {
+      glue.from = in.Var();
+      glue.toCell = string(in.Var());
+    }
+  }
+  in.End();
+  names.reserve(names.size() + shapes.size());
+  for (const ShapeRecord& shape : shapes) names.try_emplace(shape.id, shape.name);
+  for (ShapeRecord& shape : shapes) {
+    for (GlueRecord& glue : shape.glue) {
+      const auto it = names.find(glue.from);
+      if (it == names.end()) throw WireError("a glued shape has no name");
+      glue.fromName = it->second;
+    }
+  }
+  return shapes;
+}
+
+std::string EncodeEntries(const std::vector<ShapeEntry>& entries) {
+  return EncodeList(entries, [](Writer& out, const ShapeEntry& entry) {
+    out.Var(entry.id);
+    out.Text(entry.name);
+  });
+}
+
+std::vector<ShapeEntry> DecodeEntries(std::string_view bytes) {
+  return DecodeList<ShapeEntry>(bytes, kNameMinSize, [](Reader& in) {
+    ShapeEntry entry;
+    entry.id = in.Var();
+    entry.name = in.Text();
+    return entry;
+  });
+}
+
+std::string EncodeChanges(const std::vector<SelectionChange>& changes) {
+  return EncodeList(changes, [](Writer& out, const SelectionChange& change) {
+    out.U8(static_cast<std::uint8_t>(change.kind));
+    out.Var(change.window);
+    out.Var(change.doc);
+    out.Var(change.shape);
+    out.Signed(change.action);
+  });
+}
+
+std::vector<SelectionChange> DecodeChanges(std::string_view bytes) {
+  return DecodeList<SelectionChange>(bytes, kChangeMinSize, [](Reader& in) {
+    SelectionChange change;
+    const std::uint8_t kind = in.U8();
+    if (kind > static_cast<std::uint8_t>(ChangeKind::kDeselectAll))
+      throw WireError("unknown selection change kind " + std::to_string(kind));
+    change.kind = static_cast<ChangeKind>(kind);
+    change.window = in.Var();
+    change.doc = in.Var();
+    change.shape = in.Var();
+    change.action = in.Signed();
+    return change;
+  });
+}
+
+}  // namespace drafton::wire

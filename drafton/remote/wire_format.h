@@ -1,0 +1,153 @@
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+// The bulk answers of the viewer's bus interface travel as one byte array each. QtDBus
+// marshals structured arguments field by field at about a quarter of a microsecond per
+// field, and the bus moves large messages in small pieces, so a drawing of 10,000 shapes
+// must arrive both unstructured and small: whole numbers are LEB128 varints (signed ones
+// zigzag-coded), a text is its byte count and its UTF-8 bytes, and nothing is sent twice.
+namespace drafton::wire {
+
+// A byte array that does not hold what its reader expects.
+class WireError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class Writer {
+ public:
+  void U8(std::uint8_t value) { bytes_.push_back(static_cast<char>(value)); }
+  void Var(std::uint32_t value);
+  void Signed(std::int32_t value);
+  void F64(double value);
+  void Text(std::string_view text);
+  void Append(std::string_view bytes) { bytes_.append(bytes); }
+
+  std::string Take() { return std::move(bytes_); }
+
+ private:
+  std::string bytes_;
+};
+
+class Reader {
+ public:
+  explicit Reader(std::string_view bytes) : bytes_(bytes) {}
+
+  std::uint8_t U8();
+  std::uint32_t Var();
+  std::int32_t Signed();
+  double F64();
+  std::string_view Text();
+  bool Flag();
+  // A count of items that are each at least `minItemSize` bytes long, so that a corrupt
+  // count cannot make the reader reserve more than the array could hold.
+  std::uint32_t Count(std::size_t minItemSize);
+  // Throws unless every byte has been read.
+  void End() const;
+
+ private:
+  std::string_view Take(std::size_t size);
+  std::string_view bytes_;
+  std::size_t at_ = 0;
+};
+
+struct CellRecord {
+  std::string name;
+  std::string text;       // the value as text (ResultStr "")
+  bool isNumber = false;  // whether Result("") gives `number` rather than an error
+  double number = 0;
+  bool operator==(const CellRecord&) const = default;
+};
+
+// One connect as its target sees it: the glued shape and the target's cell.
+struct GlueRecord {
+  std::uint32_t from = 0;
+  std::string fromName;
+  std::string toCell;
+  bool operator==(const GlueRecord&) const = default;
+};
+
+// Everything the conversion reads from a shape, in one piece.
+struct ShapeRecord {
+  std::uint32_t id = 0;
+  std::string name;
+  std::string text;
+  bool oneD = false;
+  std::int32_t connectsCount = 0;
+  std::int32_t memberCount = 0;
+  std::vector<CellRecord> cells;  // every cell the shape has
+  std::vector<GlueRecord> glue;   // FromConnects, in order
+  bool operator==(const ShapeRecord&) const = default;
+};
+
+// Writes a list of shape records. A glued shape is given by its id: its name comes with its
+// own record, or once in a table of names when it is not in the list. Cell names and glue
+// cells, which repeat from shape to shape, are sent once each and referred to by number.
+// A shape is written as Shape, then exactly `cells` calls of Cell and `glue` calls of Glue.
+// The names given to Glue must outlive the writer.
+class ShapesWriter {
+ public:
+  void Shape(std::uint32_t id, std::string_view name, std::string_view text, bool oneD,
+             std::int32_t connectsCount, std::int32_t memberCount, std::uint32_t cells,
+             std::uint32_t glue);
+  void Cell(std::string_view name, std::string_view text, bool isNumber, double number);
+  void Glue(std::uint32_t from, std::string_view fromName, std::string_view toCell);
+  void Add(const ShapeRecord& shape);
+  std::string Finish();
+
+ private:
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+      return std::hash<std::string_view>()(text);
+    }
+  };
+  std::uint32_t Intern(std::string_view text);
+
+  Writer records_;
+  std::uint32_t count_ = 0;
+  std::uint32_t cellsDue_ = 0;
+  std::uint32_t glueDue_ = 0;
+  std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> strings_;
+  std::vector<const std::string*> stringOrder_;
+  std::unordered_set<std::uint32_t> listed_;
+  std::unordered_map<std::uint32_t, std::string_view> gluedNames_;
+  std::vector<std::uint32_t> gluedOrder_;
+};
+
+std::string EncodeShapes(const std::vector<ShapeRecord>& shapes);
+std::vector<ShapeRecord> DecodeShapes(std::string_view bytes);
+
+// A shape as a page's index of top-level shapes lists it.
+struct ShapeEntry {
+  std::uint32_t id = 0;
+  std::string name;
+  bool operator==(const ShapeEntry&) const = default;
+};
+
+std::string EncodeEntries(const std::vector<ShapeEntry>& entries);
+std::vector<ShapeEntry> DecodeEntries(std::string_view bytes);
+
+// One selection change of a batch.
+enum class ChangeKind : std::uint8_t { kSelect = 0, kDeselectAll = 1 };
+
+struct SelectionChange {
+  ChangeKind kind = ChangeKind::kSelect;
+  std::uint32_t window = 0;
+  std::uint32_t doc = 0;    // kSelect only
+  std::uint32_t shape = 0;  // kSelect only
+  std::int32_t action = 0;  // kSelect only: 1 removes, 2 adds
+  bool operator==(const SelectionChange&) const = default;
+};
+
+std::string EncodeChanges(const std::vector<SelectionChange>& changes);
+std::vector<SelectionChange> DecodeChanges(std::string_view bytes);
+
+}  // namespace drafton::wire

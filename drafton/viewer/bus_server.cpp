@@ -1,0 +1,281 @@
+#include "drafton/viewer/bus_server.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusServiceWatcher>
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "drafton/inprocess_host.h"
+#include "drafton/remote/bus_names.h"
+#include "drafton/viewer/shape_records.h"
+
+namespace drafton::viewer {
+namespace {
+
+using tw::host::HostError;
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+std::string_view View(const QByteArray& bytes) {
+  return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
+QByteArray Bytes(std::string_view text) {
+  return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string Plural(std::size_t count, const char* noun) {
+  return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
+}  // namespace
+
+BusServer::BusServer(Workspace& workspace, QObject* parent)
+    : QObject(parent),
+      workspace_(workspace),
+      screenOffWatcher_(new QDBusServiceWatcher(this)) {
+  screenOffWatcher_->setConnection(QDBusConnection::sessionBus());
+  screenOffWatcher_->setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
+  connect(screenOffWatcher_, &QDBusServiceWatcher::serviceUnregistered, this, [this] {
+    screenOffWatcher_->setWatchedServices({});
+    workspace_.SetScreenupdating(true);
+  });
+}
+
+// Runs one call; whatever goes wrong becomes the call's error reply.
+template <typename Result, typename Answer>
+Result BusServer::Checked(Answer answer) {
+  try {
+    return answer();
+  } catch (const std::exception& error) {
+    if (calledFromDBus()) sendErrorReply(bus::kErrorName, QString::fromUtf8(error.what()));
+  }
+  return Result{};
+}
+
+OpenDocument& BusServer::DocumentOf(uint doc) const {
+  OpenDocument* open = workspace_.FindDocument(doc);
+  if (!open) throw HostError("no document with the id " + std::to_string(doc) + " is open");
+  return *open;
+}
+
+OpenDocument& BusServer::DrawingWindow(uint window) const {
+  if (window == kShapeDataWindow && workspace_.IsWindow(window))
+    throw HostError("the window \"Shape Data\" is not a drawing window and has no selection");
+  OpenDocument* open = workspace_.FindDocument(window);
+  if (!open) throw HostError("no window with the id " + std::to_string(window) + " is open");
+  return *open;
+}
+
+inprocess::PageState& BusServer::PageOf(OpenDocument& doc, uint page) const {
+  if (page >= doc.state->PageCount()) {
+    throw HostError("the document " + Quoted(doc.Name()) + " has no page with the index " +
+                    std::to_string(page) + " (it has " +
+                    Plural(doc.state->PageCount(), "page") + ")");
+  }
+  return doc.state->PageAt(page);
+}
+
+ShapeImpl& BusServer::ShapeOf(OpenDocument& doc, uint shape) const {
+  ShapeImpl* found = doc.ShapeById(shape);
+  if (!found) {
+    throw HostError("the document " + Quoted(doc.Name()) + " has no shape with the id " +
+                    std::to_string(shape));
+  }
+  return *found;
+}
+
+uint BusServer::OpenFile(const QString& path) {
+  return Checked<uint>([&] {
+    const uint id = viewer::OpenFile(workspace_, path.toStdString()).id;
+    emit RaiseRequested();
+    return id;
+  });
+}
+
+void BusServer::CloseDocument(uint doc) {
+  Checked<int>([&] {
+    workspace_.Close(DocumentOf(doc).id);
+    return 0;
+  });
+}
+
+void BusServer::Raise() { emit RaiseRequested(); }
+
+int BusServer::DocumentCount() {
+  return static_cast<int>(workspace_.Documents().size());
+}
+
+uint BusServer::DocumentAt(int index, QByteArray& name) {
+  return Checked<uint>([&] {
+    const auto& docs = workspace_.Documents();
+    inprocess::CheckIndex(index, docs.size());
+    const OpenDocument& doc = *docs[static_cast<std::size_t>(index) - 1];
+    name = Bytes(doc.Name());
+    return doc.id;
+  });
+}
+
+uint BusServer::ActiveDocument(QByteArray& name) {
+  return Checked<uint>([&] {
+    OpenDocument* doc = workspace_.ActiveDocument();
+    if (!doc) throw HostError("no document is open");
+    name = Bytes(doc->Name());
+    return doc->id;
+  });
+}
+
+uint BusServer::ActiveWindow(int& type) {
+  return Checked<uint>([&] {
+    const ObjectId window = workspace_.ActiveWindow();
+    if (window == kNoWindow) throw HostError("no window is active");
+    type = workspace_.WindowType(window);
+    return window;
+  });
+}
+
+int BusServer::WindowType(uint window) {
+  return Checked<int>([&] {
+    if (!workspace_.IsWindow(window))
+      throw HostError("no window with the id " + std::to_string(window) + " is open");
+    return workspace_.WindowType(window);
+  });
+}
+
+void BusServer::SetScreenupdating(bool on) {
+  workspace_.SetScreenupdating(on);
+  WatchScreenupdatingOwner(on);
+}
+
+void BusServer::WatchScreenupdatingOwner(bool on) {
+  const bool byClient = calledFromDBus() && !on;
+  screenOffWatcher_->setWatchedServices(byClient ? QStringList{message().service()}
+                                                 : QStringList{});
+}
+
+QByteArray BusServer::Selection(uint window, uint& doc) {
+  return Checked<QByteArray>([&] {
+    OpenDocument& open = DrawingWindow(window);
+    doc = open.id;
+    return Bytes(EncodeRecords(open, open.state->selection.Snapshot()));
+  });
+}
+
+void BusServer::ApplyChange(const wire::SelectionChange& change) {
+  OpenDocument& doc = DrawingWindow(change.window);
+  if (change.kind == wire::ChangeKind::kDeselectAll) {
+    workspace_.DeselectAll(doc);
+    return;
+  }
+  if (change.doc != doc.id) {
+    const std::string shapeName = [&] {
+      OpenDocument* other = workspace_.FindDocument(change.doc);
+      ShapeImpl* shape = other ? other->ShapeById(change.shape) : nullptr;
+      return shape ? "the shape " + Quoted(shape->Name()) : "a shape";
+    }();
+    throw HostError(shapeName + " of another document is not in the document " +
+                    Quoted(doc.Name()) + " shown in this window");
+  }
+  ShapeImpl& shape = ShapeOf(doc, change.shape);
+  if (&shape.Page() != &doc.state->ActivePage()) {
+    throw HostError("the shape " + Quoted(shape.Name()) + " is not on the page " +
+                    Quoted(doc.state->ActivePage().data->name) + " shown in this window");
+  }
+  if (change.action != tw::host::Window::kDeselect && change.action != tw::host::Window::kSelect) {
+    throw HostError("the selection action " + std::to_string(change.action) +
+                    " is not supported (1 removes, 2 adds)");
+  }
+  workspace_.Select(doc, shape, change.action == tw::host::Window::kSelect);
+}
+
+void BusServer::ChangeSelection(const QByteArray& changes) {
+  Checked<int>([&] {
+    std::vector<wire::SelectionChange> list;
+    try {
+      list = wire::DecodeChanges(View(changes));
+    } catch (const wire::WireError& error) {
+      throw HostError(std::string("the selection changes cannot be read: ") + error.what());
+    }
+    for (const auto& change : list) ApplyChange(change);
+    return 0;
+  });
+}
+
+uint BusServer::ActivePage(uint& page) {
+  return Checked<uint>([&] {
+    OpenDocument* doc = workspace_.ActiveDocument();
+    if (!doc) throw HostError("no document is open");
+    page = static_cast<uint>(doc->state->ActivePageIndex());
+    return doc->id;
+  });
+}
+
+QByteArray BusServer::PageShapes(uint doc, uint page) {
+  return Checked<QByteArray>([&] {
+    const inprocess::PageState& shapes = PageOf(DocumentOf(doc), page);
+    std::vector<wire::ShapeEntry> entries;
+    entries.reserve(shapes.topLevel.size());
+    for (const ShapeImpl* shape : shapes.topLevel) entries.push_back({shape->Id(), shape->Name()});
+    return Bytes(wire::EncodeEntries(entries));
+  });
+}
+
+uint BusServer::PageShapeByName(uint doc, uint page, const QByteArray& name,
+                                QByteArray& shapeName) {
+  return Checked<uint>([&] {
+    OpenDocument& open = DocumentOf(doc);
+    const inprocess::PageState& shapes = PageOf(open, page);
+    const ShapeImpl* shape = shapes.Find(View(name));
+    if (!shape || !shape->TopLevel()) {
+      throw HostError("no shape named " + Quoted(View(name)) + " on page " +
+                      Quoted(shapes.data->name));
+    }
+    shapeName = Bytes(shape->Name());
+    return shape->Id();
+  });
+}
+
+QByteArray BusServer::ShapeRecord(uint doc, uint shape) {
+  return Checked<QByteArray>([&] {
+    OpenDocument& open = DocumentOf(doc);
+    return Bytes(EncodeRecords(open, {&ShapeOf(open, shape)}));
+  });
+}
+
+QByteArray BusServer::Members(uint doc, uint shape) {
+  return Checked<QByteArray>([&] {
+    OpenDocument& open = DocumentOf(doc);
+    return Bytes(EncodeRecords(open, ShapeOf(open, shape).members));
+  });
+}
+
+QByteArray BusServer::Cell(uint doc, uint shape, const QByteArray& name, bool& isNumber,
+                           double& number) {
+  return Checked<QByteArray>([&] {
+    OpenDocument& open = DocumentOf(doc);
+    const wire::CellRecord cell = CellRecordOf(*ShapeOf(open, shape).Cells(name.toStdString()));
+    isNumber = cell.isNumber;
+    number = cell.number;
+    return Bytes(cell.text);
+  });
+}
+
+double BusServer::CellResult(uint doc, uint shape, const QByteArray& name,
+                             const QByteArray& unit) {
+  return Checked<double>([&] {
+    OpenDocument& open = DocumentOf(doc);
+    return ShapeOf(open, shape).Cells(name.toStdString())->Result(unit.toStdString());
+  });
+}
+
+QByteArray BusServer::CellResultStr(uint doc, uint shape, const QByteArray& name,
+                                    const QByteArray& unit) {
+  return Checked<QByteArray>([&] {
+    OpenDocument& open = DocumentOf(doc);
+    return Bytes(ShapeOf(open, shape).Cells(name.toStdString())->ResultStr(unit.toStdString()));
+  });
+}
+
+}  // namespace drafton::viewer

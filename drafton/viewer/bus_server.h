@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDBusContext>
+#include <QObject>
+#include <QString>
+
+#include "drafton/remote/wire_format.h"
+#include "drafton/viewer/workspace.h"
+
+class QDBusServiceWatcher;
+
+// The viewer's automation interface, served on one object (drafton/remote/bus_names.h).
+// Documents, windows, pages and shapes are reached by ids: a document and its drawing
+// window share one, the Shape Data window is 1, a page is its 0-based index in its
+// document and a shape is numbered within its document. Drawing texts travel as byte
+// arrays (UTF-8); bulk answers are encoded as in drafton/remote/wire_format.h. Every call
+// is checked: a wrong id, index, cell or action gets the error drafton.Error.Failed, whose
+// message says what is wrong.
+namespace drafton::viewer {
+
+class BusServer : public QObject, protected QDBusContext {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "drafton.Application")
+
+ public:
+  explicit BusServer(Workspace& workspace, QObject* parent = nullptr);
+
+ signals:
+  // A client opened a file or asked for the viewer: it comes to the front.
+  void RaiseRequested();
+
+ public slots:
+  // The document of the drawing file, opened or, when already open, activated.
+  uint OpenFile(const QString& path);
+  void CloseDocument(uint doc);
+  void Raise();
+  int DocumentCount();
+  // Item `index` (from 1) of the documents, in opening order; returns its id.
+  uint DocumentAt(int index, QByteArray& name);
+  uint ActiveDocument(QByteArray& name);
+  // The active window and its type, which a window keeps for its life.
+  uint ActiveWindow(int& type);
+  int WindowType(uint window);
+  // While off, selection changes are shown all together when it is back on. A client that
+  // leaves the bus with screen updating off switches it back on.
+  void SetScreenupdating(bool on);
+
+  // The window's selected shapes as shape records, in selection order.
+  QByteArray Selection(uint window, uint& doc);
+  // Applies selection changes in order, stopping at the first that fails.
+  void ChangeSelection(const QByteArray& changes);
+
+  // The active window's document and page.
+  uint ActivePage(uint& page);
+  // The page's top-level shapes (id and name), in page order.
+  QByteArray PageShapes(uint doc, uint page);
+  // The top-level shape of that name, letter case ignored.
+  uint PageShapeByName(uint doc, uint page, const QByteArray& name, QByteArray& shapeName);
+
+  // One shape record, in a list of one.
+  QByteArray ShapeRecord(uint doc, uint shape);
+  // A group's members as shape records.
+  QByteArray Members(uint doc, uint shape);
+  QByteArray Cell(uint doc, uint shape, const QByteArray& name, bool& isNumber, double& number);
+  double CellResult(uint doc, uint shape, const QByteArray& name, const QByteArray& unit);
+  QByteArray CellResultStr(uint doc, uint shape, const QByteArray& name, const QByteArray& unit);
+
+ private:
+  template <typename Result, typename Answer>
+  Result Checked(Answer answer);
+  OpenDocument& DocumentOf(uint doc) const;
+  OpenDocument& DrawingWindow(uint window) const;
+  inprocess::PageState& PageOf(OpenDocument& doc, uint page) const;
+  ShapeImpl& ShapeOf(OpenDocument& doc, uint shape) const;
+  void ApplyChange(const wire::SelectionChange& change);
+  void WatchScreenupdatingOwner(bool on);
+
+  Workspace& workspace_;
+  QDBusServiceWatcher* screenOffWatcher_;
+};
+
+}  // namespace drafton::viewer

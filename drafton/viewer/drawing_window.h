@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QWidget>
+#include <vector>
+
+#include "drafton/viewer/workspace.h"
+
+class QTabWidget;
+
+// A document's drawing window: one tab per page, the active page's tab in front.
+namespace drafton::viewer {
+
+class PageCanvas;
+
+class DrawingWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  DrawingWindow(Workspace& workspace, OpenDocument& doc, QWidget* parent = nullptr);
+
+  ObjectId DocumentId() const { return doc_.id; }
+  OpenDocument& Document() const { return doc_; }
+  void SelectionChanged();
+  // Brings the document's active page to the front.
+  void ShowActivePage();
+  void ZoomBy(double factor);
+  void ResetZoom();
+  PageCanvas* Canvas(std::size_t page) const { return canvases_.at(page); }
+
+ private:
+  Workspace& workspace_;
+  OpenDocument& doc_;
+  QTabWidget* tabs_;
+  std::vector<PageCanvas*> canvases_;
+};
+
+}  // namespace drafton::viewer

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QMainWindow>
+#include <map>
+
+#include "drafton/viewer/workspace.h"
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+
+// The viewer's main window: a drawing window per document and the Shape Data window in
+// one work area, with File > Open and Close, Edit > Select All and Deselect All, and View.
+namespace drafton::viewer {
+
+class DrawingWindow;
+class ShapeDataWindow;
+
+class MainWindow : public QMainWindow, public WorkspaceObserver {
+  Q_OBJECT
+
+ public:
+  explicit MainWindow(Workspace& workspace, QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  // Opens drawing files; a file that cannot be read is reported in a message box.
+  void OpenFiles(const QStringList& paths);
+  DrawingWindow* WindowOf(ObjectId doc) const;
+  // Brings the viewer to the front of the desktop.
+  void Raise();
+
+  void DocumentOpened(OpenDocument& doc) override;
+  void DocumentClosing(OpenDocument& doc) override;
+  void SelectionChanged(OpenDocument& doc) override;
+  void ActivePageChanged(OpenDocument& doc) override;
+  void ActiveWindowChanged(ObjectId window) override;
+  void ShapeDataShownChanged(bool shown) override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void CreateMenus();
+  void ChooseFiles();
+  void CloseActive();
+  void SelectAll();
+  void DeselectAll();
+  void ZoomActive(double factor);
+  void UpdateStatus();
+  ObjectId IdOf(QMdiSubWindow* window) const;
+
+  Workspace& workspace_;
+  QMdiArea* area_;
+  std::map<ObjectId, QMdiSubWindow*> windows_;
+  QMdiSubWindow* shapeDataFrame_;
+  ShapeDataWindow* shapeData_;
+  QAction* shapeDataAction_ = nullptr;
+  QLabel* status_;
+  bool statusPending_ = false;
+};
+
+}  // namespace drafton::viewer

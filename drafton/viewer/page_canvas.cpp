@@ -1,0 +1,153 @@
+#include "drafton/viewer/page_canvas.h"
+
+#include <QApplication>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QRubberBand>
+#include <QToolTip>
+#include <cmath>
+
+#include "drafton/viewer/selection_gestures.h"
+
+namespace drafton::viewer {
+namespace {
+
+constexpr double kHitPixels = 4;
+constexpr int kFrameMs = 16;
+
+bool Toggles(Qt::KeyboardModifiers modifiers) {
+  return modifiers & (Qt::ShiftModifier | Qt::ControlModifier);
+}
+
+}  // namespace
+
+PageCanvas::PageCanvas(Workspace& workspace, OpenDocument& doc, std::size_t page, QWidget* parent)
+    : QWidget(parent),
+      workspace_(workspace),
+      doc_(doc),
+      page_(page),
+      layout_(LayOutPage(doc.state->PageAt(page))),
+      band_(new QRubberBand(QRubberBand::Rectangle, this)) {
+  scale_.origin = {layout_.extent.x, layout_.extent.y};
+  setAutoFillBackground(true);
+  setPalette(QPalette(Qt::white));
+  setFocusPolicy(Qt::ClickFocus);
+  repaint_.setSingleShot(true);
+  repaint_.setInterval(kFrameMs);
+  connect(&repaint_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+  texts_.resize(layout_.shapes.size());
+  Resize();
+}
+
+void PageCanvas::SelectionChanged() {
+  selectionStale_ = true;
+  if (!repaint_.isActive()) repaint_.start();
+}
+
+void PageCanvas::SetZoom(double pixelsPerMm) {
+  scale_.pixelsPerMm = std::clamp(pixelsPerMm, 0.25, 40.0);
+  texts_.assign(layout_.shapes.size(), QStaticText());
+  Resize();
+  update();
+}
+
+void PageCanvas::Resize() {
+  setFixedSize(static_cast<int>(std::ceil(layout_.extent.w * scale_.pixelsPerMm)),
+               static_cast<int>(std::ceil(layout_.extent.h * scale_.pixelsPerMm)));
+}
+
+Point PageCanvas::PagePoint(QPointF widget) const {
+  return {widget.x() / scale_.pixelsPerMm + scale_.origin.x,
+          widget.y() / scale_.pixelsPerMm + scale_.origin.y};
+}
+
+std::vector<std::uint32_t> PageCanvas::SelectedIds() const {
+  std::vector<std::uint32_t> ids;
+  for (const ShapeImpl* shape : doc_.state->selection.Snapshot()) ids.push_back(shape->Id());
+  return ids;
+}
+
+void PageCanvas::Replace(const std::vector<std::uint32_t>& ids) {
+  std::vector<ShapeImpl*> shapes;
+  shapes.reserve(ids.size());
+  for (std::uint32_t id : ids) {
+    if (ShapeImpl* shape = doc_.ShapeById(id)) shapes.push_back(shape);
+  }
+  workspace_.ReplaceSelection(doc_, shapes);
+}
+
+void PageCanvas::paintEvent(QPaintEvent* event) {
+  if (selectionStale_) {
+    selected_.assign(doc_.dataById.size(), 0);
+    for (const ShapeImpl* shape : doc_.state->selection.Snapshot()) selected_[shape->Id()] = 1;
+    selectionStale_ = false;
+  }
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QRectF exposed = event->rect();
+  const Point from = PagePoint(exposed.topLeft());
+  const Point to = PagePoint(exposed.bottomRight());
+  // Text may stand beside its shape, so a little more than the exposed area is drawn.
+  const Rect visible{from.x - 40, from.y - 10, to.x - from.x + 50, to.y - from.y + 20};
+  scale_.clip = exposed;
+  painter.setFont(TextFont(font(), scale_));
+  for (std::size_t i = 0; i < layout_.shapes.size(); ++i) {
+    const PlacedShape& shape = layout_.shapes[i];
+    if (!visible.Intersects(shape.bounds)) continue;
+    PaintShape(painter, shape, scale_, selected_[shape.id] != 0);
+    PaintText(painter, shape, scale_, texts_[i]);
+  }
+}
+
+void PageCanvas::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  setFocus();
+  const auto hit = layout_.TopLevelAt(PagePoint(event->position()), kHitPixels / Zoom());
+  pressedOnPaper_ = !hit;
+  pressAt_ = event->position().toPoint();
+  if (hit) Replace(AfterClick(SelectedIds(), hit, Toggles(event->modifiers())));
+}
+
+void PageCanvas::mouseMoveEvent(QMouseEvent* event) {
+  if (!pressedOnPaper_ || !(event->buttons() & Qt::LeftButton)) return;
+  const QPoint at = event->position().toPoint();
+  if (!band_->isVisible() && (at - pressAt_).manhattanLength() < QApplication::startDragDistance())
+    return;
+  band_->setGeometry(QRect(pressAt_, at).normalized());
+  band_->show();
+}
+
+void PageCanvas::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !pressedOnPaper_) return;
+  pressedOnPaper_ = false;
+  const bool toggle = Toggles(event->modifiers());
+  if (!band_->isVisible()) {
+    Replace(AfterClick(SelectedIds(), std::nullopt, toggle));
+    return;
+  }
+  band_->hide();
+  const QRectF area = QRectF(band_->geometry());
+  const Point a = PagePoint(area.topLeft());
+  const Point b = PagePoint(area.bottomRight());
+  Replace(AfterBand(SelectedIds(), layout_.TopLevelWithin(Rect::Spanning(a, b)), toggle));
+}
+
+// The tooltip names the shape under the pointer, which the drawing does not show.
+bool PageCanvas::event(QEvent* event) {
+  if (event->type() != QEvent::ToolTip) return QWidget::event(event);
+  const auto* help = static_cast<QHelpEvent*>(event);
+  const auto hit = layout_.TopLevelAt(PagePoint(help->pos()), kHitPixels / Zoom());
+  if (!hit) {
+    QToolTip::hideText();
+    event->ignore();
+    return true;
+  }
+  const ShapeImpl* shape = doc_.ShapeById(*hit);
+  QToolTip::showText(help->globalPos(), shape ? QString::fromStdString(shape->Name()) : QString(),
+                     this);
+  return true;
+}
+
+}  // namespace drafton::viewer

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QPoint>
+#include <QStaticText>
+#include <QTimer>
+#include <QWidget>
+#include <cstddef>
+#include <vector>
+
+#include "drafton/viewer/page_layout.h"
+#include "drafton/viewer/shape_painter.h"
+#include "drafton/viewer/workspace.h"
+
+class QRubberBand;
+
+// One page of a document, drawn at a zoom, on which the user selects shapes: a click,
+// Shift or Ctrl and a click, and a rubber band dragged from empty paper.
+namespace drafton::viewer {
+
+class PageCanvas : public QWidget {
+  Q_OBJECT
+
+ public:
+  PageCanvas(Workspace& workspace, OpenDocument& doc, std::size_t page, QWidget* parent = nullptr);
+
+  // The selection to show has changed; it is read again at the next paint.
+  void SelectionChanged();
+  void SetZoom(double pixelsPerMm);
+  double Zoom() const { return scale_.pixelsPerMm; }
+  const PageLayout& Layout() const { return layout_; }
+  // Where a page point is drawn, in widget coordinates.
+  QPointF WidgetPoint(Point page) const { return scale_.Map(page); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  bool event(QEvent* event) override;
+
+ private:
+  Point PagePoint(QPointF widget) const;
+  std::vector<std::uint32_t> SelectedIds() const;
+  void Replace(const std::vector<std::uint32_t>& ids);
+  void Resize();
+
+  Workspace& workspace_;
+  OpenDocument& doc_;
+  std::size_t page_;
+  PageLayout layout_;
+  PaintScale scale_;
+  std::vector<char> selected_;  // by shape id
+  bool selectionStale_ = true;
+  // Repaints for selection changes come at most once a frame, so that a client making many
+  // changes is answered first.
+  QTimer repaint_;
+  std::vector<QStaticText> texts_;  // by index in the layout, laid out when first drawn
+  QRubberBand* band_;
+  QPoint pressAt_;
+  bool pressedOnPaper_ = false;
+};
+
+}  // namespace drafton::viewer

@@ -1,0 +1,88 @@
+#include "drafton/viewer/shape_data.h"
+
+#include <variant>
+
+#include "drafton/cell_values.h"
+#include "model/text.h"
+
+namespace drafton::viewer {
+namespace {
+
+std::string ValueText(const CellValue& value) {
+  if (const double* number = std::get_if<double>(&value)) return FormatCellNumber(*number);
+  return "\"" + std::get<std::string>(value) + "\"";
+}
+
+ShapeDataSection Basics(const OpenDocument& doc, const ShapeImpl& shape) {
+  const ShapeData& data = doc.DataOf(shape);
+  ShapeDataSection section{"Shape", {}};
+  section.rows.push_back({"Name", data.name});
+  section.rows.push_back({"Text", data.text});
+  section.rows.push_back({"One-dimensional", data.oneD ? "yes" : "no"});
+  if (!shape.members.empty())
+    section.rows.push_back({"Members", std::to_string(shape.members.size())});
+  if (!shape.TopLevel()) section.rows.push_back({"Part of a group", "yes"});
+  return section;
+}
+
+ShapeDataSection Cells(const OpenDocument& doc, const ShapeImpl& shape) {
+  const ShapeData& data = doc.DataOf(shape);
+  ShapeDataSection section{"Cells", {}};
+  for (const auto& cell : data.cells) section.rows.push_back({cell.name, ValueText(cell.value)});
+  for (std::size_t row = 1; row <= data.connectionPoints.size(); ++row) {
+    for (const char* axis : {"X", "Y"}) {
+      const std::string name = std::string("Connections.") + axis + std::to_string(row);
+      if (const auto value = shape.ValueOf(name)) section.rows.push_back({name, ValueText(*value)});
+    }
+  }
+  return section;
+}
+
+// The connects in which this shape is glued to others, from the page's glue.
+ShapeDataSection GluedTo(const ShapeImpl& shape) {
+  ShapeDataSection section{"Glued to", {}};
+  const std::string folded = tw::FoldKey(shape.Name());
+  for (const auto& connect : shape.Page().data->connects) {
+    if (tw::FoldKey(connect.from) != folded) continue;
+    section.rows.push_back({connect.fromCell, connect.to + " at " + connect.toCell});
+  }
+  return section;
+}
+
+ShapeDataSection GluedToIt(const ShapeImpl& shape) {
+  ShapeDataSection section{"Glued to it", {}};
+  for (const auto& glue : shape.fromConnects) section.rows.push_back({glue.from->Name(), *glue.toCell});
+  return section;
+}
+
+}  // namespace
+
+ShapeDataView DescribeSelection(const OpenDocument* doc) {
+  ShapeDataView view;
+  const auto selected = doc ? doc->state->selection.Snapshot() : std::vector<ShapeImpl*>{};
+  if (selected.empty()) {
+    view.heading = "No shape is selected.";
+    return view;
+  }
+  const ShapeImpl& shape = *selected.front();
+  view.heading = selected.size() == 1 ? shape.Name()
+                                      : shape.Name() + " (the first of " +
+                                            std::to_string(selected.size()) + " selected shapes)";
+  view.sections.push_back(Basics(*doc, shape));
+  view.sections.push_back(Cells(*doc, shape));
+  ShapeDataSection to = GluedTo(shape);
+  ShapeDataSection from = GluedToIt(shape);
+  if (to.rows.empty() && from.rows.empty()) {
+    view.sections.push_back({"Glue",
+                             {{"Not glued", "It is glued to nothing and nothing is glued to it, "
+                                            "so a conversion leaves it highlighted."}}});
+  } else {
+    if (to.rows.empty()) to.rows.push_back({"(nothing)", ""});
+    if (from.rows.empty()) from.rows.push_back({"(nothing)", ""});
+    view.sections.push_back(std::move(to));
+    view.sections.push_back(std::move(from));
+  }
+  return view;
+}
+
+}  // namespace drafton::viewer

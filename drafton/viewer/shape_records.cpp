@@ -1,0 +1,60 @@
+#include "drafton/viewer/shape_records.h"
+
+#include <variant>
+
+#include "drafton/cell_values.h"
+
+namespace drafton::viewer {
+namespace {
+
+// A cell's value as the host's Cell gives it: ResultStr("") and, when there is one, Result("").
+void WriteCell(wire::ShapesWriter& out, std::string_view name, const CellValue& value) {
+  if (const double* number = std::get_if<double>(&value)) {
+    out.Cell(name, FormatCellNumber(*number), true, *number);
+    return;
+  }
+  const std::string& text = std::get<std::string>(value);
+  const auto number = ParseCellNumber(text);
+  out.Cell(name, text, number.has_value(), number.value_or(0));
+}
+
+void WriteShape(wire::ShapesWriter& out, const OpenDocument& doc, const ShapeImpl& shape) {
+  const ShapeData& data = doc.DataOf(shape);
+  const std::size_t rows = data.connectionPoints.size();
+  out.Shape(shape.Id(), data.name, data.text, data.oneD, shape.connectsCount,
+            static_cast<std::int32_t>(shape.members.size()),
+            static_cast<std::uint32_t>(data.cells.size() + 2 * rows),
+            static_cast<std::uint32_t>(shape.fromConnects.size()));
+  for (const auto& cell : data.cells) WriteCell(out, cell.name, cell.value);
+  for (std::size_t row = 1; row <= rows; ++row) {
+    for (const char* axis : {"Connections.X", "Connections.Y"}) {
+      const std::string name = axis + std::to_string(row);
+      WriteCell(out, name, *shape.ValueOf(name));
+    }
+  }
+  for (const auto& glue : shape.fromConnects)
+    out.Glue(glue.from->Id(), doc.DataOf(*glue.from).name, *glue.toCell);
+}
+
+}  // namespace
+
+wire::CellRecord CellRecordOf(const tw::host::Cell& cell) {
+  wire::CellRecord record;
+  record.name = cell.Name();
+  record.text = cell.ResultStr("");
+  try {
+    record.number = cell.Result("");
+    record.isNumber = true;
+  } catch (const tw::host::HostError&) {
+    // A text that is not a number: reading it as one is answered by the viewer.
+  }
+  return record;
+}
+
+std::string EncodeRecords(const OpenDocument& doc, const std::vector<ShapeImpl*>& shapes) {
+  wire::ShapesWriter out;
+  for (const ShapeImpl* shape : shapes) WriteShape(out, doc, *shape);
+  return out.Finish();
+}
+
+}  // namespace drafton::viewer

@@ -1,0 +1,227 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "bus_support.h"
+#include "drafton/remote/wire_format.h"
+#include "run/draftonreg.h"
+#include "support/run_fixture.h"
+
+namespace drafton::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using tw::host::Window;
+using tw::testing::TestRun;
+
+const QString kViewerDrawing = QString(TW_FIXTURES) + "/bus/fixtures/viewer.drafton.json";
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string_view View(const QByteArray& bytes) {
+  return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
+// Selects every top-level shape of the active page when nothing is selected, as the
+// command line does.
+void SelectAllIfNothingIs(tw::host::Application& app) {
+  const auto window = app.ActiveWindow();
+  if (window->Selection()->Count() > 0) return;
+  const auto shapes = app.ActivePage()->Shapes();
+  app.SetScreenupdating(false);
+  for (int i = 1; i <= shapes->Count(); ++i) window->Select(*shapes->Item(i), Window::kSelect);
+  app.SetScreenupdating(true);
+}
+
+std::vector<std::string> SelectedNames(tw::host::Application& app) {
+  const auto selection = app.ActiveWindow()->Selection();
+  std::vector<std::string> names;
+  for (int i = 1; i <= selection->Count(); ++i) names.push_back(selection->Item(i)->Name());
+  return names;
+}
+
+uint OpenInViewer(const QString& path) {
+  const QDBusMessage reply = CallViewer("OpenFile", {path});
+  if (reply.type() != QDBusMessage::ReplyMessage)
+    throw std::runtime_error("OpenFile failed: " + reply.errorMessage().toStdString());
+  return reply.arguments().at(0).toUInt();
+}
+
+class RunningViewer : public ::testing::Test {
+ protected:
+  RunningViewer() : viewer(QStringList{kViewerDrawing}) {}
+
+  void SetUp() override {
+    ASSERT_TRUE(viewer.Started());
+    ASSERT_TRUE(output.isValid());
+  }
+
+  std::string OutputPath(const char* name) const { return QDir(output.path()).filePath(name).toStdString(); }
+
+  ViewerProcess viewer;
+  QTemporaryDir output;
+};
+
+TEST_F(RunningViewer, AttachesToTheRunningViewerWithoutStartingAnother) {
+  TestRun run;
+  tw::HostRegistry registry;
+  registry.Register(tw::kDraftonProgId, remote::MakeBusHostProvider());
+  EXPECT_EQ(tw::AttachHost(run.ctx, registry), tw::kHostHeld);
+  ASSERT_TRUE(run.ctx.HostApp);
+  EXPECT_EQ(NameOwnerPid(), viewer.Pid()) << "the name still belongs to the viewer we started";
+  EXPECT_EQ(run.ctx.HostApp->GetDocuments()->Count(), 1);
+  EXPECT_EQ(run.ctx.HostApp->ActiveDocument()->Name(), "Viewer sample");
+}
+
+TEST_F(RunningViewer, ExampleNetlistsAreTheSameThroughTheBusAsInProcess) {
+  std::vector<std::filesystem::path> examples;
+  for (const auto& entry : std::filesystem::directory_iterator(TW_EXAMPLES)) {
+    if (entry.path().string().ends_with(".drafton.json")) examples.push_back(entry.path());
+  }
+  std::sort(examples.begin(), examples.end());
+  ASSERT_GE(examples.size(), 5u);
+  for (const auto& example : examples) {
+    SCOPED_TRACE(example.filename().string());
+    TestRun local;
+    local.app = OpenDrawingFile(example.string());
+    if (local.app->SelectedNames().empty()) local.app->SelectAllTopLevel();
+    local.ctx.HostApp = local.app;
+    local.ctx.Options.OutputPath = OutputPath("local.net");
+    tw::GenerateNetlist(local.ctx);
+
+    const uint doc = OpenInViewer(QString::fromStdString(example.string()));
+    TestRun bus;
+    bus.ctx.HostApp = RunningHost();
+    ASSERT_TRUE(bus.ctx.HostApp);
+    SelectAllIfNothingIs(*bus.ctx.HostApp);
+    bus.ctx.Options.OutputPath = OutputPath("bus.net");
+    tw::GenerateNetlist(bus.ctx);
+
+    EXPECT_TRUE(local.ctx.State.ContinueRun);
+    EXPECT_EQ(bus.messages.shown, local.messages.shown);
+    const std::string netlist = ReadFile(local.ctx.Options.OutputPath);
+    EXPECT_THAT(netlist, HasSubstr("** Netlist from Drafton Diagram"));
+    EXPECT_EQ(ReadFile(bus.ctx.Options.OutputPath), netlist);
+    CallViewer("CloseDocument", {doc});
+  }
+}
+
+TEST_F(RunningViewer, EndPassLeavesTheUngluedShapesHighlightedInTheViewer) {
+  TestRun run;
+  run.ctx.HostApp = RunningHost();
+  SelectAllIfNothingIs(*run.ctx.HostApp);
+  ASSERT_EQ(SelectedNames(*run.ctx.HostApp).size(), 8u);
+  run.ctx.Options.OutputPath = OutputPath("viewer.net");
+  tw::GenerateNetlist(run.ctx);
+
+  ASSERT_EQ(run.messages.shown.size(), 1u);
+  EXPECT_THAT(run.messages.shown[0].prompt, HasSubstr("not glued correctly"));
+  // Asked afresh, through a new attachment: the viewer itself holds the highlight.
+  EXPECT_THAT(SelectedNames(*RunningHost()), ElementsAre("Resistor.7", "Group.8"));
+}
+
+TEST_F(RunningViewer, FailuresReachTheCallerAsHostErrorsWithTheViewersText) {
+  const auto app = RunningHost();
+  const auto shapes = app->ActivePage()->Shapes();
+  const auto resistor = shapes->ItemByName("resistor.2");  // letter case ignored
+  EXPECT_EQ(resistor->Name(), "Resistor.2");
+  EXPECT_EQ(resistor->Cells("Prop.Note")->ResultStr(""), "ten");
+  EXPECT_THAT(HostErrorOf([&] { resistor->Cells("Prop.Note")->Result(""); }),
+              HasSubstr("holds the text \"ten\", which is not a number"));
+  EXPECT_THAT(HostErrorOf([&] { resistor->Cells("Prop.Nope"); }),
+              HasSubstr("the shape \"Resistor.2\" has no cell \"Prop.Nope\""));
+  EXPECT_THAT(HostErrorOf([&] { shapes->ItemByName("Terminal.9"); }),
+              HasSubstr("no shape named \"Terminal.9\" on page \"Main\""));
+  EXPECT_THAT(HostErrorOf([&] { shapes->Item(9); }), HasSubstr("item 9 is out of range"));
+
+  // A change sent without waiting fails at the next call that waits, and only there.
+  const auto window = app->ActiveWindow();
+  app->SetScreenupdating(false);
+  window->Select(*resistor, 7);
+  app->SetScreenupdating(true);
+  EXPECT_THAT(HostErrorOf([&] { window->Selection(); }), HasSubstr("selection action 7"));
+  EXPECT_EQ(HostErrorOf([&] { window->Selection(); }), "(no error)");
+}
+
+TEST_F(RunningViewer, BadCallsGetErrorRepliesAndTheViewerCarriesOn) {
+  const uint doc = OpenInViewer(kViewerDrawing);
+  const QByteArray resistorName("Resistor.2");
+  const uint resistor =
+      CallViewer("PageShapeByName", {doc, 0u, resistorName}).arguments().value(0).toUInt();
+  const auto secondPage =
+      wire::DecodeEntries(View(CallViewer("PageShapes", {doc, 1u}).arguments().value(0).toByteArray()));
+  ASSERT_EQ(secondPage.size(), 1u);
+  const auto changes = [](const wire::SelectionChange& change) {
+    const std::string bytes = wire::EncodeChanges({change});
+    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  };
+  const struct {
+    const char* method;
+    QList<QVariant> args;
+    const char* error;
+  } cases[] = {
+      {"DocumentAt", {0}, "item 0 is out of range (the list has 1 item)"},
+      {"DocumentAt", {2}, "item 2 is out of range"},
+      {"WindowType", {999u}, "no window with the id 999 is open"},
+      {"Selection", {1u}, "no window with the id 1 is open"},  // Shape Data is not shown
+      {"PageShapes", {999u, 0u}, "no document with the id 999 is open"},
+      {"PageShapes", {doc, 5u}, "has no page with the index 5 (it has 2 pages)"},
+      {"PageShapeByName", {doc, 0u, QByteArray("Junction.10")}, "no shape named \"Junction.10\""},
+      {"ShapeRecord", {doc, 99999u}, "has no shape with the id 99999"},
+      {"Members", {doc, 99999u}, "has no shape with the id 99999"},
+      {"Cell", {doc, resistor, QByteArray("Prop.Nope")}, "has no cell \"Prop.Nope\""},
+      {"CellResult", {doc, resistor, QByteArray("Prop.Note"), QByteArray()}, "not a number"},
+      {"CellResultStr", {doc, resistor, QByteArray("Prop.Note"), QByteArray("mm")},
+       "the unit \"mm\" is not supported"},
+      {"ChangeSelection", {QByteArray("junk")}, "the selection changes cannot be read"},
+      {"ChangeSelection", {changes({wire::ChangeKind::kSelect, doc, doc, resistor, 5})},
+       "the selection action 5 is not supported"},
+      {"ChangeSelection", {changes({wire::ChangeKind::kSelect, doc, doc, secondPage[0].id, 2})},
+       "is not on the page \"Main\" shown in this window"},
+      {"ChangeSelection", {changes({wire::ChangeKind::kSelect, doc, 999u, 0u, 2})},
+       "of another document is not in the document"},
+      {"ChangeSelection", {changes({wire::ChangeKind::kDeselectAll, 999u})},
+       "no window with the id 999"},
+      {"OpenFile", {QString("/nonexistent/x.drafton.json")}, "cannot open"},
+      {"CloseDocument", {999u}, "no document with the id 999 is open"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.method);
+    const QDBusMessage reply = CallViewer(c.method, c.args);
+    ASSERT_EQ(reply.type(), QDBusMessage::ErrorMessage);
+    EXPECT_EQ(reply.errorName(), bus::kErrorName);
+    EXPECT_THAT(reply.errorMessage().toStdString(), HasSubstr(c.error));
+  }
+  // Arguments of the wrong type are refused by the bus layer, just as clearly.
+  const QDBusMessage wrongType = CallViewer("DocumentAt", {QString("one")});
+  EXPECT_EQ(wrongType.type(), QDBusMessage::ErrorMessage);
+  EXPECT_EQ(CallViewer("DocumentCount").arguments().value(0).toInt(), 1);
+}
+
+TEST_F(RunningViewer, StartingItAgainOpensTheFileInTheRunningViewer) {
+  const auto [opened, openedErrors] = RunDrafton({QString(TW_EXAMPLES) + "/divider.drafton.json"});
+  EXPECT_EQ(opened, 0) << openedErrors.toStdString();
+  EXPECT_EQ(CallViewer("DocumentCount").arguments().value(0).toInt(), 2);
+  EXPECT_EQ(RunningHost()->ActiveDocument()->Name(), "Divider");
+  EXPECT_EQ(NameOwnerPid(), viewer.Pid());
+
+  const auto [failed, errors] = RunDrafton({"/nonexistent/x.drafton.json"});
+  EXPECT_EQ(failed, 1);
+  EXPECT_THAT(errors.toStdString(), HasSubstr("cannot open"));
+  EXPECT_EQ(CallViewer("DocumentCount").arguments().value(0).toInt(), 2);
+}
+
+}  // namespace
+}  // namespace drafton::testing

@@ -1,0 +1,99 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+
+#include "drafton/viewer/drawing_window.h"
+#include "drafton/viewer/main_window.h"
+#include "drafton/viewer/page_canvas.h"
+#include "drafton/viewer/shape_data_window.h"
+#include "viewer_model_support.h"
+
+namespace drafton::viewer {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using testing::kViewerDrawing;
+using testing::SelectedNames;
+
+class ViewerWidgets : public ::testing::Test {
+ protected:
+  ViewerWidgets() : window(workspace) {
+    window.show();
+    window.activateWindow();
+    doc = &OpenFile(workspace, kViewerDrawing);
+    canvas = window.WindowOf(doc->id)->Canvas(0);
+  }
+
+  QPoint At(Point page) const { return canvas->WidgetPoint(page).toPoint(); }
+  void Click(Point page, Qt::KeyboardModifiers modifiers = {}) {
+    QTest::mouseClick(canvas, Qt::LeftButton, modifiers, At(page));
+  }
+
+  Workspace workspace;
+  MainWindow window;
+  OpenDocument* doc = nullptr;
+  PageCanvas* canvas = nullptr;
+};
+
+TEST_F(ViewerWidgets, ClicksWithAndWithoutModifiersAndOnPaper) {
+  Click({50, 30});
+  EXPECT_THAT(SelectedNames(*doc), ElementsAre("Resistor.2"));
+  Click({25, 40}, Qt::ControlModifier);
+  EXPECT_THAT(SelectedNames(*doc), ElementsAre("Resistor.2", "DC source.1"));
+  Click({50, 30}, Qt::ShiftModifier);
+  EXPECT_THAT(SelectedNames(*doc), ElementsAre("DC source.1"));
+  Click({82, 22});  // a member selects its group
+  EXPECT_THAT(SelectedNames(*doc), ElementsAre("Group.8"));
+  Click({100, 45});
+  EXPECT_THAT(SelectedNames(*doc), IsEmpty());
+}
+
+TEST_F(ViewerWidgets, RubberBandSelectsTheShapesItEncloses) {
+  Click({82, 22});
+  QTest::mousePress(canvas, Qt::LeftButton, Qt::ShiftModifier, At({15, 20}));
+  QTest::mouseMove(canvas, At({40, 40}));
+  QTest::mouseMove(canvas, At({65, 55}));
+  QTest::mouseRelease(canvas, Qt::LeftButton, Qt::ShiftModifier, At({65, 55}));
+  EXPECT_THAT(SelectedNames(*doc), ElementsAre("Group.8", "DC source.1", "Resistor.2", "Wire.4"));
+}
+
+TEST_F(ViewerWidgets, SelectAllAndEscapeFromTheKeyboard) {
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  canvas->setFocus();
+  QTest::keyClick(canvas, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(SelectedNames(*doc).size(), 8u);
+  QTest::keyClick(canvas, Qt::Key_Escape);
+  EXPECT_THAT(SelectedNames(*doc), IsEmpty());
+}
+
+TEST_F(ViewerWidgets, ActivatingShapeDataMakesTheActiveWindowNoDrawingWindow) {
+  workspace.ShowShapeData(true);
+  auto* area = window.findChild<QMdiArea*>();
+  QMdiSubWindow* shapeData = nullptr;
+  for (QMdiSubWindow* frame : area->subWindowList()) {
+    if (qobject_cast<ShapeDataWindow*>(frame->widget())) shapeData = frame;
+  }
+  ASSERT_TRUE(shapeData);
+  area->setActiveSubWindow(shapeData);
+  EXPECT_EQ(workspace.ActiveWindow(), kShapeDataWindow);
+  EXPECT_NE(workspace.WindowType(workspace.ActiveWindow()), kDrawingWindowType);
+  EXPECT_EQ(workspace.ActiveDocument(), doc);
+
+  // Closing the drawing's frame closes the document.
+  QMdiSubWindow* drawing = nullptr;
+  for (QMdiSubWindow* frame : area->subWindowList()) {
+    if (qobject_cast<DrawingWindow*>(frame->widget())) drawing = frame;
+  }
+  ASSERT_TRUE(drawing);
+  const ObjectId closed = doc->id;
+  drawing->close();
+  EXPECT_THAT(workspace.Documents(), IsEmpty());
+  EXPECT_EQ(window.WindowOf(closed), nullptr);
+}
+
+}  // namespace
+}  // namespace drafton::viewer

@@ -1,0 +1,102 @@
+#include "drafton/remote/wire_format.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace drafton::wire {
+namespace {
+
+ShapeRecord SampleShape() {
+  ShapeRecord shape;
+  shape.id = 70000;
+  shape.name = "Résistor.1";
+  shape.text = std::string("R1\n10k\0x", 9);  // line feeds and NULs survive
+  shape.oneD = true;
+  shape.connectsCount = -1;
+  shape.memberCount = 3;
+  shape.cells = {{"Prop.Value", "0.25", true, 0.25},
+                 {"Prop.Label", "ten", false, 0},
+                 {"Prop.Tiny", "5e-324", true, std::numeric_limits<double>::denorm_min()}};
+  shape.glue = {{4, "Wire.4", "Connections.X1"}, {0xFFFFFFFF, "", ""}};
+  return shape;
+}
+
+TEST(ModelWire, RecordsEntriesAndChangesSurviveTheirEncoding) {
+  const std::vector<ShapeRecord> shapes{SampleShape(), ShapeRecord{}};
+  EXPECT_EQ(DecodeShapes(EncodeShapes(shapes)), shapes);
+  EXPECT_TRUE(DecodeShapes(EncodeShapes({})).empty());
+
+  const std::vector<ShapeEntry> entries{{1, "Wire.5"}, {2, ""}};
+  EXPECT_EQ(DecodeEntries(EncodeEntries(entries)), entries);
+
+  const std::vector<SelectionChange> changes{{ChangeKind::kSelect, 2, 3, 4, -7},
+                                             {ChangeKind::kDeselectAll, 9, 0, 0, 0}};
+  EXPECT_EQ(DecodeChanges(EncodeChanges(changes)), changes);
+}
+
+TEST(ModelWire, GluedShapesAreNamedOnceWhetherListedOrNot) {
+  ShapeRecord wire{4, "Wire.4", "", true, 2, 0, {}, {}};
+  ShapeRecord resistor{7, "Resistor.7", "R1 1k", false, 0, 0, {}, {}};
+  resistor.glue = {{4, "Wire.4", "Connections.X1"}, {9, "Wire.9", "Connections.X1"}};
+  const std::vector<ShapeRecord> shapes{resistor, wire};
+  const std::string bytes = EncodeShapes(shapes);
+  EXPECT_EQ(DecodeShapes(bytes), shapes);
+  // "Wire.4" comes with its record and "Connections.X1" once; "Wire.9" is not listed.
+  EXPECT_EQ(bytes.find("Wire.4"), bytes.rfind("Wire.4"));
+  EXPECT_EQ(bytes.find("Connections.X1"), bytes.rfind("Connections.X1"));
+  EXPECT_NE(bytes.find("Wire.9"), std::string::npos);
+}
+
+TEST(ModelWire, MalformedAnswersAreRefused) {
+  const std::string good = EncodeShapes({SampleShape()});
+  std::string badKind = EncodeChanges({{ChangeKind::kSelect, 1, 1, 1, 1}});
+  badKind[1] = 7;  // the change kind, after the count
+  std::string hugeCount = EncodeShapes({});
+  hugeCount.back() = 0x7F;  // more shapes than bytes
+  // One shape with one glue, from shape `from` at the cell of text number `cell`.
+  const auto glued = [](std::uint32_t from, std::uint32_t cell) {
+    Writer out;
+    out.Var(1);
+    out.Text("Connections.X1");
+    out.Var(0);  // no unlisted names
+    out.Var(1);
+    out.Var(7);
+    out.Text("Resistor.7");
+    out.Text("");
+    out.U8(0);
+    out.Signed(0);
+    out.Signed(0);
+    out.Var(0);  // cells
+    out.Var(1);  // glue
+    out.Var(from);
+    out.Var(cell);
+    return out.Take();
+  };
+  ASSERT_EQ(DecodeShapes(glued(7, 0)).at(0).glue.at(0).fromName, "Resistor.7");
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool changes;
+  } cases[] = {
+      {"empty", "", false},
+      {"cut short", good.substr(0, good.size() - 1), false},
+      {"bytes left over", good + "x", false},
+      {"count beyond the bytes", hugeCount, false},
+      {"number of more than 32 bits", std::string("\xFF\xFF\xFF\xFF\x7F", 5), false},
+      {"glued shape without a name", glued(5, 0), false},
+      {"text number out of range", glued(7, 1), false},
+      {"unknown change kind", badKind, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.changes) {
+      EXPECT_THROW(DecodeChanges(c.bytes), WireError);
+    } else {
+      EXPECT_THROW(DecodeShapes(c.bytes), WireError);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace drafton::wire

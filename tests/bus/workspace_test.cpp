@@ -1,0 +1,128 @@
+#include "drafton/viewer/workspace.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "viewer_model_support.h"
+
+namespace drafton::viewer {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using testing::kViewerDrawing;
+using testing::SelectedNames;
+using testing::ShapeNamed;
+
+// Records what the widgets would be told, as readable lines.
+class RecordingObserver : public WorkspaceObserver {
+ public:
+  void DocumentOpened(OpenDocument& doc) override { events.push_back("opened " + doc.Name()); }
+  void DocumentClosing(OpenDocument& doc) override { events.push_back("closing " + doc.Name()); }
+  void SelectionChanged(OpenDocument& doc) override {
+    events.push_back("selection " + std::to_string(SelectedNames(doc).size()));
+  }
+  void ActivePageChanged(OpenDocument& doc) override {
+    events.push_back("page " + std::to_string(doc.state->ActivePageIndex()));
+  }
+  void ActiveWindowChanged(ObjectId window) override {
+    events.push_back("window " + std::to_string(window));
+  }
+  std::vector<std::string> events;
+};
+
+DrawingData Named(const std::string& name) {
+  DrawingData drawing = ReadDrawingFile(kViewerDrawing);
+  drawing.name = name;
+  return drawing;
+}
+
+class ModelWorkspace : public ::testing::Test {
+ protected:
+  ModelWorkspace() { workspace.AddObserver(&observer); }
+  Workspace workspace;
+  RecordingObserver observer;
+};
+
+TEST_F(ModelWorkspace, DocumentsKeepOpeningOrderAndTheLastOpenedIsActive) {
+  OpenDocument& a = workspace.Open(Named("A"), "/a");
+  OpenDocument& b = workspace.Open(Named("B"), "/b");
+  EXPECT_NE(a.id, b.id);
+  EXPECT_EQ(workspace.Documents().front()->Name(), "A");
+  EXPECT_EQ(workspace.ActiveWindow(), b.id);
+  EXPECT_EQ(workspace.ActiveDocument(), &b);
+
+  // The same path again activates the open document rather than opening a copy.
+  EXPECT_EQ(&workspace.Open(Named("A again"), "/a"), &a);
+  EXPECT_EQ(workspace.Documents().size(), 2u);
+  EXPECT_EQ(workspace.ActiveWindow(), a.id);
+
+  const ObjectId closedId = a.id;
+  workspace.Close(a.id);
+  EXPECT_EQ(workspace.FindDocument(closedId), nullptr);
+  EXPECT_EQ(workspace.ActiveWindow(), b.id);
+  EXPECT_THAT(observer.events, ElementsAre("opened A", "window 2", "opened B", "window 3",
+                                           "window 2", "closing A", "window 3"));
+}
+
+TEST_F(ModelWorkspace, ShapeDataWindowIsNotADrawingWindowAndKeepsTheDrawingActive) {
+  OpenDocument& doc = workspace.Open(Named("A"), "");
+  workspace.Activate(kShapeDataWindow);  // hidden: ignored
+  EXPECT_EQ(workspace.ActiveWindow(), doc.id);
+
+  workspace.ShowShapeData(true);
+  workspace.Activate(kShapeDataWindow);
+  EXPECT_EQ(workspace.ActiveWindow(), kShapeDataWindow);
+  EXPECT_NE(workspace.WindowType(kShapeDataWindow), kDrawingWindowType);
+  EXPECT_EQ(workspace.WindowType(doc.id), kDrawingWindowType);
+  EXPECT_EQ(workspace.ActiveDocument(), &doc);
+
+  workspace.ShowShapeData(false);
+  EXPECT_EQ(workspace.ActiveWindow(), doc.id);
+
+  workspace.ShowShapeData(true);
+  workspace.Activate(kShapeDataWindow);
+  workspace.Close(doc.id);
+  EXPECT_EQ(workspace.ActiveWindow(), kShapeDataWindow);
+  EXPECT_EQ(workspace.ActiveDocument(), nullptr);
+}
+
+TEST_F(ModelWorkspace, SelectionChangesWaitForScreenUpdatingAndThenShowOnce) {
+  OpenDocument& doc = workspace.Open(Named("A"), "");
+  observer.events.clear();
+  workspace.Select(doc, ShapeNamed(doc, "Wire.4"), true);
+  workspace.SetScreenupdating(false);
+  workspace.Select(doc, ShapeNamed(doc, "Resistor.2"), true);
+  workspace.Select(doc, ShapeNamed(doc, "Wire.4"), false);
+  workspace.DeselectAll(doc);
+  workspace.Select(doc, ShapeNamed(doc, "Ground.3"), true);
+  // The model changes at once; only what is shown waits.
+  EXPECT_THAT(SelectedNames(doc), ElementsAre("Ground.3"));
+  EXPECT_THAT(observer.events, ElementsAre("selection 1"));
+  workspace.SetScreenupdating(true);
+  EXPECT_THAT(observer.events, ElementsAre("selection 1", "selection 1"));
+  workspace.SetScreenupdating(true);
+  EXPECT_EQ(observer.events.size(), 2u);
+}
+
+TEST_F(ModelWorkspace, AnotherPageEmptiesTheSelection) {
+  OpenDocument& doc = workspace.Open(Named("A"), "");
+  workspace.ReplaceSelection(doc, {&ShapeNamed(doc, "Wire.4"), &ShapeNamed(doc, "Resistor.2")});
+  EXPECT_THAT(SelectedNames(doc), ElementsAre("Wire.4", "Resistor.2"));
+  observer.events.clear();
+  workspace.SetActivePage(doc, 1);
+  EXPECT_THAT(SelectedNames(doc), IsEmpty());
+  EXPECT_THAT(observer.events, ElementsAre("page 1", "selection 0"));
+  workspace.SetActivePage(doc, 7);  // no such page: nothing happens
+  EXPECT_EQ(doc.state->ActivePageIndex(), 1u);
+}
+
+TEST_F(ModelWorkspace, UnreadableFileThrowsAndOpensNothing) {
+  EXPECT_THROW(OpenFile(workspace, std::string(TW_FIXTURES) + "/bus/fixtures/missing.json"),
+               DrawingError);
+  EXPECT_THAT(workspace.Documents(), IsEmpty());
+  EXPECT_EQ(workspace.ActiveWindow(), kNoWindow);
+}
+
+}  // namespace
+}  // namespace drafton::viewer
