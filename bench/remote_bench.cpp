@@ -84,7 +84,8 @@ std::shared_ptr<tw::host::Application> PrepareViewer(int shapes) {
   const auto page = host->ActivePage()->Shapes();
   host->SetScreenupdating(false);
   window->DeSelectAll();
-  for (int i = 1; i <= page->Count(); ++i) window->Select(*page->Item(i), tw::host::Window::kSelect);
+  for (int i = 1; i <= page->Count(); ++i)
+    window->Select(*page->Item(i), tw::host::Window::kSelect);
   host->SetScreenupdating(true);
   host->GetDocuments()->Count();  // waits until the viewer has taken the changes
   // The user selects before starting a run: the viewer has shown the selection by then.
@@ -144,7 +145,8 @@ int main(int argc, char** argv) {
   setup = &data;
   for (int shapes : kSizes) {
     auto drawing = tw::bench::MakeLadder(tw::bench::SectionsForShapes(shapes));
-    const QString file = QDir(data.dir.path()).filePath(QString("ladder-%1.drafton.json").arg(shapes));
+    const QString file =
+        QDir(data.dir.path()).filePath(QString("ladder-%1.drafton.json").arg(shapes));
     std::ofstream(file.toStdString(), std::ios::binary) << tw::bench::ToNativeJson(drawing);
     data.files[shapes] = file;
     data.drawings[shapes] = std::move(drawing);

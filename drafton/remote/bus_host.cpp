@@ -27,9 +27,9 @@ class BusHostProvider final : public tw::HostProvider {
   std::shared_ptr<tw::host::Application> Create() override {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return nullptr;
-    QDBusMessage start = QDBusMessage::createMethodCall(
-        "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-        "StartServiceByName");
+    QDBusMessage start =
+        QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                       "org.freedesktop.DBus", "StartServiceByName");
     start << QString(bus::kServiceName) << 0u;
     const QDBusMessage reply = bus.call(start, QDBus::Block, kStartTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage) return nullptr;

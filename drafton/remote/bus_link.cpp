@@ -13,8 +13,10 @@ namespace {
 // Long enough for a drawing of 100,000 shapes under the sanitizers, short enough that a
 // viewer that hangs does not hang the run.
 constexpr int kCallTimeoutMs = 60'000;
-// Held changes are sent once this many have gathered, so that memory stays bounded.
+// Held changes are sent once this many have gathered, and answers already in are let go once
+// this many calls wait to be checked, so that memory stays bounded.
 constexpr std::size_t kMaxHeldChanges = 100'000;
+constexpr std::size_t kMaxUncheckedCalls = 256;
 
 QByteArray Bytes(const std::string& text) {
   return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
@@ -43,6 +45,12 @@ std::string ErrorText(const QDBusError& error) {
 BusLink::BusLink(QDBusConnection connection, QString owner)
     : connection_(std::move(connection)), owner_(std::move(owner)) {}
 
+BusLink::~BusLink() {
+  if (!held_.empty())
+    connection_.call(Message("ChangeSelection", {Bytes(wire::EncodeChanges(held_))}),
+                     QDBus::NoBlock);
+}
+
 QDBusMessage BusLink::Message(const char* method, const QList<QVariant>& args) const {
   QDBusMessage message =
       QDBusMessage::createMethodCall(owner_, bus::kObjectPath, bus::kInterface, method);
@@ -62,6 +70,11 @@ QList<QVariant> BusLink::Call(const char* method, const QList<QVariant>& args) {
 }
 
 void BusLink::Send(const char* method, const QList<QVariant>& args) {
+  if (sent_.size() >= kMaxUncheckedCalls) {
+    // The first failure is kept for the next call that waits.
+    std::erase_if(
+        sent_, [](const QDBusPendingCall& call) { return call.isFinished() && !call.isError(); });
+  }
   sent_.push_back(connection_.asyncCall(Message(method, args), kCallTimeoutMs));
 }
 

@@ -23,6 +23,8 @@ namespace drafton::remote {
 class BusLink {
  public:
   BusLink(QDBusConnection connection, QString owner);
+  // Held changes still reach the viewer.
+  ~BusLink();
   BusLink(const BusLink&) = delete;
   BusLink& operator=(const BusLink&) = delete;
 

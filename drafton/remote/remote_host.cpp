@@ -56,8 +56,7 @@ class RemoteWindow final : public tw::host::Window {
     const auto* remote = dynamic_cast<const RemoteShape*>(&shape);
     if (!remote || remote->Link() != link_.get())
       throw HostError("the shape does not belong to this Drafton application");
-    link_->ChangeSelection(
-        {wire::ChangeKind::kSelect, id_, remote->Doc(), remote->Id(), action});
+    link_->ChangeSelection({wire::ChangeKind::kSelect, id_, remote->Doc(), remote->Id(), action});
   }
 
   void DeSelectAll() override { link_->ChangeSelection({wire::ChangeKind::kDeselectAll, id_}); }

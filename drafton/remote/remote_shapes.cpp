@@ -46,7 +46,10 @@ class RemoteCell final : public tw::host::Cell {
  public:
   RemoteCell(std::shared_ptr<BusLink> link, std::uint32_t doc, std::uint32_t shape,
              std::string name, CellPtr value)
-      : link_(std::move(link)), doc_(doc), shape_(shape), name_(std::move(name)),
+      : link_(std::move(link)),
+        doc_(doc),
+        shape_(shape),
+        name_(std::move(name)),
         value_(std::move(value)) {}
 
   std::string Name() const override { return name_; }
@@ -117,12 +120,19 @@ Records DecodeRecords(const QVariant& bytes) {
 }
 
 RemoteShape::RemoteShape(std::shared_ptr<BusLink> link, std::uint32_t doc, RecordPtr record)
-    : link_(std::move(link)), doc_(doc), id_(record->id), name_(record->name),
+    : link_(std::move(link)),
+      doc_(doc),
+      id_(record->id),
+      name_(record->name),
       record_(std::move(record)) {}
 
 RemoteShape::RemoteShape(std::shared_ptr<BusLink> link, std::uint32_t doc, std::uint32_t id,
-                         std::string name)
-    : link_(std::move(link)), doc_(doc), id_(id), name_(std::move(name)) {}
+                         std::string name, std::optional<std::int32_t> memberCount)
+    : link_(std::move(link)),
+      doc_(doc),
+      id_(id),
+      name_(std::move(name)),
+      memberCount_(memberCount) {}
 
 const RecordPtr& RemoteShape::FullRecord() const {
   if (!record_) {
@@ -157,7 +167,10 @@ std::shared_ptr<tw::host::Cell> RemoteShape::Cells(const std::string& cellName) 
 }
 
 std::shared_ptr<tw::host::ShapeList> RemoteShape::Shapes() const {
-  if (Record().memberCount == 0) {
+  // A search through a page's groups asks every shape for its members: the page index
+  // says how many there are, so that only groups cost a call.
+  const std::int32_t members = record_ || !memberCount_ ? Record().memberCount : *memberCount_;
+  if (members == 0) {
     return std::make_shared<RemoteShapeList>(
         link_, doc_, std::make_shared<const std::vector<wire::ShapeRecord>>());
   }
@@ -188,7 +201,7 @@ std::shared_ptr<tw::host::Shape> RemotePageShapes::Item(int index) const {
   Load();
   inprocess::CheckIndex(index, entries_.size());
   const wire::ShapeEntry& entry = entries_[static_cast<std::size_t>(index) - 1];
-  return std::make_shared<RemoteShape>(link_, doc_, entry.id, entry.name);
+  return std::make_shared<RemoteShape>(link_, doc_, entry.id, entry.name, entry.memberCount);
 }
 
 std::shared_ptr<tw::host::Shape> RemotePageShapes::ItemByName(const std::string& name) const {
@@ -207,7 +220,7 @@ std::shared_ptr<tw::host::Shape> RemotePageShapes::ItemByName(const std::string&
   }
   if (found) {
     const wire::ShapeEntry& entry = entries_[*found];
-    return std::make_shared<RemoteShape>(link_, doc_, entry.id, entry.name);
+    return std::make_shared<RemoteShape>(link_, doc_, entry.id, entry.name, entry.memberCount);
   }
   // Not a top-level shape: the viewer's error says so.
   const auto args = link_->Call("PageShapeByName", {doc_, page_, Bytes(name)});

@@ -23,10 +23,10 @@ class RemoteShape final : public tw::host::Shape {
  public:
   // A shape known by its full record.
   RemoteShape(std::shared_ptr<BusLink> link, std::uint32_t doc, RecordPtr record);
-  // A shape known by id and name only (glued shapes, page index entries); the rest is
-  // fetched when first asked for.
-  RemoteShape(std::shared_ptr<BusLink> link, std::uint32_t doc, std::uint32_t id,
-              std::string name);
+  // A shape known by id and name only (glued shapes, page index entries), and perhaps by its
+  // number of members; the rest is fetched when first asked for.
+  RemoteShape(std::shared_ptr<BusLink> link, std::uint32_t doc, std::uint32_t id, std::string name,
+              std::optional<std::int32_t> memberCount = std::nullopt);
 
   std::string Name() const override { return name_; }
   std::string Text() const override { return Record().text; }
@@ -49,6 +49,7 @@ class RemoteShape final : public tw::host::Shape {
   std::uint32_t doc_;
   std::uint32_t id_;
   std::string name_;
+  std::optional<std::int32_t> memberCount_;
   mutable RecordPtr record_;
 };
 

@@ -10,6 +10,7 @@ constexpr std::size_t kCellMinSize = 1 + kTextMinSize + 1;
 constexpr std::size_t kGlueMinSize = 2;
 constexpr std::size_t kShapeMinSize = 1 + 2 * kTextMinSize + 1 + 1 + 1 + 1 + 1;
 constexpr std::size_t kNameMinSize = 1 + kTextMinSize;
+constexpr std::size_t kEntryMinSize = kNameMinSize + 1;
 constexpr std::size_t kChangeMinSize = 5;
 
 template <typename Item, typename Write>
@@ -113,10 +114,11 @@ std::uint32_t ShapesWriter::Intern(std::string_view text) {
   return index;
 }
 
-void ShapesWriter::Shape(std::uint32_t id, std::string_view name, std::string_view text,
-                         bool oneD, std::int32_t connectsCount, std::int32_t memberCount,
-                         std::uint32_t cells, std::uint32_t glue) {
-  if (cellsDue_ != 0 || glueDue_ != 0) throw std::logic_error("the shape before lacks cells or glue");
+void ShapesWriter::Shape(std::uint32_t id, std::string_view name, std::string_view text, bool oneD,
+                         std::int32_t connectsCount, std::int32_t memberCount, std::uint32_t cells,
+                         std::uint32_t glue) {
+  if (cellsDue_ != 0 || glueDue_ != 0)
+    throw std::logic_error("the shape before lacks cells or glue");
   ++count_;
   listed_.insert(id);
   records_.Var(id);
@@ -235,14 +237,16 @@ std::string EncodeEntries(const std::vector<ShapeEntry>& entries) {
   return EncodeList(entries, [](Writer& out, const ShapeEntry& entry) {
     out.Var(entry.id);
     out.Text(entry.name);
+    out.Signed(entry.memberCount);
   });
 }
 
 std::vector<ShapeEntry> DecodeEntries(std::string_view bytes) {
-  return DecodeList<ShapeEntry>(bytes, kNameMinSize, [](Reader& in) {
+  return DecodeList<ShapeEntry>(bytes, kEntryMinSize, [](Reader& in) {
     ShapeEntry entry;
     entry.id = in.Var();
     entry.name = in.Text();
+    entry.memberCount = in.Signed();
     return entry;
   });
 }

@@ -129,6 +129,7 @@ std::vector<ShapeRecord> DecodeShapes(std::string_view bytes);
 struct ShapeEntry {
   std::uint32_t id = 0;
   std::string name;
+  std::int32_t memberCount = 0;
   bool operator==(const ShapeEntry&) const = default;
 };
 

@@ -33,9 +33,7 @@ std::string Plural(std::size_t count, const char* noun) {
 }  // namespace
 
 BusServer::BusServer(Workspace& workspace, QObject* parent)
-    : QObject(parent),
-      workspace_(workspace),
-      screenOffWatcher_(new QDBusServiceWatcher(this)) {
+    : QObject(parent), workspace_(workspace), screenOffWatcher_(new QDBusServiceWatcher(this)) {
   screenOffWatcher_->setConnection(QDBusConnection::sessionBus());
   screenOffWatcher_->setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
   connect(screenOffWatcher_, &QDBusServiceWatcher::serviceUnregistered, this, [this] {
@@ -72,8 +70,8 @@ OpenDocument& BusServer::DrawingWindow(uint window) const {
 inprocess::PageState& BusServer::PageOf(OpenDocument& doc, uint page) const {
   if (page >= doc.state->PageCount()) {
     throw HostError("the document " + Quoted(doc.Name()) + " has no page with the index " +
-                    std::to_string(page) + " (it has " +
-                    Plural(doc.state->PageCount(), "page") + ")");
+                    std::to_string(page) + " (it has " + Plural(doc.state->PageCount(), "page") +
+                    ")");
   }
   return doc.state->PageAt(page);
 }
@@ -104,9 +102,7 @@ void BusServer::CloseDocument(uint doc) {
 
 void BusServer::Raise() { emit RaiseRequested(); }
 
-int BusServer::DocumentCount() {
-  return static_cast<int>(workspace_.Documents().size());
-}
+int BusServer::DocumentCount() { return static_cast<int>(workspace_.Documents().size()); }
 
 uint BusServer::DocumentAt(int index, QByteArray& name) {
   return Checked<uint>([&] {
@@ -217,7 +213,9 @@ QByteArray BusServer::PageShapes(uint doc, uint page) {
     const inprocess::PageState& shapes = PageOf(DocumentOf(doc), page);
     std::vector<wire::ShapeEntry> entries;
     entries.reserve(shapes.topLevel.size());
-    for (const ShapeImpl* shape : shapes.topLevel) entries.push_back({shape->Id(), shape->Name()});
+    for (const ShapeImpl* shape : shapes.topLevel)
+      entries.push_back(
+          {shape->Id(), shape->Name(), static_cast<std::int32_t>(shape->members.size())});
     return Bytes(wire::EncodeEntries(entries));
   });
 }
@@ -262,8 +260,7 @@ QByteArray BusServer::Cell(uint doc, uint shape, const QByteArray& name, bool& i
   });
 }
 
-double BusServer::CellResult(uint doc, uint shape, const QByteArray& name,
-                             const QByteArray& unit) {
+double BusServer::CellResult(uint doc, uint shape, const QByteArray& name, const QByteArray& unit) {
   return Checked<double>([&] {
     OpenDocument& open = DocumentOf(doc);
     return ShapeOf(open, shape).Cells(name.toStdString())->Result(unit.toStdString());

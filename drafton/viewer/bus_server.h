@@ -53,7 +53,7 @@ class BusServer : public QObject, protected QDBusContext {
 
   // The active window's document and page.
   uint ActivePage(uint& page);
-  // The page's top-level shapes (id and name), in page order.
+  // The page's top-level shapes (id, name and member count), in page order.
   QByteArray PageShapes(uint doc, uint page);
   // The top-level shape of that name, letter case ignored.
   uint PageShapeByName(uint doc, uint page, const QByteArray& name, QByteArray& shapeName);

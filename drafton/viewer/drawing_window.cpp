@@ -7,24 +7,18 @@
 #include "drafton/viewer/page_canvas.h"
 
 namespace drafton::viewer {
-namespace {
-
-constexpr double kDefaultZoom = 4;  // pixels per millimetre
-
-}  // namespace
-
 DrawingWindow::DrawingWindow(Workspace& workspace, OpenDocument& doc, QWidget* parent)
     : QWidget(parent), workspace_(workspace), doc_(doc), tabs_(new QTabWidget(this)) {
   tabs_->setTabPosition(QTabWidget::South);
   tabs_->setDocumentMode(true);
   for (std::size_t p = 0; p < doc.state->PageCount(); ++p) {
     auto* canvas = new PageCanvas(workspace, doc, p);
-    canvas->SetZoom(kDefaultZoom);
     auto* scroll = new QScrollArea;
     scroll->setWidget(canvas);
     scroll->setBackgroundRole(QPalette::Dark);
     scroll->setAlignment(Qt::AlignCenter);
     canvases_.push_back(canvas);
+    scrolls_.push_back(scroll);
     tabs_->addTab(scroll, QString::fromStdString(doc.state->PageAt(p).data->name));
   }
   ShowActivePage();
@@ -50,8 +44,17 @@ void DrawingWindow::ZoomBy(double factor) {
   for (PageCanvas* canvas : canvases_) canvas->SetZoom(canvas->Zoom() * factor);
 }
 
-void DrawingWindow::ResetZoom() {
-  for (PageCanvas* canvas : canvases_) canvas->SetZoom(kDefaultZoom);
+void DrawingWindow::FitPages() {
+  for (std::size_t p = 0; p < canvases_.size(); ++p)
+    canvases_[p]->FitInto(scrolls_[p]->maximumViewportSize());
+}
+
+// The window's size is known once it is shown: the pages are fitted to it then, once.
+void DrawingWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (fitted_) return;
+  fitted_ = true;
+  FitPages();
 }
 
 }  // namespace drafton::viewer

@@ -5,6 +5,7 @@
 
 #include "drafton/viewer/workspace.h"
 
+class QScrollArea;
 class QTabWidget;
 
 // A document's drawing window: one tab per page, the active page's tab in front.
@@ -24,14 +25,20 @@ class DrawingWindow : public QWidget {
   // Brings the document's active page to the front.
   void ShowActivePage();
   void ZoomBy(double factor);
-  void ResetZoom();
+  // Every page at the zoom that fits it into the window.
+  void FitPages();
   PageCanvas* Canvas(std::size_t page) const { return canvases_.at(page); }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
 
  private:
   Workspace& workspace_;
   OpenDocument& doc_;
   QTabWidget* tabs_;
   std::vector<PageCanvas*> canvases_;
+  std::vector<QScrollArea*> scrolls_;
+  bool fitted_ = false;
 };
 
 }  // namespace drafton::viewer

@@ -72,7 +72,7 @@ void MainWindow::CreateMenus() {
   view->addAction(tr("Zoom &In"), QKeySequence::ZoomIn, this, [this] { ZoomActive(kZoomStep); });
   view->addAction(tr("Zoom &Out"), QKeySequence::ZoomOut, this,
                   [this] { ZoomActive(1 / kZoomStep); });
-  view->addAction(tr("&Actual Size"), QKeySequence(Qt::CTRL | Qt::Key_0), this,
+  view->addAction(tr("&Fit to Window"), QKeySequence(Qt::CTRL | Qt::Key_0), this,
                   [this] { ZoomActive(0); });
   view->addSeparator();
   view->addAction(tr("&Tile Windows"), area_, &QMdiArea::tileSubWindows);
@@ -115,7 +115,7 @@ void MainWindow::ZoomActive(double factor) {
   DrawingWindow* window = doc ? WindowOf(doc->id) : nullptr;
   if (!window) return;
   if (factor == 0) {
-    window->ResetZoom();
+    window->FitPages();
   } else {
     window->ZoomBy(factor);
   }
@@ -147,8 +147,7 @@ void MainWindow::DocumentOpened(OpenDocument& doc) {
   frame->setAttribute(Qt::WA_DeleteOnClose, false);
   frame->installEventFilter(this);
   windows_[doc.id] = frame;
-  frame->resize(std::max(area_->width() - kShapeDataWidth, area_->width() / 2),
-                area_->height() * 3 / 4);
+  frame->resize(std::max(area_->width() - kShapeDataWidth, area_->width() / 2), area_->height());
   frame->show();
   UpdateStatus();
 }
@@ -225,11 +224,11 @@ void MainWindow::UpdateStatus() {
       return;
     }
     const auto& page = doc->state->ActivePage();
-    status_->setText(tr("%1, page %2: %3 of %4 shapes selected")
-                         .arg(QString::fromStdString(doc->Name()),
-                              QString::fromStdString(page.data->name))
-                         .arg(doc->state->selection.Snapshot().size())
-                         .arg(page.topLevel.size()));
+    status_->setText(
+        tr("%1, page %2: %3 of %4 shapes selected")
+            .arg(QString::fromStdString(doc->Name()), QString::fromStdString(page.data->name))
+            .arg(doc->state->selection.Snapshot().size())
+            .arg(page.topLevel.size()));
   });
 }
 

@@ -16,6 +16,9 @@ namespace {
 
 constexpr double kHitPixels = 4;
 constexpr int kFrameMs = 16;
+// Fitting a page into its window never zooms beyond these (pixels per millimetre).
+constexpr double kMinFitZoom = 1;
+constexpr double kMaxFitZoom = 8;
 
 bool Toggles(Qt::KeyboardModifiers modifiers) {
   return modifiers & (Qt::ShiftModifier | Qt::ControlModifier);
@@ -31,8 +34,12 @@ PageCanvas::PageCanvas(Workspace& workspace, OpenDocument& doc, std::size_t page
       layout_(LayOutPage(doc.state->PageAt(page))),
       band_(new QRubberBand(QRubberBand::Rectangle, this)) {
   scale_.origin = {layout_.extent.x, layout_.extent.y};
+  // Paper white, whatever the background of the window around it.
   setAutoFillBackground(true);
-  setPalette(QPalette(Qt::white));
+  setBackgroundRole(QPalette::Base);
+  QPalette paper = palette();
+  paper.setColor(QPalette::Base, Qt::white);
+  setPalette(paper);
   setFocusPolicy(Qt::ClickFocus);
   repaint_.setSingleShot(true);
   repaint_.setInterval(kFrameMs);
@@ -51,6 +58,12 @@ void PageCanvas::SetZoom(double pixelsPerMm) {
   texts_.assign(layout_.shapes.size(), QStaticText());
   Resize();
   update();
+}
+
+void PageCanvas::FitInto(QSize area) {
+  const double x = area.width() / layout_.extent.w;
+  const double y = area.height() / layout_.extent.h;
+  SetZoom(std::clamp(std::min(x, y) * 0.95, kMinFitZoom, kMaxFitZoom));
 }
 
 void PageCanvas::Resize() {

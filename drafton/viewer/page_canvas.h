@@ -26,6 +26,8 @@ class PageCanvas : public QWidget {
   // The selection to show has changed; it is read again at the next paint.
   void SelectionChanged();
   void SetZoom(double pixelsPerMm);
+  // The zoom at which the whole page fits into `area`, within sensible bounds.
+  void FitInto(QSize area);
   double Zoom() const { return scale_.pixelsPerMm; }
   const PageLayout& Layout() const { return layout_; }
   // Where a page point is drawn, in widget coordinates.

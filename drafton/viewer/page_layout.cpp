@@ -168,7 +168,8 @@ class Builder {
     for (std::size_t index : loose_) {
       PlacedShape& placed = layout_.shapes[index];
       if (!placed.data->oneD) continue;
-      if (glued[index] == 1) SetLine(placed, placed.begin, {placed.begin.x + kLooseEnd, placed.begin.y});
+      if (glued[index] == 1)
+        SetLine(placed, placed.begin, {placed.begin.x + kLooseEnd, placed.begin.y});
       if (glued[index] == 2) SetLine(placed, {placed.end.x - kLooseEnd, placed.end.y}, placed.end);
     }
   }

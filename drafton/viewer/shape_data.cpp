@@ -51,7 +51,8 @@ ShapeDataSection GluedTo(const ShapeImpl& shape) {
 
 ShapeDataSection GluedToIt(const ShapeImpl& shape) {
   ShapeDataSection section{"Glued to it", {}};
-  for (const auto& glue : shape.fromConnects) section.rows.push_back({glue.from->Name(), *glue.toCell});
+  for (const auto& glue : shape.fromConnects)
+    section.rows.push_back({glue.from->Name(), *glue.toCell});
   return section;
 }
 
@@ -74,8 +75,9 @@ ShapeDataView DescribeSelection(const OpenDocument* doc) {
   ShapeDataSection from = GluedToIt(shape);
   if (to.rows.empty() && from.rows.empty()) {
     view.sections.push_back({"Glue",
-                             {{"Not glued", "It is glued to nothing and nothing is glued to it, "
-                                            "so a conversion leaves it highlighted."}}});
+                             {{"Not glued",
+                               "It is glued to nothing and nothing is glued to it, "
+                               "so a conversion leaves it highlighted."}}});
   } else {
     if (to.rows.empty()) to.rows.push_back({"(nothing)", ""});
     if (from.rows.empty()) from.rows.push_back({"(nothing)", ""});

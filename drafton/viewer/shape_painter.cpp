@@ -10,8 +10,17 @@ namespace drafton::viewer {
 namespace {
 
 enum class Symbol {
-  kBox, kGroup, kResistor, kPotentiometer, kCapacitor, kBattery, kDcSource, kAcSource,
-  kGround, kJunction, kTerminal
+  kBox,
+  kGroup,
+  kResistor,
+  kPotentiometer,
+  kCapacitor,
+  kBattery,
+  kDcSource,
+  kAcSource,
+  kGround,
+  kJunction,
+  kTerminal
 };
 
 const QColor kInk(40, 40, 40);
@@ -27,13 +36,20 @@ Symbol SymbolOf(const ShapeData& data) {
     Symbol symbol;
   };
   static constexpr std::array<Prefix, 14> kPrefixes{{
-      {"Resistor", Symbol::kResistor},       {"Potentiometer", Symbol::kPotentiometer},
-      {"Capacitor", Symbol::kCapacitor},     {"Battery", Symbol::kBattery},
-      {"DC source", Symbol::kDcSource},      {"AC source", Symbol::kAcSource},
-      {"Ground", Symbol::kGround},           {"Earth", Symbol::kGround},
-      {"Chassis", Symbol::kGround},          {"Common ground", Symbol::kGround},
-      {"Junction", Symbol::kJunction},       {"Terminal", Symbol::kTerminal},
-      {"Circuit terminal", Symbol::kTerminal}, {"Connection", Symbol::kTerminal},
+      {"Resistor", Symbol::kResistor},
+      {"Potentiometer", Symbol::kPotentiometer},
+      {"Capacitor", Symbol::kCapacitor},
+      {"Battery", Symbol::kBattery},
+      {"DC source", Symbol::kDcSource},
+      {"AC source", Symbol::kAcSource},
+      {"Ground", Symbol::kGround},
+      {"Earth", Symbol::kGround},
+      {"Chassis", Symbol::kGround},
+      {"Common ground", Symbol::kGround},
+      {"Junction", Symbol::kJunction},
+      {"Terminal", Symbol::kTerminal},
+      {"Circuit terminal", Symbol::kTerminal},
+      {"Connection", Symbol::kTerminal},
   }};
   for (const auto& prefix : kPrefixes) {
     if (std::string_view(data.name).starts_with(prefix.text)) return prefix.symbol;
@@ -153,7 +169,8 @@ void DrawBody(QPainter& painter, Symbol symbol, const QRectF& box) {
     case Symbol::kJunction: {
       painter.save();
       painter.setBrush(kInk);
-      const double r = std::max(2.0, std::min(box.width(), box.height()) / 2);
+      // A dot, however large the box a junction without geometry is given.
+      const double r = std::clamp(std::min(box.width(), box.height()) / 2, 2.0, 6.0);
       painter.drawEllipse(box.center(), r, r);
       painter.restore();
       return;
@@ -227,8 +244,7 @@ void PaintLine(QPainter& painter, const PlacedShape& shape, const PaintScale& sc
   DrawEndMark(painter, end, shape.endGlued);
 }
 
-void PaintBox(QPainter& painter, const PlacedShape& shape, const PaintScale& scale,
-              bool selected) {
+void PaintBox(QPainter& painter, const PlacedShape& shape, const PaintScale& scale, bool selected) {
   const QRectF box = scale.Map(shape.box);
   if (selected) {
     painter.setPen(QPen(kSelection, 2));
@@ -275,9 +291,11 @@ void PaintText(QPainter& painter, const PlacedShape& shape, const PaintScale& sc
   }
   const QRectF box = scale.Map(shape.box);
   const QSizeF size = text.size();
-  const QPointF at = shape.data->oneD
-                         ? QPointF(box.center().x() - size.width() / 2, box.center().y() - size.height() - 2)
-                         : QPointF(box.right() + 4, box.center().y() - size.height() / 2);
+  // Above a line or a wide shape, beside a tall one.
+  const bool above = shape.data->oneD || box.width() > box.height();
+  const QPointF at =
+      above ? QPointF(box.center().x() - size.width() / 2, box.top() - size.height() - 2)
+            : QPointF(box.right() + 4, box.center().y() - size.height() / 2);
   painter.setPen(kInk);
   painter.drawStaticText(at, text);
 }

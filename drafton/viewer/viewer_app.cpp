@@ -22,9 +22,7 @@ namespace {
 
 constexpr int kForwardTimeoutMs = 30'000;
 
-void Complain(const QString& text) {
-  QTextStream(stderr) << "drafton: " << text << Qt::endl;
-}
+void Complain(const QString& text) { QTextStream(stderr) << "drafton: " << text << Qt::endl; }
 
 // Hands the files to the viewer that already runs; 0 when it opened them all.
 int Forward(QDBusConnection& bus, const QStringList& files) {
@@ -82,6 +80,12 @@ int RunViewer(int argc, char** argv) {
     if (!serving) return Forward(bus, files);
   } else {
     Complain("no session bus: the drawings cannot be converted from this viewer");
+  }
+
+  // A bus that goes away ends the session the viewer belongs to, and with it the viewer.
+  if (serving) {
+    bus.connect(QString(), "/org/freedesktop/DBus/Local", "org.freedesktop.DBus.Local",
+                "Disconnected", &app, SLOT(quit()));
   }
 
   MainWindow window(workspace);

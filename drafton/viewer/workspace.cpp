@@ -29,9 +29,7 @@ ShapeImpl* OpenDocument::ShapeById(std::uint32_t id) const {
 
 void Workspace::AddObserver(WorkspaceObserver* observer) { observers_.push_back(observer); }
 
-void Workspace::RemoveObserver(WorkspaceObserver* observer) {
-  std::erase(observers_, observer);
-}
+void Workspace::RemoveObserver(WorkspaceObserver* observer) { std::erase(observers_, observer); }
 
 // Observers may come and go while they are told, so a copy is walked.
 template <typename Call>

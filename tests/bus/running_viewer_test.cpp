@@ -68,7 +68,9 @@ class RunningViewer : public ::testing::Test {
     ASSERT_TRUE(output.isValid());
   }
 
-  std::string OutputPath(const char* name) const { return QDir(output.path()).filePath(name).toStdString(); }
+  std::string OutputPath(const char* name) const {
+    return QDir(output.path()).filePath(name).toStdString();
+  }
 
   ViewerProcess viewer;
   QTemporaryDir output;
@@ -155,13 +157,35 @@ TEST_F(RunningViewer, FailuresReachTheCallerAsHostErrorsWithTheViewersText) {
   EXPECT_EQ(HostErrorOf([&] { window->Selection(); }), "(no error)");
 }
 
+TEST_F(RunningViewer, PageShapesGiveTheirMembersAndReadsOfThemMatchTheDrawing) {
+  const auto shapes = RunningHost()->ActivePage()->Shapes();
+  ASSERT_EQ(shapes->Count(), 8);
+  std::vector<std::string> members;
+  for (int i = 1; i <= shapes->Count(); ++i) {
+    const auto inner = shapes->Item(i)->Shapes();
+    for (int m = 1; m <= inner->Count(); ++m) members.push_back(inner->Item(m)->Name());
+  }
+  EXPECT_THAT(members, ElementsAre("Terminal.9", "Junction.10"));
+  // A shape known from the index fetches the rest when asked.
+  const auto wire = shapes->Item(4);
+  EXPECT_EQ(wire->Name(), "Wire.4");
+  EXPECT_EQ(wire->Text(), "IN");
+  EXPECT_TRUE(wire->OneD());
+  EXPECT_EQ(wire->ConnectsCount(), 2);
+  const auto glue = shapes->ItemByName("Resistor.2")->FromConnects();
+  ASSERT_EQ(glue->Count(), 2);
+  EXPECT_EQ(glue->Item(2)->FromSheet()->Name(), "Wire.5");
+  EXPECT_EQ(glue->Item(2)->ToCell()->Name(), "Connections.X2");
+  EXPECT_DOUBLE_EQ(glue->Item(2)->ToCell()->Result(""), 20);
+}
+
 TEST_F(RunningViewer, BadCallsGetErrorRepliesAndTheViewerCarriesOn) {
   const uint doc = OpenInViewer(kViewerDrawing);
   const QByteArray resistorName("Resistor.2");
   const uint resistor =
       CallViewer("PageShapeByName", {doc, 0u, resistorName}).arguments().value(0).toUInt();
-  const auto secondPage =
-      wire::DecodeEntries(View(CallViewer("PageShapes", {doc, 1u}).arguments().value(0).toByteArray()));
+  const auto secondPage = wire::DecodeEntries(
+      View(CallViewer("PageShapes", {doc, 1u}).arguments().value(0).toByteArray()));
   ASSERT_EQ(secondPage.size(), 1u);
   const auto changes = [](const wire::SelectionChange& change) {
     const std::string bytes = wire::EncodeChanges({change});
@@ -183,16 +207,21 @@ TEST_F(RunningViewer, BadCallsGetErrorRepliesAndTheViewerCarriesOn) {
       {"Members", {doc, 99999u}, "has no shape with the id 99999"},
       {"Cell", {doc, resistor, QByteArray("Prop.Nope")}, "has no cell \"Prop.Nope\""},
       {"CellResult", {doc, resistor, QByteArray("Prop.Note"), QByteArray()}, "not a number"},
-      {"CellResultStr", {doc, resistor, QByteArray("Prop.Note"), QByteArray("mm")},
+      {"CellResultStr",
+       {doc, resistor, QByteArray("Prop.Note"), QByteArray("mm")},
        "the unit \"mm\" is not supported"},
       {"ChangeSelection", {QByteArray("junk")}, "the selection changes cannot be read"},
-      {"ChangeSelection", {changes({wire::ChangeKind::kSelect, doc, doc, resistor, 5})},
+      {"ChangeSelection",
+       {changes({wire::ChangeKind::kSelect, doc, doc, resistor, 5})},
        "the selection action 5 is not supported"},
-      {"ChangeSelection", {changes({wire::ChangeKind::kSelect, doc, doc, secondPage[0].id, 2})},
+      {"ChangeSelection",
+       {changes({wire::ChangeKind::kSelect, doc, doc, secondPage[0].id, 2})},
        "is not on the page \"Main\" shown in this window"},
-      {"ChangeSelection", {changes({wire::ChangeKind::kSelect, doc, 999u, 0u, 2})},
+      {"ChangeSelection",
+       {changes({wire::ChangeKind::kSelect, doc, 999u, 0u, 2})},
        "of another document is not in the document"},
-      {"ChangeSelection", {changes({wire::ChangeKind::kDeselectAll, 999u})},
+      {"ChangeSelection",
+       {changes({wire::ChangeKind::kDeselectAll, 999u})},
        "no window with the id 999"},
       {"OpenFile", {QString("/nonexistent/x.drafton.json")}, "cannot open"},
       {"CloseDocument", {999u}, "no document with the id 999 is open"},

@@ -10,8 +10,8 @@ namespace {
 
 using ::testing::Contains;
 using ::testing::HasSubstr;
-using ::testing::Pair;
 using testing::kViewerDrawing;
+using ::testing::Pair;
 using testing::ShapeNamed;
 
 const ShapeDataSection& Section(const ShapeDataView& view, const std::string& title) {

@@ -27,7 +27,7 @@ TEST(ModelWire, RecordsEntriesAndChangesSurviveTheirEncoding) {
   EXPECT_EQ(DecodeShapes(EncodeShapes(shapes)), shapes);
   EXPECT_TRUE(DecodeShapes(EncodeShapes({})).empty());
 
-  const std::vector<ShapeEntry> entries{{1, "Wire.5"}, {2, ""}};
+  const std::vector<ShapeEntry> entries{{1, "Wire.5", 0}, {2, "", 3}};
   EXPECT_EQ(DecodeEntries(EncodeEntries(entries)), entries);
 
   const std::vector<SelectionChange> changes{{ChangeKind::kSelect, 2, 3, 4, -7},
