@@ -9,6 +9,7 @@
 
 #include "cli_app.h"
 #include "cli_services.h"
+#include "support/scratch_dir.h"
 
 namespace tw::cli {
 namespace {
@@ -23,14 +24,6 @@ struct CliResult {
 
 class CliTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ =
-        fs::temp_directory_path() /
-        ("tw_cli_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   CliResult Run(std::vector<std::string> args, const std::string& input = "") {
     args.insert(args.begin(), "tracewright-cli");
     std::istringstream in(input);
@@ -50,7 +43,8 @@ class CliTest : public ::testing::Test {
     return content.str();
   }
 
-  fs::path dir_;
+  testing::ScratchDir scratch_{"cli"};
+  const fs::path& dir_ = scratch_.path();
   std::optional<std::string> epoch_ = "1710407100";  // 2024-03-14 09:05:00 UTC
 };
 

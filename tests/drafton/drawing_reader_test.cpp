@@ -11,6 +11,7 @@
 #include <variant>
 
 #include "drafton/inprocess_host.h"
+#include "support/scratch_dir.h"
 
 namespace drafton {
 namespace {
@@ -103,10 +104,8 @@ TEST(DrawingReader, DefaultsWhenMembersAreLeftOut) {
 }
 
 TEST(DrawingReader, DocumentNameDefaultsToTheFileNameWithoutItsExtension) {
-  const auto folder =
-      std::filesystem::temp_directory_path() /
-      ("tw_drafton_names_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-  std::filesystem::create_directories(folder);
+  const tw::testing::ScratchDir scratch("drafton");
+  const auto& folder = scratch.path();
   const struct {
     const char* file;
     const char* name;
@@ -119,7 +118,6 @@ TEST(DrawingReader, DocumentNameDefaultsToTheFileNameWithoutItsExtension) {
     std::ofstream(path) << R"({"drafton": 1, "pages": [{"name": "P"}]})";
     EXPECT_EQ(ReadDrawingFile(path).name, c.name) << c.file;
   }
-  std::filesystem::remove_all(folder);
 }
 
 struct Broken {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -11,6 +10,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/scratch_dir.h"
 
 // Runs the built command line and ngspice as a user would, in a folder of the test's own.
 namespace tw::e2e {
@@ -46,23 +47,7 @@ inline fs::path ExamplePath(const std::string& name) {
   return fs::path(TW_EXAMPLES) / (name + ".drafton.json");
 }
 
-// A fresh folder under the system's temporary folder, removed at the end of the test. Its
-// name holds the test's name, since CTest runs the tests of one program in parallel.
-class ScratchFolder {
- public:
-  explicit ScratchFolder(const std::string& name)
-      : path_(fs::temp_directory_path() /
-              ("tw-e2e-" + name + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~ScratchFolder() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using ScratchFolder = tw::testing::ScratchDir;
 
 struct CliResult {
   int status = -1;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/run_fixture.h"
+#include "support/scratch_dir.h"
 
 namespace tw {
 namespace {
@@ -82,18 +83,12 @@ const std::string kRecord = "R_R1          A 0 1k\r\n";
 class WriteNetlistStage : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("tw-writer-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
     host_ = std::make_shared<TwoDocumentsHost>();
     run_.ctx.HostApp = host_;
     run_.ctx.State.ContinueRun = true;
     run_.ctx.Options.OutputPath = (folder_ / "out.net").string();
     AddResistor();
   }
-  void TearDown() override { fs::remove_all(folder_); }
 
   void AddResistor() {
     auto& model = run_.ctx.Model;
@@ -114,7 +109,8 @@ class WriteNetlistStage : public ::testing::Test {
 
   std::string Output() const { return ReadFile(run_.ctx.Options.OutputPath); }
 
-  fs::path folder_;
+  testing::ScratchDir scratch_{"writer"};
+  const fs::path& folder_ = scratch_.path();
   std::shared_ptr<TwoDocumentsHost> host_;
   testing::TestRun run_;
 };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "support/run_fixture.h"
+#include "support/scratch_dir.h"
 
 namespace tw {
 namespace {
@@ -60,19 +61,15 @@ class LoggingMessages : public MessageBox {
 class GenerateNetlistTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("tw_generate_" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::create_directories(dir_);
     run_.Open("run/fixtures/circuit.drafton.json");
     run_.ctx.Services.Ui = &ui_;
     run_.ctx.Services.Progress = &progress_;
     run_.ctx.Services.Messages = &messages_;
     run_.ctx.Options.OutputPath = (dir_ / "out.net").string();
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
-  fs::path dir_;
+  testing::ScratchDir scratch_{"generate"};
+  const fs::path& dir_ = scratch_.path();
   testing::TestRun run_;
   CallLog log_;
   LoggingUi ui_{log_};

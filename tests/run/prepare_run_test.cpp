@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "support/run_fixture.h"
+#include "support/scratch_dir.h"
 
 namespace tw {
 namespace {
@@ -17,21 +18,17 @@ using testing::TestRun;
 class PrepareRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("tw_prepare_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
     run_.Open("run/fixtures/circuit.drafton.json");
     run_.ctx.Options.OutputPath = (dir_ / "out.net").string();
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   ShownMessage OnlyMessage() {
     EXPECT_EQ(run_.messages.shown.size(), 1u);
     return run_.messages.shown.empty() ? ShownMessage{} : run_.messages.shown.front();
   }
 
-  fs::path dir_;
+  testing::ScratchDir scratch_{"prepare"};
+  const fs::path& dir_ = scratch_.path();
   TestRun run_;
 };
 
