@@ -51,12 +51,13 @@ class Collector {
     const double c = ctx_.Options.CheckErrors;
     const auto mainShare = static_cast<std::int16_t>(100 - 20 * ctx_.Options.CheckErrors);
     std::vector<collect::UnusedShape> unused;
+    if (checking_ && !CountLabels(n)) return;
     for (std::int32_t k = 1; k <= n; ++k) {
       collect::ShowProgress(ctx_, (1 - 0.2 * c) * k, static_cast<double>(k) / n * mainShare);
       collect::Yield(ctx_);
       std::optional<std::string> name;  // the failure message names the shape once it is known
       try {
-        auto shape = Need(list->Item(k), "the list has no shape at this place");
+        auto shape = ShapeAt(k);
         const host::Shape& current = *shape;
         name = current.Name();
         const Outcome outcome = CollectOne(current, *name, current.Text());
@@ -73,6 +74,41 @@ class Collector {
   }
 
  private:
+  std::shared_ptr<host::Shape> ShapeAt(std::int32_t k) const {
+    const auto slot = static_cast<std::size_t>(k - 1);
+    if (slot < counted_.size()) return counted_[slot];
+    return Need(ctx_.State.ShapeList->Item(k), "the list has no shape at this place");
+  }
+
+  // Counts the labels of the shapes that will become Nodes (wires and shorts), so that a
+  // repeated label's one question can say how many carry it. The shapes are kept for the
+  // main loop, which then asks the host nothing twice. False after a reported failure.
+  bool CountLabels(std::int32_t n) {
+    counted_.reserve(static_cast<std::size_t>(n));
+    for (std::int32_t k = 1; k <= n; ++k) {
+      std::optional<std::string> name;
+      try {
+        auto shape = Need(ctx_.State.ShapeList->Item(k), "the list has no shape at this place");
+        const host::Shape& current = *shape;
+        name = current.Name();
+        std::string text = current.Text();
+        if (!text.empty() && BecomesNode(current, *name)) ++labelCount_[std::move(text)];
+        counted_.push_back(std::move(shape));
+      } catch (const std::exception& error) {
+        const std::string where = name ? collect::ShapeLabel(*name) : ListPlace(k);
+        StopOnHostError(ctx_, where + ": " + error.what());
+        return false;
+      }
+    }
+    return true;
+  }
+
+  bool BecomesNode(const host::Shape& shape, const std::string& name) const {
+    if (shape.ConnectsCount() > 0) return true;
+    const auto incoming = Need(shape.FromConnects(), "no incoming connections list");
+    return incoming->Count() > 0 && IsShort(shape, name);
+  }
+
   std::string ListPlace(std::int32_t k) const {
     return "shape " + std::to_string(k) +
            (ctx_.State.ShapeListIsGroup ? " of the selected group" : " of the selection");
@@ -113,7 +149,7 @@ class Collector {
       return StopWithError(text_id::kTooManySpaces, trimmed);
     element->szShapeDesignation = designation;
     element->szShapeValue = value;
-    ApplySourceRule(shape, element->szShapeValue);
+    ApplySourceRule(shape, *element);
     for (std::int32_t i = 1; i <= m; ++i) {
       const auto connection = Need(incoming.Item(i), "no connection at this place");
       element->AddNode(i,
@@ -127,19 +163,16 @@ class Collector {
     return Outcome::kCollected;
   }
 
-  // Warns once for every earlier node that carries the same label. False on Cancel.
+  // Asks once per repeated label, at the first wire that repeats it. False on Cancel.
   bool WarnOfLabelUses(const std::string& text) {
-    if (text.empty()) return true;
-    const auto found = labelUses_.find(text);
-    if (found == labelUses_.end()) return true;
-    const std::string prompt = ctx_.Texts.Get(text_id::kDuplicateLabel) + text + "\n\n" +
+    if (text.empty() || !labelUses_.contains(text) || !askedLabels_.insert(text).second)
+      return true;
+    const std::string prompt = ctx_.Texts.Get(text_id::kDuplicateLabel) + text + "\n" +
+                               ctx_.Table.Get(text_id::kLabelWireCount) +
+                               std::to_string(labelCount_[text]) + "\n\n" +
                                ctx_.Texts.Get(text_id::kContinueOrStop);
-    for (std::int32_t use = 0; use < found->second; ++use) {
-      if (ShowMessage(ctx_, prompt, msg::kOkCancel, ctx_.Texts.Get(text_id::kProductTitle)) ==
-          msg::kCancel)
-        return false;
-    }
-    return true;
+    return ShowMessage(ctx_, prompt, msg::kOkCancel, ctx_.Texts.Get(text_id::kProductTitle)) !=
+           msg::kCancel;
   }
 
   void AddNode(const std::string& name, const std::string& text) {
@@ -162,7 +195,9 @@ class Collector {
     return oneD || circuitTerminal || connection || (namedJunction && junctionCell) || terminal;
   }
 
-  static void ApplySourceRule(const host::Shape& shape, std::string& value) {
+  static void ApplySourceRule(const host::Shape& shape, Component& element) {
+    std::string& value = element.szShapeValue;
+    const auto appended = value.size();
     if (shape.CellExists(kSliderCell, 0)) {
       value += "SP" +
                collect::FormatGeneralNumber(Need(shape.Cells(kSliderCell), "no cell")->Result(""));
@@ -171,6 +206,7 @@ class Collector {
     } else if (shape.CellExists(kAcRippleCell, 0)) {
       value += "AC" + Need(shape.Cells(kAcRippleCell), "no cell")->ResultStr("");
     }
+    if (value.size() > appended) element.MarkerAt = appended;
   }
 
   static std::string GluedShapeName(const host::ConnectList& incoming, std::int32_t i) {
@@ -191,8 +227,12 @@ class Collector {
   RunContext& ctx_;
   Circuit& model_;
   const bool checking_;
-  // Label text -> number of Nodes carrying it; kept only while error checking is on.
+  // Label text -> number of Nodes carrying it so far, and in the whole list; kept only
+  // while error checking is on.
   std::unordered_map<std::string, std::int32_t> labelUses_;
+  std::unordered_map<std::string, std::int32_t> labelCount_;
+  std::unordered_set<std::string> askedLabels_;
+  std::vector<std::shared_ptr<host::Shape>> counted_;  // ShapeList's shapes, once counted
   std::unordered_set<std::string> designations_;
 };
 

@@ -1,5 +1,7 @@
 #include <cstdint>
 #include <string>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "extract/resolve_steps.h"
@@ -46,9 +48,12 @@ bool NameGrounds(RunContext& ctx) {
   return true;
 }
 
+// Labels in folded form: SPICE ignores letter case, so "n2" and "N2" are one name.
+using LabelSet = std::unordered_set<std::string>;
+
 // Step 6. Leaves in nameCounter the first default-name suffix: one more than the number
-// of labelled Nodes.
-bool NameLabelledNodes(RunContext& ctx, std::int32_t& nameCounter) {
+// of labelled Nodes, and in labels every label given.
+bool NameLabelledNodes(RunContext& ctx, std::int32_t& nameCounter, LabelSet& labels) {
   nameCounter = 0;
   for (Node& node : ctx.Model.Nodes) {
     node.ShapeText = TrimSpaces(node.ShapeText);
@@ -58,17 +63,23 @@ bool NameLabelledNodes(RunContext& ctx, std::int32_t& nameCounter) {
     }
     if (node.ShapeText.empty()) continue;
     if (NodeMap* map = MapOf(ctx, node)) map->iUserNodeNum = node.ShapeText;
+    labels.insert(FoldKey(node.ShapeText));
     ++nameCounter;
   }
   ++nameCounter;
   return true;
 }
 
-// Step 7, over every NodeMap, including those a merge left without Nodes.
-void NameUnnamedNodes(RunContext& ctx, std::int32_t nameCounter) {
+// Step 7, over every NodeMap, including those a merge left without Nodes. A default name
+// that equals a label would join two different nodes, so its number is skipped.
+void NameUnnamedNodes(RunContext& ctx, std::int32_t nameCounter, const LabelSet& labels) {
   const std::string& prefix = ctx.Options.UnnamedPrefix;
   for (NodeMap& map : ctx.Model.NodeMaps) {
-    if (map.iUserNodeNum == "-1") map.iUserNodeNum = prefix + std::to_string(nameCounter++);
+    if (map.iUserNodeNum != "-1") continue;
+    std::string name = prefix + std::to_string(nameCounter++);
+    while (!labels.empty() && labels.contains(FoldKey(name)))
+      name = prefix + std::to_string(nameCounter++);
+    map.iUserNodeNum = std::move(name);
   }
 }
 
@@ -77,8 +88,9 @@ void NameUnnamedNodes(RunContext& ctx, std::int32_t nameCounter) {
 bool NameNodes(RunContext& ctx) {
   if (!NameGrounds(ctx)) return false;
   std::int32_t nameCounter = 0;
-  if (!NameLabelledNodes(ctx, nameCounter)) return false;
-  NameUnnamedNodes(ctx, nameCounter);
+  LabelSet labels;
+  if (!NameLabelledNodes(ctx, nameCounter, labels)) return false;
+  NameUnnamedNodes(ctx, nameCounter, labels);
   return true;
 }
 

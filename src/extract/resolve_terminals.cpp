@@ -69,6 +69,14 @@ bool BuildTerminalList(RunContext& ctx, Component& element) {
   return true;
 }
 
+// The slider marker that collection appended, or npos; the user's own "SP" is no marker.
+std::string::size_type SliderMarker(const Component& element) {
+  const auto at = element.MarkerAt;
+  if (at == std::string::npos || element.szShapeValue.compare(at, 2, "SP") != 0)
+    return std::string::npos;
+  return at;
+}
+
 // The key of a potentiometer's lower half: its name and "(2)", or the first of "(3)",
 // "(4)", ... when a shape already has that name.
 std::string FreeLowerHalfKey(const KeyedCollection<Component>& components,
@@ -86,6 +94,7 @@ void SplitPotentiometer(KeyedCollection<Component>& components, Component& eleme
     fraction = element.szShapeValue.substr(marker + 2);
     element.szShapeValue.resize(marker);
   }
+  element.MarkerAt = std::string::npos;
   const std::string& value = element.szShapeValue;
 
   auto lower = std::make_unique<Component>();
@@ -119,11 +128,12 @@ void SplitPotentiometers(RunContext& ctx) {
   for (std::size_t i = 0; i < count; ++i) {
     Component& element = components.At(i);
     if (!BeginsWith(element.szShapeDesignation, "R")) continue;
-    const auto marker = element.szShapeValue.find("SP");
+    const auto marker = SliderMarker(element);
     if (element.iResNodeCount == 3) {
       SplitPotentiometer(components, element, marker);
     } else if (marker != std::string::npos) {
       element.szShapeValue.resize(marker);
+      element.MarkerAt = std::string::npos;
     }
   }
 }

@@ -47,14 +47,14 @@ void ApplyPotentiometerHalves(std::string& letter, std::string& designation) {
   }
 }
 
-// "DC <dc part> AC <ac part>" around the first marker of the value; without the marker
-// the whole value is the part the shape's kind names.
-std::string SourceValue(const std::string& value, bool acSource) {
+// "DC <dc part> AC <ac part>" around the marker that collection appended; without it the
+// whole value is the part the shape's kind names. The user's own letters are no marker.
+std::string SourceValue(const std::string& value, std::string::size_type markerAt, bool acSource) {
   const std::string_view marker = acSource ? "DC" : "AC";
-  const auto p = value.find(marker);
-  if (p == std::string::npos) return (acSource ? "AC " : "DC ") + value;
-  const std::string before = value.substr(0, p);
-  const std::string after = value.substr(p + marker.size());
+  const bool marked = markerAt != std::string::npos && value.compare(markerAt, 2, marker) == 0;
+  if (!marked) return (acSource ? "AC " : "DC ") + value;
+  const std::string before = value.substr(0, markerAt);
+  const std::string after = value.substr(markerAt + marker.size());
   const std::string& dc = acSource ? after : before;
   const std::string& ac = acSource ? before : after;
   return "DC " + dc + " AC " + ac;
@@ -62,11 +62,10 @@ std::string SourceValue(const std::string& value, bool acSource) {
 
 void ApplySourceValue(Component& component, const OutputTexts& texts) {
   const std::string& name = component.szShapeName;
-  if (BeginsWith(name, texts.acSource)) {
-    component.szShapeValue = SourceValue(component.szShapeValue, true);
-  } else if (BeginsWith(name, texts.dcSource)) {
-    component.szShapeValue = SourceValue(component.szShapeValue, false);
-  }
+  const bool acSource = BeginsWith(name, texts.acSource);
+  if (!acSource && !BeginsWith(name, texts.dcSource)) return;
+  component.szShapeValue = SourceValue(component.szShapeValue, component.MarkerAt, acSource);
+  component.MarkerAt = std::string::npos;
 }
 
 std::string TitleRecord(const OutputTexts& texts, const NetlistInputs& inputs) {

@@ -68,6 +68,12 @@ inline constexpr int kFileFilter = 36;
 // Texts of this program beyond the original table.
 inline constexpr int kHostFailed = 37;
 inline constexpr int kWriteFailed = 38;
+// Questions of error checking, read at use.
+inline constexpr int kPartlyGlued = 47;
+inline constexpr int kLooseEnds = 48;
+inline constexpr int kNoElements = 49;
+inline constexpr int kLabelWireCount = 50;
+inline constexpr int kMoreShapes = 51;
 }  // namespace text_id
 
 // The texts fetched once when the main dialog loads (ids 1, 22 and 24 to 38).

@@ -120,7 +120,8 @@ std::string Records(const std::string& netlist) {
 }
 
 const char* const kLabelWarning =
-    "Tracewright: The following node label appears more than once: IN\n\n"
+    "Tracewright: The following node label appears more than once: IN\n"
+    "Number of wires that carry it: 2\n\n"
     "Hit OK to continue or hit Cancel to stop.\n";
 
 TEST_F(CliTest, ConvertsSilentlyAndAnswersWarningsByPolicy) {

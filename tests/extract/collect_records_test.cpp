@@ -102,20 +102,24 @@ class GlobalLocale {
   std::locale previous_;
 };
 
+// The value with a "|" where collection's marker starts.
 std::string ValueOf(TestRun& run, const std::string& name) {
   const Component* component = run.ctx.Model.Components.Find(name);
-  return component == nullptr ? "(not collected)" : component->szShapeValue;
+  if (component == nullptr) return "(not collected)";
+  std::string value = component->szShapeValue;
+  if (component->MarkerAt != std::string::npos) value.insert(component->MarkerAt, "|");
+  return value;
 }
 
 TEST(CollectSources, SliderOffsetAndRippleSuffixesInPriority) {
   const std::pair<std::string, std::string> cases[] = {
-      {"Potentiometer.1", "10kSP0.25"},
-      {"Potentiometer.2", "1kSP0.333333333333333"},
-      {"Potentiometer.3", "5kSP10"},
-      {"AC source.4", "1VDC0.5"},
-      {"DC source.5", "5AC0.1"},
-      {"Source.6", "2SP0.5"},  // slider before offset before ripple
-      {"Source.7", "2DC1"},
+      {"Potentiometer.1", "10k|SP0.25"},
+      {"Potentiometer.2", "1k|SP0.333333333333333"},
+      {"Potentiometer.3", "5k|SP10"},
+      {"AC source.4", "1V|DC0.5"},
+      {"DC source.5", "5|AC0.1"},
+      {"Source.6", "2|SP0.5"},  // slider before offset before ripple
+      {"Source.7", "2|DC1"},
       {"Resistor.8", "10k"},
   };
   std::vector<std::string> names;
@@ -171,19 +175,20 @@ class CollectLabels : public ::testing::Test {
     UseSelection(run);
     CollectShapes(run.ctx);
   }
-  static ShownMessage Repeated(const std::string& label) {
+  static ShownMessage Repeated(const std::string& label, int carriers) {
     return {"The following node label appears more than once: " + label +
+                "\nNumber of wires that carry it: " + std::to_string(carriers) +
                 "\n\nHit OK to continue or hit Cancel to stop.",
             1, "Tracewright"};
   }
   TestRun run;
 };
 
-TEST_F(CollectLabels, WarnsOncePerEarlierNodeWithTheSameLabel) {
+// One question per repeated label, at its second use, with the count of all its carriers
+// (the terminal's "OUT" counts); "" and "in" never ask.
+TEST_F(CollectLabels, AsksOncePerRepeatedLabelWithHowManyCarryIt) {
   Collect(1, {});
-  // Wire.3 meets two earlier "IN"s; Wire.7 meets the terminal's "OUT"; "" and "in" never.
-  EXPECT_EQ(run.messages.shown, (std::vector<ShownMessage>{Repeated("IN"), Repeated("IN"),
-                                                           Repeated("IN"), Repeated("OUT")}));
+  EXPECT_EQ(run.messages.shown, (std::vector<ShownMessage>{Repeated("IN", 3), Repeated("OUT", 2)}));
   EXPECT_TRUE(run.ctx.State.ContinueRun);
   EXPECT_EQ(NodeNames(run.ctx.Model),
             (std::vector<std::string>{"Terminal.1", "Wire.1", "Wire.2", "Wire.3", "Wire.4",
@@ -191,10 +196,10 @@ TEST_F(CollectLabels, WarnsOncePerEarlierNodeWithTheSameLabel) {
 }
 
 TEST_F(CollectLabels, CancelStopsAtOnceWithoutTheWire) {
-  Collect(1, {msg::kOk, msg::kOk, msg::kCancel});
-  EXPECT_EQ(run.messages.shown.size(), 3u);
+  Collect(1, {msg::kCancel});
+  EXPECT_EQ(run.messages.shown.size(), 1u);
   EXPECT_FALSE(run.ctx.State.ContinueRun);
-  EXPECT_EQ(NodeNames(run.ctx.Model), (std::vector<std::string>{"Terminal.1", "Wire.1", "Wire.2"}));
+  EXPECT_EQ(NodeNames(run.ctx.Model), (std::vector<std::string>{"Terminal.1", "Wire.1"}));
 }
 
 TEST_F(CollectLabels, NoWarningWithoutErrorChecking) {

@@ -143,6 +143,32 @@ TEST_F(ResolveNames, DefaultNamesUseThePrefixAsEntered) {
   }
 }
 
+// A default name equal to a label would silently join two nodes; SPICE ignores case.
+TEST_F(ResolveNames, DefaultNamesSkipNumbersWhoseNameIsALabel) {
+  const std::vector<LabelCase> cases = {
+      {"a label equal to the next default name",
+       [](ModelBuilder& b) { b.Wire("W1", "N2").Wire("W2").Wire("W3"); },
+       {{"W1", "N2"}, {"W2", "N3"}, {"W3", "N4"}}},
+      {"letter case is ignored",
+       [](ModelBuilder& b) { b.Wire("W1", "n2").Wire("W2").Wire("W3", "N4").Wire("W4"); },
+       {{"W1", "n2"}, {"W2", "N3"}, {"W3", "N4"}, {"W4", "N5"}}},
+      {"runs of taken names are all skipped",
+       [](ModelBuilder& b) { b.Wire("W1", "N3").Wire("W2", "N4").Wire("W3", "N2").Wire("W4"); },
+       {{"W4", "N5"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    Reset();
+    auto b = build();
+    c.draw(b);
+
+    Resolve();
+
+    ASSERT_TRUE(run.ctx.State.ContinueRun);
+    for (const auto& [shape, name] : c.names) EXPECT_EQ(NameOf(model(), shape), name) << shape;
+  }
+}
+
 TEST_F(ResolveNames, LabelWithInnerSpaceStops) {
   build().Wire("W1", "OK").Wire("W2", "  IN 1 ").Wire("W3", "A B");
 
