@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "drafton/cell_values.h"
+#include "drafton/glue_check.h"
 #include "drafton/json_text.h"
 #include "model/text.h"
 
@@ -403,7 +404,9 @@ DrawingData Guarded(const std::string& source, Body body) {
 DrawingData ReadText(std::string_view text, const std::string& source,
                      const std::string& defaultName) {
   const json::Value root = json::Parse(text, source);
-  return ContentReader(source).Read(root, defaultName);
+  DrawingData drawing = ContentReader(source).Read(root, defaultName);
+  CheckGlueTargets(drawing, source);
+  return drawing;
 }
 
 }  // namespace

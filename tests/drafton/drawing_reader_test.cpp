@@ -207,6 +207,37 @@ TEST(DrawingReader, NamesThePlaceOfEveryFault) {
   }
 }
 
+// Glue to a point beyond a shape's "connections" would reorder its pins (and flip a
+// source); a shape without the list, cells outside "Connections." and rows it has are fine.
+TEST(DrawingReader, GlueMustReachAConnectionPointTheShapeHas) {
+  const std::string shapes =
+      R"({"name": "DC source.1", "connections": [[0.5, 0], [0.5, 1]]},
+         {"name": "G", "shapes": [{"name": "Resistor.2", "connections": [[0, 0]]}]},
+         {"name": "Thing.3"}, {"name": "Wire.4", "oneD": true})";
+  const auto glue = [](const std::string& to, const std::string& cell) {
+    return R"({"from": "Wire.4", "fromCell": "EndX", "to": ")" + to + R"(", "toCell": ")" + cell +
+           R"("})";
+  };
+  const std::pair<std::string, std::string> refused[] = {
+      {glue("DC source.1", "Connections.X3"),
+       "page \"Page-1\", connect 1: \"Wire.4\" is glued to the cell \"Connections.X3\" of "
+       "\"DC source.1\", which has 2 connection points"},
+      {glue("dc SOURCE.1", "Connections.Y99"),
+       "page \"Page-1\", connect 1: \"Wire.4\" is glued to the cell \"Connections.Y99\" of "
+       "\"DC source.1\", which has 2 connection points"},
+      {glue("Resistor.2", "Connections.X0"),
+       "page \"Page-1\", connect 1: \"Wire.4\" is glued to the cell \"Connections.X0\" of "
+       "\"Resistor.2\", which has 1 connection point"},
+  };
+  for (const auto& [connect, message] : refused) {
+    EXPECT_EQ(TextError(OnePage(shapes, connect)), "t.drafton.json: " + message) << connect;
+  }
+  for (const auto& connect : {glue("DC source.1", "Connections.X2"), glue("Resistor.2", "PinX"),
+                              glue("Thing.3", "Connections.X99")}) {
+    EXPECT_EQ(TextError(OnePage(shapes, connect)), "(no error)") << connect;
+  }
+}
+
 TEST(DrawingReader, RefusesNestingTooDeepToWalk) {
   std::string text = R"({"drafton": 1, "pages": [{"name": "P", "shapes": [)";
   for (int i = 0; i < 400; ++i) text += R"({"name": "G)" + std::to_string(i) + R"(", "shapes": [)";
