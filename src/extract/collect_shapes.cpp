@@ -12,6 +12,7 @@
 
 #include "extract/collect_end_pass.h"
 #include "extract/collect_number.h"
+#include "extract/collect_points.h"
 #include "extract/collect_progress.h"
 #include "model/text.h"
 #include "run/netlist_main.h"
@@ -156,6 +157,7 @@ class Collector {
                        Need(connection->FromSheet(), "a connection without a glued shape")->Name());
       element->AddConPt(i, Need(connection->ToCell(), "a connection without a cell")->Name());
     }
+    if (checking_) element->NeededPoints = collect::NeededPoints(ctx_.Table, shape, name);
     if (designations_.contains(designation))
       return StopWithError(text_id::kDuplicateDesignation, designation);
     AddUnique(model_.Components, name, std::move(element));

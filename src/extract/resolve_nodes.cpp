@@ -10,6 +10,7 @@ void ResolveNodes(RunContext& ctx) {
   if (!resolve::NumberNodes(ctx)) return;
   if (!resolve::NameNodes(ctx)) return;
   if (!resolve::BuildTerminalLists(ctx)) return;
+  if (!resolve::WarnOfLooseEnds(ctx)) return;
   resolve::SplitPotentiometers(ctx);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "run/run_context.h"
 
@@ -19,6 +20,9 @@ bool NumberNodes(RunContext& ctx);
 bool NameNodes(RunContext& ctx);
 // Step 8: every element's terminal list.
 bool BuildTerminalLists(RunContext& ctx);
+// Under error checking, after step 8: asks whether to go on when elements are glued at
+// fewer points than they need, and when unlabelled nodes reach a single element terminal.
+bool WarnOfLooseEnds(RunContext& ctx);
 // Step 9: three-terminal resistors become two resistors; other resistors lose the slider.
 void SplitPotentiometers(RunContext& ctx);
 
@@ -28,6 +32,8 @@ void Fail(RunContext& ctx, int textId, const std::string& detail);
 // Leaves only the shape named `name` selected in Drafton, found at the top of the page or
 // inside a group. Does nothing when the shape cannot be found or Drafton fails.
 void HighlightShape(RunContext& ctx, const std::string& name);
+// The same for several shapes; those that cannot be found are left out.
+void HighlightShapes(RunContext& ctx, const std::vector<std::string>& names);
 
 // Pin counts up to this are handled by the pairwise loops as written; larger elements use
 // hashed lookups with the same results.
