@@ -96,6 +96,10 @@ OutputTexts OutputTexts::From(const StringTable& table) {
   return texts;
 }
 
+bool IsGroundElement(const Component& component, const OutputTexts& texts) {
+  return IsGround(component.szShapeName, texts);
+}
+
 std::size_t GapWidth(std::size_t nameLength) { return kZoneWidth - nameLength % kZoneWidth; }
 
 std::optional<std::string> PrepareElement(Component& component, const OutputTexts& texts) {

@@ -40,6 +40,9 @@ struct NetlistInputs {
 // A name that ends on a stop gets a whole zone so that the fields never touch.
 std::size_t GapWidth(std::size_t nameLength);
 
+// True when the element is a ground, which writes no record.
+bool IsGroundElement(const Component& component, const OutputTexts& texts);
+
 // Applies the output rules to one element (ground, letter, RT/RB, source value), storing
 // a changed designation or value back. Returns the element name, or nothing for a ground.
 std::optional<std::string> PrepareElement(Component& component, const OutputTexts& texts);

@@ -18,10 +18,34 @@ std::string ActiveDocumentName(const host::Application* app) {
   return document->Name();
 }
 
+bool HasElementRecord(const Circuit& model, const OutputTexts& texts) {
+  for (const Component& component : model.Components) {
+    if (!IsGroundElement(component, texts)) return true;
+  }
+  return false;
+}
+
+// A netlist of title and header alone is what the user meant only sometimes (a Cancel on
+// the glue warning can leave nothing but unglued shapes selected): under error checking
+// ask first. False after Cancel, with the run stopped.
+bool ConfirmEmptyNetlist(RunContext& ctx, const OutputTexts& texts) {
+  if (ctx.Options.CheckErrors == 0 || HasElementRecord(ctx.Model, texts)) return true;
+  const std::string prompt =
+      ctx.Table.Get(text_id::kNoElements) + "\n\n" + ctx.Texts.Get(text_id::kContinueOrStop);
+  if (ShowMessage(ctx, prompt, msg::kOkCancel, ctx.Texts.Get(text_id::kProductTitle)) ==
+      msg::kCancel) {
+    ctx.State.ContinueRun = false;
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void WriteNetlist(RunContext& ctx) {
   const RunOptions& options = ctx.Options;
+  const OutputTexts texts = OutputTexts::From(ctx.Table);
+  if (!ConfirmEmptyNetlist(ctx, texts)) return;
   // Read whole before the netlist is written; naming the netlist itself gives no header.
   const std::string header = ReadHeaderText(options.HeaderPath, options.OutputPath);
   std::string documentName;
@@ -34,7 +58,7 @@ void WriteNetlist(RunContext& ctx) {
   const NetlistInputs inputs{documentName, ctx.Services.Time->Now(), header};
   const std::string charset = UserCtypeLocaleName();
   const auto encode = [&charset](std::string_view text) { return EncodeForLocale(text, charset); };
-  const std::string netlist = BuildNetlist(ctx.Model, OutputTexts::From(ctx.Table), inputs, encode);
+  const std::string netlist = BuildNetlist(ctx.Model, texts, inputs, encode);
 
   const std::string failure = WriteFileAtomically(options.OutputPath, netlist);
   if (!failure.empty())

@@ -180,10 +180,14 @@ TEST_F(CliTest, StoppedRunExitsWithOneAndKeepsThePreviousNetlist) {
 
 TEST_F(CliTest, PageOptionPicksThePageAndSelectsAllOfIt) {
   const auto result = Run({Fixture("labels.drafton.json"), "-o", Output(), "--page", "notes"});
-  // The page's two shapes have no glue: they stay selected and the run is told so.
+  // The page's two shapes have no glue: they stay selected and the run is told so, and
+  // then asked about a netlist without elements.
   EXPECT_EQ(result.status, kExitWritten);
   EXPECT_EQ(result.err,
             "Tracewright: The highlighted shapes are not glued correctly.\n\n"
+            "Hit OK to continue or hit Cancel to stop.\n"
+            "Tracewright: There is no element to write: the netlist would hold only its title and "
+            "header.\n\n"
             "Hit OK to continue or hit Cancel to stop.\n");
   EXPECT_EQ(Records(ReadOutput()), "");
 }
