@@ -190,5 +190,49 @@ TEST_F(WriteNetlistStage, HostFailureLeavesThePreviousNetlist) {
   EXPECT_FALSE(run_.ctx.State.ContinueRun);
 }
 
+// Nothing but grounds (or nothing at all) to write: error checking asks first, Cancel
+// keeps the previous netlist, OK writes title and header alone; unchecked, no question.
+TEST_F(WriteNetlistStage, AsksBeforeANetlistWithoutElementRecords) {
+  const testing::ShownMessage question{
+      "There is no element to write: the netlist would hold only its title and header.\n\n"
+      "Hit OK to continue or hit Cancel to stop.",
+      msg::kOkCancel, "Tracewright"};
+  struct Case {
+    std::int16_t checking;
+    int answer;
+    std::vector<testing::ShownMessage> shown;
+    std::string output;
+  };
+  const Case cases[] = {
+      {1, msg::kCancel, {question}, "previous\r\n"},
+      {1, msg::kOk, {question}, kTitle + "\r\n"},
+      {0, msg::kCancel, {}, kTitle + "\r\n"},
+  };
+  for (const bool withGround : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(::testing::Message() << "ground " << withGround << " checking " << c.checking
+                                        << " answer " << c.answer);
+      run_.ctx.Model.Clear();
+      if (withGround) {
+        auto ground = std::make_unique<Component>();
+        ground->szShapeName = "Ground.2";
+        ground->AddResNode(1, 1);
+        run_.ctx.Model.Components.Add("Ground.2", std::move(ground));
+      }
+      WriteFile(run_.ctx.Options.OutputPath, "previous\r\n");
+      run_.messages.shown.clear();
+      run_.messages.answers = {c.answer};
+      run_.ctx.Options.CheckErrors = c.checking;
+      run_.ctx.State.ContinueRun = true;
+
+      WriteNetlist(run_.ctx);
+
+      EXPECT_EQ(run_.messages.shown, c.shown);
+      EXPECT_EQ(run_.ctx.State.ContinueRun, c.answer == msg::kOk || c.checking == 0);
+      EXPECT_EQ(Output(), c.output);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tw
