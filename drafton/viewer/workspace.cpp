@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "drafton/drawing_reader.h"
+#include "drafton/drawio_reader.h"
 
 namespace drafton::viewer {
 namespace {
@@ -176,7 +177,7 @@ OpenDocument& OpenFile(Workspace& workspace, const std::string& path) {
     workspace.Activate(open->id);
     return *open;
   }
-  return workspace.Open(ReadDrawingFile(path), key);
+  return workspace.Open(ReadAnyDrawingFile(path), key);
 }
 
 }  // namespace drafton::viewer
