@@ -130,6 +130,10 @@ class PageReader {
   void ParseCell(const pugi::xml_node& cellNode, const pugi::xml_node& wrapper);
   void Link();
   void Place();
+  bool NearEnd(std::size_t edge, Pt p, double reach) const {
+    return Distance(cells_[edge].path.front(), p) <= reach ||
+           Distance(cells_[edge].path.back(), p) <= reach;
+  }
   bool IsLayer(std::size_t i) const {
     return cells_[i].parent != kNone && cells_[cells_[i].parent].parent == kNone;
   }
@@ -359,10 +363,8 @@ void PageReader::Classify() {
     if (cell.isText || cell.style.HasToken("edgelabel")) continue;
     cell.part = ElectricalPart(cell.style, cell.w, cell.h, texts_);
     // The box the cell covers on the page, after rotation.
-    const std::string direction = Lower(cell.style.GetOr("direction", "east"));
     const Pt centre = cell.box.Centre();
-    double angle = cell.style.Number("rotation", 0) +
-                   ((direction == "north" || direction == "south") ? 90 : 0);
+    const double angle = cell.style.Number("rotation", 0);
     const double radians = angle * kPi / 180;
     const double c = std::abs(std::cos(radians)), s = std::abs(std::sin(radians));
     const double w = cell.box.w * c + cell.box.h * s, h = cell.box.w * s + cell.box.h * c;
@@ -569,7 +571,7 @@ void PageReader::MatchLooseEnds() {
       if (glue.kind != Glue::kNone) continue;
       segments.Near(q, [&](std::size_t item) {
         const Segment& s = segmentItems[item];
-        if (s.edge == i || glue.kind != Glue::kNone) return;
+        if (s.edge == i || glue.kind != Glue::kNone || NearEnd(s.edge, q, kTolerance)) return;
         if (DistanceToSegment(q, s.a, s.b) <= kTolerance) glue = {Glue::kWireSegment, s.edge, 0};
       });
     }
@@ -627,8 +629,8 @@ void PageReader::MatchLooseEnds() {
         const Segment& s = segmentItems[item];
         const Cell& wire = cells_[s.edge];
         if (!wire.wire || std::find(joined.begin(), joined.end(), s.edge) != joined.end()) return;
-        for (const EndGlue& glue : wire.ends)
-          if (glue.cell == i) return;  // already glued to the dot
+        // A wire ending at the dot is glued to it, or to the pin the dot sits on.
+        if (NearEnd(s.edge, centre, reach)) return;
         if (DistanceToSegment(centre, s.a, s.b) > reach) return;
         joined.push_back(s.edge);
         AddSyntheticWire(i, "Connections.X1", s.edge, "PinX", centre);
