@@ -31,6 +31,7 @@ struct ShapeData {
   Point at, size;
   bool hasLine = false;  // "begin" and "end" given (1-D geometry, mm)
   Point begin, end;
+  std::string sourceId;  // the cell id in the file it was read from (draw.io), else empty
 };
 
 struct Connect {

@@ -114,9 +114,10 @@ DocState::DocState(DrawingData drawing)
   activePage_ = data_.activePage;
   for (const auto& name : data_.selection) {
     ShapeImpl* shape = ActivePage().Find(name);
-    if (!shape || !shape->TopLevel()) {
+    // Members may be selected too: draw.io drawings select symbols inside groups.
+    if (!shape) {
       throw DrawingError(Quoted(data_.name) + ": the selected shape " + Quoted(name) +
-                         " is not a top-level shape of page " + Quoted(ActivePage().data->name));
+                         " is not a shape of page " + Quoted(ActivePage().data->name));
     }
     selection.Add(shape);
   }
