@@ -6,7 +6,8 @@
 
 // ondemand_pass FILE: the floor for reading a native drawing. One simdjson On-Demand pass
 // over the file that touches every selected name, every shape's name and text and
-// every connect's four members, as a reader must, and builds nothing. Prints the counts so nothing is skipped.
+// every connect's four members, as a reader must, and builds nothing. Prints the counts so nothing
+// is skipped.
 namespace {
 
 struct Counts {
