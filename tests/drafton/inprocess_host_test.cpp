@@ -106,9 +106,10 @@ TEST(InProcessHostDocuments, GlueFollowsNamesWhenPlacesAreMissingOrWrong) {
   DrawingData drawing;
   drawing.pages.push_back({"P", {Named("R.1"), std::move(group), Named("W.2")}, {}});
   auto& connects = drawing.pages[0].connects;
-  connects.push_back({"W.2", "BeginX", "j.1", "PinX"});      // no places: names ("j.1" in
-  connects.push_back({"W.2", "EndX", "R.1", "PinX", 3, 0});  // another case); right places
-  connects.push_back({"w.2", "EndX", "J.1", "Connections.X1", 3, 0});  // a wrong place
+  // No places (and "j.1" in another letter case), the right places, a wrong place.
+  connects.push_back({"W.2", "BeginX", "j.1", "PinX"});
+  connects.push_back({"W.2", "EndX", "R.1", "PinX", 3, 0});
+  connects.push_back({"w.2", "EndX", "J.1", "Connections.X1", 3, 0});
   InProcessApplication app;
   app.Open(drawing);
   const auto shapes = app.ActivePage()->Shapes();
