@@ -1,6 +1,8 @@
 #include "cli_app.h"
 
 #include <CLI/CLI.hpp>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -86,6 +88,14 @@ std::shared_ptr<drafton::InProcessApplication> OpenWithSourceCells(const std::st
   return app;
 }
 
+// The netlist is closed and in place; only the streams still hold anything.
+[[noreturn]] void EndProcess(CliEnvironment& env, int status) {
+  env.out.flush();
+  env.err.flush();
+  std::fflush(nullptr);
+  std::_Exit(status);
+}
+
 }  // namespace
 
 std::string DefaultOutputPath(const std::string& drawingPath) {
@@ -149,6 +159,7 @@ int RunCli(const std::vector<std::string>& args, CliEnvironment& env) {
   if (!Main(ctx, registry)) return kExitStopped;
   LoadStrings(ctx);
   GenerateNetlist(ctx);
+  if (ctx.State.ContinueRun && env.endWhenWritten) EndProcess(env, kExitWritten);
   return ctx.State.ContinueRun ? kExitWritten : kExitStopped;
 }
 

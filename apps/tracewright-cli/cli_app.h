@@ -19,6 +19,9 @@ struct CliEnvironment {
   bool inIsTerminal = false;
   bool errIsTerminal = false;
   std::optional<std::string> sourceDateEpoch;
+  // Once the netlist is written, end the process there without freeing the drawing and the
+  // model: for a large drawing that teardown is a noticeable part of the run.
+  bool endWhenWritten = false;
 };
 
 // Runs the batch conversion; args[0] is the program name. Returns the exit status.
