@@ -5,6 +5,8 @@
 #include <iostream>
 #include <memory>
 
+#include "cli_epoch.h"
+#include "cli_highlight.h"
 #include "cli_services.h"
 #include "drafton/drawing_reader.h"
 #include "drafton/inprocess_host.h"
@@ -54,7 +56,7 @@ WarningAnswer PolicyOf(const CliOptions& o, const CliEnvironment& env) {
 }
 
 int UsageError(CliEnvironment& env, const std::string& message) {
-  env.err << "tracewright-cli: " << message << '\n';
+  env.err << "tracewright-cli: " << PromptLines(message) << '\n';
   return kExitUsage;
 }
 
@@ -105,8 +107,9 @@ int RunCli(const std::vector<std::string>& args, CliEnvironment& env) {
 
   std::optional<long long> epoch;
   if (env.sourceDateEpoch) {
-    epoch = ParseEpochSeconds(*env.sourceDateEpoch);
-    if (!epoch) return UsageError(env, "SOURCE_DATE_EPOCH is not a whole number of seconds");
+    const EpochSetting setting = ReadSourceDateEpoch(*env.sourceDateEpoch);
+    if (!setting.seconds) return UsageError(env, setting.problem);
+    epoch = setting.seconds;
   }
 
   std::shared_ptr<drafton::InProcessApplication> drawing;
@@ -129,6 +132,8 @@ int RunCli(const std::vector<std::string>& args, CliEnvironment& env) {
   ctx.Options.UnnamedPrefix = o.prefix;
   ctx.Options.CheckErrors = o.noErrorChecking ? 0 : 1;
 
+  HighlightListing listing(drawing, ctx.Table.Get(text_id::kNotGlued));
+  messages.ListHighlights(&listing);
   HostRegistry registry;
   registry.Register(kDraftonProgId, std::make_shared<FixedHostProvider>(drawing));
   if (!Main(ctx, registry)) return kExitStopped;

@@ -4,6 +4,7 @@
 
 #include "output/file_charset.h"
 #include "output/netlist_builder.h"
+#include "output/netlist_checks.h"
 #include "output/output_files.h"
 #include "run/netlist_main.h"
 
@@ -33,8 +34,11 @@ void WriteNetlist(RunContext& ctx) {
   }
   const NetlistInputs inputs{documentName, ctx.Services.Time->Now(), header};
   const std::string charset = UserCtypeLocaleName();
+  const OutputTexts texts = OutputTexts::From(ctx.Table);
+  const auto lines = BuildElementRecords(ctx.Model, texts);
+  if (!CheckRecords(ctx, lines, CharsetProbe(charset))) return;
   const auto encode = [&charset](std::string_view text) { return EncodeForLocale(text, charset); };
-  const std::string netlist = BuildNetlist(ctx.Model, OutputTexts::From(ctx.Table), inputs, encode);
+  const std::string netlist = AssembleNetlist(texts, inputs, lines, encode);
 
   const std::string failure = WriteFileAtomically(options.OutputPath, netlist);
   if (!failure.empty())
