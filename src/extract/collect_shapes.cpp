@@ -125,7 +125,7 @@ class Collector {
     }
     if (const auto earlier = designations_.find(designation); earlier != designations_.end())
       return StopWithError(text_id::kDuplicateDesignation, VisibleText(designation) + "\r" +
-                                                               ShapeDetail(earlier->second) + ", " +
+                                                               ShapeDetail(earlier->second) + "\r" +
                                                                ShapeDetail(name));
     AddUnique(model_.Components, name, std::move(element));
     designations_.emplace(designation, name);

@@ -152,7 +152,8 @@ TEST_F(MainDialog, AFailedCheckBringsTheDialogBackWithTheUsersValues) {
   Click("cmdFinish");
 
   ASSERT_EQ(messages_.shown.size(), 1u);
-  EXPECT_EQ(messages_.shown[0].prompt, "Output file path is not valid");
+  EXPECT_EQ(messages_.shown[0].prompt,
+            "Output file path is not valid\r\r\"" + unwritable.toStdString() + "\"");
   EXPECT_EQ(messages_.shown[0].style, 64);
   EXPECT_EQ(ended_, 0);
   EXPECT_TRUE(dialog.isVisible());
