@@ -7,6 +7,8 @@
 #include <iostream>
 #include <memory>
 
+#include "cli_epoch.h"
+#include "cli_highlight.h"
 #include "cli_services.h"
 #include "drafton/drawing_reader.h"
 #include "drafton/drawio_reader.h"
@@ -59,7 +61,7 @@ WarningAnswer PolicyOf(const CliOptions& o, const CliEnvironment& env) {
 }
 
 int UsageError(CliEnvironment& env, const std::string& message) {
-  env.err << "tracewright-cli: " << message << '\n';
+  env.err << "tracewright-cli: " << PromptLines(message) << '\n';
   return kExitUsage;
 }
 
@@ -128,8 +130,9 @@ int RunCli(const std::vector<std::string>& args, CliEnvironment& env) {
 
   std::optional<long long> epoch;
   if (env.sourceDateEpoch) {
-    epoch = ParseEpochSeconds(*env.sourceDateEpoch);
-    if (!epoch) return UsageError(env, "SOURCE_DATE_EPOCH is not a whole number of seconds");
+    const EpochSetting setting = ReadSourceDateEpoch(*env.sourceDateEpoch);
+    if (!setting.seconds) return UsageError(env, setting.problem);
+    epoch = setting.seconds;
   }
 
   std::shared_ptr<drafton::InProcessApplication> drawing;
@@ -143,7 +146,7 @@ int RunCli(const std::vector<std::string>& args, CliEnvironment& env) {
 
   TerminalProgress progress(env.err, env.errIsTerminal);
   StderrMessageBox stderrMessages(env.in, env.err, PolicyOf(o, env), progress);
-  SourceCellMessages messages(stderrMessages, std::move(sourceCells));
+  SourceCellMessages messages(stderrMessages, sourceCells);
   RunUi ui;
   RegionalClock clock(epoch);
 
@@ -154,6 +157,8 @@ int RunCli(const std::vector<std::string>& args, CliEnvironment& env) {
   ctx.Options.UnnamedPrefix = o.prefix;
   ctx.Options.CheckErrors = o.noErrorChecking ? 0 : 1;
 
+  HighlightListing listing(drawing, ctx.Table.Get(text_id::kNotGlued), &sourceCells);
+  stderrMessages.ListHighlights(&listing);
   HostRegistry registry;
   registry.Register(kDraftonProgId, std::make_shared<FixedHostProvider>(drawing));
   if (!Main(ctx, registry)) return kExitStopped;

@@ -4,6 +4,9 @@
 #include <cctype>
 #include <iostream>
 
+#include "cli_highlight.h"
+#include "model/text.h"
+
 namespace tw::cli {
 
 void TerminalProgress::SetLabel(const std::string& text) {
@@ -21,15 +24,21 @@ void TerminalProgress::ClearLine() {
 }
 
 std::string PromptLines(const std::string& prompt) {
-  std::string lines = prompt;
-  for (char& c : lines)
-    if (c == '\r') c = '\n';
-  return lines;
+  std::string lines;
+  for (std::size_t start = 0;;) {
+    const auto end = prompt.find_first_of("\r\n", start);
+    lines += VisibleText(std::string_view(prompt).substr(start, end - start));
+    if (end == std::string::npos) return lines;
+    lines += '\n';
+    start = end + 1;
+  }
 }
 
 int StderrMessageBox::Show(const std::string& prompt, int style, const std::string& title) {
   progress_.ClearLine();
-  err_ << title << ": " << PromptLines(prompt) << '\n' << std::flush;
+  err_ << VisibleText(title) << ": " << PromptLines(prompt) << '\n';
+  if (listing_ != nullptr) err_ << listing_->For(prompt);
+  err_ << std::flush;
   if (style != msg::kOkCancel) return msg::kOk;
   switch (policy_) {
     case WarningAnswer::kContinue:

@@ -144,8 +144,8 @@ class Numbering {
   }
 
   bool FailMember(const std::string& name) {
+    HighlightShape(ctx_, name);  // first, so that the message shows with the shape highlighted
     Fail(ctx_, text_id::kNotGlued, name);
-    HighlightShape(ctx_, name);
     return false;
   }
 

@@ -5,6 +5,7 @@
 
 #include "extract/collect_shapes.h"
 #include "extract/resolve_nodes.h"
+#include "model/text.h"
 #include "output/netlist_writer.h"
 #include "run/file_probe.h"
 
@@ -21,6 +22,13 @@ void FailCheck(RunContext& ctx, int promptId, int style, int titleId) {
 
 void FailInformation(RunContext& ctx, int promptId) {
   FailCheck(ctx, promptId, msg::kInformation, text_id::kProductTitle);
+}
+
+// A file probe's message with the path it tried, quoted so that blanks show.
+void FailOnPath(RunContext& ctx, int promptId, const std::string& path) {
+  ShowMessage(ctx, ctx.Texts.Get(promptId) + "\r\r\"" + VisibleText(path) + "\"", msg::kInformation,
+              ctx.Texts.Get(text_id::kProductTitle));
+  ctx.State.ContinueRun = false;
 }
 
 void FailError(RunContext& ctx, int promptId) {
@@ -74,7 +82,7 @@ void RunStage(RunContext& ctx, Stage stage) {
   } catch (const host::HostError& error) {
     StopOnHostError(ctx, error.what());
   } catch (const std::exception& error) {
-    StopRun(ctx, std::string("Internal error: ") + error.what());
+    StopRun(ctx, ctx.Table.Get(text_id::kInternalError) + error.what());
   }
 }
 
@@ -107,9 +115,10 @@ void PrepareRun(RunContext& ctx) {
   ctx.State.ShapeCount = 0;
   ctx.State.ShapeListIsGroup = false;
 
-  if (!CanWriteFile(ctx.Options.OutputPath)) return FailInformation(ctx, text_id::kBadOutputPath);
+  if (!CanWriteFile(ctx.Options.OutputPath))
+    return FailOnPath(ctx, text_id::kBadOutputPath, ctx.Options.OutputPath);
   if (!ctx.Options.HeaderPath.empty() && !CanReadFile(ctx.Options.HeaderPath))
-    return FailInformation(ctx, text_id::kHeaderNotFound);
+    return FailOnPath(ctx, text_id::kHeaderNotFound, ctx.Options.HeaderPath);
   try {
     if (!CheckDrawingAndSelection(ctx)) return;
   } catch (const host::HostError& error) {

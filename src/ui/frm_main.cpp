@@ -227,8 +227,8 @@ void FrmMain::OnHelp() {
   HelpComponent help(*services_.desktop, services_.helpFolders);
   const QString helpFile = QString::fromStdString(ctx_.Table.Get(text_id::kHelpFile));
   if (const auto problem = help.Open(helpFile, kHelpStartTopic)) {
-    ShowMessage(ctx_, "The help could not be opened.\r\r" + problem->toStdString(), msg::kStop,
-                ctx_.Texts.Get(text_id::kErrorTitle));
+    ShowMessage(ctx_, ctx_.Table.Get(text_id::kHelpFailed) + "\r\r" + problem->toStdString(),
+                msg::kStop, ctx_.Texts.Get(text_id::kErrorTitle));
   }
 }
 

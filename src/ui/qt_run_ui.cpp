@@ -44,8 +44,8 @@ void QtRunUi::ShowCompletion() {
     const auto problem =
         ViewOutput(desktop_, ctx_.Table.Get(text_id::kViewerCommand), ctx_.Options.OutputPath);
     if (problem) {
-      ShowMessage(ctx_, "The netlist could not be opened.\r\r" + problem->toStdString(), msg::kStop,
-                  ctx_.Texts.Get(text_id::kErrorTitle));
+      ShowMessage(ctx_, ctx_.Table.Get(text_id::kViewFailed) + "\r\r" + problem->toStdString(),
+                  msg::kStop, ctx_.Texts.Get(text_id::kErrorTitle));
     }
   });
   done.exec();

@@ -74,9 +74,13 @@ TEST_F(PrepareRunTest, EachFailedCheckShowsItsMessageAndSavesNothing) {
     run.Open("run/fixtures/circuit.drafton.json");
     run.ctx.Options.OutputPath = (dir_ / "out.net").string();
     c.arrange(run, dir_);
+    // The file checks name the path they tried, quoted so that blanks show.
+    ShownMessage expected = c.expected;
+    if (expected == a) expected.prompt += "\r\r\"" + run.ctx.Options.OutputPath + "\"";
+    if (expected == b) expected.prompt += "\r\r\"" + run.ctx.Options.HeaderPath + "\"";
     PrepareRun(run.ctx);
     EXPECT_FALSE(run.ctx.State.ContinueRun);
-    EXPECT_EQ(run.messages.shown, std::vector<ShownMessage>{c.expected});
+    EXPECT_EQ(run.messages.shown, std::vector<ShownMessage>{expected});
     EXPECT_TRUE(run.settings.writes.empty());
   }
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <deque>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +22,11 @@ struct ShownMessage {
   std::string title;
   bool operator==(const ShownMessage&) const = default;
 };
+
+// Readable in failures: "title [style]: prompt" with the line breaks escaped.
+inline void PrintTo(const ShownMessage& m, std::ostream* os) {
+  *os << ::testing::PrintToString(m.title + " [" + std::to_string(m.style) + "]: " + m.prompt);
+}
 
 // Records every message and answers from a queue (OK when the queue is empty).
 class RecordingMessageBox : public MessageBox {

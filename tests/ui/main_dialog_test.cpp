@@ -8,6 +8,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <vector>
+
+#include "run/string_table.h"
 #include "ui/twips.h"
 #include "ui_fixture.h"
 
@@ -152,7 +155,8 @@ TEST_F(MainDialog, AFailedCheckBringsTheDialogBackWithTheUsersValues) {
   Click("cmdFinish");
 
   ASSERT_EQ(messages_.shown.size(), 1u);
-  EXPECT_EQ(messages_.shown[0].prompt, "Output file path is not valid");
+  EXPECT_EQ(messages_.shown[0].prompt,
+            "Output file path is not valid\r\r\"" + unwritable.toStdString() + "\"");
   EXPECT_EQ(messages_.shown[0].style, 64);
   EXPECT_EQ(ended_, 0);
   EXPECT_TRUE(dialog.isVisible());
@@ -293,6 +297,24 @@ TEST_F(MainDialog, HelpOpensTopic1000OfOurHelpInTheBrowser) {
   EXPECT_EQ(url.toLocalFile(), QDir(TW_HELP_SOURCE).filePath("Wirehelp/1000.html"));
   EXPECT_TRUE(QFile::exists(url.toLocalFile()));
   EXPECT_TRUE(messages_.shown.empty());
+}
+
+// Like every message, the help's comes from the text table, which a translation replaces.
+TEST_F(MainDialog, HelpMessageComesFromTheTextTable) {
+  helpFolders_ = {WorkPath("no help here")};
+  StartOn("divider");
+  std::vector<StringTableEntry> entries(BuiltInStringTable().begin(), BuiltInStringTable().end());
+  entries.push_back({text_id::kHelpFailed,
+                     "Die Hilfe konnte nicht ge\xC3\xB6"
+                     "ffnet werden."});
+  program_->Context().Table = StringTable(entries);
+  Click("btnHelp");
+
+  ASSERT_EQ(messages_.shown.size(), 1u);
+  EXPECT_EQ(messages_.shown[0].prompt,
+            "Die Hilfe konnte nicht ge\xC3\xB6"
+            "ffnet werden.\r\rThe help page Wirehelp/1000.html is not "
+            "installed.");
 }
 
 TEST_F(MainDialog, HelpThatCannotBeOpenedSaysSo) {
