@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <clocale>
 #include <cstdlib>
+#include <iostream>
 #include <optional>
 #include <string>
 
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
   services.clock = &clock;
   services.helpFolders = tw::ui::HelpComponent::InstalledHelpFolders();
   services.endProgram = [] { QCoreApplication::quit(); };
+  services.startupEcho = &std::cerr;
   tw::ui::DialogProgram program(std::move(services));
 
   tw::HostRegistry registry;

@@ -68,6 +68,9 @@ inline constexpr int kFileFilter = 36;
 // Texts of this program beyond the original table.
 inline constexpr int kHostFailed = 37;
 inline constexpr int kWriteFailed = 38;
+inline constexpr int kNoSessionBus = 65;
+inline constexpr int kCannotStartDrafton = 66;
+inline constexpr int kWrittenTo = 67;
 }  // namespace text_id
 
 // The texts fetched once when the main dialog loads (ids 1, 22 and 24 to 38).
