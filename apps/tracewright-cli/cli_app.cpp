@@ -24,6 +24,7 @@ struct CliOptions {
   std::string page;
   std::vector<std::string> select;
   std::string onWarning;
+  bool verbose = false;
 };
 
 void DefineOptions(CLI::App& app, CliOptions& o) {
@@ -43,6 +44,7 @@ void DefineOptions(CLI::App& app, CliOptions& o) {
   app.add_option("--on-warning", o.onWarning,
                  "Answer to OK/Cancel questions; default: ask on a terminal, else continue")
       ->check(CLI::IsMember({"ask", "continue", "stop"}));
+  app.add_flag("-v,--verbose", o.verbose, "Say where the netlist was written");
   app.set_version_flag("--version", std::string("tracewright-cli ") + TW_VERSION);
 }
 
@@ -71,6 +73,17 @@ std::optional<std::string> ApplySelection(drafton::InProcessApplication& app, co
     app.SelectAllTopLevel();
   }
   return std::nullopt;
+}
+
+// "-v": where the netlist went, as an absolute path, with no control character reaching
+// the terminal.
+void ReportWritten(CliEnvironment& env, const std::string& outputPath) {
+  std::error_code failed;
+  std::string where = std::filesystem::absolute(outputPath, failed).lexically_normal().string();
+  if (failed) where = outputPath;
+  for (char& c : where)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  env.err << "tracewright-cli: " << StringTable().Get(text_id::kWrittenTo) << ' ' << where << '\n';
 }
 
 }  // namespace
@@ -134,7 +147,9 @@ int RunCli(const std::vector<std::string>& args, CliEnvironment& env) {
   if (!Main(ctx, registry)) return kExitStopped;
   LoadStrings(ctx);
   GenerateNetlist(ctx);
-  return ctx.State.ContinueRun ? kExitWritten : kExitStopped;
+  if (!ctx.State.ContinueRun) return kExitStopped;
+  if (o.verbose) ReportWritten(env, ctx.Options.OutputPath);
+  return kExitWritten;
 }
 
 }  // namespace tw::cli
