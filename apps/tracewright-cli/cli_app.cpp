@@ -14,6 +14,7 @@
 #include "drafton/drawio_reader.h"
 #include "drafton/inprocess_host.h"
 #include "drawio_names.h"
+#include "model/text.h"
 #include "run/draftonreg.h"
 #include "run/netlist_main.h"
 #include "run/regional_clock.h"
@@ -30,6 +31,7 @@ struct CliOptions {
   std::string page;
   std::vector<std::string> select;
   std::string onWarning;
+  bool verbose = false;
 };
 
 void DefineOptions(CLI::App& app, CliOptions& o) {
@@ -50,6 +52,7 @@ void DefineOptions(CLI::App& app, CliOptions& o) {
   app.add_option("--on-warning", o.onWarning,
                  "Answer to OK/Cancel questions; default: ask on a terminal, else continue")
       ->check(CLI::IsMember({"ask", "continue", "stop"}));
+  app.add_flag("-v,--verbose", o.verbose, "Say where the netlist was written");
   app.set_version_flag("--version", std::string("tracewright-cli ") + TW_VERSION);
 }
 
@@ -96,6 +99,16 @@ std::shared_ptr<drafton::InProcessApplication> OpenWithSourceCells(const std::st
   env.err.flush();
   std::fflush(nullptr);
   std::_Exit(status);
+}
+
+// "-v": where the netlist went, as an absolute path, with no control character reaching
+// the terminal.
+void ReportWritten(CliEnvironment& env, const std::string& outputPath) {
+  std::error_code failed;
+  std::string where = std::filesystem::absolute(outputPath, failed).lexically_normal().string();
+  if (failed) where = outputPath;
+  env.err << "tracewright-cli: " << StringTable().Get(text_id::kWrittenTo) << ' '
+          << VisibleText(where) << '\n';
 }
 
 }  // namespace
@@ -164,8 +177,10 @@ int RunCli(const std::vector<std::string>& args, CliEnvironment& env) {
   if (!Main(ctx, registry)) return kExitStopped;
   LoadStrings(ctx);
   GenerateNetlist(ctx);
-  if (ctx.State.ContinueRun && env.endWhenWritten) EndProcess(env, kExitWritten);
-  return ctx.State.ContinueRun ? kExitWritten : kExitStopped;
+  if (!ctx.State.ContinueRun) return kExitStopped;
+  if (o.verbose) ReportWritten(env, ctx.Options.OutputPath);
+  if (env.endWhenWritten) EndProcess(env, kExitWritten);
+  return kExitWritten;
 }
 
 }  // namespace tw::cli

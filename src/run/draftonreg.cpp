@@ -43,12 +43,29 @@ std::int16_t AttachHost(RunContext& ctx, const HostRegistry& registry) {
   return kNoHost;
 }
 
+std::string StartupProblem(const StringTable& table, const HostAbsence& absence) {
+  switch (absence.kind) {
+    case HostAbsence::Kind::kNotInstalled:
+      break;
+    case HostAbsence::Kind::kNoSessionBus:
+      return table.Get(text_id::kNoSessionBus);
+    case HostAbsence::Kind::kCannotStart: {
+      std::string text = table.Get(text_id::kCannotStartDrafton) + "\r" + absence.serviceFolder;
+      if (!absence.detail.empty()) text += "\r\r" + absence.detail;
+      return text;
+    }
+  }
+  return table.Get(text_id::kNoDrafton);
+}
+
 bool Main(RunContext& ctx, const HostRegistry& registry) {
   if (AttachHost(ctx, registry) == kHostHeld) {
     ctx.State.RestorePosition = false;
     return true;
   }
-  ShowMessage(ctx, ctx.Table.Get(text_id::kNoDrafton), msg::kStop,
+  const HostProvider* provider = registry.Find(kDraftonProgId);
+  const HostAbsence absence = provider != nullptr ? provider->Absence() : HostAbsence{};
+  ShowMessage(ctx, StartupProblem(ctx.Table, absence), msg::kStop,
               ctx.Table.Get(text_id::kErrorTitle));
   ctx.State.ContinueRun = false;
   return false;

@@ -7,6 +7,7 @@
 
 #include "run/host.h"
 #include "run/run_context.h"
+#include "run/string_table.h"
 
 namespace tw {
 
@@ -16,12 +17,26 @@ inline constexpr const char* kDraftonProgId = "drafton.application";
 inline constexpr std::int16_t kHostHeld = 7;
 inline constexpr std::int16_t kNoHost = 5;
 
+// Why no Drafton could be had, so that the start-up message can say what to do.
+struct HostAbsence {
+  enum class Kind {
+    kNotInstalled,  // nothing that could be started
+    kNoSessionBus,  // no bus to reach Drafton over
+    kCannotStart,   // Drafton is there, but the bus does not know how to start it
+  };
+  Kind kind = Kind::kNotInstalled;
+  std::string serviceFolder;  // kCannotStart: where the bus looks for Drafton's service file
+  std::string detail;         // the bus's own words, when it gave any
+};
+
 // A way to reach Drafton: its running instance, or a new one. Either may throw.
 class HostProvider {
  public:
   virtual ~HostProvider() = default;
   virtual std::shared_ptr<host::Application> GetRunning() = 0;
   virtual std::shared_ptr<host::Application> Create() = 0;
+  // After GetRunning and Create both gave nothing: why.
+  virtual HostAbsence Absence() const { return {}; }
 };
 
 // Serves an application that is already open (a drawing read in process) as the running
@@ -52,6 +67,9 @@ bool GetRunningHost(RunContext& ctx, const HostRegistry& registry);
 bool CreateHost(RunContext& ctx, const HostRegistry& registry);
 // A running Drafton is preferred; a new one is started only when none runs.
 std::int16_t AttachHost(RunContext& ctx, const HostRegistry& registry);
+
+// The start-up message for an absent Drafton; its lines are joined with carriage returns.
+std::string StartupProblem(const StringTable& table, const HostAbsence& absence);
 
 // The program's entry: attaches to Drafton. True when a host is held and the main dialog
 // should open; otherwise the start-up message has been shown and the process should end.

@@ -80,6 +80,9 @@ inline constexpr int kLooseEnds = 48;
 inline constexpr int kNoElements = 49;
 inline constexpr int kLabelWireCount = 50;
 inline constexpr int kMoreShapes = 51;
+inline constexpr int kNoSessionBus = 65;
+inline constexpr int kCannotStartDrafton = 66;
+inline constexpr int kWrittenTo = 67;
 }  // namespace text_id
 
 // The texts fetched once when the main dialog loads (ids 1, 22 and 24 to 38).

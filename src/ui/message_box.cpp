@@ -1,5 +1,7 @@
 #include "ui/message_box.h"
 
+#include <ostream>
+
 namespace tw::ui {
 
 MessageBoxLook LookOfStyle(int style) {
@@ -89,6 +91,21 @@ int QtMessageBox::Show(const std::string& prompt, int style, const std::string& 
   box.exec();
   QAbstractButton* clicked = box.clickedButton();
   return ResultOfButton(clicked != nullptr ? box.standardButton(clicked) : look.escapeButton);
+}
+
+int EchoingMessageBox::Show(const std::string& prompt, int style, const std::string& title) {
+  std::string line = title + ": ";
+  for (std::size_t i = 0; i < prompt.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(prompt[i]);
+    if (c == '\r' && i + 1 < prompt.size() && prompt[i + 1] == '\n') continue;
+    if (c == '\r' || c == '\n') {
+      line += '\n';
+    } else if (c >= 0x20 && c != 0x7f) {
+      line += static_cast<char>(c);
+    }
+  }
+  echo_ << line << std::endl;
+  return inner_.Show(prompt, style, title);
 }
 
 }  // namespace tw::ui

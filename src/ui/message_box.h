@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <QString>
 #include <functional>
+#include <iosfwd>
 #include <string>
 
 #include "run/services.h"
@@ -38,6 +39,18 @@ class QtMessageBox : public MessageBox {
 
  private:
   std::function<QWidget*()> owner_;
+};
+
+// Shows every message through another box and also writes it to a stream as
+// "<title>: <prompt>", one line per line of the prompt, control characters left out.
+class EchoingMessageBox : public MessageBox {
+ public:
+  EchoingMessageBox(MessageBox& inner, std::ostream& echo) : inner_(inner), echo_(echo) {}
+  int Show(const std::string& prompt, int style, const std::string& title) override;
+
+ private:
+  MessageBox& inner_;
+  std::ostream& echo_;
 };
 
 }  // namespace tw::ui

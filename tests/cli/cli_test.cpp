@@ -80,6 +80,25 @@ TEST_F(CliTest, UsageErrorsExitWithTwoAndSayWhatIsWrong) {
   }
 }
 
+// Only -v says where the netlist went, as an absolute path; a stopped run says nothing of it.
+TEST_F(CliTest, VerboseSaysWhereTheNetlistWasWritten) {
+  const std::string divider = std::string(TW_EXAMPLES) + "/divider.drafton.json";
+  const auto quiet = Run({divider, "-o", Output()});
+  EXPECT_EQ(quiet.status, kExitWritten);
+  EXPECT_EQ(quiet.err, "");
+  for (const char* flag : {"-v", "--verbose"}) {
+    const auto loud = Run({divider, "-o", Output(), flag});
+    EXPECT_EQ(loud.status, kExitWritten) << flag;
+    EXPECT_EQ(loud.out, "");
+    EXPECT_EQ(loud.err, "tracewright-cli: The netlist was written to " +
+                            fs::absolute(Output()).lexically_normal().string() + "\n");
+  }
+  const auto stopped =
+      Run({divider, "-o", Output(), "-v", "--header", (dir_ / "no-such-header.txt").string()});
+  EXPECT_EQ(stopped.status, kExitStopped);
+  EXPECT_EQ(stopped.err.find("written to"), std::string::npos) << stopped.err;
+}
+
 // The title's date has four-digit years: a later moment would be written wrapped.
 TEST_F(CliTest, BadSourceDateEpochIsAUsageError) {
   const std::string notANumber =

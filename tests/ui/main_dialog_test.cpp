@@ -175,6 +175,24 @@ TEST_F(MainDialog, AFailedCheckBringsTheDialogBackWithTheUsersValues) {
   EXPECT_EQ(dialog.pos(), placeAtOk);
 }
 
+// Run after failed run, the dialog comes back exactly where it was, inside and frame alike.
+TEST_F(MainDialog, KeepsItsPlaceExactlyAcrossReshows) {
+  StartOn("divider");
+  FrmMain& dialog = *program_->MainDialog();
+  dialog.move(37, 41);
+  const QRect inside = dialog.geometry();
+  const QRect frame = dialog.frameGeometry();
+  SetFieldText("txtFileName", WorkPath("no such folder/out.net"));
+  for (int run = 0; run < 3; ++run) {
+    Click("cmdFinish");
+    ASSERT_TRUE(dialog.isVisible());
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&dialog, &activate);
+    EXPECT_EQ(dialog.geometry(), inside) << run;
+    EXPECT_EQ(dialog.frameGeometry(), frame) << run;
+  }
+}
+
 TEST_F(MainDialog, TheFirstActivationLeavesTheDialogWhereItOpened) {
   StartOn("divider");
   FrmMain& dialog = *program_->MainDialog();
