@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "cli_services.h"
+#include "cli_simulate.h"
 #include "drafton/drawing_reader.h"
 #include "drafton/inprocess_host.h"
 #include "run/draftonreg.h"
@@ -90,6 +91,8 @@ int RunCli(const std::vector<std::string>& args, CliEnvironment& env) {
   CLI::App app("Converts a circuit drawing into a SPICE netlist.", "tracewright-cli");
   CliOptions o;
   DefineOptions(app, o);
+  SimulateOptions simulate;
+  DefineSimulateOptions(app, simulate);
   try {
     std::vector<std::string> reversed(args.rbegin(), args.rend() - 1);
     app.parse(reversed);
@@ -102,6 +105,8 @@ int RunCli(const std::vector<std::string>& args, CliEnvironment& env) {
   } catch (const CLI::ParseError& error) {
     return UsageError(env, std::string(error.what()) + "\nRun with --help for more information.");
   }
+
+  if (auto problem = CheckSimulateOptions(simulate)) return UsageError(env, *problem);
 
   std::optional<long long> epoch;
   if (env.sourceDateEpoch) {
@@ -134,7 +139,9 @@ int RunCli(const std::vector<std::string>& args, CliEnvironment& env) {
   if (!Main(ctx, registry)) return kExitStopped;
   LoadStrings(ctx);
   GenerateNetlist(ctx);
-  return ctx.State.ContinueRun ? kExitWritten : kExitStopped;
+  if (!ctx.State.ContinueRun) return kExitStopped;
+  if (simulate.analysis.empty()) return kExitWritten;
+  return RunSimulation(simulate, ctx.Options.OutputPath, o.prefix, env);
 }
 
 }  // namespace tw::cli

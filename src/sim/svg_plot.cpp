@@ -109,8 +109,14 @@ class Canvas {
   double top_;
 };
 
+// A decade reads 1, 10, 100, 1k, 10k ...
 std::string TickLabel(double value, bool decade) {
-  return decade ? EngineeringText(std::pow(10, value), "") : NumberText(value);
+  if (!decade) return NumberText(value);
+  static constexpr std::array<const char*, 9> kPrefixes{"f", "p", "n", "u", "m", "", "k", "M", "G"};
+  const int exponent = static_cast<int>(std::lround(value));
+  const int group = std::clamp((exponent >= 0 ? exponent / 3 : (exponent - 2) / 3), -5, 3);
+  const int digits = exponent - 3 * group;
+  return NumberText(std::pow(10, digits)) + kPrefixes[static_cast<std::size_t>(group + 5)];
 }
 
 void DrawPanel(std::string& svg, const Plot& plot, const Panel& panel, double top) {
