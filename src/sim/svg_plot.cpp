@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "sim/failure_message.h"
+#include "sim/plot_axes.h"
 #include "sim/quantity_text.h"
 #include "sim/results_csv.h"
 
@@ -21,24 +22,6 @@ constexpr double kPanelHeight = 260;
 constexpr double kPanelGap = 60;
 constexpr std::array<const char*, 8> kColours{"#1f77b4", "#d62728", "#2ca02c", "#ff7f0e",
                                               "#9467bd", "#8c564b", "#e377c2", "#17becf"};
-
-struct Range {
-  double low = std::numeric_limits<double>::infinity();
-  double high = -std::numeric_limits<double>::infinity();
-  void Add(double v) {
-    if (!std::isfinite(v)) return;
-    low = std::min(low, v);
-    high = std::max(high, v);
-  }
-  void Settle() {
-    if (low > high) low = 0, high = 1;
-    if (high - low < 1e-12 * std::max(1.0, std::abs(high))) {
-      const double pad = std::max(std::abs(high) * 0.05, 1e-12);
-      low -= pad;
-      high += pad;
-    }
-  }
-};
 
 std::string Fixed(double value) {
   std::array<char, 32> text{};
@@ -70,77 +53,33 @@ std::string Xml(const std::string& text) {
   return escaped;
 }
 
-// Round steps (1, 2 or 5 times a power of ten) covering the range, about six of them.
-std::vector<double> LinearTicks(Range& range) {
-  const double rough = (range.high - range.low) / 6;
-  const double power = std::pow(10, std::floor(std::log10(rough)));
-  double step = power;
-  for (double factor : {1.0, 2.0, 5.0, 10.0})
-    if (factor * power >= rough) {
-      step = factor * power;
-      break;
-    }
-  range.low = std::floor(range.low / step) * step;
-  range.high = std::ceil(range.high / step) * step;
-  std::vector<double> ticks;
-  for (double t = range.low; t <= range.high + step / 2; t += step)
-    ticks.push_back(std::abs(t) < step * 1e-9 ? 0 : t);
-  return ticks;
-}
-
-std::vector<double> DecadeTicks(Range& range) {
-  range.low = std::floor(range.low);
-  range.high = std::max(std::ceil(range.high), range.low + 1);
-  std::vector<double> ticks;
-  for (double t = range.low; t <= range.high; ++t) ticks.push_back(t);
-  return ticks;
-}
-
 class Canvas {
  public:
-  Canvas(Range x, Range y, double top) : x_(x), y_(y), top_(top) {}
-  double X(double v) const {
-    return kLeft + (v - x_.low) / (x_.high - x_.low) * (kWidth - kLeft - kRight);
-  }
-  double Y(double v) const { return top_ + (y_.high - v) / (y_.high - y_.low) * kPanelHeight; }
+  Canvas(const PanelAxes& axes, double top) : axes_(axes), top_(top) {}
+  double X(double v) const { return kLeft + axes_.x.Fraction(v) * (kWidth - kLeft - kRight); }
+  double Y(double v) const { return top_ + (1 - axes_.y.Fraction(v)) * kPanelHeight; }
+  // Ticks are in axis units, decades on a logarithmic axis.
+  double TickX(double t) const { return X(axes_.x.log ? std::pow(10, t) : t); }
 
  private:
-  Range x_, y_;
+  const PanelAxes& axes_;
   double top_;
 };
 
-// A decade reads 1, 10, 100, 1k, 10k ...
-std::string TickLabel(double value, bool decade) {
-  if (!decade) return NumberText(value);
-  static constexpr std::array<const char*, 9> kPrefixes{"f", "p", "n", "u", "m", "", "k", "M", "G"};
-  const int exponent = static_cast<int>(std::lround(value));
-  const int group = std::clamp((exponent >= 0 ? exponent / 3 : (exponent - 2) / 3), -5, 3);
-  const int digits = exponent - 3 * group;
-  return NumberText(std::pow(10, digits)) + kPrefixes[static_cast<std::size_t>(group + 5)];
-}
-
 void DrawPanel(std::string& svg, const Plot& plot, const Panel& panel, double top) {
-  Range xs, ys;
-  for (const auto& curve : panel.curves) {
-    for (double x : curve.x) xs.Add(plot.logX && x > 0 ? std::log10(x) : plot.logX ? NAN : x);
-    for (double y : curve.y) ys.Add(y);
-  }
-  xs.Settle();
-  ys.Settle();
-  const auto xTicks = plot.logX ? DecadeTicks(xs) : LinearTicks(xs);
-  const auto yTicks = LinearTicks(ys);
-  const Canvas canvas(xs, ys, top);
+  const PanelAxes axes = LayOutAxes(plot, panel);
+  const Canvas canvas(axes, top);
   const double right = kWidth - kRight;
   const double bottom = top + kPanelHeight;
   svg += "<g class=\"panel\">\n";
-  for (double t : xTicks) {
-    const std::string x = Fixed(canvas.X(t));
+  for (double t : axes.x.ticks) {
+    const std::string x = Fixed(canvas.TickX(t));
     svg += "<line class=\"grid\" x1=\"" + x + "\" y1=\"" + Fixed(top) + "\" x2=\"" + x +
            "\" y2=\"" + Fixed(bottom) + "\" stroke=\"#ddd\"/>\n";
     svg += "<text x=\"" + x + "\" y=\"" + Fixed(bottom + 16) + "\" text-anchor=\"middle\">" +
-           Xml(TickLabel(t, plot.logX)) + "</text>\n";
+           Xml(axes.x.TickLabel(t)) + "</text>\n";
   }
-  for (double t : yTicks) {
+  for (double t : axes.y.ticks) {
     const std::string y = Fixed(canvas.Y(t));
     svg += "<line class=\"grid\" x1=\"" + Fixed(kLeft) + "\" y1=\"" + y + "\" x2=\"" +
            Fixed(right) + "\" y2=\"" + y + "\" stroke=\"#ddd\"/>\n";
@@ -160,9 +99,9 @@ void DrawPanel(std::string& svg, const Plot& plot, const Panel& panel, double to
     svg += "<polyline class=\"curve\" data-node=\"" + Xml(curve.label) +
            "\" fill=\"none\" stroke=\"" + colour + "\" stroke-width=\"1.5\" points=\"";
     for (std::size_t i = 0; i < curve.x.size() && i < curve.y.size(); ++i) {
-      const double x = plot.logX ? (curve.x[i] > 0 ? std::log10(curve.x[i]) : NAN) : curve.x[i];
+      const double x = canvas.X(curve.x[i]);
       if (!std::isfinite(x) || !std::isfinite(curve.y[i])) continue;
-      svg += Fixed(canvas.X(x)) + "," + Fixed(canvas.Y(curve.y[i])) + " ";
+      svg += Fixed(x) + "," + Fixed(canvas.Y(curve.y[i])) + " ";
     }
     svg += "\"/>\n";
     const double legendY = top + 16 + 18 * static_cast<double>(c);

@@ -21,6 +21,7 @@ struct ProgramServices {
   const Clock* clock = nullptr;
   QStringList helpFolders;
   std::function<void()> endProgram;
+  DrawingLabels* labels = nullptr;  // where Simulate puts an operating point's readings
 };
 
 // The dialogs program: one run context wired to the Qt windows. Start attaches to Drafton
