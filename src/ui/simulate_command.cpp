@@ -83,7 +83,8 @@ void SimulateCommand::Run(sim::AnalysisKind kind) {
 
 void SimulateCommand::Finished(const SimulationJob::Outcome& outcome, const sim::Analysis& analysis,
                                const std::vector<std::string>& probes) {
-  job_.reset();
+  // The job is calling this; it goes once its call is over.
+  job_.release()->deleteLater();
   if (progress_ != nullptr) progress_->deleteLater();
   if (outcome.results == nullptr) {
     Fail(outcome.error);
