@@ -25,10 +25,16 @@ void PaintAnnotation(QPainter& painter, const PlacedShape& shape, const PaintSca
     const QPointF a = scale.Map(shape.begin);
     const QPointF b = scale.Map(shape.end);
     const QPointF middle = (a + b) / 2;
-    topLeft = {middle.x() - size.width() / 2, middle.y() - size.height() - kGap};
+    topLeft = {middle.x() - size.width() / 2, middle.y() + kGap};
   } else {
+    // The shape's own text stands above or to the right, and its wires leave from its
+    // ends: left of a tall shape, below a wide one.
     const QRectF box = scale.Map(shape.box);
-    topLeft = {box.right() + kGap, box.center().y() - size.height() / 2};
+    if (box.width() > box.height()) {
+      topLeft = {box.center().x() - size.width() / 2, box.bottom() + kGap};
+    } else {
+      topLeft = {box.left() - kGap - size.width(), box.center().y() - size.height() / 2};
+    }
   }
   const QRectF label(topLeft, size);
   painter.setPen(QPen(QColor(0x1f, 0x4e, 0x9a), 1));

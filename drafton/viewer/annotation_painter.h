@@ -8,8 +8,9 @@
 
 namespace drafton::viewer {
 
-// An annotation on a label beside its shape: above the middle of a line, to the right of a
-// 2-D shape. Its type keeps one size at every zoom, so that readings stay readable.
+// An annotation on a label beside its shape, clear of the shape's own text: below the
+// middle of a line, left of a tall 2-D shape and below a wide one. Its type keeps one size at every
+// zoom, so that readings stay readable.
 void PaintAnnotation(QPainter& painter, const PlacedShape& shape, const PaintScale& scale,
                      const QString& text);
 

@@ -110,17 +110,17 @@ TEST(ViewerWidgetsAnnotations, LabelAppearsBesideTheShapeUntilCleared) {
   workspace.Annotate(doc, {{resistor.Id(), "3.333 V"}});
   const QImage annotated = canvas->grab().toImage();
   ASSERT_EQ(annotated.size(), before.size());
-  // Pixels change to the right of the resistor, which stands near (50, 30) on the page.
+  // The pixels that change form a label next to the resistor, which stands near (50, 30).
   const QPoint at = canvas->WidgetPoint({50, 30}).toPoint();
-  int changed = 0, changedRight = 0;
+  QRect changed;
   for (int y = 0; y < before.height(); ++y)
     for (int x = 0; x < before.width(); ++x)
-      if (before.pixel(x, y) != annotated.pixel(x, y)) {
-        ++changed;
-        if (x > at.x()) ++changedRight;
-      }
-  EXPECT_GT(changed, 50);
-  EXPECT_GT(changedRight, changed * 9 / 10);
+      if (before.pixel(x, y) != annotated.pixel(x, y)) changed |= QRect(x, y, 1, 1);
+  EXPECT_GT(changed.width(), 20);
+  EXPECT_GT(changed.height(), 8);
+  const QPoint reach = canvas->WidgetPoint({75, 45}).toPoint() - at;  // 25 by 15 mm
+  EXPECT_LT((changed.center() - at).manhattanLength(), reach.manhattanLength())
+      << changed.center().x() << "," << changed.center().y();
   workspace.ClearAnnotations(doc);
   EXPECT_EQ(canvas->grab().toImage(), before);
 }
