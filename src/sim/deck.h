@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -30,10 +31,25 @@ class NameBook {
   Map elements_;
 };
 
+// A resistor of a plain value between two nodes: its current follows from the voltages.
+struct PlainResistor {
+  std::string element;
+  std::string from;  // nodes, in lower case
+  std::string to;
+  double ohms = 0;
+};
+
 struct Deck {
   std::vector<std::string> lines;  // a title, the netlist, the analysis card, ".end"
   NameBook names;
+  // For an operating point: resistors whose currents are worked out from the voltages;
+  // ngspice is asked for the other elements' currents.
+  std::vector<PlainResistor> plainResistors;
 };
+
+// A SPICE number with its scale ("1k", "2.2u", "1meg", "10"); nothing for anything else,
+// a unit after the scale included, which ngspice is left to read.
+std::optional<double> PlainNumber(std::string_view text);
 
 // Throws SimulationError when the netlist holds a .control section: its commands (a shell
 // among them) are not ours to run.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "sim/deck.h"
@@ -62,6 +63,29 @@ AnalysisKind KindOf(const std::string& plotType, AnalysisKind asked) {
   return asked;
 }
 
+// Ohm's law on the voltages ngspice found, for the resistors it was not asked about.
+void AddPlainCurrents(const Deck& deck, const std::vector<RawVector>& raw,
+                      std::vector<Placed>& placed) {
+  if (deck.plainResistors.empty()) return;
+  std::unordered_map<std::string, double> volts{{"0", 0.0}};
+  for (const auto& vector : raw)
+    if (vector.real.size() == 1 && !vector.name.starts_with('@') &&
+        !vector.name.ends_with("#branch"))
+      volts.emplace(vector.name, vector.real.front());
+  for (const auto& resistor : deck.plainResistors) {
+    const auto from = volts.find(resistor.from);
+    const auto to = volts.find(resistor.to);
+    if (from == volts.end() || to == volts.end()) continue;
+    Placed current;
+    current.vector.quantity = Quantity::kCurrent;
+    const auto* entry = deck.names.Element(resistor.element);
+    current.vector.name = entry ? entry->written : resistor.element;
+    if (entry) current.order = entry->order;
+    current.vector.real = {(from->second - to->second) / resistor.ohms};
+    placed.push_back(std::move(current));
+  }
+}
+
 bool SameName(std::string_view a, std::string_view b) {
   return a.size() == b.size() && LowerCase(a) == LowerCase(b);
 }
@@ -91,6 +115,7 @@ Results Simulate(std::string_view netlist, const Analysis& analysis,
   results.log = std::move(run.log);
   const bool sweep = results.kind != AnalysisKind::kOp;
   std::vector<Placed> placed;
+  if (results.kind == AnalysisKind::kOp) AddPlainCurrents(deck, run.vectors, placed);
   for (std::size_t i = 0; i < run.vectors.size(); ++i)
     if (auto vector = Place(std::move(run.vectors[i]), sweep && i == 0, deck.names))
       placed.push_back(std::move(*vector));

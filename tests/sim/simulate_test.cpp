@@ -37,6 +37,25 @@ TEST(Simulate, OperatingPointReadsDollarNamesAndKeepsTheNetlistsSpelling) {
   }
 }
 
+// A plain value's current is worked out from the voltages, an expression's and a tiny
+// resistance's come from ngspice: in series they must agree.
+TEST(Simulate, SeriesResistorsCarryOneCurrentHoweverItIsFound) {
+  const OperatingPoint point = OperatingPointOf(
+      Simulate("V_V1 IN 0 6\nR_A IN MID 1k\nR_B MID LOW {2k}\nR_C LOW 0 1m\nR_D LOW 0 1meg\n",
+               ParseAnalysis("op")));
+  ASSERT_EQ(point.currents.size(), 5u);
+  const double series = 6.0 / (1e3 + 2e3 + 1 / (1 / 1e-3 + 1 / 1e6));
+  const std::pair<const char*, double> expected[] = {{"V_V1", -series},
+                                                     {"R_A", series},
+                                                     {"R_B", series},
+                                                     {"R_C", series * (1 - 1e-9)},
+                                                     {"R_D", series * 1e-9}};
+  for (std::size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(point.currents[i].name, expected[i].first);
+    EXPECT_NEAR(point.currents[i].value, expected[i].second, 1e-6 * series) << expected[i].first;
+  }
+}
+
 TEST(Simulate, SweepsStartWithTheirScale) {
   const Results ac = Simulate(kDivider, ParseAnalysis("ac dec 10 1 1k"));
   ASSERT_NE(ac.Scale(), nullptr);
