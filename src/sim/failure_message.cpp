@@ -1,5 +1,6 @@
 #include "sim/failure_message.h"
 
+#include <cstdlib>
 #include <optional>
 
 namespace tw::sim {
@@ -81,6 +82,26 @@ std::optional<std::string> ErrorMessage(const std::vector<std::string>& log, std
   return Sentence("", reason);
 }
 
+// "Netlist line no. N:", then the reason on the next line of its own.
+std::optional<std::string> LineMessage(const std::vector<std::string>& log, const NameBook& names,
+                                       const std::vector<std::string>& lines) {
+  constexpr std::string_view kMarker = "! Netlist line no. ";
+  for (std::size_t i = 0; i + 1 < log.size(); ++i) {
+    if (!log[i].starts_with(kMarker)) continue;
+    const std::size_t number = std::strtoul(log[i].c_str() + kMarker.size(), nullptr, 10);
+    std::string reason;
+    for (std::size_t j = i + 1; j < log.size() && reason.empty(); ++j)
+      if (log[j].starts_with("! ") && !log[j].starts_with(kMarker)) reason = Trim(log[j].substr(2));
+    if (number == 0 || number > lines.size() || reason.empty()) continue;
+    const std::string& line = lines[number - 1];
+    const std::string first = line.substr(0, line.find_first_of(" \t"));
+    if (const auto* element = names.Element(LowerCase(first)))
+      return Sentence(" at element " + Quote(element->written), reason);
+    return Sentence(" on the line " + Quote(Trim(line)), reason);
+  }
+  return std::nullopt;
+}
+
 bool IsError(const std::string& line) {
   return line.starts_with("! ") &&
          (line.find("rror") != std::string::npos || line.find("aborted") != std::string::npos);
@@ -98,7 +119,9 @@ std::string Printable(std::string_view text, std::size_t maxLength) {
   return safe;
 }
 
-std::string FailureMessage(const std::vector<std::string>& log, const NameBook& names) {
+std::string FailureMessage(const std::vector<std::string>& log, const NameBook& names,
+                           const std::vector<std::string>& lines) {
+  if (auto message = LineMessage(log, names, lines)) return *message;
   for (const auto& line : log)
     if (line.starts_with("! "))
       if (auto message = NodeMessage(line.substr(2), names)) return *message;

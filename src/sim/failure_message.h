@@ -10,7 +10,9 @@ namespace tw::sim {
 
 // The user's message for a run ngspice did not finish: its reason, with the element or
 // node it names, spelled as in the netlist.
-std::string FailureMessage(const std::vector<std::string>& log, const NameBook& names);
+// `lines` are the deck's, which ngspice numbers from 1 when it blames a line.
+std::string FailureMessage(const std::vector<std::string>& log, const NameBook& names,
+                           const std::vector<std::string>& lines);
 
 // Text from ngspice or a drawing made safe for a terminal and a message box: printable
 // ASCII only, at most maxLength characters.

@@ -40,7 +40,10 @@ class Engine {
       Collect(run);
     }
     run.log = TakeLog();
-    if (exited_) run.finished = false;
+    if (exited_) {
+      run.finished = false;
+      run.fatal = true;
+    }
     if (!exited_) {
       Command("destroy all");  // frees the vectors; the results are copied
       if (run.parsed) Command("remcirc");

@@ -17,6 +17,7 @@ struct RawRun {
   bool parsed = false;     // the circuit was read without an error
   bool finished = false;   // the analysis ran to its end
   bool cancelled = false;  // stopped on request
+  bool fatal = false;      // ngspice gave up for good: no further run in this process
   std::string plotType;    // "op", "ac", "dc", "tran", or "" when none was made
   std::vector<RawVector> vectors;
   std::vector<std::string> log;  // ngspice's messages, "stderr" ones starting with "! "

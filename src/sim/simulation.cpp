@@ -108,7 +108,11 @@ Results Simulate(std::string_view netlist, const Analysis& analysis,
   const Deck deck = BuildDeck(netlist, analysis);
   RawRun run = RunDeck(deck.lines, cancel);
   if (run.cancelled) throw SimulationError("The simulation was cancelled.");
-  if (!run.parsed || !run.finished) throw SimulationError(FailureMessage(run.log, deck.names));
+  if (!run.parsed || !run.finished) {
+    std::string message = FailureMessage(run.log, deck.names, deck.lines);
+    if (run.fatal) message += " ngspice cannot simulate again until the program is started again.";
+    throw SimulationError(message);
+  }
 
   Results results;
   results.kind = KindOf(run.plotType, analysis.kind);

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -101,6 +103,23 @@ TEST(Simulate, FailuresNameTheElementOrNodeNgspiceBlames) {
     const std::string failure = FailureOf(netlist);
     EXPECT_EQ(failure.substr(0, message.size()), message) << failure;
   }
+}
+
+// A malformed brace expression (a potentiometer with a value that is no number, say)
+// makes ngspice give up for the rest of the process: in a child process of its own here.
+TEST(SimulateDeathTest, ABadExpressionNamesItsElementAndEndsTheSimulator) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        std::fprintf(stderr, "%s\n",
+                     FailureOf("V_V1 IN 0 5\nRT_P1 IN 0 {(abc*0.25)+.001}\n").c_str());
+        std::fprintf(stderr, "%s\n", FailureOf(kDivider).c_str());
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0),
+      "The simulation failed at element \"RT_P1\": Undefined parameter \\[abc\\]\\. ngspice cannot "
+      "simulate again until the program is started again\\.\n"
+      "ngspice stopped after a fatal error and cannot simulate again; start the program again\\.");
 }
 
 TEST(Simulate, AFailureLeavesTheSimulatorReadyForTheNext) {
