@@ -135,6 +135,10 @@ Results Simulate(std::string_view netlist, const Analysis& analysis,
       continue;
     results.vectors.push_back(std::move(entry.vector));
   }
+  // ngspice calls a DC sweep's scale "v-sweep"; the swept source says more.
+  if (results.kind == AnalysisKind::kDc && !results.vectors.empty() &&
+      results.vectors.front().quantity == Quantity::kScale && !analysis.arguments.empty())
+    results.vectors.front().name = analysis.arguments.front();
   return results;
 }
 

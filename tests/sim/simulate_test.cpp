@@ -70,6 +70,7 @@ TEST(Simulate, SweepsStartWithTheirScale) {
 
   const Results dc = Simulate(kDivider, ParseAnalysis("dc V_V1 0 6 1.5"));
   ASSERT_NE(dc.Scale(), nullptr);
+  EXPECT_EQ(dc.Scale()->name, "V_V1");
   const Vector* swept = dc.Find("$N0001", Quantity::kVoltage);
   ASSERT_NE(swept, nullptr);
   const std::vector<double> expected{0, 1, 2, 3, 4};
