@@ -16,6 +16,7 @@ namespace {
 // A huge circuit can make ngspice talk at length; the first lines say what went wrong.
 constexpr std::size_t kMaxLogLines = 2000;
 constexpr auto kCancelPoll = std::chrono::milliseconds(20);
+constexpr auto kStartWait = std::chrono::seconds(2);
 
 class Engine {
  public:
@@ -84,12 +85,18 @@ class Engine {
     {
       std::lock_guard lock(stateMutex_);
       idle_ = false;
+      threadStarted_ = false;
     }
     Command("bg_run");
     bool halted = false;
+    const auto since = std::chrono::steady_clock::now();
     std::unique_lock lock(stateMutex_);
     while (!idle_) {
       stateChanged_.wait_for(lock, kCancelPoll);
+      // A thread that never started (ngspice refused the run) never reports its end.
+      if (!threadStarted_ && !ngSpice_running() &&
+          std::chrono::steady_clock::now() - since > kStartWait)
+        break;
       if (!halted && cancel != nullptr && cancel->load()) {
         lock.unlock();
         Command("bg_halt");  // returns once ngspice's thread has stopped
@@ -167,6 +174,7 @@ class Engine {
     {
       std::lock_guard lock(engine.stateMutex_);
       engine.idle_ = idle;
+      if (!idle) engine.threadStarted_ = true;
     }
     engine.stateChanged_.notify_all();
     return 0;
@@ -190,6 +198,7 @@ class Engine {
   std::mutex stateMutex_;
   std::condition_variable stateChanged_;
   bool idle_ = true;
+  bool threadStarted_ = false;
   std::atomic<bool> exited_ = false;
   std::vector<std::string> log_;
 };
