@@ -72,8 +72,11 @@ void SimulateCommand::Run(sim::AnalysisKind kind) {
                                   QStringLiteral("Cancel"), 0, 0, owner_);
   progress_->setWindowTitle(QStringLiteral("Simulate"));
   progress_->setMinimumDuration(300);
+  cancelled_ = false;
   connect(progress_, &QProgressDialog::canceled, this, [this] {
-    if (job_ != nullptr) job_->Cancel();
+    if (job_ == nullptr) return;
+    cancelled_ = true;
+    job_->Cancel();
   });
   job_ = std::make_unique<SimulationJob>(
       *netlist, analysis, [this, analysis, probes](const SimulationJob::Outcome& outcome) {
@@ -87,7 +90,7 @@ void SimulateCommand::Finished(const SimulationJob::Outcome& outcome, const sim:
   job_.release()->deleteLater();
   if (progress_ != nullptr) progress_->deleteLater();
   if (outcome.results == nullptr) {
-    Fail(outcome.error);
+    if (!cancelled_) Fail(outcome.error);  // a Cancel needs no message
     return;
   }
   try {

@@ -40,6 +40,7 @@ class SimulateCommand : public QObject {
   std::unique_ptr<SimulationJob> job_;
   QPointer<QProgressDialog> progress_;
   bool labelsShown_ = false;
+  bool cancelled_ = false;
 };
 
 }  // namespace tw::ui

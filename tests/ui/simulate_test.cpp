@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTest>
 
 #include "ui/plot_window.h"
@@ -117,6 +119,30 @@ TEST_F(Simulate, AcSweepAsksForTheRangeAndPlotsTheCheckedNodes) {
   }
   EXPECT_FALSE(plot->grab().isNull());
   plot->close();
+}
+
+TEST_F(Simulate, CancelStopsALongTransientWithoutAMessage) {
+  StartOn("rc_lowpass");
+  SetFieldText("txtFileName", WorkPath("lp.net"));
+  WhenModalNamed("tw::ui::SweepDialog", [](QWidget* window) {
+    window->findChild<QLineEdit*>("sweep")->setText("tran 10n 100m");  // minutes of work
+    static_cast<QDialog*>(window)->accept();
+  });
+  FrmMain& dialog = *program_->MainDialog();
+  dialog.Simulate(sim::AnalysisKind::kTran);
+  ASSERT_TRUE(dialog.Simulation().Busy());
+  QProgressDialog* progress = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    progress = dialog.findChild<QProgressDialog*>();
+    return progress != nullptr && progress->isVisible();
+  }));
+  auto* cancel = progress->findChild<QPushButton*>();
+  ASSERT_NE(cancel, nullptr);
+  QTest::mouseClick(cancel, Qt::LeftButton);
+  ASSERT_TRUE(WaitFor([&] { return !dialog.Simulation().Busy(); }));
+  EXPECT_THAT(messages_.shown, IsEmpty());
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    EXPECT_EQ(qobject_cast<PlotWindow*>(widget), nullptr);
 }
 
 }  // namespace
