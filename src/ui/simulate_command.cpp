@@ -1,6 +1,7 @@
 #include "ui/simulate_command.h"
 
 #include <QProgressDialog>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -15,6 +16,7 @@ namespace {
 
 // The netlist was written by the run just now; the bound guards against a file swapped in.
 constexpr std::uintmax_t kMaxNetlistBytes = 512ull << 20;
+constexpr int kShowProgressMs = 300;
 
 std::optional<std::string> ReadNetlist(const std::string& path) {
   std::error_code ec;
@@ -71,7 +73,9 @@ void SimulateCommand::Run(sim::AnalysisKind kind) {
   progress_ = new QProgressDialog(QStringLiteral("Simulating in ngspice..."),
                                   QStringLiteral("Cancel"), 0, 0, owner_);
   progress_->setWindowTitle(QStringLiteral("Simulate"));
-  progress_->setMinimumDuration(300);
+  // A busy window's own delay does not take a new duration once it has started: a short
+  // simulation ends before this shows it, a long one offers Cancel early.
+  QTimer::singleShot(kShowProgressMs, progress_.data(), &QProgressDialog::show);
   cancelled_ = false;
   connect(progress_, &QProgressDialog::canceled, this, [this] {
     if (job_ == nullptr) return;
