@@ -10,6 +10,7 @@
 #include "cli_epoch.h"
 #include "cli_highlight.h"
 #include "cli_services.h"
+#include "cli_simulate.h"
 #include "drafton/drawing_reader.h"
 #include "drafton/drawio_reader.h"
 #include "drafton/inprocess_host.h"
@@ -128,6 +129,8 @@ int RunCli(const std::vector<std::string>& args, CliEnvironment& env) {
   CLI::App app("Converts a circuit drawing into a SPICE netlist.", "tracewright-cli");
   CliOptions o;
   DefineOptions(app, o);
+  SimulateOptions simulate;
+  DefineSimulateOptions(app, simulate);
   try {
     std::vector<std::string> reversed(args.rbegin(), args.rend() - 1);
     app.parse(reversed);
@@ -140,6 +143,8 @@ int RunCli(const std::vector<std::string>& args, CliEnvironment& env) {
   } catch (const CLI::ParseError& error) {
     return UsageError(env, std::string(error.what()) + "\nRun with --help for more information.");
   }
+
+  if (auto problem = CheckSimulateOptions(simulate)) return UsageError(env, *problem);
 
   std::optional<long long> epoch;
   if (env.sourceDateEpoch) {
@@ -179,6 +184,8 @@ int RunCli(const std::vector<std::string>& args, CliEnvironment& env) {
   GenerateNetlist(ctx);
   if (!ctx.State.ContinueRun) return kExitStopped;
   if (o.verbose) ReportWritten(env, ctx.Options.OutputPath);
+  if (!simulate.analysis.empty())
+    return RunSimulation(simulate, ctx.Options.OutputPath, o.prefix, env);
   if (env.endWhenWritten) EndProcess(env, kExitWritten);
   return kExitWritten;
 }

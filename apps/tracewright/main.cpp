@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "bus_labels.h"
 #include "drafton/remote/bus_host.h"
 #include "run/draftonreg.h"
 #include "run/regional_clock.h"
@@ -41,7 +42,10 @@ int main(int argc, char** argv) {
   services.helpFolders = tw::ui::HelpComponent::InstalledHelpFolders();
   services.endProgram = [] { QCoreApplication::quit(); };
   services.startupEcho = &std::cerr;
+  BusLabels labels;
+  services.labels = &labels;
   tw::ui::DialogProgram program(std::move(services));
+  labels.Attach(program.Context());
 
   tw::HostRegistry registry;
   registry.Register(tw::kDraftonProgId, drafton::remote::MakeBusHostProvider());

@@ -36,6 +36,10 @@ void DrawingWindow::SelectionChanged() {
   canvases_.at(doc_.state->ActivePageIndex())->SelectionChanged();
 }
 
+void DrawingWindow::AnnotationsChanged() {
+  for (PageCanvas* canvas : canvases_) canvas->update();
+}
+
 void DrawingWindow::ShowActivePage() {
   const int index = static_cast<int>(doc_.state->ActivePageIndex());
   if (tabs_->currentIndex() != index) tabs_->setCurrentIndex(index);

@@ -22,6 +22,7 @@ class DrawingWindow : public QWidget {
   ObjectId DocumentId() const { return doc_.id; }
   OpenDocument& Document() const { return doc_; }
   void SelectionChanged();
+  void AnnotationsChanged();
   // Brings the document's active page to the front.
   void ShowActivePage();
   void ZoomBy(double factor);

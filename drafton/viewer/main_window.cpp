@@ -233,6 +233,10 @@ void MainWindow::SelectionChanged(OpenDocument& doc) {
   UpdateStatus();
 }
 
+void MainWindow::AnnotationsChanged(OpenDocument& doc) {
+  if (DrawingWindow* window = WindowOf(doc.id)) window->AnnotationsChanged();
+}
+
 void MainWindow::ActivePageChanged(OpenDocument& doc) {
   if (DrawingWindow* window = WindowOf(doc.id)) window->ShowActivePage();
 }

@@ -37,6 +37,7 @@ class MainWindow : public QMainWindow, public WorkspaceObserver {
   void DocumentOpened(OpenDocument& doc) override;
   void DocumentClosing(OpenDocument& doc) override;
   void SelectionChanged(OpenDocument& doc) override;
+  void AnnotationsChanged(OpenDocument& doc) override;
   void ActivePageChanged(OpenDocument& doc) override;
   void ActiveWindowChanged(ObjectId window) override;
   void ShapeDataShownChanged(bool shown) override;

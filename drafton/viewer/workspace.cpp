@@ -7,6 +7,7 @@
 
 #include "drafton/drawing_reader.h"
 #include "drafton/drawio_reader.h"
+#include "run/host.h"
 
 namespace drafton::viewer {
 namespace {
@@ -60,6 +61,33 @@ OpenDocument& Workspace::Open(DrawingData drawing, const std::string& path) {
   Notify([&](WorkspaceObserver& o) { o.DocumentOpened(opened); });
   Activate(opened.id);
   return opened;
+}
+
+void Workspace::Annotate(OpenDocument& doc,
+                         const std::vector<std::pair<std::uint32_t, std::string>>& texts) {
+  for (const auto& [shape, text] : texts) {
+    if (doc.ShapeById(shape) == nullptr)
+      throw tw::host::HostError("the document \"" + doc.Name() + "\" has no shape with the id " +
+                                std::to_string(shape));
+    if (text.size() > kMaxAnnotationBytes)
+      throw tw::host::HostError("the annotation of the shape \"" + doc.ShapeById(shape)->Name() +
+                                "\" is longer than " + std::to_string(kMaxAnnotationBytes) +
+                                " bytes");
+    if (std::any_of(text.begin(), text.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }))
+      throw tw::host::HostError("the annotation of the shape \"" + doc.ShapeById(shape)->Name() +
+                                "\" holds a control character");
+  }
+  if (texts.empty()) return;
+  doc.annotations.resize(doc.dataById.size());
+  for (const auto& [shape, text] : texts) doc.annotations[shape] = text;
+  Notify([&](WorkspaceObserver& o) { o.AnnotationsChanged(doc); });
+}
+
+void Workspace::ClearAnnotations(OpenDocument& doc) {
+  if (doc.annotations.empty()) return;
+  doc.annotations.clear();
+  Notify([&](WorkspaceObserver& o) { o.AnnotationsChanged(doc); });
 }
 
 OpenDocument* Workspace::FindByPath(const std::string& path) const {

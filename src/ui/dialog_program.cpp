@@ -22,7 +22,7 @@ DialogProgram::~DialogProgram() {
 bool DialogProgram::Start(const HostRegistry& registry) {
   if (!Attach(registry)) return false;
   MainDialogServices dialog{services_.desktop, services_.settings, services_.helpFolders,
-                            services_.endProgram};
+                            services_.endProgram, services_.labels};
   main_ = std::make_unique<FrmMain>(ctx_, std::move(dialog));
   ui_->AttachMain(main_.get());
   main_->show();

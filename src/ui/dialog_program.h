@@ -23,6 +23,7 @@ struct ProgramServices {
   QStringList helpFolders;
   std::function<void()> endProgram;
   std::ostream* startupEcho = nullptr;  // where the start-up messages are also written
+  DrawingLabels* labels = nullptr;      // where Simulate puts an operating point's readings
 };
 
 // The dialogs program: one run context wired to the Qt windows. Start attaches to Drafton

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
@@ -15,6 +16,7 @@
 #include "ui/dialog_fonts.h"
 #include "ui/dialog_settings.h"
 #include "ui/help.h"
+#include "ui/simulate_command.h"
 #include "ui/twips.h"
 
 namespace tw::ui {
@@ -86,6 +88,8 @@ FrmMain::FrmMain(RunContext& ctx, MainDialogServices services)
   const double dpi = ScreenDpi(this);
   setFixedSize(TwipsToPixels(5760, dpi), TwipsToPixels(5295, dpi));
   BuildControls();
+  simulate_ = std::make_unique<SimulateCommand>(ctx_, services_.labels, this);
+  BuildSimulateButton();
   LoadStrings(ctx_);
   LoadSettings();
 }
@@ -141,6 +145,55 @@ void FrmMain::BuildControls() {
   connect(help, &QPushButton::clicked, this, &FrmMain::OnHelp);
   connect(finish, &QPushButton::clicked, this, &FrmMain::OnFinish);
   connect(cancel, &QPushButton::clicked, this, &FrmMain::reject);
+}
+
+// Passes everything to the program's windows but the completion dialog: after Simulate the
+// main dialog comes back instead.
+class WithoutCompletion : public RunUi {
+ public:
+  explicit WithoutCompletion(RunUi& inner) : inner_(inner) {}
+  bool MainDialogExists() const override { return inner_.MainDialogExists(); }
+  void SetMainTopmost(bool topmost) override { inner_.SetMainTopmost(topmost); }
+  void SetBusy(bool busy) override { inner_.SetBusy(busy); }
+  float MainLeft() const override { return inner_.MainLeft(); }
+  float MainTop() const override { return inner_.MainTop(); }
+  void HideMain() override { inner_.HideMain(); }
+  void ShowMain() override { inner_.ShowMain(); }
+  void ProcessEvents() override { inner_.ProcessEvents(); }
+  void ShowCompletion() override { inner_.ShowMain(); }
+
+ private:
+  RunUi& inner_;
+};
+
+FrmMain::~FrmMain() = default;
+
+void FrmMain::BuildSimulateButton() {
+  auto* simulate =
+      Make<QPushButton>(this, "cmdSimulate", 1785, 4800, 1155, 375, QStringLiteral("&Simulate"));
+  auto* menu = new QMenu(simulate);
+  menu->setObjectName(QStringLiteral("mnuSimulate"));
+  menu->addAction(QStringLiteral("&Operating point"), this,
+                  [this] { Simulate(sim::AnalysisKind::kOp); });
+  menu->addAction(QStringLiteral("&AC sweep..."), this,
+                  [this] { Simulate(sim::AnalysisKind::kAc); });
+  menu->addAction(QStringLiteral("&Transient..."), this,
+                  [this] { Simulate(sim::AnalysisKind::kTran); });
+  simulate->setMenu(menu);
+}
+
+void FrmMain::Simulate(sim::AnalysisKind kind) {
+  if (running_ || ended_ || simulate_->Busy()) return;
+  running_ = true;
+  simulate_->ClearLabels();
+  CopyFieldsToOptions();
+  RunUi* programUi = ctx_.Services.Ui;
+  WithoutCompletion ui(*programUi);
+  ctx_.Services.Ui = &ui;
+  GenerateNetlist(ctx_);
+  ctx_.Services.Ui = programUi;
+  running_ = false;
+  if (ctx_.State.ContinueRun) simulate_->Run(kind);
 }
 
 void FrmMain::LoadSettings() {
