@@ -6,7 +6,7 @@
 #include "extract/collect_shapes.h"
 #include "extract/resolve_nodes.h"
 #include "ladder.h"
-#include "run/netlist_main.h"
+#include "driver/netlist_main.h"
 
 namespace {
 

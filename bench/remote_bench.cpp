@@ -17,7 +17,7 @@
 #include "drafton/remote/bus_host.h"
 #include "drafton/remote/bus_names.h"
 #include "ladder.h"
-#include "run/netlist_main.h"
+#include "driver/netlist_main.h"
 
 // A whole conversion (GenerateNetlist, error checking on, so the end pass changes the
 // selection of every shape) of a ladder drawing, in process and through a running viewer on

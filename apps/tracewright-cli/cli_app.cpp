@@ -8,8 +8,8 @@
 #include "cli_services.h"
 #include "drafton/drawing_reader.h"
 #include "drafton/inprocess_host.h"
-#include "run/draftonreg.h"
-#include "run/netlist_main.h"
+#include "driver/draftonreg.h"
+#include "driver/netlist_main.h"
 #include "run/regional_clock.h"
 
 namespace tw::cli {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "drafton/remote/bus_host.h"
-#include "run/draftonreg.h"
+#include "driver/draftonreg.h"
 #include "run/regional_clock.h"
 #include "ui/dialog_program.h"
 #include "ui/help.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "run/draftonreg.h"
+#include "driver/draftonreg.h"
 
 namespace drafton::remote {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "extract/collect_progress.h"
-#include "run/netlist_main.h"
+#include "driver/netlist_main.h"
 
 namespace tw::collect {
 namespace {

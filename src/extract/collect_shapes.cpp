@@ -15,7 +15,7 @@
 #include "extract/collect_points.h"
 #include "extract/collect_progress.h"
 #include "model/text.h"
-#include "run/netlist_main.h"
+#include "driver/netlist_main.h"
 
 namespace tw {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "extract/resolve_steps.h"
 #include "model/text.h"
-#include "run/netlist_main.h"
+#include "driver/netlist_main.h"
 
 namespace tw::resolve {
 namespace {

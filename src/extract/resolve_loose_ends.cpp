@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "extract/resolve_steps.h"
-#include "run/netlist_main.h"
+#include "driver/netlist_main.h"
 
 namespace tw::resolve {
 namespace {

@@ -5,7 +5,7 @@
 #include "output/file_charset.h"
 #include "output/netlist_builder.h"
 #include "output/output_files.h"
-#include "run/netlist_main.h"
+#include "driver/netlist_main.h"
 
 namespace tw {
 namespace {

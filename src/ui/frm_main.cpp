@@ -11,7 +11,7 @@
 #include <QScreen>
 #include <cstdint>
 
-#include "run/netlist_main.h"
+#include "driver/netlist_main.h"
 #include "ui/dialog_fonts.h"
 #include "ui/dialog_settings.h"
 #include "ui/help.h"

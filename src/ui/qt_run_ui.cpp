@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "run/netlist_main.h"
+#include "driver/netlist_main.h"
 #include "ui/frm_done.h"
 #include "ui/frm_main.h"
 #include "ui/view_output.h"

@@ -10,7 +10,7 @@
 
 #include "bus_support.h"
 #include "drafton/remote/wire_format.h"
-#include "run/draftonreg.h"
+#include "driver/draftonreg.h"
 #include "support/run_fixture.h"
 
 namespace drafton::testing {

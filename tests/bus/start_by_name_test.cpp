@@ -7,7 +7,7 @@
 #include <csignal>
 
 #include "bus_support.h"
-#include "run/draftonreg.h"
+#include "driver/draftonreg.h"
 #include "support/run_fixture.h"
 
 namespace drafton::testing {

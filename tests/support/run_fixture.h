@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "drafton/inprocess_host.h"
-#include "run/netlist_main.h"
+#include "driver/netlist_main.h"
 #include "run/run_context.h"
 
 namespace tw::testing {

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "run/netlist_main.h"
+#include "driver/netlist_main.h"
 #include "support/run_fixture.h"
 #include "ui/message_box.h"
 #include "ui_fixture.h"

@@ -1,4 +1,4 @@
-#include "run/netlist_main.h"
+#include "driver/netlist_main.h"
 
 #include <exception>
 #include <string>

@@ -15,7 +15,7 @@ namespace {
 TEST(ValueMarkers, TheUsersOwnLettersAreNeverCut) {
   testing::ScratchDir scratch("markers");
   testing::TestRun run;
-  run.Open("run/fixtures/own_letters.drafton.json");
+  run.Open("driver/fixtures/own_letters.drafton.json");
   run.app->SelectAllTopLevel();
   run.ctx.Options.OutputPath = (scratch.path() / "out.net").string();
 

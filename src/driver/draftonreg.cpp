@@ -1,8 +1,8 @@
-#include "run/draftonreg.h"
+#include "driver/draftonreg.h"
 
 #include <exception>
 
-#include "run/netlist_main.h"
+#include "driver/netlist_main.h"
 
 namespace tw {
 namespace {

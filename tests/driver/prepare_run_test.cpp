@@ -18,7 +18,7 @@ using testing::TestRun;
 class PrepareRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    run_.Open("run/fixtures/circuit.drafton.json");
+    run_.Open("driver/fixtures/circuit.drafton.json");
     run_.ctx.Options.OutputPath = (dir_ / "out.net").string();
   }
 
@@ -71,7 +71,7 @@ TEST_F(PrepareRunTest, EachFailedCheckShowsItsMessageAndSavesNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TestRun run;
-    run.Open("run/fixtures/circuit.drafton.json");
+    run.Open("driver/fixtures/circuit.drafton.json");
     run.ctx.Options.OutputPath = (dir_ / "out.net").string();
     c.arrange(run, dir_);
     PrepareRun(run.ctx);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "run/draftonreg.h"
+#include "driver/draftonreg.h"
 #include "support/run_fixture.h"
 
 namespace tw {

@@ -61,7 +61,7 @@ class LoggingMessages : public MessageBox {
 class GenerateNetlistTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    run_.Open("run/fixtures/circuit.drafton.json");
+    run_.Open("driver/fixtures/circuit.drafton.json");
     run_.ctx.Services.Ui = &ui_;
     run_.ctx.Services.Progress = &progress_;
     run_.ctx.Services.Messages = &messages_;
