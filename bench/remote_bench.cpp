@@ -16,8 +16,8 @@
 #include "drafton/inprocess_host.h"
 #include "drafton/remote/bus_host.h"
 #include "drafton/remote/bus_names.h"
-#include "ladder.h"
 #include "driver/netlist_main.h"
+#include "ladder.h"
 
 // A whole conversion (GenerateNetlist, error checking on, so the end pass changes the
 // selection of every shape) of a ladder drawing, in process and through a running viewer on
@@ -27,7 +27,7 @@ namespace {
 
 class SilentMessages : public tw::MessageBox {
  public:
-  int Show(const std::string&, int, const std::string&) override { return tw::msg::kOk; }
+  int Show(const std::string&, int, const std::string&) override { return tw::Answer::kOk; }
 };
 
 class FixedClock : public tw::Clock {
@@ -55,9 +55,9 @@ void Convert(benchmark::State& state, const std::shared_ptr<tw::host::Applicatio
   tw::LoadStrings(ctx);
   ctx.HostApp = host;
   state.ResumeTiming();
-  tw::GenerateNetlist(ctx);
+  const tw::StageOutcome stop = tw::GenerateNetlist(ctx);
   state.PauseTiming();
-  if (!ctx.State.ContinueRun) state.SkipWithError("the ladder did not convert");
+  if (stop) state.SkipWithError("the ladder did not convert");
   state.counters["shapes"] = ctx.State.ShapeCount;
 }
 

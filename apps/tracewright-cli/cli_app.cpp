@@ -75,6 +75,19 @@ std::optional<std::string> ApplySelection(drafton::InProcessApplication& app, co
 
 }  // namespace
 
+int ExitStatusOf(StopKind kind) {
+  switch (kind) {
+    case StopKind::kFailedCheck:
+    case StopKind::kDrawingError:
+    case StopKind::kCancelled:
+    case StopKind::kHostFailure:
+    case StopKind::kWriteFailure:
+    case StopKind::kInternalError:
+      return kExitStopped;
+  }
+  return kExitStopped;
+}
+
 std::string DefaultOutputPath(const std::string& drawingPath) {
   constexpr std::string_view kNativeExtension = ".drafton.json";
   std::string name = std::filesystem::path(drawingPath).filename().string();
@@ -133,8 +146,8 @@ int RunCli(const std::vector<std::string>& args, CliEnvironment& env) {
   registry.Register(kDraftonProgId, std::make_shared<FixedHostProvider>(drawing));
   if (!Main(ctx, registry)) return kExitStopped;
   LoadStrings(ctx);
-  GenerateNetlist(ctx);
-  return ctx.State.ContinueRun ? kExitWritten : kExitStopped;
+  const StageOutcome stop = GenerateNetlist(ctx);
+  return stop ? ExitStatusOf(stop->kind) : kExitWritten;
 }
 
 }  // namespace tw::cli

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "run/report.h"
+
 namespace tw::cli {
 
 inline constexpr int kExitWritten = 0;
@@ -20,6 +22,10 @@ struct CliEnvironment {
   bool errIsTerminal = false;
   std::optional<std::string> sourceDateEpoch;
 };
+
+// The exit status of a run that stopped: every kind is "the run stopped" (1); bad usage
+// and unreadable drawings (2) are found before a run starts.
+int ExitStatusOf(StopKind kind);
 
 // Runs the batch conversion; args[0] is the program name. Returns the exit status.
 int RunCli(const std::vector<std::string>& args, CliEnvironment& env);

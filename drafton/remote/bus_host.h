@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "driver/draftonreg.h"
+#include "run/host_provider.h"
 
 namespace drafton::remote {
 

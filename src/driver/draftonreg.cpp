@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "driver/netlist_main.h"
+#include "run/report.h"
 
 namespace tw {
 namespace {
@@ -48,9 +48,8 @@ bool Main(RunContext& ctx, const HostRegistry& registry) {
     ctx.State.RestorePosition = false;
     return true;
   }
-  ShowMessage(ctx, ctx.Table.Get(text_id::kNoDrafton), msg::kStop,
-              ctx.Table.Get(text_id::kErrorTitle));
-  ctx.State.ContinueRun = false;
+  ShowMessage(ctx, Message{ctx.Table.Get(text_id::kNoDrafton), std::nullopt, MessageStyle::kStop,
+                           ctx.Table.Get(text_id::kErrorTitle)});
   return false;
 }
 

@@ -6,35 +6,14 @@
 #include <string>
 
 #include "run/host.h"
+#include "run/host_provider.h"
 #include "run/run_context.h"
 
 namespace tw {
 
-inline constexpr const char* kDraftonProgId = "drafton.application";
-
 // AttachHost results.
 inline constexpr std::int16_t kHostHeld = 7;
 inline constexpr std::int16_t kNoHost = 5;
-
-// A way to reach Drafton: its running instance, or a new one. Either may throw.
-class HostProvider {
- public:
-  virtual ~HostProvider() = default;
-  virtual std::shared_ptr<host::Application> GetRunning() = 0;
-  virtual std::shared_ptr<host::Application> Create() = 0;
-};
-
-// Serves an application that is already open (a drawing read in process) as the running
-// Drafton; it cannot start another.
-class FixedHostProvider : public HostProvider {
- public:
-  explicit FixedHostProvider(std::shared_ptr<host::Application> app) : app_(std::move(app)) {}
-  std::shared_ptr<host::Application> GetRunning() override { return app_; }
-  std::shared_ptr<host::Application> Create() override { return nullptr; }
-
- private:
-  std::shared_ptr<host::Application> app_;
-};
 
 // The host providers by ProgID, as the program registers them at start.
 class HostRegistry {

@@ -7,38 +7,33 @@
 #include "extract/resolve_nodes.h"
 #include "output/netlist_writer.h"
 #include "run/file_probe.h"
+#include "run/report.h"
 
 namespace tw {
 namespace {
 
 constexpr const char* kSettingsSection = "Paths";
 
-// Shows a check's message and clears the continue flag.
-void FailCheck(RunContext& ctx, int promptId, int style, int titleId) {
-  ShowMessage(ctx, ctx.Texts.Get(promptId), style, ctx.Texts.Get(titleId));
-  ctx.State.ContinueRun = false;
+RunStop FailedCheck(const RunContext& ctx, int promptId, MessageStyle style, int titleId) {
+  return {StopKind::kFailedCheck,
+          Message{ctx.Texts.Get(promptId), std::nullopt, style, ctx.Texts.Get(titleId)}};
 }
 
-void FailInformation(RunContext& ctx, int promptId) {
-  FailCheck(ctx, promptId, msg::kInformation, text_id::kProductTitle);
+RunStop FailInformation(const RunContext& ctx, int promptId) {
+  return FailedCheck(ctx, promptId, MessageStyle::kInformation, text_id::kProductTitle);
 }
 
-void FailError(RunContext& ctx, int promptId) {
-  FailCheck(ctx, promptId, msg::kStop, text_id::kErrorTitle);
+RunStop FailError(const RunContext& ctx, int promptId) {
+  return FailedCheck(ctx, promptId, MessageStyle::kStop, text_id::kErrorTitle);
 }
 
-// The Drafton checks of PrepareRun; false when one failed and was reported.
-bool CheckDrawingAndSelection(RunContext& ctx) {
+// The Drafton checks of PrepareRun.
+StageOutcome CheckDrawingAndSelection(RunContext& ctx) {
   auto& app = *ctx.HostApp;
-  if (app.GetDocuments()->Count() == 0) {
-    FailError(ctx, text_id::kNoDrawing);
-    return false;
-  }
+  if (app.GetDocuments()->Count() == 0) return FailError(ctx, text_id::kNoDrawing);
   auto window = app.ActiveWindow();
-  if (window->Type() != host::Window::kDrawingWindow) {
-    FailError(ctx, text_id::kNotDrawingWindow);
-    return false;
-  }
+  if (window->Type() != host::Window::kDrawingWindow)
+    return FailError(ctx, text_id::kNotDrawingWindow);
   auto& state = ctx.State;
   state.ShapeList = window->Selection();
   state.ShapeCount = state.ShapeList->Count();
@@ -48,11 +43,8 @@ bool CheckDrawingAndSelection(RunContext& ctx) {
     state.ShapeCount = state.ShapeList->Count();
     state.ShapeListIsGroup = true;
   }
-  if (state.ShapeCount == 0) {
-    FailInformation(ctx, text_id::kNoSelection);
-    return false;
-  }
-  return true;
+  if (state.ShapeCount == 0) return FailInformation(ctx, text_id::kNoSelection);
+  return std::nullopt;
 }
 
 void SaveSettings(RunContext& ctx) {
@@ -67,42 +59,29 @@ void SaveSettings(RunContext& ctx) {
 
 // Runs one stage under the rule that no error escapes it.
 template <typename Stage>
-void RunStage(RunContext& ctx, Stage stage) {
-  if (!ctx.State.ContinueRun) return;
+StageOutcome RunStage(RunContext& ctx, Stage stage) {
   try {
-    stage(ctx);
+    return stage(ctx);
   } catch (const host::HostError& error) {
-    StopOnHostError(ctx, error.what());
+    return HostFailure(ctx, error.what());
   } catch (const std::exception& error) {
-    StopRun(ctx, std::string("Internal error: ") + error.what());
+    return RunStop{StopKind::kInternalError,
+                   Message{std::string("Internal error: ") + error.what(), std::nullopt,
+                           MessageStyle::kStop, ctx.Texts.Get(text_id::kErrorTitle)}};
   }
+}
+
+// The stages in their order; the first that stops the run ends it.
+StageOutcome RunStages(RunContext& ctx) {
+  if (auto stop = RunStage(ctx, CollectShapes)) return stop;
+  if (auto stop = RunStage(ctx, ResolveNodes)) return stop;
+  return RunStage(ctx, WriteNetlist);
 }
 
 }  // namespace
 
-int ShowMessage(RunContext& ctx, const std::string& prompt, int style, const std::string& title) {
-  RunUi* ui = ctx.Services.Ui;
-  const bool aroundMain = ui != nullptr && ui->MainDialogExists();
-  if (aroundMain) ui->SetMainTopmost(false);
-  const int answer = ctx.Services.Messages->Show(prompt, style, title);
-  if (aroundMain) ui->SetMainTopmost(true);
-  return answer;
-}
-
-void StopRun(RunContext& ctx, const std::string& prompt) {
-  ShowMessage(ctx, prompt, msg::kStop, ctx.Texts.Get(text_id::kErrorTitle));
-  ctx.State.ContinueRun = false;
-}
-
-void StopOnHostError(RunContext& ctx, const std::string& detail) {
-  StopRun(ctx, ctx.Texts.Get(text_id::kHostFailed) + "\r\r" + detail);
-}
-
-void LoadStrings(RunContext& ctx) { ctx.Texts.Load(ctx.Table); }
-
-void PrepareRun(RunContext& ctx) {
+StageOutcome PrepareRun(RunContext& ctx) {
   ctx.Model.Clear();
-  ctx.State.ContinueRun = true;
   ctx.State.ShapeList.reset();
   ctx.State.ShapeCount = 0;
   ctx.State.ShapeListIsGroup = false;
@@ -111,16 +90,16 @@ void PrepareRun(RunContext& ctx) {
   if (!ctx.Options.HeaderPath.empty() && !CanReadFile(ctx.Options.HeaderPath))
     return FailInformation(ctx, text_id::kHeaderNotFound);
   try {
-    if (!CheckDrawingAndSelection(ctx)) return;
+    if (auto failed = CheckDrawingAndSelection(ctx)) return failed;
   } catch (const host::HostError& error) {
-    StopOnHostError(ctx, error.what());
-    return;
+    return HostFailure(ctx, error.what());
   }
   ctx.Services.Progress->SetRange(0.0f, static_cast<float>(ctx.State.ShapeCount));
   SaveSettings(ctx);
+  return std::nullopt;
 }
 
-void GenerateNetlist(RunContext& ctx) {
+StageOutcome GenerateNetlist(RunContext& ctx) {
   RunUi& ui = *ctx.Services.Ui;
   ProgressWindow& progress = *ctx.Services.Progress;
   ui.SetBusy(true);
@@ -129,23 +108,28 @@ void GenerateNetlist(RunContext& ctx) {
   ctx.State.SavedTop = ui.MainTop();
   ctx.State.RestorePosition = true;
 
-  PrepareRun(ctx);
+  // A failed check is shown before the progress window flashes up, as the stages' stops
+  // are shown over it.
+  StageOutcome stop = PrepareRun(ctx);
+  if (stop && stop->message) ShowMessage(ctx, *stop->message);
 
   ui.HideMain();
   ui.ProcessEvents();
   progress.Show();
 
-  RunStage(ctx, CollectShapes);
-  RunStage(ctx, ResolveNodes);
-  RunStage(ctx, WriteNetlist);
+  if (!stop) {
+    stop = RunStages(ctx);
+    if (stop && stop->message) ShowMessage(ctx, *stop->message);
+  }
 
   ui.SetBusy(false);
   progress.Unload();
-  if (ctx.State.ContinueRun) {
-    ui.ShowCompletion();
-  } else {
+  if (stop) {
     ui.ShowMain();
+  } else {
+    ui.ShowCompletion();
   }
+  return stop;
 }
 
 }  // namespace tw

@@ -5,7 +5,6 @@
 
 #include "extract/resolve_steps.h"
 #include "model/text.h"
-#include "driver/netlist_main.h"
 
 namespace tw::resolve {
 namespace {
@@ -50,10 +49,8 @@ class ShapeFinder {
 
 }  // namespace
 
-void Fail(RunContext& ctx, int textId, const std::string& detail) {
-  ShowMessage(ctx, ctx.Texts.Get(textId) + "\r\r" + detail, msg::kStop,
-              ctx.Texts.Get(text_id::kErrorTitle));
-  ctx.State.ContinueRun = false;
+RunStop Fail(const RunContext& ctx, int textId, const std::string& detail) {
+  return ErrorStop(ctx, StopKind::kDrawingError, textId, detail);
 }
 
 void HighlightShape(RunContext& ctx, const std::string& name) { HighlightShapes(ctx, {name}); }

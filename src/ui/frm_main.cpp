@@ -207,10 +207,10 @@ void FrmMain::OnFinish() {
   if (running_ || ended_) return;
   running_ = true;
   CopyFieldsToOptions();
-  GenerateNetlist(ctx_);
+  const StageOutcome stop = GenerateNetlist(ctx_);
   running_ = false;
   // The completion dialog has closed: the program's work is done.
-  if (ctx_.State.ContinueRun) EndProgram();
+  if (!stop) EndProgram();
 }
 
 void FrmMain::OnBrowse() {
@@ -227,8 +227,8 @@ void FrmMain::OnHelp() {
   HelpComponent help(*services_.desktop, services_.helpFolders);
   const QString helpFile = QString::fromStdString(ctx_.Table.Get(text_id::kHelpFile));
   if (const auto problem = help.Open(helpFile, kHelpStartTopic)) {
-    ShowMessage(ctx_, "The help could not be opened.\r\r" + problem->toStdString(), msg::kStop,
-                ctx_.Texts.Get(text_id::kErrorTitle));
+    ShowMessage(ctx_, Message{"The help could not be opened.", problem->toStdString(),
+                              MessageStyle::kStop, ctx_.Texts.Get(text_id::kErrorTitle)});
   }
 }
 

@@ -71,10 +71,16 @@ QString PromptForDisplay(const std::string& prompt) {
   return text;
 }
 
-int QtMessageBox::Show(const std::string& prompt, int style, const std::string& title) {
-  const MessageBoxLook look = LookOfStyle(style);
-  QMessageBox box(look.icon, QString::fromStdString(title), PromptForDisplay(prompt), look.buttons,
-                  owner_ ? owner_() : nullptr);
+QString MessageForDisplay(const Message& message) {
+  QString text = PromptForDisplay(message.prompt);
+  if (message.detail) text += QStringLiteral("\n\n") + PromptForDisplay(*message.detail);
+  return text;
+}
+
+Answer QtMessageBox::Show(const Message& message) {
+  const MessageBoxLook look = LookOfStyle(static_cast<int>(message.style));
+  QMessageBox box(look.icon, QString::fromStdString(message.title), MessageForDisplay(message),
+                  look.buttons, owner_ ? owner_() : nullptr);
   box.setTextFormat(Qt::PlainText);
   box.setWindowModality(Qt::ApplicationModal);
   if (look.escapeButton != QMessageBox::NoButton) box.setEscapeButton(look.escapeButton);
@@ -88,7 +94,9 @@ int QtMessageBox::Show(const std::string& prompt, int style, const std::string& 
   }
   box.exec();
   QAbstractButton* clicked = box.clickedButton();
-  return ResultOfButton(clicked != nullptr ? box.standardButton(clicked) : look.escapeButton);
+  const int result =
+      ResultOfButton(clicked != nullptr ? box.standardButton(clicked) : look.escapeButton);
+  return result == static_cast<int>(Answer::kOk) ? Answer::kOk : Answer::kCancel;
 }
 
 }  // namespace tw::ui

@@ -29,12 +29,15 @@ int ResultOfButton(QMessageBox::StandardButton button);
 // Prompts join their lines with carriage returns or line feeds; both become line breaks.
 QString PromptForDisplay(const std::string& prompt);
 
+// The prompt, and the detail after a blank line.
+QString MessageForDisplay(const Message& message);
+
 // The message box of the dialogs program: modal, plain text (a shape's text is never
 // taken for markup), over the window the owner function names (none: a box of its own).
 class QtMessageBox : public MessageBox {
  public:
   explicit QtMessageBox(std::function<QWidget*()> owner = {}) : owner_(std::move(owner)) {}
-  int Show(const std::string& prompt, int style, const std::string& title) override;
+  Answer Show(const Message& message) override;
 
  private:
   std::function<QWidget*()> owner_;

@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "driver/netlist_main.h"
+#include "run/report.h"
 #include "ui/frm_done.h"
 #include "ui/frm_main.h"
 #include "ui/view_output.h"
@@ -44,8 +44,8 @@ void QtRunUi::ShowCompletion() {
     const auto problem =
         ViewOutput(desktop_, ctx_.Table.Get(text_id::kViewerCommand), ctx_.Options.OutputPath);
     if (problem) {
-      ShowMessage(ctx_, "The netlist could not be opened.\r\r" + problem->toStdString(), msg::kStop,
-                  ctx_.Texts.Get(text_id::kErrorTitle));
+      ShowMessage(ctx_, Message{"The netlist could not be opened.", problem->toStdString(),
+                                MessageStyle::kStop, ctx_.Texts.Get(text_id::kErrorTitle)});
     }
   });
   done.exec();

@@ -41,7 +41,8 @@ TEST(StartByName, WithNoViewerRunningOneIsStartedFromTheServiceFile) {
   run.ctx.Options.OutputPath = QDir(output.path()).filePath("out.net").toStdString();
   tw::GenerateNetlist(run.ctx);
   EXPECT_THAT(run.messages.shown,
-              ElementsAre(ShownMessage{"You must have a drawing open.", tw::msg::kStop, "Error"}));
+              ElementsAre(ShownMessage{
+                  "You must have a drawing open.", {}, tw::MessageStyle::kStop, "Error"}));
 
   // Once that viewer has gone, the held application says so rather than starting another.
   ::kill(static_cast<pid_t>(pid), SIGTERM);
@@ -59,8 +60,9 @@ TEST(NoService, WithoutAServiceFileThereIsNoDrafton) {
   EXPECT_EQ(tw::AttachHost(run.ctx, registry), tw::kNoHost);
   EXPECT_FALSE(run.ctx.HostApp);
   EXPECT_FALSE(tw::Main(run.ctx, registry));
-  EXPECT_THAT(run.messages.shown, ElementsAre(ShownMessage{"You must have DRAFTON installed.",
-                                                           tw::msg::kStop, "Error"}));
+  EXPECT_THAT(run.messages.shown,
+              ElementsAre(ShownMessage{
+                  "You must have DRAFTON installed.", {}, tw::MessageStyle::kStop, "Error"}));
 }
 
 }  // namespace

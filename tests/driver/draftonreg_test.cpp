@@ -76,13 +76,12 @@ TEST(Attach, WithoutDraftonMainShowsTheStartupMessage) {
     TestRun run;
     HostRegistry registry;
     if (c.provider) registry.Register(kDraftonProgId, c.provider);
-    run.ctx.State.ContinueRun = true;
     EXPECT_EQ(AttachHost(run.ctx, registry), kNoHost);
     EXPECT_FALSE(Main(run.ctx, registry));
     EXPECT_EQ(run.ctx.HostApp, nullptr);
-    EXPECT_FALSE(run.ctx.State.ContinueRun);
     EXPECT_EQ(run.messages.shown,
-              (std::vector<ShownMessage>{{"You must have DRAFTON installed.", 16, "Error"}}));
+              (std::vector<ShownMessage>{
+                  {"You must have DRAFTON installed.", {}, MessageStyle::kStop, "Error"}}));
   }
 }
 

@@ -19,9 +19,9 @@ TEST(ValueMarkers, TheUsersOwnLettersAreNeverCut) {
   run.app->SelectAllTopLevel();
   run.ctx.Options.OutputPath = (scratch.path() / "out.net").string();
 
-  GenerateNetlist(run.ctx);
+  const StageOutcome stop = GenerateNetlist(run.ctx);
 
-  ASSERT_TRUE(run.ctx.State.ContinueRun);
+  ASSERT_EQ(stop, std::nullopt);
   EXPECT_TRUE(run.messages.shown.empty());
   std::ifstream in(run.ctx.Options.OutputPath, std::ios::binary);
   std::ostringstream netlist;

@@ -22,12 +22,11 @@ class ResolveNames : public ::testing::Test {
   void Reset() {
     run.ctx.Model.Clear();
     run.messages.shown.clear();
-    run.ctx.State.ContinueRun = true;
     run.ctx.Options.UnnamedPrefix = "N";
   }
   Circuit& model() { return run.ctx.Model; }
   ModelBuilder build() { return ModelBuilder(model()); }
-  void Resolve() { ResolveNodes(run.ctx); }
+  void Resolve() { run.Run(ResolveNodes); }
 
   testing::TestRun run;
 };
@@ -38,7 +37,7 @@ TEST_F(ResolveNames, OnlyTheFirstPinInPointOrderIsGrounded) {
 
   Resolve();
 
-  ASSERT_TRUE(run.ctx.State.ContinueRun);
+  ASSERT_TRUE(run.GoesOn());
   EXPECT_EQ(NameOf(model(), "W1"), "0");
   EXPECT_EQ(NameOf(model(), "W2"), "N1");
 }
@@ -116,7 +115,7 @@ TEST_F(ResolveNames, LabelsNameNodesAndDefaultNamesFollowTheLabelCount) {
 
     Resolve();
 
-    ASSERT_TRUE(run.ctx.State.ContinueRun);
+    ASSERT_TRUE(run.GoesOn());
     for (const auto& [shape, name] : c.names) EXPECT_EQ(NameOf(model(), shape), name) << shape;
   }
 }
@@ -164,7 +163,7 @@ TEST_F(ResolveNames, DefaultNamesSkipNumbersWhoseNameIsALabel) {
 
     Resolve();
 
-    ASSERT_TRUE(run.ctx.State.ContinueRun);
+    ASSERT_TRUE(run.GoesOn());
     for (const auto& [shape, name] : c.names) EXPECT_EQ(NameOf(model(), shape), name) << shape;
   }
 }
@@ -174,10 +173,10 @@ TEST_F(ResolveNames, LabelWithInnerSpaceStops) {
 
   Resolve();
 
-  EXPECT_FALSE(run.ctx.State.ContinueRun);
+  EXPECT_FALSE(run.GoesOn());
   EXPECT_EQ(run.messages.shown,
-            (std::vector<ShownMessage>{{"The following node name contains an illegal space\r\rIN 1",
-                                        msg::kStop, "Error"}}));
+            (std::vector<ShownMessage>{{"The following node name contains an illegal space", "IN 1",
+                                        MessageStyle::kStop, "Error"}}));
   EXPECT_EQ(testing::MapNames(model()), (std::vector<std::string>{"OK", "-1", "-1"}));
 }
 
@@ -187,10 +186,10 @@ TEST_F(ResolveNames, GroundWithoutItsWireStops) {
 
   Resolve();
 
-  EXPECT_FALSE(run.ctx.State.ContinueRun);
+  EXPECT_FALSE(run.GoesOn());
   EXPECT_EQ(run.messages.shown,
             (std::vector<ShownMessage>{
-                {"The following node is not connected\r\rWire.9", msg::kStop, "Error"}}));
+                {"The following node is not connected", "Wire.9", MessageStyle::kStop, "Error"}}));
 }
 
 }  // namespace
