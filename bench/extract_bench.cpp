@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "drafton/drawing_reader.h"
 #include "drafton/inprocess_host.h"
 #include "driver/netlist_main.h"
 #include "extract/collect_shapes.h"
@@ -62,6 +63,32 @@ BENCHMARK(BM_CollectAndResolve)
     ->Arg(10000)
     ->Arg(100000)
     ->Arg(300000)
+    ->Unit(benchmark::kMillisecond);
+
+// Reading a ladder's file text into the drawing model: the one-pass reader, and the strict
+// reader it falls back on (which builds a JSON tree first).
+template <drafton::DrawingData (*Read)(std::string_view, const std::string&)>
+void BM_Read(benchmark::State& state) {
+  const std::string text =
+      tw::bench::ToNativeJson(tw::bench::MakeLadder(tw::bench::SectionsForShapes(state.range(0))));
+  for (auto _ : state) {
+    auto drawing = Read(text, "ladder");
+    benchmark::DoNotOptimize(drawing.pages.data());
+    state.PauseTiming();  // freeing the model is not part of reading
+    drawing = {};
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_Read<drafton::ReadDrawingText>)
+    ->Name("BM_ReadFast")
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Read<drafton::ReadDrawingTextStrictly>)
+    ->Name("BM_ReadStrictly")
+    ->Arg(10000)
+    ->Arg(100000)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

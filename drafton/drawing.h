@@ -39,13 +39,22 @@ struct ShapeData {
   Point at, size;
   bool hasLine = false;  // "begin" and "end" given (1-D geometry, mm)
   Point begin, end;
+  std::string sourceId;  // the cell id in the file it was read from (draw.io), else empty
 };
+
+// A shape's place on its page: its position in the page's shapes taken depth first, a group
+// before its members (the first top-level shape is 0).
+inline constexpr std::size_t kUnresolvedShape = static_cast<std::size_t>(-1);
 
 struct Connect {
   std::string from;
   std::string fromCell;
   std::string to;
   std::string toCell;
+  // The places of "from" and "to" when the reader resolved them; readers that leave them
+  // unresolved have the names looked up when the drawing opens.
+  std::size_t fromShape = kUnresolvedShape;
+  std::size_t toShape = kUnresolvedShape;
 };
 
 struct PageData {

@@ -14,4 +14,7 @@ DrawingData ReadDrawingFile(const std::filesystem::path& path);
 // Reads native drawing text; `sourceName` names it in errors and is the default name.
 DrawingData ReadDrawingText(std::string_view text, const std::string& sourceName);
 
+// The same with the strict reader alone, which the others fall back on for its messages.
+DrawingData ReadDrawingTextStrictly(std::string_view text, const std::string& sourceName);
+
 }  // namespace drafton

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "drafton/drawing_reader.h"
+#include "drafton/drawio_reader.h"
 #include "drafton/inprocess_state.h"
 
 namespace drafton {
@@ -232,7 +233,7 @@ void InProcessApplication::SetScreenupdating(bool on) {
 
 std::shared_ptr<InProcessApplication> OpenDrawingFile(const std::string& path) {
   auto app = std::make_shared<InProcessApplication>();
-  app->Open(ReadDrawingFile(path));
+  app->Open(ReadAnyDrawingFile(path));
   return app;
 }
 

@@ -1,13 +1,17 @@
 #include "cli_app.h"
 
 #include <CLI/CLI.hpp>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 
 #include "cli_services.h"
 #include "drafton/drawing_reader.h"
+#include "drafton/drawio_reader.h"
 #include "drafton/inprocess_host.h"
+#include "drawio_names.h"
 #include "driver/draftonreg.h"
 #include "driver/netlist_main.h"
 #include "run/regional_clock.h"
@@ -27,7 +31,8 @@ struct CliOptions {
 };
 
 void DefineOptions(CLI::App& app, CliOptions& o) {
-  app.add_option("DRAWING", o.drawing, "The drawing to convert (*.drafton.json)")->required();
+  app.add_option("DRAWING", o.drawing, "The drawing to convert (*.drafton.json, *.drawio)")
+      ->required();
   app.add_option("-o,--output", o.output,
                  "The netlist file; default: the drawing's name with \".net\", here");
   app.add_option("--header", o.header, "A file whose text is copied into the netlist");
@@ -71,6 +76,24 @@ std::optional<std::string> ApplySelection(drafton::InProcessApplication& app, co
     app.SelectAllTopLevel();
   }
   return std::nullopt;
+}
+
+// Opens a drawing of any format; `cells` learns where its shapes came from in draw.io.
+std::shared_ptr<drafton::InProcessApplication> OpenWithSourceCells(const std::string& path,
+                                                                   drafton::SourceCells& cells) {
+  drafton::DrawingData data = drafton::ReadAnyDrawingFile(path);
+  cells = drafton::SourceCells(data);
+  auto app = std::make_shared<drafton::InProcessApplication>();
+  app->Open(std::move(data));
+  return app;
+}
+
+// The netlist is closed and in place; only the streams still hold anything.
+[[noreturn]] void EndProcess(CliEnvironment& env, int status) {
+  env.out.flush();
+  env.err.flush();
+  std::fflush(nullptr);
+  std::_Exit(status);
 }
 
 }  // namespace
@@ -123,15 +146,17 @@ int RunCli(const std::vector<std::string>& args, CliEnvironment& env) {
   }
 
   std::shared_ptr<drafton::InProcessApplication> drawing;
+  drafton::SourceCells sourceCells;
   try {
-    drawing = drafton::OpenDrawingFile(o.drawing);
+    drawing = OpenWithSourceCells(o.drawing, sourceCells);
   } catch (const drafton::DrawingError& error) {
     return UsageError(env, error.what());
   }
   if (auto problem = ApplySelection(*drawing, o)) return UsageError(env, *problem);
 
   TerminalProgress progress(env.err, env.errIsTerminal);
-  StderrMessageBox messages(env.in, env.err, PolicyOf(o, env), progress);
+  StderrMessageBox stderrMessages(env.in, env.err, PolicyOf(o, env), progress);
+  SourceCellMessages messages(stderrMessages, std::move(sourceCells));
   RunUi ui;
   RegionalClock clock(epoch);
 
@@ -147,7 +172,9 @@ int RunCli(const std::vector<std::string>& args, CliEnvironment& env) {
   if (!Main(ctx, registry)) return kExitStopped;
   LoadStrings(ctx);
   const StageOutcome stop = GenerateNetlist(ctx);
-  return stop ? ExitStatusOf(stop->kind) : kExitWritten;
+  if (stop) return ExitStatusOf(stop->kind);
+  if (env.endWhenWritten) EndProcess(env, kExitWritten);
+  return kExitWritten;
 }
 
 }  // namespace tw::cli

@@ -21,6 +21,9 @@ struct CliEnvironment {
   bool inIsTerminal = false;
   bool errIsTerminal = false;
   std::optional<std::string> sourceDateEpoch;
+  // Once the netlist is written, end the process there without freeing the drawing and the
+  // model: for a large drawing that teardown is a noticeable part of the run.
+  bool endWhenWritten = false;
 };
 
 // The exit status of a run that stopped: every kind is "the run stopped" (1); bad usage

@@ -1,5 +1,7 @@
 #include "drafton/viewer/main_window.h"
 
+#include <QFileSystemWatcher>
+
 #include <algorithm>
 
 #include <QAction>
@@ -55,6 +57,7 @@ MainWindow::~MainWindow() { workspace_.RemoveObserver(this); }
 void MainWindow::CreateMenus() {
   QMenu* file = menuBar()->addMenu(tr("&File"));
   file->addAction(tr("&Open..."), QKeySequence::Open, this, &MainWindow::ChooseFiles);
+  file->addAction(tr("&Reload"), QKeySequence::Refresh, this, &MainWindow::ReloadActive);
   file->addAction(tr("&Close"), QKeySequence::Close, this, &MainWindow::CloseActive);
   file->addSeparator();
   file->addAction(tr("&Quit"), QKeySequence::Quit, qApp, &QApplication::closeAllWindows);
@@ -91,8 +94,23 @@ void MainWindow::OpenFiles(const QStringList& paths) {
 
 void MainWindow::ChooseFiles() {
   const QStringList paths = QFileDialog::getOpenFileNames(
-      this, tr("Open Drawing"), QString(), tr("Drafton drawings (*.drafton.json);;All files (*)"));
+      this, tr("Open Drawing"), QString(),
+      tr("Drawings (*.drafton.json *.drawio *.drawio.svg *.drawio.png *.xml);;All files (*)"));
   OpenFiles(paths);
+}
+
+void MainWindow::ReloadActive() {
+  if (OpenDocument* doc = workspace_.ActiveDocument()) Reload(doc->path);
+}
+
+void MainWindow::Reload(const std::string& path) {
+  OpenDocument* doc = workspace_.FindByPath(path);
+  if (!doc) return;
+  try {
+    ReloadFile(workspace_, *doc);
+  } catch (const DrawingError& error) {
+    status_->setText(QString::fromStdString(error.what()));
+  }
 }
 
 void MainWindow::CloseActive() {
@@ -147,6 +165,15 @@ void MainWindow::DocumentOpened(OpenDocument& doc) {
   frame->setAttribute(Qt::WA_DeleteOnClose, false);
   frame->installEventFilter(this);
   windows_[doc.id] = frame;
+  if (!watcher_) {
+    watcher_ = new QFileSystemWatcher(this);
+    // Editors save by replacing the file, which ends the watch: it is set again each time.
+    connect(watcher_, &QFileSystemWatcher::fileChanged, this, [this](const QString& changed) {
+      const std::string path = changed.toStdString();
+      QTimer::singleShot(200, this, [this, path] { Reload(path); });
+    });
+  }
+  if (!doc.path.empty()) watcher_->addPath(QString::fromStdString(doc.path));
   frame->resize(std::max(area_->width() - kShapeDataWidth, area_->width() / 2), area_->height());
   frame->show();
   UpdateStatus();

@@ -3,6 +3,8 @@
 #include <QMainWindow>
 #include <map>
 
+class QFileSystemWatcher;
+
 #include "drafton/viewer/workspace.h"
 
 class QAction;
@@ -41,9 +43,12 @@ class MainWindow : public QMainWindow, public WorkspaceObserver {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  QFileSystemWatcher* watcher_ = nullptr;  // reloads a drawing saved by its editor
   void CreateMenus();
   void ChooseFiles();
   void CloseActive();
+  void ReloadActive();
+  void Reload(const std::string& path);
   void SelectAll();
   void DeselectAll();
   void ZoomActive(double factor);

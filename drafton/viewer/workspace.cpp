@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <unordered_map>
 #include <utility>
 
 #include "drafton/drawing_reader.h"
+#include "drafton/drawio_reader.h"
 
 namespace drafton::viewer {
 namespace {
@@ -176,7 +178,34 @@ OpenDocument& OpenFile(Workspace& workspace, const std::string& path) {
     workspace.Activate(open->id);
     return *open;
   }
-  return workspace.Open(ReadDrawingFile(path), key);
+  return workspace.Open(ReadAnyDrawingFile(path), key);
+}
+
+OpenDocument& ReloadFile(Workspace& workspace, OpenDocument& doc) {
+  DrawingData drawing = ReadAnyDrawingFile(doc.path);
+  const std::string path = doc.path;
+  const std::string pageName = doc.state->ActivePage().data->name;
+  std::vector<std::string> kept;  // cell ids, or names for shapes without one
+  for (ShapeImpl* shape : doc.state->selection.Snapshot()) {
+    const ShapeData& data = doc.DataOf(*shape);
+    kept.push_back(data.sourceId.empty() ? "name:" + data.name : "id:" + data.sourceId);
+  }
+  workspace.Close(doc.id);
+  OpenDocument& opened = workspace.Open(std::move(drawing), path);
+  if (const auto page = opened.state->FindPage(pageName)) workspace.SetActivePage(opened, *page);
+  std::unordered_map<std::string, ShapeImpl*> byKey;
+  for (std::uint32_t id = 0; id < opened.dataById.size(); ++id) {
+    const ShapeData* data = opened.dataById[id];
+    ShapeImpl* shape = data ? opened.ShapeById(id) : nullptr;
+    if (!shape || &shape->Page() != &opened.state->ActivePage()) continue;
+    byKey.emplace(data->sourceId.empty() ? "name:" + data->name : "id:" + data->sourceId, shape);
+  }
+  std::vector<ShapeImpl*> selection;
+  for (const std::string& key : kept) {
+    if (const auto it = byKey.find(key); it != byKey.end()) selection.push_back(it->second);
+  }
+  workspace.ReplaceSelection(opened, selection);
+  return opened;
 }
 
 }  // namespace drafton::viewer

@@ -110,4 +110,9 @@ class Workspace {
 // DrawingError.
 OpenDocument& OpenFile(Workspace& workspace, const std::string& path);
 
+// Reads the document's file again and puts it in place of the document, keeping the active
+// page by name and the selection by draw.io cell id (else by shape name). A file that
+// cannot be read throws DrawingError and leaves the document as it was.
+OpenDocument& ReloadFile(Workspace& workspace, OpenDocument& doc);
+
 }  // namespace drafton::viewer
