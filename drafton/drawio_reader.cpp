@@ -106,11 +106,13 @@ std::string SourceCells::CellId(const std::string& shapeName) const {
 std::string SourceCells::Describe(const std::string& shapeName) const {
   const auto it = byName_.find(tw::FoldKey(shapeName));
   if (it == byName_.end()) return {};
+  // At most 40 bytes, cut between characters, control characters made visible.
   const auto shown = [](std::string_view text) {
-    std::string out;
-    for (char c : text.substr(0, 40))
-      out += static_cast<unsigned char>(c) < 32 || c == 127 ? ' ' : c;
-    if (text.size() > 40) out += "...";
+    std::size_t cut = std::min<std::size_t>(text.size(), 40);
+    while (cut > 0 && cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+      --cut;
+    std::string out = tw::VisibleText(text.substr(0, cut));
+    if (cut < text.size()) out += "...";
     return out;
   };
   std::string out = "draw.io cell " + Quoted(shown(it->second.id));

@@ -73,6 +73,7 @@ class WindowImpl final : public tw::host::Window {
   void Select(const tw::host::Shape& shape, int action) override {
     doc_->RequireOpen();
     ShapeImpl& own = Resolve(shape);
+    ++doc_->selectionCalls;
     if (action == kDeselect) {
       doc_->selection.Remove(&own);
     } else if (action == kSelect) {
@@ -85,6 +86,7 @@ class WindowImpl final : public tw::host::Window {
 
   void DeSelectAll() override {
     doc_->RequireOpen();
+    ++doc_->selectionCalls;
     doc_->selection.Clear();
   }
 
@@ -203,6 +205,11 @@ std::vector<std::string> InProcessApplication::SelectedNames() const {
   if (!doc) return names;
   for (const ShapeImpl* shape : doc->selection.Snapshot()) names.push_back(shape->Name());
   return names;
+}
+
+int InProcessApplication::SelectionCalls() const {
+  const DocState* doc = impl_->Active();
+  return doc ? doc->selectionCalls : 0;
 }
 
 int InProcessApplication::ScreenupdatingChanges() const { return impl_->screenupdatingChanges; }

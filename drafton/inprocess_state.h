@@ -165,6 +165,7 @@ class DocState : public std::enable_shared_from_this<DocState> {
   void RequireOpen() const;
 
   Selection selection;
+  int selectionCalls = 0;  // Select and DeSelectAll through the Drafton interface
   int windowType = tw::host::Window::kDrawingWindow;
   bool open = true;
 

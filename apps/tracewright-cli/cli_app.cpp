@@ -7,6 +7,8 @@
 #include <iostream>
 #include <memory>
 
+#include "cli_epoch.h"
+#include "cli_highlight.h"
 #include "cli_services.h"
 #include "drafton/drawing_reader.h"
 #include "drafton/drawio_reader.h"
@@ -14,6 +16,7 @@
 #include "drawio_names.h"
 #include "driver/draftonreg.h"
 #include "driver/netlist_main.h"
+#include "model/text.h"
 #include "run/regional_clock.h"
 
 namespace tw::cli {
@@ -28,6 +31,7 @@ struct CliOptions {
   std::string page;
   std::vector<std::string> select;
   std::string onWarning;
+  bool verbose = false;
 };
 
 void DefineOptions(CLI::App& app, CliOptions& o) {
@@ -48,6 +52,7 @@ void DefineOptions(CLI::App& app, CliOptions& o) {
   app.add_option("--on-warning", o.onWarning,
                  "Answer to OK/Cancel questions; default: ask on a terminal, else continue")
       ->check(CLI::IsMember({"ask", "continue", "stop"}));
+  app.add_flag("-v,--verbose", o.verbose, "Say where the netlist was written");
   app.set_version_flag("--version", std::string("tracewright-cli ") + TW_VERSION);
 }
 
@@ -59,7 +64,7 @@ WarningAnswer PolicyOf(const CliOptions& o, const CliEnvironment& env) {
 }
 
 int UsageError(CliEnvironment& env, const std::string& message) {
-  env.err << "tracewright-cli: " << message << '\n';
+  env.err << "tracewright-cli: " << PromptLines(message) << '\n';
   return kExitUsage;
 }
 
@@ -94,6 +99,16 @@ std::shared_ptr<drafton::InProcessApplication> OpenWithSourceCells(const std::st
   env.err.flush();
   std::fflush(nullptr);
   std::_Exit(status);
+}
+
+// "-v": where the netlist went, as an absolute path, with no control character reaching
+// the terminal.
+void ReportWritten(CliEnvironment& env, const std::string& outputPath) {
+  std::error_code failed;
+  std::string where = std::filesystem::absolute(outputPath, failed).lexically_normal().string();
+  if (failed) where = outputPath;
+  env.err << "tracewright-cli: " << StringTable().Get(text_id::kWrittenTo) << ' '
+          << VisibleText(where) << '\n';
 }
 
 }  // namespace
@@ -141,8 +156,9 @@ int RunCli(const std::vector<std::string>& args, CliEnvironment& env) {
 
   std::optional<long long> epoch;
   if (env.sourceDateEpoch) {
-    epoch = ParseEpochSeconds(*env.sourceDateEpoch);
-    if (!epoch) return UsageError(env, "SOURCE_DATE_EPOCH is not a whole number of seconds");
+    const EpochSetting setting = ReadSourceDateEpoch(*env.sourceDateEpoch);
+    if (!setting.seconds) return UsageError(env, setting.problem);
+    epoch = setting.seconds;
   }
 
   std::shared_ptr<drafton::InProcessApplication> drawing;
@@ -156,7 +172,7 @@ int RunCli(const std::vector<std::string>& args, CliEnvironment& env) {
 
   TerminalProgress progress(env.err, env.errIsTerminal);
   StderrMessageBox stderrMessages(env.in, env.err, PolicyOf(o, env), progress);
-  SourceCellMessages messages(stderrMessages, std::move(sourceCells));
+  SourceCellMessages messages(stderrMessages, sourceCells);
   RunUi ui;
   RegionalClock clock(epoch);
 
@@ -167,12 +183,15 @@ int RunCli(const std::vector<std::string>& args, CliEnvironment& env) {
   ctx.Options.UnnamedPrefix = o.prefix;
   ctx.Options.CheckErrors = o.noErrorChecking ? 0 : 1;
 
+  HighlightListing listing(drawing, ctx.Table.Get(text_id::kNotGlued), &sourceCells);
+  stderrMessages.ListHighlights(&listing);
   HostRegistry registry;
   registry.Register(kDraftonProgId, std::make_shared<FixedHostProvider>(drawing));
   if (!Main(ctx, registry)) return kExitStopped;
   LoadStrings(ctx);
   const StageOutcome stop = GenerateNetlist(ctx);
   if (stop) return ExitStatusOf(stop->kind);
+  if (o.verbose) ReportWritten(env, ctx.Options.OutputPath);
   if (env.endWhenWritten) EndProcess(env, kExitWritten);
   return kExitWritten;
 }

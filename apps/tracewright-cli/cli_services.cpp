@@ -4,6 +4,9 @@
 #include <cctype>
 #include <iostream>
 
+#include "cli_highlight.h"
+#include "model/text.h"
+
 namespace tw::cli {
 
 void TerminalProgress::SetLabel(const std::string& text) {
@@ -21,17 +24,23 @@ void TerminalProgress::ClearLine() {
 }
 
 std::string PromptLines(const std::string& prompt) {
-  std::string lines = prompt;
-  for (char& c : lines)
-    if (c == '\r') c = '\n';
-  return lines;
+  std::string lines;
+  for (std::size_t start = 0;;) {
+    const auto end = prompt.find_first_of("\r\n", start);
+    lines += VisibleText(std::string_view(prompt).substr(start, end - start));
+    if (end == std::string::npos) return lines;
+    lines += '\n';
+    start = end + 1;
+  }
 }
 
 Answer StderrMessageBox::Show(const Message& message) {
   progress_.ClearLine();
-  err_ << message.title << ": " << PromptLines(message.prompt);
+  err_ << VisibleText(message.title) << ": " << PromptLines(message.prompt);
   if (message.detail) err_ << "\n\n" << PromptLines(*message.detail);
-  err_ << '\n' << std::flush;
+  err_ << '\n';
+  if (listing_ != nullptr) err_ << listing_->For(message);
+  err_ << std::flush;
   if (message.style != MessageStyle::kOkCancel) return Answer::kOk;
   switch (policy_) {
     case WarningAnswer::kContinue:

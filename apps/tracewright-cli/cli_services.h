@@ -8,6 +8,8 @@
 
 namespace tw::cli {
 
+class HighlightListing;
+
 enum class WarningAnswer { kAsk, kContinue, kStop };
 
 // The percentage on standard error, rewritten in place; only when it is a terminal.
@@ -34,6 +36,8 @@ class StderrMessageBox : public MessageBox {
                    TerminalProgress& progress)
       : in_(in), err_(err), policy_(policy), progress_(progress) {}
   Answer Show(const Message& message) override;
+  // Lists the highlighted shapes under each message that points at them.
+  void ListHighlights(HighlightListing* listing) { listing_ = listing; }
 
  private:
   Answer Ask();
@@ -41,9 +45,11 @@ class StderrMessageBox : public MessageBox {
   std::ostream& err_;
   WarningAnswer policy_;
   TerminalProgress& progress_;
+  HighlightListing* listing_ = nullptr;
 };
 
-// Writes a prompt with its carriage returns and line feeds as line breaks.
+// Writes a prompt with its carriage returns and line feeds as line breaks and every other
+// control character made visible, so that no text of a drawing can steer the terminal.
 std::string PromptLines(const std::string& prompt);
 
 }  // namespace tw::cli

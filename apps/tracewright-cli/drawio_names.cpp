@@ -1,6 +1,17 @@
 #include "drawio_names.h"
 
 namespace tw::cli {
+namespace {
+
+// A line of a message names a shape either alone or as `Shape "name"`.
+std::string ShapeNameOf(const std::string& line) {
+  constexpr std::string_view kOpen = "Shape \"";
+  if (line.size() > kOpen.size() && line.starts_with(kOpen) && line.ends_with('"'))
+    return line.substr(kOpen.size(), line.size() - kOpen.size() - 1);
+  return line;
+}
+
+}  // namespace
 
 std::string SourceCellMessages::Annotate(const std::string& prompt) const {
   if (cells_.empty()) return prompt;
@@ -11,7 +22,8 @@ std::string SourceCellMessages::Annotate(const std::string& prompt) const {
     if (end == std::string::npos) end = prompt.size();
     const std::string line = prompt.substr(start, end - start);
     out += line;
-    if (const std::string where = cells_.Describe(line); !where.empty()) out += " (" + where + ")";
+    if (const std::string where = cells_.Describe(ShapeNameOf(line)); !where.empty())
+      out += " (" + where + ")";
     if (end == prompt.size()) break;
     out += prompt[end];
     start = end + 1;

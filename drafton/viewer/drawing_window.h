@@ -27,6 +27,8 @@ class DrawingWindow : public QWidget {
   void ZoomBy(double factor);
   // Every page at the zoom that fits it into the window.
   void FitPages();
+  // The size that shows the largest page whole at a comfortable zoom, tabs included.
+  QSize NaturalSize() const;
   PageCanvas* Canvas(std::size_t page) const { return canvases_.at(page); }
 
  protected:

@@ -3,6 +3,7 @@
 #include <QFileSystemWatcher>
 
 #include <algorithm>
+#include <utility>
 
 #include <QAction>
 #include <QApplication>
@@ -14,11 +15,13 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 
 #include "drafton/drawing_reader.h"
 #include "drafton/viewer/drawing_window.h"
 #include "drafton/viewer/shape_data_window.h"
+#include "drafton/viewer/window_placement.h"
 
 namespace drafton::viewer {
 namespace {
@@ -78,7 +81,7 @@ void MainWindow::CreateMenus() {
   view->addAction(tr("&Fit to Window"), QKeySequence(Qt::CTRL | Qt::Key_0), this,
                   [this] { ZoomActive(0); });
   view->addSeparator();
-  view->addAction(tr("&Tile Windows"), area_, &QMdiArea::tileSubWindows);
+  view->addAction(tr("&Tile Windows"), this, &MainWindow::TileAndFit);
   view->addAction(tr("&Cascade Windows"), area_, &QMdiArea::cascadeSubWindows);
 }
 
@@ -174,9 +177,39 @@ void MainWindow::DocumentOpened(OpenDocument& doc) {
     });
   }
   if (!doc.path.empty()) watcher_->addPath(QString::fromStdString(doc.path));
-  frame->resize(std::max(area_->width() - kShapeDataWidth, area_->width() / 2), area_->height());
+  const int step = static_cast<int>(windows_.size()) - 1;
+  if (isVisible()) {
+    PlaceDrawingWindow(frame, step);
+  } else {
+    unplaced_.emplace_back(frame, step);
+  }
   frame->show();
   UpdateStatus();
+}
+
+void MainWindow::PlaceDrawingWindow(QMdiSubWindow* frame, int step) {
+  auto* window = static_cast<DrawingWindow*>(frame->widget());
+  const QStyle* style = frame->style();
+  const int border = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, frame);
+  const int title = style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, frame);
+  const QSize wanted = window->NaturalSize() + QSize(2 * border, title + border);
+  frame->setGeometry(PlaceInside(area_->viewport()->size(), wanted, step, title));
+  window->FitPages();
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  // The work area has its size now.
+  const auto frames = std::exchange(unplaced_, {});
+  for (const auto& [frame, step] : frames) PlaceDrawingWindow(frame, step);
+}
+
+void MainWindow::TileAndFit() {
+  area_->tileSubWindows();
+  for (const auto& [id, frame] : windows_) {
+    if (auto* window = static_cast<DrawingWindow*>(frame->widget()); frame->isVisible())
+      window->FitPages();
+  }
 }
 
 void MainWindow::DocumentClosing(OpenDocument& doc) {
@@ -184,6 +217,7 @@ void MainWindow::DocumentClosing(OpenDocument& doc) {
   if (it == windows_.end()) return;
   QMdiSubWindow* frame = it->second;
   windows_.erase(it);
+  std::erase_if(unplaced_, [frame](const auto& entry) { return entry.first == frame; });
   // The frame may be closing right now, so it goes at the next turn of the event loop;
   // hidden, it no longer paints the document that is going away.
   frame->removeEventFilter(this);

@@ -2,6 +2,8 @@
 
 #include <QMainWindow>
 #include <map>
+#include <utility>
+#include <vector>
 
 class QFileSystemWatcher;
 
@@ -41,6 +43,7 @@ class MainWindow : public QMainWindow, public WorkspaceObserver {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   QFileSystemWatcher* watcher_ = nullptr;  // reloads a drawing saved by its editor
@@ -52,6 +55,10 @@ class MainWindow : public QMainWindow, public WorkspaceObserver {
   void SelectAll();
   void DeselectAll();
   void ZoomActive(double factor);
+  // Sizes a new drawing window to its drawing, inside the work area, and fits the drawing.
+  // `step` is the window's place in the cascade.
+  void PlaceDrawingWindow(QMdiSubWindow* frame, int step);
+  void TileAndFit();
   void UpdateStatus();
   ObjectId IdOf(QMdiSubWindow* window) const;
 
@@ -63,6 +70,8 @@ class MainWindow : public QMainWindow, public WorkspaceObserver {
   QAction* shapeDataAction_ = nullptr;
   QLabel* status_;
   bool statusPending_ = false;
+  // Opened before the work area had its size, with their cascade steps.
+  std::vector<std::pair<QMdiSubWindow*, int>> unplaced_;
 };
 
 }  // namespace drafton::viewer

@@ -43,13 +43,32 @@ std::int16_t AttachHost(RunContext& ctx, const HostRegistry& registry) {
   return kNoHost;
 }
 
+Message StartupProblem(const StringTable& table, const HostAbsence& absence) {
+  Message problem{table.Get(text_id::kNoDrafton), std::nullopt, MessageStyle::kStop,
+                  table.Get(text_id::kErrorTitle)};
+  switch (absence.kind) {
+    case HostAbsence::Kind::kNotInstalled:
+      break;
+    case HostAbsence::Kind::kNoSessionBus:
+      problem.prompt = table.Get(text_id::kNoSessionBus);
+      break;
+    case HostAbsence::Kind::kCannotStart:
+      // The folder is the prompt's own last line; the bus's words are the detail.
+      problem.prompt = table.Get(text_id::kCannotStartDrafton) + "\n" + absence.serviceFolder;
+      if (!absence.detail.empty()) problem.detail = absence.detail;
+      break;
+  }
+  return problem;
+}
+
 bool Main(RunContext& ctx, const HostRegistry& registry) {
   if (AttachHost(ctx, registry) == kHostHeld) {
     ctx.State.RestorePosition = false;
     return true;
   }
-  ShowMessage(ctx, Message{ctx.Table.Get(text_id::kNoDrafton), std::nullopt, MessageStyle::kStop,
-                           ctx.Table.Get(text_id::kErrorTitle)});
+  const HostProvider* provider = registry.Find(kDraftonProgId);
+  const HostAbsence absence = provider != nullptr ? provider->Absence() : HostAbsence{};
+  ShowMessage(ctx, StartupProblem(ctx.Table, absence));
   return false;
 }
 

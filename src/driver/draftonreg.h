@@ -8,6 +8,7 @@
 #include "run/host.h"
 #include "run/host_provider.h"
 #include "run/run_context.h"
+#include "run/string_table.h"
 
 namespace tw {
 
@@ -31,6 +32,9 @@ bool GetRunningHost(RunContext& ctx, const HostRegistry& registry);
 bool CreateHost(RunContext& ctx, const HostRegistry& registry);
 // A running Drafton is preferred; a new one is started only when none runs.
 std::int16_t AttachHost(RunContext& ctx, const HostRegistry& registry);
+
+// The start-up message for an absent Drafton.
+Message StartupProblem(const StringTable& table, const HostAbsence& absence);
 
 // The program's entry: attaches to Drafton. True when a host is held and the main dialog
 // should open; otherwise the start-up message has been shown and the process should end.

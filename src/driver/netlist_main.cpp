@@ -5,6 +5,7 @@
 
 #include "extract/collect_shapes.h"
 #include "extract/resolve_nodes.h"
+#include "model/text.h"
 #include "output/netlist_writer.h"
 #include "run/file_probe.h"
 #include "run/report.h"
@@ -21,6 +22,13 @@ RunStop FailedCheck(const RunContext& ctx, int promptId, MessageStyle style, int
 
 RunStop FailInformation(const RunContext& ctx, int promptId) {
   return FailedCheck(ctx, promptId, MessageStyle::kInformation, text_id::kProductTitle);
+}
+
+// A file probe's message with the path it tried, quoted so that blanks show.
+RunStop FailOnPath(const RunContext& ctx, int promptId, const std::string& path) {
+  return {StopKind::kFailedCheck,
+          Message{ctx.Texts.Get(promptId), "\"" + VisibleText(path) + "\"",
+                  MessageStyle::kInformation, ctx.Texts.Get(text_id::kProductTitle)}};
 }
 
 RunStop FailError(const RunContext& ctx, int promptId) {
@@ -66,7 +74,7 @@ StageOutcome RunStage(RunContext& ctx, Stage stage) {
     return HostFailure(ctx, error.what());
   } catch (const std::exception& error) {
     return RunStop{StopKind::kInternalError,
-                   Message{std::string("Internal error: ") + error.what(), std::nullopt,
+                   Message{ctx.Table.Get(text_id::kInternalError) + error.what(), std::nullopt,
                            MessageStyle::kStop, ctx.Texts.Get(text_id::kErrorTitle)}};
   }
 }
@@ -86,9 +94,10 @@ StageOutcome PrepareRun(RunContext& ctx) {
   ctx.State.ShapeCount = 0;
   ctx.State.ShapeListIsGroup = false;
 
-  if (!CanWriteFile(ctx.Options.OutputPath)) return FailInformation(ctx, text_id::kBadOutputPath);
+  if (!CanWriteFile(ctx.Options.OutputPath))
+    return FailOnPath(ctx, text_id::kBadOutputPath, ctx.Options.OutputPath);
   if (!ctx.Options.HeaderPath.empty() && !CanReadFile(ctx.Options.HeaderPath))
-    return FailInformation(ctx, text_id::kHeaderNotFound);
+    return FailOnPath(ctx, text_id::kHeaderNotFound, ctx.Options.HeaderPath);
   try {
     if (auto failed = CheckDrawingAndSelection(ctx)) return failed;
   } catch (const host::HostError& error) {

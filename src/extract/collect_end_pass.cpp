@@ -4,6 +4,7 @@
 #include <string>
 
 #include "extract/collect_progress.h"
+#include "run/highlight.h"
 #include "run/report.h"
 
 namespace tw::collect {
@@ -80,7 +81,7 @@ void TryRestoreScreenupdating(host::Application& app) {
 
 }  // namespace
 
-std::string ShapeLabel(const std::string& name) { return "Shape \"" + name + "\""; }
+std::string ShapeLabel(const std::string& name) { return ShapeDetail(name); }
 
 StageOutcome RunEndPass(RunContext& ctx, const std::vector<UnusedShape>& unused) {
   const double c = ctx.Options.CheckErrors;

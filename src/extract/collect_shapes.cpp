@@ -11,11 +11,13 @@
 #include <variant>
 #include <vector>
 
+#include "extract/collect_checks.h"
 #include "extract/collect_end_pass.h"
 #include "extract/collect_number.h"
 #include "extract/collect_points.h"
 #include "extract/collect_progress.h"
 #include "model/text.h"
+#include "run/highlight.h"
 #include "run/report.h"
 
 namespace tw {
@@ -124,6 +126,7 @@ class Collector {
                           const std::string& text) {
     const bool wire = shape.ConnectsCount() > 0;
     if (wire) {
+      if (auto stop = collect::CheckShapeText(ctx_, name, text)) return *stop;
       if (checking_ && !WarnOfLabelUses(text)) return Cancelled();
       AddNode(name, text);
     }
@@ -131,6 +134,9 @@ class Collector {
     const host::ConnectList& incoming = *incomingList;
     const std::int32_t m = incoming.Count();
     if (m <= 0) return wire ? Outcome::kCollected : Outcome::kUnused;
+    if (!wire) {
+      if (auto stop = collect::CheckShapeText(ctx_, name, text)) return *stop;
+    }
 
     if (IsShort(shape, name)) {
       auto junction = std::make_unique<ShortCCT>();
@@ -154,7 +160,7 @@ class Collector {
     std::string designation;
     std::string value;
     if (!SplitComponentText(name, trimmed, designation, value))
-      return StopWithError(text_id::kTooManySpaces, trimmed);
+      return StopWithError(text_id::kTooManySpaces, VisibleText(trimmed));
     element->szShapeDesignation = designation;
     element->szShapeValue = value;
     ApplySourceRule(shape, *element);
@@ -165,10 +171,12 @@ class Collector {
       element->AddConPt(i, Need(connection->ToCell(), "a connection without a cell")->Name());
     }
     if (checking_) element->NeededPoints = collect::NeededPoints(ctx_.Table, shape, name);
-    if (designations_.contains(designation))
-      return StopWithError(text_id::kDuplicateDesignation, designation);
+    if (const auto earlier = designations_.find(designation); earlier != designations_.end())
+      return StopWithError(text_id::kDuplicateDesignation, VisibleText(designation) + "\n" +
+                                                               ShapeDetail(earlier->second) + "\n" +
+                                                               ShapeDetail(name));
     AddUnique(model_.Components, name, std::move(element));
-    designations_.insert(designation);
+    designations_.emplace(designation, name);
     return Outcome::kCollected;
   }
 
@@ -234,17 +242,9 @@ class Collector {
   std::unordered_map<std::string, std::int32_t> labelUses_;
   std::unordered_map<std::string, std::int32_t> labelCount_;
   std::unordered_set<std::string> askedLabels_;
-  std::vector<std::shared_ptr<host::Shape>> counted_;  // ShapeList's shapes, once counted
-  std::unordered_set<std::string> designations_;
+  std::vector<std::shared_ptr<host::Shape>> counted_;          // ShapeList's shapes, once counted
+  std::unordered_map<std::string, std::string> designations_;  // designation -> shape name
 };
-
-// Trimmed of blanks (code 32) only, like the text it came from.
-bool SplitAround(std::string_view text, std::size_t at, char separator, std::string& designation,
-                 std::string& value) {
-  designation = TrimSpaces(text.substr(0, at));
-  value = TrimSpaces(text.substr(at + 1));
-  return value.find(separator) == std::string::npos;
-}
 
 }  // namespace
 
@@ -252,15 +252,17 @@ StageOutcome CollectShapes(RunContext& ctx) { return Collector(ctx).Run(); }
 
 bool SplitComponentText(const std::string& name, std::string& text, std::string& designation,
                         std::string& value) {
-  text = TrimSpaces(text);
-  // Blanks are looked for before line feeds, across the whole text.
-  if (const auto space = text.find(' '); space != std::string::npos)
-    return SplitAround(text, space, ' ', designation, value);
-  if (const auto lineFeed = text.find('\n'); lineFeed != std::string::npos)
-    return SplitAround(text, lineFeed, '\n', designation, value);
-  designation = name;
-  value = text;
-  return true;
+  // Line breaks and tabs are blanks too: "R1" and "10k" on two lines are two words.
+  text = TrimBlanks(text);
+  const auto blank = FindBlank(text);
+  if (blank == std::string::npos) {
+    designation = name;
+    value = text;
+    return true;
+  }
+  designation = text.substr(0, blank);
+  value = TrimBlanks(std::string_view(text).substr(blank + 1));
+  return FindBlank(value) == std::string::npos;
 }
 
 }  // namespace tw

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "extract/resolve_steps.h"
+#include "run/highlight.h"
 #include "run/report.h"
 
 namespace tw::resolve {

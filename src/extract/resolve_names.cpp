@@ -53,9 +53,10 @@ using LabelSet = std::unordered_set<std::string>;
 StageOutcome NameLabelledNodes(RunContext& ctx, std::int32_t& nameCounter, LabelSet& labels) {
   nameCounter = 0;
   for (Node& node : ctx.Model.Nodes) {
-    node.ShapeText = TrimSpaces(node.ShapeText);
-    if (node.ShapeText.find(' ') != std::string::npos)
-      return Fail(ctx, text_id::kIllegalSpace, node.ShapeText);
+    // Line breaks and tabs are blanks here too: "IN" on a line of its own is "IN".
+    node.ShapeText = TrimBlanks(node.ShapeText);
+    if (FindBlank(node.ShapeText) != std::string::npos)
+      return Fail(ctx, text_id::kIllegalSpace, node.ShapeText, node.ShapeName);
     if (node.ShapeText.empty()) continue;
     if (NodeMap* map = MapOf(ctx, node)) map->iUserNodeNum = node.ShapeText;
     labels.insert(FoldKey(node.ShapeText));

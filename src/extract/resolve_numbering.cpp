@@ -141,7 +141,7 @@ class Numbering {
   }
 
   RunStop FailMember(const std::string& name) {
-    HighlightShape(ctx_, name);
+    HighlightShape(ctx_, name);  // first, so that the message shows with the shape highlighted
     return Fail(ctx_, text_id::kNotGlued, name);
   }
 

@@ -27,14 +27,15 @@ StageOutcome WarnOfLooseEnds(RunContext& ctx);
 // Step 9: three-terminal resistors become two resistors; other resistors lose the slider.
 void SplitPotentiometers(RunContext& ctx);
 
-// The error `textId` about `detail`, a fault of the drawing.
+// The error `textId` about `detail` (made visible), a fault of the drawing.
 RunStop Fail(const RunContext& ctx, int textId, const std::string& detail);
+// The same, with a line that names the shape the detail belongs to.
+RunStop Fail(const RunContext& ctx, int textId, const std::string& detail,
+             const std::string& shapeName);
 
 // Leaves only the shape named `name` selected in Drafton, found at the top of the page or
 // inside a group. Does nothing when the shape cannot be found or Drafton fails.
 void HighlightShape(RunContext& ctx, const std::string& name);
-// The same for several shapes; those that cannot be found are left out.
-void HighlightShapes(RunContext& ctx, const std::vector<std::string>& names);
 
 // Pin counts up to this are handled by the pairwise loops as written; larger elements use
 // hashed lookups with the same results.

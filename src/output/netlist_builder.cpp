@@ -68,13 +68,14 @@ void ApplySourceValue(Component& component, const OutputTexts& texts) {
   component.MarkerAt = std::string::npos;
 }
 
+// The title is one record: a line break in the document's name must not start another.
 std::string TitleRecord(const OutputTexts& texts, const NetlistInputs& inputs) {
   std::string title = texts.titleStart;
-  title += inputs.documentName;
+  title += ControlsAsBlanks(inputs.documentName);
   title += "> ";
-  title += inputs.moment.date;
+  title += ControlsAsBlanks(inputs.moment.date);
   title += ' ';
-  title += inputs.moment.time;
+  title += ControlsAsBlanks(inputs.moment.time);
   title += " **";
   title += kRecordEnd;
   title += kRecordEnd;
@@ -131,18 +132,29 @@ std::string ElementRecord(std::string_view elementName, const Component& compone
   return record;
 }
 
-std::string BuildNetlist(Circuit& model, const OutputTexts& texts, const NetlistInputs& inputs,
-                         const TextEncoder& encode) {
+std::vector<ElementLine> BuildElementRecords(Circuit& model, const OutputTexts& texts) {
+  std::vector<ElementLine> lines;
+  for (Component& component : model.Components) {
+    const auto name = PrepareElement(component, texts);
+    if (name) lines.push_back({&component, ElementRecord(*name, component, model.NodeMaps)});
+  }
+  return lines;
+}
+
+std::string AssembleNetlist(const OutputTexts& texts, const NetlistInputs& inputs,
+                            const std::vector<ElementLine>& lines, const TextEncoder& encode) {
   std::string netlist = encode(TitleRecord(texts, inputs));
   netlist += inputs.header;
   netlist += kRecordEnd;
   std::string records;
-  for (Component& component : model.Components) {
-    const auto name = PrepareElement(component, texts);
-    if (name) records += ElementRecord(*name, component, model.NodeMaps);
-  }
+  for (const auto& line : lines) records += line.record;
   netlist += encode(records);
   return netlist;
+}
+
+std::string BuildNetlist(Circuit& model, const OutputTexts& texts, const NetlistInputs& inputs,
+                         const TextEncoder& encode) {
+  return AssembleNetlist(texts, inputs, BuildElementRecords(model, texts), encode);
 }
 
 }  // namespace tw

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/circuit.h"
 #include "run/services.h"
@@ -52,8 +53,23 @@ std::optional<std::string> PrepareElement(Component& component, const OutputText
 std::string ElementRecord(std::string_view elementName, const Component& component,
                           const KeyedCollection<NodeMap>& nodeMaps);
 
-// The whole netlist: title record, header block, element records in Components order.
-// The encoder is applied to everything but the header.
+// An element's record as it will be written, with the element it comes from.
+struct ElementLine {
+  const Component* component;
+  std::string record;  // with its CR LF
+};
+
+// Applies the output rules to every element and makes the records of those written, in
+// Components order (grounds write none).
+std::vector<ElementLine> BuildElementRecords(Circuit& model, const OutputTexts& texts);
+
+// The whole netlist from the records: title record, header block, element records. Control
+// characters of the document's name and the moment are written as blanks. The encoder is
+// applied to everything but the header.
+std::string AssembleNetlist(const OutputTexts& texts, const NetlistInputs& inputs,
+                            const std::vector<ElementLine>& lines, const TextEncoder& encode);
+
+// BuildElementRecords, then AssembleNetlist.
 std::string BuildNetlist(Circuit& model, const OutputTexts& texts, const NetlistInputs& inputs,
                          const TextEncoder& encode);
 

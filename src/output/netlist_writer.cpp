@@ -4,6 +4,7 @@
 
 #include "output/file_charset.h"
 #include "output/netlist_builder.h"
+#include "output/netlist_checks.h"
 #include "output/output_files.h"
 #include "run/report.h"
 
@@ -51,8 +52,10 @@ StageOutcome WriteNetlist(RunContext& ctx) {
   }
   const NetlistInputs inputs{documentName, ctx.Services.Time->Now(), header};
   const std::string charset = UserCtypeLocaleName();
+  const auto lines = BuildElementRecords(ctx.Model, texts);
+  if (auto stop = CheckRecords(ctx, lines, CharsetProbe(charset))) return stop;
   const auto encode = [&charset](std::string_view text) { return EncodeForLocale(text, charset); };
-  const std::string netlist = BuildNetlist(ctx.Model, texts, inputs, encode);
+  const std::string netlist = AssembleNetlist(texts, inputs, lines, encode);
 
   const std::string failure = WriteFileAtomically(options.OutputPath, netlist);
   if (!failure.empty())

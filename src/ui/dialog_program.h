@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 
 #include "driver/draftonreg.h"
@@ -21,6 +22,7 @@ struct ProgramServices {
   const Clock* clock = nullptr;
   QStringList helpFolders;
   std::function<void()> endProgram;
+  std::ostream* startupEcho = nullptr;  // where the start-up messages are also written
 };
 
 // The dialogs program: one run context wired to the Qt windows. Start attaches to Drafton
@@ -42,6 +44,7 @@ class DialogProgram {
   void UseRunUi(RunUi& ui) { ctx_.Services.Ui = &ui; }
 
  private:
+  bool Attach(const HostRegistry& registry);
   // The window a message box belongs over: the progress window or the main dialog.
   QWidget* MessageOwner() const;
 

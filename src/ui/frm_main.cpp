@@ -167,19 +167,35 @@ float FrmMain::TopTwips() const { return static_cast<float>(PixelsToTwips(y(), S
 void FrmMain::SetTopmost(bool topmost) {
   if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) == topmost) return;
   const bool visible = isVisible();
-  const QPoint place = pos();
+  const QRect place = geometry();
   // Changing the flags hides the window; show it again where it was.
   setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
-  move(place);
+  setGeometry(place);
   if (visible) show();
 }
 
-bool FrmMain::event(QEvent* event) {
-  if (event->type() == QEvent::WindowActivate && ctx_.State.RestorePosition) {
-    const double dpi = ScreenDpi(this);
-    move(TwipsToPixels(ctx_.State.SavedLeft, dpi), TwipsToPixels(ctx_.State.SavedTop, dpi));
+// The place is kept as the window's inside (geometry), never as its frame's corner: while
+// the window is hidden the frame's size is not known, and a frame corner taken for the
+// inside's moved the dialog up and left by the frame's size at every re-show.
+void FrmMain::RestorePlace() {
+  if (!ctx_.State.RestorePosition) return;
+  if (placeAtHide_.isValid()) {
+    if (geometry().topLeft() != placeAtHide_.topLeft())
+      setGeometry(QRect(placeAtHide_.topLeft(), size()));
+    return;
   }
+  const double dpi = ScreenDpi(this);
+  move(TwipsToPixels(ctx_.State.SavedLeft, dpi), TwipsToPixels(ctx_.State.SavedTop, dpi));
+}
+
+bool FrmMain::event(QEvent* event) {
+  if (event->type() == QEvent::WindowActivate) RestorePlace();
   return QDialog::event(event);
+}
+
+void FrmMain::hideEvent(QHideEvent* event) {
+  if (!event->spontaneous()) placeAtHide_ = geometry();
+  QDialog::hideEvent(event);
 }
 
 void FrmMain::showEvent(QShowEvent* event) {
@@ -192,6 +208,8 @@ void FrmMain::showEvent(QShowEvent* event) {
       place.moveCenter(screen->availableGeometry().center());
       move(place.topLeft());
     }
+  } else {
+    RestorePlace();
   }
   QDialog::showEvent(event);
 }
@@ -227,7 +245,7 @@ void FrmMain::OnHelp() {
   HelpComponent help(*services_.desktop, services_.helpFolders);
   const QString helpFile = QString::fromStdString(ctx_.Table.Get(text_id::kHelpFile));
   if (const auto problem = help.Open(helpFile, kHelpStartTopic)) {
-    ShowMessage(ctx_, Message{"The help could not be opened.", problem->toStdString(),
+    ShowMessage(ctx_, Message{ctx_.Table.Get(text_id::kHelpFailed), problem->toStdString(),
                               MessageStyle::kStop, ctx_.Texts.Get(text_id::kErrorTitle)});
   }
 }

@@ -40,6 +40,7 @@ class FrmMain : public QDialog {
  protected:
   bool event(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void reject() override;
 
@@ -52,11 +53,13 @@ class FrmMain : public QDialog {
   void OnBrowseTemplate();
   void OnHelp();
   void EndProgram();
+  void RestorePlace();
 
   RunContext& ctx_;
   MainDialogServices services_;
   BrowseState browse_;
   bool centred_ = false;
+  QRect placeAtHide_;  // the inside of the window when it was last hidden by the program
   bool running_ = false;
   bool ended_ = false;
 

@@ -1,5 +1,7 @@
 #include "ui/message_box.h"
 
+#include <ostream>
+
 namespace tw::ui {
 
 MessageBoxLook LookOfStyle(int style) {
@@ -97,6 +99,34 @@ Answer QtMessageBox::Show(const Message& message) {
   const int result =
       ResultOfButton(clicked != nullptr ? box.standardButton(clicked) : look.escapeButton);
   return result == static_cast<int>(Answer::kOk) ? Answer::kOk : Answer::kCancel;
+}
+
+namespace {
+
+// The text's lines, each line break one '\n', control characters left out.
+void AppendLines(std::string& line, const std::string& text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    if (c == '\r' || c == '\n') {
+      line += '\n';
+    } else if (c >= 0x20 && c != 0x7f) {
+      line += static_cast<char>(c);
+    }
+  }
+}
+
+}  // namespace
+
+Answer EchoingMessageBox::Show(const Message& message) {
+  std::string line = message.title + ": ";
+  AppendLines(line, message.prompt);
+  if (message.detail) {
+    line += "\n\n";
+    AppendLines(line, *message.detail);
+  }
+  echo_ << line << std::endl;
+  return inner_.Show(message);
 }
 
 }  // namespace tw::ui

@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <QString>
 #include <functional>
+#include <iosfwd>
 #include <string>
 
 #include "run/services.h"
@@ -41,6 +42,19 @@ class QtMessageBox : public MessageBox {
 
  private:
   std::function<QWidget*()> owner_;
+};
+
+// Shows every message through another box and also writes it to a stream as
+// "<title>: <prompt>", one line per line of the prompt (the detail after a blank line),
+// control characters left out.
+class EchoingMessageBox : public MessageBox {
+ public:
+  EchoingMessageBox(MessageBox& inner, std::ostream& echo) : inner_(inner), echo_(echo) {}
+  Answer Show(const Message& message) override;
+
+ private:
+  MessageBox& inner_;
+  std::ostream& echo_;
 };
 
 }  // namespace tw::ui

@@ -52,9 +52,20 @@ TEST(StartByName, WithNoViewerRunningOneIsStartedFromTheServiceFile) {
   EXPECT_FALSE(NameOwned());
 }
 
+// Sets PATH for the life of the object: whether the viewer is installed is read from it.
+class PathFor {
+ public:
+  explicit PathFor(const QByteArray& path) : saved_(qgetenv("PATH")) { qputenv("PATH", path); }
+  ~PathFor() { qputenv("PATH", saved_); }
+
+ private:
+  QByteArray saved_;
+};
+
 // This bus has no service file for the name.
 TEST(NoService, WithoutAServiceFileThereIsNoDrafton) {
   ASSERT_FALSE(NameOwned());
+  PathFor path("/nonexistent");
   TestRun run;
   const tw::HostRegistry registry = BusRegistry();
   EXPECT_EQ(tw::AttachHost(run.ctx, registry), tw::kNoHost);
@@ -63,6 +74,33 @@ TEST(NoService, WithoutAServiceFileThereIsNoDrafton) {
   EXPECT_THAT(run.messages.shown,
               ElementsAre(ShownMessage{
                   "You must have DRAFTON installed.", {}, tw::MessageStyle::kStop, "Error"}));
+}
+
+TEST(NoService, AViewerOnPathThatTheBusCannotStartIsToldApart) {
+  ASSERT_FALSE(NameOwned());
+  PathFor path(QFileInfo(TW_DRAFTON).absolutePath().toLocal8Bit());
+  TestRun run;
+  const QTemporaryDir data;
+  const QByteArray savedData = qgetenv("XDG_DATA_HOME");
+  qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+  EXPECT_FALSE(tw::Main(run.ctx, BusRegistry()));
+  qputenv("XDG_DATA_HOME", savedData);
+  ASSERT_EQ(run.messages.shown.size(), 1u);
+  const std::string folder = QDir(data.path()).filePath("dbus-1/services").toStdString();
+  EXPECT_EQ(run.messages.shown[0].prompt,
+            run.ctx.Table.Get(tw::text_id::kCannotStartDrafton) + "\n" + folder);
+  EXPECT_EQ(run.messages.shown[0].title, "Error");
+  EXPECT_FALSE(NameOwned());
+}
+
+// This process has no session bus at all.
+TEST(NoBus, WithoutASessionBusTheMessageSaysSo) {
+  TestRun run;
+  EXPECT_FALSE(tw::Main(run.ctx, BusRegistry()));
+  EXPECT_THAT(
+      run.messages.shown,
+      ElementsAre(ShownMessage{
+          run.ctx.Table.Get(tw::text_id::kNoSessionBus), {}, tw::MessageStyle::kStop, "Error"}));
 }
 
 }  // namespace

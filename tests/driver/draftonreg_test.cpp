@@ -85,5 +85,47 @@ TEST(Attach, WithoutDraftonMainShowsTheStartupMessage) {
   }
 }
 
+// The start-up message says what is missing: the viewer, the bus, or the bus's way to start it.
+TEST(Attach, TheStartupMessageTellsTheReasonsApart) {
+  class AbsentProvider : public HostProvider {
+   public:
+    explicit AbsentProvider(HostAbsence absence) : absence_(std::move(absence)) {}
+    std::shared_ptr<host::Application> GetRunning() override { return nullptr; }
+    std::shared_ptr<host::Application> Create() override { return nullptr; }
+    HostAbsence Absence() const override { return absence_; }
+
+   private:
+    HostAbsence absence_;
+  };
+  const StringTable table;
+  using K = HostAbsence::Kind;
+  struct Case {
+    HostAbsence absence;
+    std::string prompt;
+    std::optional<std::string> detail;
+  };
+  const Case cases[] = {
+      {{K::kNotInstalled, "/ignored", "ignored"}, "You must have DRAFTON installed.", {}},
+      {{K::kNoSessionBus, {}, {}}, table.Get(65), {}},
+      {{K::kCannotStart, "/home/u/.local/share/dbus-1/services", {}},
+       table.Get(66) + "\n/home/u/.local/share/dbus-1/services",
+       {}},
+      {{K::kCannotStart, "/s", "Failed to execute program /opt/drafton"},
+       table.Get(66) + "\n/s",
+       "Failed to execute program /opt/drafton"},
+  };
+  EXPECT_NE(table.Get(65), "");
+  EXPECT_NE(table.Get(66), "");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.prompt);
+    TestRun run;
+    HostRegistry registry;
+    registry.Register(kDraftonProgId, std::make_shared<AbsentProvider>(c.absence));
+    EXPECT_FALSE(Main(run.ctx, registry));
+    EXPECT_EQ(run.messages.shown,
+              (std::vector<ShownMessage>{{c.prompt, c.detail, MessageStyle::kStop, "Error"}}));
+  }
+}
+
 }  // namespace
 }  // namespace tw

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -97,6 +99,29 @@ TEST_F(GenerateNetlistTest, SuccessfulRunWritesTheNetlistAndShowsCompletion) {
   ASSERT_FALSE(log_.calls.empty());
   EXPECT_EQ(log_.calls.back(), "completion");
   EXPECT_TRUE(fs::exists(dir_ / "out.net"));
+}
+
+class BrokenClock : public Clock {
+ public:
+  RunMoment Now() const override { throw std::runtime_error("the clock broke"); }
+};
+
+// A fault of the program's own is reported, in the words of the text table, and stops.
+TEST_F(GenerateNetlistTest, InternalErrorIsReportedInTheTablesWords) {
+  std::vector<StringTableEntry> entries(BuiltInStringTable().begin(), BuiltInStringTable().end());
+  entries.push_back({text_id::kInternalError, "Interner Fehler: "});
+  run_.ctx.Table = StringTable(entries);
+  BrokenClock clock;
+  run_.ctx.Services.Time = &clock;
+
+  const StageOutcome stop = GenerateNetlist(run_.ctx);
+
+  ASSERT_TRUE(stop);
+  EXPECT_EQ(stop->kind, StopKind::kInternalError);
+  EXPECT_NE(
+      std::find(log_.calls.begin(), log_.calls.end(), "message: Interner Fehler: the clock broke"),
+      log_.calls.end());
+  EXPECT_EQ(log_.calls.back(), "show main");
 }
 
 }  // namespace

@@ -77,10 +77,14 @@ TEST_F(PrepareRunTest, EachFailedCheckShowsItsMessageAndSavesNothing) {
     run.Open("driver/fixtures/circuit.drafton.json");
     run.ctx.Options.OutputPath = (dir_ / "out.net").string();
     c.arrange(run, dir_);
+    // The file checks name the path they tried, quoted so that blanks show.
+    ShownMessage expected = c.expected;
+    if (expected == a) expected.detail = "\"" + run.ctx.Options.OutputPath + "\"";
+    if (expected == b) expected.detail = "\"" + run.ctx.Options.HeaderPath + "\"";
     const StageOutcome stop = PrepareRun(run.ctx);
     ASSERT_TRUE(stop);
     EXPECT_EQ(stop->kind, StopKind::kFailedCheck);
-    EXPECT_EQ(stop->message, c.expected);
+    EXPECT_EQ(stop->message, expected);
     EXPECT_TRUE(run.messages.shown.empty()) << "the driver shows it, not the check";
     EXPECT_TRUE(run.settings.writes.empty());
   }

@@ -64,14 +64,18 @@ TEST(DrawioSamples, TheAmplifierConvertsAsRecorded) {
 }
 
 // The two resistor networks label their parts with values alone ("20 Ω"): split at the
-// blank, three resistors get the designation "20", and the run stops there, exit status 1.
+// blank, three resistors get the designation "20", and the run stops there, exit status 1,
+// naming the first two with their draw.io cells.
 TEST(DrawioSamples, ValueOnlyLabelsStopAtTheRepeatedDesignation) {
   ScratchFolder folder("drawio-networks");
   for (const char* file :
        {"jgraph__drawio-diagrams__ElectricalDiagram.xml", "jgraph__drawio__electrical_1.xml"}) {
     const CliResult result = ConvertSample(folder.path(), file);
     EXPECT_EQ(result.status, 1) << file;
-    EXPECT_EQ(result.errors, "Error: The following component designation appears twice\n\n20\n")
+    EXPECT_EQ(result.errors,
+              "Error: The following component designation appears twice\n\n20\n"
+              "Shape \"Resistor.4\" (draw.io cell \"1cb643a89b7d889d-2\", \"20 \u03a9\")\n"
+              "Shape \"Resistor.8\" (draw.io cell \"1cb643a89b7d889d-4\", \"20 \u03a9\")\n")
         << file;
   }
 }

@@ -141,17 +141,20 @@ struct StopCase {
   std::vector<std::string> collected;
 };
 
+const std::string kControl =
+    "The following text contains a control character, which the netlist cannot hold";
+
 TEST(CollectTexts, BadTextAndRepeatedDesignationStopWithErrors) {
   const StopCase cases[] = {
       {{"Resistor.1"}, "The following component text contains too many spaces", "R1 10 k", {}},
-      // A leading line feed gives an empty designation, which the second one repeats.
-      {{"Resistor.2", "Resistor.3"},
-       "The following component designation appears twice",
-       "",
-       {"Resistor.2"}},
+      // Control characters other than blanks are refused, shown escaped, in elements and
+      // wires alike; the blanks (CR, LF) split as usual.
+      {{"Resistor.2"}, kControl, "Shape \"Resistor.2\": R2 10k\\x1B[2J", {}},
+      {{"Resistor.3"}, kControl, "Shape \"Resistor.3\": R3\\r\\n2k\\u0085", {}},
+      {{"Wire.6"}, kControl, "Shape \"Wire.6\": IN\\u2028", {}},
       {{"Resistor.4", "Resistor.5"},
        "The following component designation appears twice",
-       "R4",
+       "R4\nShape \"Resistor.4\"\nShape \"Resistor.5\"",
        {"Resistor.4"}},
   };
   for (const auto& c : cases) {

@@ -120,13 +120,17 @@ TEST_F(ResolveNames, LabelsNameNodesAndDefaultNamesFollowTheLabelCount) {
   }
 }
 
+// Tabs and line breaks around a label are blanks too.
 TEST_F(ResolveNames, TrimmedLabelsAreKeptInTheNodes) {
-  build().Wire("W1", " IN1 ").Wire("W2", "\tTAB ");
+  build().Wire("W1", " IN1 ").Wire("W2", "\tTAB ").Wire("W3", "IN\r\n").Wire("W4", "\nOUT");
 
   Resolve();
 
+  ASSERT_TRUE(run.GoesOn());
   EXPECT_EQ(model().Nodes.Find("W1")->ShapeText, "IN1");
-  EXPECT_EQ(model().Nodes.Find("W2")->ShapeText, "\tTAB");
+  EXPECT_EQ(model().Nodes.Find("W2")->ShapeText, "TAB");
+  EXPECT_EQ(model().Nodes.Find("W3")->ShapeText, "IN");
+  EXPECT_EQ(model().Nodes.Find("W4")->ShapeText, "OUT");
 }
 
 TEST_F(ResolveNames, DefaultNamesUseThePrefixAsEntered) {
@@ -168,16 +172,25 @@ TEST_F(ResolveNames, DefaultNamesSkipNumbersWhoseNameIsALabel) {
   }
 }
 
-TEST_F(ResolveNames, LabelWithInnerSpaceStops) {
-  build().Wire("W1", "OK").Wire("W2", "  IN 1 ").Wire("W3", "A B");
+// The message shows the label made visible and names the shape that carries it.
+TEST_F(ResolveNames, LabelWithInnerBlankStops) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"  IN 1 ", "IN 1"}, {"IN\n1", "IN\\n1"}, {"IN\r\n1\n", "IN\\r\\n1"}, {"IN\t1", "IN\\t1"}};
+  for (const auto& [label, shown] : cases) {
+    SCOPED_TRACE(label);
+    Reset();
+    build().Wire("W1", "OK").Wire("W2", label).Wire("W3", "A B");
 
-  Resolve();
+    Resolve();
 
-  EXPECT_FALSE(run.GoesOn());
-  EXPECT_EQ(run.messages.shown,
-            (std::vector<ShownMessage>{{"The following node name contains an illegal space", "IN 1",
-                                        MessageStyle::kStop, "Error"}}));
-  EXPECT_EQ(testing::MapNames(model()), (std::vector<std::string>{"OK", "-1", "-1"}));
+    ASSERT_FALSE(run.GoesOn());
+    EXPECT_EQ(run.stop->kind, StopKind::kDrawingError);
+    EXPECT_EQ(run.messages.shown,
+              (std::vector<ShownMessage>{{"The following node name contains an illegal space",
+                                          std::string(shown) + "\nShape \"W2\"",
+                                          MessageStyle::kStop, "Error"}}));
+    EXPECT_EQ(testing::MapNames(model()), (std::vector<std::string>{"OK", "-1", "-1"}));
+  }
 }
 
 TEST_F(ResolveNames, GroundWithoutItsWireStops) {

@@ -100,6 +100,19 @@ TEST(NetlistBuilder, EncodesTitleAndRecordsButNotTheHeader) {
   EXPECT_EQ(m.Build("\xE9", mark), "[" + kTitle + "]\xE9\r\n[R_R1          A 1k\r\n]");
 }
 
+// A drawing's name is the user's to choose, file name included: a line break in it must
+// not start a line of its own in ngspice's input.
+TEST(NetlistBuilder, WritesControlCharactersOfTheDocumentNameAsBlanks) {
+  Circuit empty;
+  const NetlistInputs inputs{
+      "A\r\nB\x1B[2J\tC\xE2\x80\xA8"
+      "D\xC2\x85\x7F",
+      {"3/14", "9:05"},
+      ""};
+  EXPECT_EQ(BuildNetlist(empty, OutputTexts::From(StringTable()), inputs, Unchanged),
+            "** Netlist from Drafton Diagram <A  B [2J C D  > 3/14 9:05 **\r\n\r\n\r\n");
+}
+
 struct ElementCase {
   std::string shapeName;
   std::string designation;

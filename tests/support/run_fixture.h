@@ -1,8 +1,11 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <deque>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +14,16 @@
 #include "driver/netlist_main.h"
 #include "run/report.h"
 #include "run/run_context.h"
+
+namespace tw {
+
+// Readable in failures: "title [style]: prompt | detail" with the line breaks escaped.
+inline void PrintTo(const Message& m, std::ostream* os) {
+  *os << ::testing::PrintToString(m.title + " [" + std::to_string(static_cast<int>(m.style)) +
+                                  "]: " + m.prompt + (m.detail ? " | " + *m.detail : ""));
+}
+
+}  // namespace tw
 
 namespace tw::testing {
 

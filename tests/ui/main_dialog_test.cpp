@@ -8,6 +8,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <vector>
+
+#include "run/string_table.h"
 #include "ui/twips.h"
 #include "ui_fixture.h"
 
@@ -153,6 +156,7 @@ TEST_F(MainDialog, AFailedCheckBringsTheDialogBackWithTheUsersValues) {
 
   ASSERT_EQ(messages_.shown.size(), 1u);
   EXPECT_EQ(messages_.shown[0].prompt, "Output file path is not valid");
+  EXPECT_EQ(messages_.shown[0].detail, "\"" + unwritable.toStdString() + "\"");
   EXPECT_EQ(messages_.shown[0].style, MessageStyle::kInformation);
   EXPECT_EQ(ended_, 0);
   EXPECT_TRUE(dialog.isVisible());
@@ -169,6 +173,24 @@ TEST_F(MainDialog, AFailedCheckBringsTheDialogBackWithTheUsersValues) {
   QEvent activate(QEvent::WindowActivate);
   QApplication::sendEvent(&dialog, &activate);
   EXPECT_EQ(dialog.pos(), placeAtOk);
+}
+
+// Run after failed run, the dialog comes back exactly where it was, inside and frame alike.
+TEST_F(MainDialog, KeepsItsPlaceExactlyAcrossReshows) {
+  StartOn("divider");
+  FrmMain& dialog = *program_->MainDialog();
+  dialog.move(37, 41);
+  const QRect inside = dialog.geometry();
+  const QRect frame = dialog.frameGeometry();
+  SetFieldText("txtFileName", WorkPath("no such folder/out.net"));
+  for (int run = 0; run < 3; ++run) {
+    Click("cmdFinish");
+    ASSERT_TRUE(dialog.isVisible());
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&dialog, &activate);
+    EXPECT_EQ(dialog.geometry(), inside) << run;
+    EXPECT_EQ(dialog.frameGeometry(), frame) << run;
+  }
 }
 
 TEST_F(MainDialog, TheFirstActivationLeavesTheDialogWhereItOpened) {
@@ -294,6 +316,24 @@ TEST_F(MainDialog, HelpOpensTopic1000OfOurHelpInTheBrowser) {
   EXPECT_EQ(url.toLocalFile(), QDir(TW_HELP_SOURCE).filePath("Wirehelp/1000.html"));
   EXPECT_TRUE(QFile::exists(url.toLocalFile()));
   EXPECT_TRUE(messages_.shown.empty());
+}
+
+// Like every message, the help's comes from the text table, which a translation replaces.
+TEST_F(MainDialog, HelpMessageComesFromTheTextTable) {
+  helpFolders_ = {WorkPath("no help here")};
+  StartOn("divider");
+  std::vector<StringTableEntry> entries(BuiltInStringTable().begin(), BuiltInStringTable().end());
+  entries.push_back({text_id::kHelpFailed,
+                     "Die Hilfe konnte nicht ge\xC3\xB6"
+                     "ffnet werden."});
+  program_->Context().Table = StringTable(entries);
+  Click("btnHelp");
+
+  ASSERT_EQ(messages_.shown.size(), 1u);
+  EXPECT_EQ(messages_.shown[0].prompt,
+            "Die Hilfe konnte nicht ge\xC3\xB6"
+            "ffnet werden.");
+  EXPECT_EQ(messages_.shown[0].detail, "The help page Wirehelp/1000.html is not installed.");
 }
 
 TEST_F(MainDialog, HelpThatCannotBeOpenedSaysSo) {

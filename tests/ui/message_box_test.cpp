@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <sstream>
 
 #include "driver/netlist_main.h"
 #include "support/run_fixture.h"
@@ -86,6 +87,33 @@ TEST(QtMessageBoxStyles, ShowThePromptAsPlainLines) {
   EXPECT_EQ(seen.text, "too many spaces\n\nR1 <b>10</b>\nk");
   EXPECT_EQ(seen.format, Qt::PlainText);
   EXPECT_EQ(PromptForDisplay("a\r\nb\nc\rd"), "a\nb\nc\nd");
+}
+
+// Started from a terminal, the program says there too why it did not open; nothing from the
+// message reaches the terminal as a control character.
+TEST(StartupEcho, TheStartupMessageAlsoGoesToTheEchoStream) {
+  tw::testing::RecordingMessageBox box;
+  FakeDesktop desktop;
+  std::ostringstream echo;
+  ProgramServices services;
+  services.desktop = &desktop;
+  services.messages = &box;
+  services.startupEcho = &echo;
+  DialogProgram program(std::move(services));
+  EXPECT_FALSE(program.Start(HostRegistry{}));
+  ASSERT_EQ(box.shown.size(), 1u);
+  EXPECT_EQ(box.shown[0].prompt, "You must have DRAFTON installed.");
+  EXPECT_EQ(echo.str(), "Error: You must have DRAFTON installed.\n");
+  // Only the start-up messages are echoed.
+  ShowMessage(program.Context(), Message{"later", {}, MessageStyle::kInformation, "Tracewright"});
+  EXPECT_EQ(box.shown.size(), 2u);
+  EXPECT_EQ(echo.str(), "Error: You must have DRAFTON installed.\n");
+
+  std::ostringstream lines;
+  EchoingMessageBox echoing(box, lines);
+  echoing.Show(
+      Message{"first\r\nsecond\rthird\x1b[31m\a", "detail\x1b", MessageStyle::kStop, "Error"});
+  EXPECT_EQ(lines.str(), "Error: first\nsecond\nthird[31m\n\ndetail\n");
 }
 
 }  // namespace
