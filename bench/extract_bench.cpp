@@ -16,7 +16,7 @@ double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).coun
 
 class SilentMessages : public tw::MessageBox {
  public:
-  int Show(const std::string&, int, const std::string&) override { return tw::Answer::kOk; }
+  tw::Answer Show(const tw::Message&) override { return tw::Answer::kOk; }
 };
 
 // CollectShapes and ResolveNodes over a ladder of about state.range(0) shapes.

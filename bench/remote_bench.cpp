@@ -27,7 +27,7 @@ namespace {
 
 class SilentMessages : public tw::MessageBox {
  public:
-  int Show(const std::string&, int, const std::string&) override { return tw::Answer::kOk; }
+  tw::Answer Show(const tw::Message&) override { return tw::Answer::kOk; }
 };
 
 class FixedClock : public tw::Clock {
