@@ -4,10 +4,10 @@
 
 #include "drafton/drawing_reader.h"
 #include "drafton/inprocess_host.h"
+#include "driver/netlist_main.h"
 #include "extract/collect_shapes.h"
 #include "extract/resolve_nodes.h"
 #include "ladder.h"
-#include "run/netlist_main.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).coun
 
 class SilentMessages : public tw::MessageBox {
  public:
-  int Show(const std::string&, int, const std::string&) override { return tw::msg::kOk; }
+  tw::Answer Show(const tw::Message&) override { return tw::Answer::kOk; }
 };
 
 // CollectShapes and ResolveNodes over a ladder of about state.range(0) shapes.
@@ -39,19 +39,18 @@ void BM_CollectAndResolve(benchmark::State& state) {
     ctx->Options.UnnamedPrefix = "$N000";
     tw::LoadStrings(*ctx);
     ctx->HostApp = app;
-    ctx->State.ContinueRun = true;
     ctx->State.ShapeList = app->ActiveWindow()->Selection();
     ctx->State.ShapeCount = ctx->State.ShapeList->Count();
     shapes = ctx->State.ShapeCount;
     state.ResumeTiming();
 
     const auto start = Clock::now();
-    tw::CollectShapes(*ctx);
+    tw::StageOutcome stop = tw::CollectShapes(*ctx);
     const auto collected = Clock::now();
-    tw::ResolveNodes(*ctx);
+    if (!stop) stop = tw::ResolveNodes(*ctx);
     collectSeconds += Seconds(collected - start);
     resolveSeconds += Seconds(Clock::now() - collected);
-    if (!ctx->State.ContinueRun) state.SkipWithError("the ladder did not convert");
+    if (stop) state.SkipWithError("the ladder did not convert");
     benchmark::DoNotOptimize(ctx->Model.NodeMaps.Count());
   }
   state.counters["shapes"] = static_cast<double>(shapes);

@@ -18,8 +18,9 @@
 #include "drafton/inprocess_host.h"
 #include "drafton/remote/bus_host.h"
 #include "drafton/remote/bus_names.h"
+#include "driver/netlist_main.h"
 #include "ladder.h"
-#include "run/netlist_main.h"
+#include "driver/netlist_main.h"
 #include "sim/operating_point.h"
 #include "ui/drawing_readings.h"
 
@@ -31,7 +32,7 @@ namespace {
 
 class SilentMessages : public tw::MessageBox {
  public:
-  int Show(const std::string&, int, const std::string&) override { return tw::msg::kOk; }
+  tw::Answer Show(const tw::Message&) override { return tw::Answer::kOk; }
 };
 
 class FixedClock : public tw::Clock {
@@ -60,9 +61,9 @@ void Convert(benchmark::State& state, const std::shared_ptr<tw::host::Applicatio
   tw::LoadStrings(ctx);
   ctx.HostApp = host;
   state.ResumeTiming();
-  tw::GenerateNetlist(ctx);
+  const tw::StageOutcome stop = tw::GenerateNetlist(ctx);
   state.PauseTiming();
-  if (!ctx.State.ContinueRun) state.SkipWithError("the ladder did not convert");
+  if (stop) state.SkipWithError("the ladder did not convert");
   state.counters["shapes"] = ctx.State.ShapeCount;
 }
 

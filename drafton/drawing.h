@@ -1,5 +1,6 @@
 #pragma once
 
+#include <stdexcept>
 #include <string>
 #include <variant>
 #include <vector>
@@ -7,6 +8,13 @@
 // The stand-in's drawing model: documents with pages, shapes (with members), the glue
 // between shapes, and named cells. Plain data; the in-process host serves it.
 namespace drafton {
+
+// A drawing that cannot be read. what() names the file and the place in it, for example
+// "divider.drafton.json: /pages/0/connects/2/to: no shape named \"Wire.9\" on page \"Page-1\"".
+class DrawingError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 using CellValue = std::variant<double, std::string>;
 

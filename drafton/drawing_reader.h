@@ -1,20 +1,12 @@
 #pragma once
 
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "drafton/drawing.h"
 
 namespace drafton {
-
-// A drawing that cannot be read. what() names the file and the place in it, for example
-// "divider.drafton.json: /pages/0/connects/2/to: no shape named \"Wire.9\" on page \"Page-1\"".
-class DrawingError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 // Reads a native drawing (*.drafton.json). The document's name defaults to the file name.
 DrawingData ReadDrawingFile(const std::filesystem::path& path);

@@ -4,7 +4,7 @@
 #include <unordered_map>
 
 #include "drafton/cell_values.h"
-#include "drafton/drawing_reader.h"
+#include "drafton/drawing.h"
 #include "model/text.h"
 
 namespace drafton {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "drafton/drawing_reader.h"
+#include "drafton/drawing.h"
 #include "model/text.h"
 
 namespace drafton::inprocess {

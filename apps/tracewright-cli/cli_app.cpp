@@ -15,9 +15,9 @@
 #include "drafton/drawio_reader.h"
 #include "drafton/inprocess_host.h"
 #include "drawio_names.h"
+#include "driver/draftonreg.h"
+#include "driver/netlist_main.h"
 #include "model/text.h"
-#include "run/draftonreg.h"
-#include "run/netlist_main.h"
 #include "run/regional_clock.h"
 
 namespace tw::cli {
@@ -114,6 +114,19 @@ void ReportWritten(CliEnvironment& env, const std::string& outputPath) {
 
 }  // namespace
 
+int ExitStatusOf(StopKind kind) {
+  switch (kind) {
+    case StopKind::kFailedCheck:
+    case StopKind::kDrawingError:
+    case StopKind::kCancelled:
+    case StopKind::kHostFailure:
+    case StopKind::kWriteFailure:
+    case StopKind::kInternalError:
+      return kExitStopped;
+  }
+  return kExitStopped;
+}
+
 std::string DefaultOutputPath(const std::string& drawingPath) {
   constexpr std::string_view kNativeExtension = ".drafton.json";
   std::string name = std::filesystem::path(drawingPath).filename().string();
@@ -181,8 +194,8 @@ int RunCli(const std::vector<std::string>& args, CliEnvironment& env) {
   registry.Register(kDraftonProgId, std::make_shared<FixedHostProvider>(drawing));
   if (!Main(ctx, registry)) return kExitStopped;
   LoadStrings(ctx);
-  GenerateNetlist(ctx);
-  if (!ctx.State.ContinueRun) return kExitStopped;
+  const StageOutcome stop = GenerateNetlist(ctx);
+  if (stop) return ExitStatusOf(stop->kind);
   if (o.verbose) ReportWritten(env, ctx.Options.OutputPath);
   if (!simulate.analysis.empty())
     return RunSimulation(simulate, ctx.Options.OutputPath, o.prefix, env);

@@ -23,10 +23,9 @@ std::string ShapeLine(const host::Shape& shape, const drafton::SourceCells* cell
   return line + '\n';
 }
 
-// The lines of a prompt: a shape that the message names on a line of its own is listed
+// The lines of a message: a shape that the message names on a line of its own is listed
 // again only for its text or its draw.io cell.
-std::unordered_set<std::string_view> LinesOf(std::string_view prompt) {
-  std::unordered_set<std::string_view> lines;
+void AddLinesOf(std::string_view prompt, std::unordered_set<std::string_view>& lines) {
   std::size_t start = 0;
   while (start <= prompt.size()) {
     std::size_t end = prompt.find_first_of("\r\n", start);
@@ -34,7 +33,6 @@ std::unordered_set<std::string_view> LinesOf(std::string_view prompt) {
     lines.insert(prompt.substr(start, end - start));
     start = end + 1;
   }
-  return lines;
 }
 
 }  // namespace
@@ -46,7 +44,8 @@ HighlightListing::HighlightListing(std::shared_ptr<drafton::InProcessApplication
       cells_(cells),
       seenCalls_(app_->SelectionCalls()) {}
 
-std::string HighlightListing::For(const std::string& prompt) {
+std::string HighlightListing::For(const Message& message) {
+  const std::string& prompt = message.prompt;
   const int calls = app_->SelectionCalls();
   const bool changed = calls != seenCalls_;
   seenCalls_ = calls;
@@ -54,7 +53,9 @@ std::string HighlightListing::For(const std::string& prompt) {
   std::string lines;
   try {
     const auto selection = app_->ActiveWindow()->Selection();
-    const auto named = LinesOf(prompt);
+    std::unordered_set<std::string_view> named;
+    AddLinesOf(prompt, named);
+    if (message.detail) AddLinesOf(*message.detail, named);
     const int count = selection->Count();
     int listed = 0;
     int more = 0;

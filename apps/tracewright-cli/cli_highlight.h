@@ -5,6 +5,7 @@
 
 #include "drafton/drawio_reader.h"
 #include "drafton/inprocess_host.h"
+#include "run/services.h"
 
 namespace tw::cli {
 
@@ -23,7 +24,7 @@ class HighlightListing {
   // The lines ("  name: text", made visible) for a message about to show, or the empty
   // text: the selected shapes are listed when the run has changed the selection since the
   // previous message, or when the prompt begins with the highlight prompt.
-  std::string For(const std::string& prompt);
+  std::string For(const Message& message);
 
  private:
   std::shared_ptr<drafton::InProcessApplication> app_;

@@ -34,31 +34,33 @@ std::string PromptLines(const std::string& prompt) {
   }
 }
 
-int StderrMessageBox::Show(const std::string& prompt, int style, const std::string& title) {
+Answer StderrMessageBox::Show(const Message& message) {
   progress_.ClearLine();
-  err_ << VisibleText(title) << ": " << PromptLines(prompt) << '\n';
-  if (listing_ != nullptr) err_ << listing_->For(prompt);
+  err_ << VisibleText(message.title) << ": " << PromptLines(message.prompt);
+  if (message.detail) err_ << "\n\n" << PromptLines(*message.detail);
+  err_ << '\n';
+  if (listing_ != nullptr) err_ << listing_->For(message);
   err_ << std::flush;
-  if (style != msg::kOkCancel) return msg::kOk;
+  if (message.style != MessageStyle::kOkCancel) return Answer::kOk;
   switch (policy_) {
     case WarningAnswer::kContinue:
-      return msg::kOk;
+      return Answer::kOk;
     case WarningAnswer::kStop:
-      return msg::kCancel;
+      return Answer::kCancel;
     case WarningAnswer::kAsk:
       return Ask();
   }
-  return msg::kCancel;
+  return Answer::kCancel;
 }
 
-int StderrMessageBox::Ask() {
+Answer StderrMessageBox::Ask() {
   for (;;) {
     err_ << "[O]K or [C]ancel? " << std::flush;
     std::string answer;
-    if (!std::getline(in_, answer)) return msg::kCancel;  // no answer: do not go on
+    if (!std::getline(in_, answer)) return Answer::kCancel;  // no answer: do not go on
     for (char& c : answer) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (answer == "o" || answer == "ok") return msg::kOk;
-    if (answer == "c" || answer == "cancel") return msg::kCancel;
+    if (answer == "o" || answer == "ok") return Answer::kOk;
+    if (answer == "c" || answer == "cancel") return Answer::kCancel;
   }
 }
 

@@ -35,12 +35,12 @@ class StderrMessageBox : public MessageBox {
   StderrMessageBox(std::istream& in, std::ostream& err, WarningAnswer policy,
                    TerminalProgress& progress)
       : in_(in), err_(err), policy_(policy), progress_(progress) {}
-  int Show(const std::string& prompt, int style, const std::string& title) override;
+  Answer Show(const Message& message) override;
   // Lists the highlighted shapes under each message that points at them.
   void ListHighlights(HighlightListing* listing) { listing_ = listing; }
 
  private:
-  int Ask();
+  Answer Ask();
   std::istream& in_;
   std::ostream& err_;
   WarningAnswer policy_;

@@ -31,8 +31,11 @@ std::string SourceCellMessages::Annotate(const std::string& prompt) const {
   return out;
 }
 
-int SourceCellMessages::Show(const std::string& prompt, int style, const std::string& title) {
-  return inner_.Show(Annotate(prompt), style, title);
+Answer SourceCellMessages::Show(const Message& message) {
+  Message annotated = message;
+  annotated.prompt = Annotate(message.prompt);
+  if (annotated.detail) annotated.detail = Annotate(*message.detail);
+  return inner_.Show(annotated);
 }
 
 }  // namespace tw::cli

@@ -14,9 +14,9 @@ class SourceCellMessages : public MessageBox {
  public:
   SourceCellMessages(MessageBox& inner, drafton::SourceCells cells)
       : inner_(inner), cells_(std::move(cells)) {}
-  int Show(const std::string& prompt, int style, const std::string& title) override;
+  Answer Show(const Message& message) override;
 
-  // The prompt with the cells named; exposed for the tests.
+  // The text with the cells named; exposed for the tests.
   std::string Annotate(const std::string& prompt) const;
 
  private:

@@ -7,7 +7,7 @@
 
 #include "bus_labels.h"
 #include "drafton/remote/bus_host.h"
-#include "run/draftonreg.h"
+#include "driver/draftonreg.h"
 #include "run/regional_clock.h"
 #include "startup_options.h"
 #include "ui/dialog_program.h"

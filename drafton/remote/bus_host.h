@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "run/draftonreg.h"
+#include "run/host_provider.h"
 
 namespace drafton::remote {
 

@@ -2,15 +2,17 @@
 
 #include "model/text.h"
 #include "run/highlight.h"
-#include "run/netlist_main.h"
+#include "run/report.h"
 
 namespace tw::collect {
 
-bool CheckShapeText(RunContext& ctx, const std::string& name, const std::string& text) {
-  if (!FirstControlCharacter(text, true)) return true;
-  StopRun(ctx, ctx.Table.Get(text_id::kControlCharacter) + "\r\r" + ShapeDetail(name) + ": " +
-                   VisibleText(text));
-  return false;
+StageOutcome CheckShapeText(const RunContext& ctx, const std::string& name,
+                            const std::string& text) {
+  if (!FirstControlCharacter(text, true)) return std::nullopt;
+  return RunStop{StopKind::kDrawingError,
+                 Message{ctx.Table.Get(text_id::kControlCharacter),
+                         ShapeDetail(name) + ": " + VisibleText(text), MessageStyle::kStop,
+                         ctx.Texts.Get(text_id::kErrorTitle)}};
 }
 
 }  // namespace tw::collect

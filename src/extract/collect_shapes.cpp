@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "extract/collect_checks.h"
@@ -17,7 +18,7 @@
 #include "extract/collect_progress.h"
 #include "model/text.h"
 #include "run/highlight.h"
-#include "run/netlist_main.h"
+#include "run/report.h"
 
 namespace tw {
 namespace {
@@ -41,20 +42,22 @@ void AddUnique(KeyedCollection<Record>& collection, const std::string& name,
     throw host::HostError("another shape of the list has the same name");
 }
 
-enum class Outcome { kUnused, kCollected, kStop };
+enum class Outcome { kUnused, kCollected };
 
 class Collector {
  public:
   explicit Collector(RunContext& ctx)
       : ctx_(ctx), model_(ctx.Model), checking_(ctx.Options.CheckErrors != 0) {}
 
-  void Run() {
+  StageOutcome Run() {
     const auto& list = ctx_.State.ShapeList;
     const std::int32_t n = list ? ctx_.State.ShapeCount : 0;
     const double c = ctx_.Options.CheckErrors;
     const auto mainShare = static_cast<std::int16_t>(100 - 20 * ctx_.Options.CheckErrors);
     std::vector<collect::UnusedShape> unused;
-    if (checking_ && !CountLabels(n)) return;
+    if (checking_) {
+      if (auto stop = CountLabels(n)) return stop;
+    }
     for (std::int32_t k = 1; k <= n; ++k) {
       collect::ShowProgress(ctx_, (1 - 0.2 * c) * k, static_cast<double>(k) / n * mainShare);
       collect::Yield(ctx_);
@@ -63,17 +66,17 @@ class Collector {
         auto shape = ShapeAt(k);
         const host::Shape& current = *shape;
         name = current.Name();
-        const Outcome outcome = CollectOne(current, *name, current.Text());
-        if (outcome == Outcome::kStop) return;
-        if (outcome == Outcome::kUnused && ctx_.State.ShapeListIsGroup)
+        const auto outcome = CollectOne(current, *name, current.Text());
+        if (const auto* stop = std::get_if<RunStop>(&outcome)) return *stop;
+        if (std::get<Outcome>(outcome) == Outcome::kUnused && ctx_.State.ShapeListIsGroup)
           unused.push_back({k, std::move(shape)});
       } catch (const std::exception& error) {
         const std::string where = name ? collect::ShapeLabel(*name) : ListPlace(k);
-        StopOnHostError(ctx_, where + ": " + error.what());
-        return;
+        return HostFailure(ctx_, where + ": " + error.what());
       }
     }
-    if (checking_) collect::RunEndPass(ctx_, unused);
+    if (checking_) return collect::RunEndPass(ctx_, unused);
+    return std::nullopt;
   }
 
  private:
@@ -85,8 +88,8 @@ class Collector {
 
   // Counts the labels of the shapes that will become Nodes (wires and shorts), so that a
   // repeated label's one question can say how many carry it. The shapes are kept for the
-  // main loop, which then asks the host nothing twice. False after a reported failure.
-  bool CountLabels(std::int32_t n) {
+  // main loop, which then asks the host nothing twice.
+  StageOutcome CountLabels(std::int32_t n) {
     counted_.reserve(static_cast<std::size_t>(n));
     for (std::int32_t k = 1; k <= n; ++k) {
       std::optional<std::string> name;
@@ -99,11 +102,10 @@ class Collector {
         counted_.push_back(std::move(shape));
       } catch (const std::exception& error) {
         const std::string where = name ? collect::ShapeLabel(*name) : ListPlace(k);
-        StopOnHostError(ctx_, where + ": " + error.what());
-        return false;
+        return HostFailure(ctx_, where + ": " + error.what());
       }
     }
-    return true;
+    return std::nullopt;
   }
 
   bool BecomesNode(const host::Shape& shape, const std::string& name) const {
@@ -117,18 +119,24 @@ class Collector {
            (ctx_.State.ShapeListIsGroup ? " of the selected group" : " of the selection");
   }
 
-  Outcome CollectOne(const host::Shape& shape, const std::string& name, const std::string& text) {
+  // A shape's part in the circuit, or what stopped the run.
+  using ShapeOutcome = std::variant<Outcome, RunStop>;
+
+  ShapeOutcome CollectOne(const host::Shape& shape, const std::string& name,
+                          const std::string& text) {
     const bool wire = shape.ConnectsCount() > 0;
     if (wire) {
-      if (!collect::CheckShapeText(ctx_, name, text)) return Outcome::kStop;
-      if (checking_ && !WarnOfLabelUses(text)) return Stop();
+      if (auto stop = collect::CheckShapeText(ctx_, name, text)) return *stop;
+      if (checking_ && !WarnOfLabelUses(text)) return Cancelled();
       AddNode(name, text);
     }
     const auto incomingList = Need(shape.FromConnects(), "no incoming connections list");
     const host::ConnectList& incoming = *incomingList;
     const std::int32_t m = incoming.Count();
     if (m <= 0) return wire ? Outcome::kCollected : Outcome::kUnused;
-    if (!wire && !collect::CheckShapeText(ctx_, name, text)) return Outcome::kStop;
+    if (!wire) {
+      if (auto stop = collect::CheckShapeText(ctx_, name, text)) return *stop;
+    }
 
     if (IsShort(shape, name)) {
       auto junction = std::make_unique<ShortCCT>();
@@ -142,8 +150,9 @@ class Collector {
     return CollectElement(shape, name, text, incoming, m);
   }
 
-  Outcome CollectElement(const host::Shape& shape, const std::string& name, const std::string& text,
-                         const host::ConnectList& incoming, std::int32_t m) {
+  ShapeOutcome CollectElement(const host::Shape& shape, const std::string& name,
+                              const std::string& text, const host::ConnectList& incoming,
+                              std::int32_t m) {
     auto element = std::make_unique<Component>();
     element->szShapeText = text;
     element->szShapeName = name;
@@ -163,8 +172,8 @@ class Collector {
     }
     if (checking_) element->NeededPoints = collect::NeededPoints(ctx_.Table, shape, name);
     if (const auto earlier = designations_.find(designation); earlier != designations_.end())
-      return StopWithError(text_id::kDuplicateDesignation, VisibleText(designation) + "\r" +
-                                                               ShapeDetail(earlier->second) + "\r" +
+      return StopWithError(text_id::kDuplicateDesignation, VisibleText(designation) + "\n" +
+                                                               ShapeDetail(earlier->second) + "\n" +
                                                                ShapeDetail(name));
     AddUnique(model_.Components, name, std::move(element));
     designations_.emplace(designation, name);
@@ -179,8 +188,7 @@ class Collector {
                                ctx_.Table.Get(text_id::kLabelWireCount) +
                                std::to_string(labelCount_[text]) + "\n\n" +
                                ctx_.Texts.Get(text_id::kContinueOrStop);
-    return ShowMessage(ctx_, prompt, msg::kOkCancel, ctx_.Texts.Get(text_id::kProductTitle)) !=
-           msg::kCancel;
+    return AskToGoOn(ctx_, prompt);
   }
 
   void AddNode(const std::string& name, const std::string& text) {
@@ -222,14 +230,8 @@ class Collector {
     return Need(connection->FromSheet(), "a connection without a glued shape")->Name();
   }
 
-  Outcome StopWithError(int promptId, const std::string& detail) {
-    StopRun(ctx_, ctx_.Texts.Get(promptId) + "\r\r" + detail);
-    return Outcome::kStop;
-  }
-
-  Outcome Stop() {
-    ctx_.State.ContinueRun = false;
-    return Outcome::kStop;
+  RunStop StopWithError(int promptId, const std::string& detail) const {
+    return ErrorStop(ctx_, StopKind::kDrawingError, promptId, detail);
   }
 
   RunContext& ctx_;
@@ -246,7 +248,7 @@ class Collector {
 
 }  // namespace
 
-void CollectShapes(RunContext& ctx) { Collector(ctx).Run(); }
+StageOutcome CollectShapes(RunContext& ctx) { return Collector(ctx).Run(); }
 
 bool SplitComponentText(const std::string& name, std::string& text, std::string& designation,
                         std::string& value) {

@@ -3,21 +3,17 @@
 #include "extract/resolve_steps.h"
 #include "model/text.h"
 #include "run/highlight.h"
-#include "run/netlist_main.h"
 
 namespace tw::resolve {
 
-void Fail(RunContext& ctx, int textId, const std::string& detail) {
-  ShowMessage(ctx, ctx.Texts.Get(textId) + "\r\r" + VisibleText(detail), msg::kStop,
-              ctx.Texts.Get(text_id::kErrorTitle));
-  ctx.State.ContinueRun = false;
+RunStop Fail(const RunContext& ctx, int textId, const std::string& detail) {
+  return ErrorStop(ctx, StopKind::kDrawingError, textId, VisibleText(detail));
 }
 
-void Fail(RunContext& ctx, int textId, const std::string& detail, const std::string& shapeName) {
-  ShowMessage(ctx,
-              ctx.Texts.Get(textId) + "\r\r" + VisibleText(detail) + "\r" + ShapeDetail(shapeName),
-              msg::kStop, ctx.Texts.Get(text_id::kErrorTitle));
-  ctx.State.ContinueRun = false;
+RunStop Fail(const RunContext& ctx, int textId, const std::string& detail,
+             const std::string& shapeName) {
+  return ErrorStop(ctx, StopKind::kDrawingError, textId,
+                   VisibleText(detail) + "\n" + ShapeDetail(shapeName));
 }
 
 void HighlightShape(RunContext& ctx, const std::string& name) { HighlightShapes(ctx, {name}); }

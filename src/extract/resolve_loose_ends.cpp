@@ -8,7 +8,7 @@
 
 #include "extract/resolve_steps.h"
 #include "run/highlight.h"
-#include "run/netlist_main.h"
+#include "run/report.h"
 
 namespace tw::resolve {
 namespace {
@@ -64,7 +64,7 @@ std::vector<std::string> LooseEndShapes(const Circuit& model) {
   return names;
 }
 
-// Highlights the shapes and asks; false after Cancel, with the run stopped.
+// Highlights the shapes and asks; false after Cancel.
 bool Ask(RunContext& ctx, int promptId, const std::vector<std::string>& names) {
   if (names.empty()) return true;
   HighlightShapes(ctx, names);
@@ -75,20 +75,17 @@ bool Ask(RunContext& ctx, int promptId, const std::vector<std::string>& names) {
         "\n" + ctx.Table.Get(text_id::kMoreShapes) + std::to_string(names.size() - kListedShapes);
   prompt += "\n\n" + ctx.Texts.Get(text_id::kContinueOrStop);
   ctx.Services.Progress->Hide();
-  if (ShowMessage(ctx, prompt, msg::kOkCancel, ctx.Texts.Get(text_id::kProductTitle)) ==
-      msg::kCancel) {
-    ctx.State.ContinueRun = false;
-    return false;
-  }
-  return true;
+  return AskToGoOn(ctx, prompt);
 }
 
 }  // namespace
 
-bool WarnOfLooseEnds(RunContext& ctx) {
-  if (ctx.Options.CheckErrors == 0) return true;
-  return Ask(ctx, text_id::kPartlyGlued, PartlyGluedElements(ctx.Model)) &&
-         Ask(ctx, text_id::kLooseEnds, LooseEndShapes(ctx.Model));
+StageOutcome WarnOfLooseEnds(RunContext& ctx) {
+  if (ctx.Options.CheckErrors == 0) return std::nullopt;
+  if (!Ask(ctx, text_id::kPartlyGlued, PartlyGluedElements(ctx.Model)) ||
+      !Ask(ctx, text_id::kLooseEnds, LooseEndShapes(ctx.Model)))
+    return Cancelled();
+  return std::nullopt;
 }
 
 }  // namespace tw::resolve

@@ -32,20 +32,17 @@ bool IsGround(const Component& element, const std::vector<std::string>& groundPr
 }
 
 // Step 5: the node at a ground's first pin is named "0".
-bool NameGrounds(RunContext& ctx) {
+StageOutcome NameGrounds(RunContext& ctx) {
   std::vector<std::string> groundPrefixes;
   for (int id = text_id::kFirstGround; id <= text_id::kLastGround; ++id)
     groundPrefixes.push_back(ctx.Table.Get(id));
   for (const Component& element : ctx.Model.Components) {
     if (element.iConnectionCount < 1 || !IsGround(element, groundPrefixes)) continue;
     const Node* node = ctx.Model.Nodes.Find(element.GetNode(1));
-    if (node == nullptr) {
-      Fail(ctx, text_id::kNotConnected, element.GetNode(1));
-      return false;
-    }
+    if (node == nullptr) return Fail(ctx, text_id::kNotConnected, element.GetNode(1));
     if (NodeMap* map = MapOf(ctx, *node)) map->iUserNodeNum = kGroundName;
   }
-  return true;
+  return std::nullopt;
 }
 
 // Labels in folded form: SPICE ignores letter case, so "n2" and "N2" are one name.
@@ -53,22 +50,20 @@ using LabelSet = std::unordered_set<std::string>;
 
 // Step 6. Leaves in nameCounter the first default-name suffix: one more than the number
 // of labelled Nodes, and in labels every label given.
-bool NameLabelledNodes(RunContext& ctx, std::int32_t& nameCounter, LabelSet& labels) {
+StageOutcome NameLabelledNodes(RunContext& ctx, std::int32_t& nameCounter, LabelSet& labels) {
   nameCounter = 0;
   for (Node& node : ctx.Model.Nodes) {
     // Line breaks and tabs are blanks here too: "IN" on a line of its own is "IN".
     node.ShapeText = TrimBlanks(node.ShapeText);
-    if (FindBlank(node.ShapeText) != std::string::npos) {
-      Fail(ctx, text_id::kIllegalSpace, node.ShapeText, node.ShapeName);
-      return false;
-    }
+    if (FindBlank(node.ShapeText) != std::string::npos)
+      return Fail(ctx, text_id::kIllegalSpace, node.ShapeText, node.ShapeName);
     if (node.ShapeText.empty()) continue;
     if (NodeMap* map = MapOf(ctx, node)) map->iUserNodeNum = node.ShapeText;
     labels.insert(FoldKey(node.ShapeText));
     ++nameCounter;
   }
   ++nameCounter;
-  return true;
+  return std::nullopt;
 }
 
 // Step 7, over every NodeMap, including those a merge left without Nodes. A default name
@@ -86,13 +81,13 @@ void NameUnnamedNodes(RunContext& ctx, std::int32_t nameCounter, const LabelSet&
 
 }  // namespace
 
-bool NameNodes(RunContext& ctx) {
-  if (!NameGrounds(ctx)) return false;
+StageOutcome NameNodes(RunContext& ctx) {
+  if (auto stop = NameGrounds(ctx)) return stop;
   std::int32_t nameCounter = 0;
   LabelSet labels;
-  if (!NameLabelledNodes(ctx, nameCounter, labels)) return false;
+  if (auto stop = NameLabelledNodes(ctx, nameCounter, labels)) return stop;
   NameUnnamedNodes(ctx, nameCounter, labels);
-  return true;
+  return std::nullopt;
 }
 
 }  // namespace tw::resolve

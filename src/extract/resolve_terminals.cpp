@@ -48,15 +48,12 @@ class TerminalRule {
   std::unordered_set<std::int32_t> listed_;
 };
 
-bool BuildTerminalList(RunContext& ctx, Component& element) {
+StageOutcome BuildTerminalList(RunContext& ctx, Component& element) {
   TerminalRule rule(element);
   std::int32_t t = 1;
   for (std::int32_t i = 1; i <= element.iConnectionCount; ++i) {
     const Node* node = ctx.Model.Nodes.Find(element.GetNode(i));
-    if (node == nullptr) {
-      Fail(ctx, text_id::kNotConnected, element.GetNode(i));
-      return false;
-    }
+    if (node == nullptr) return Fail(ctx, text_id::kNotConnected, element.GetNode(i));
     const std::int32_t x = node->InternalNodeNum;
     const bool isNew = rule.IsNew(x);
     const bool isShared = rule.IsShared(i);
@@ -66,7 +63,7 @@ bool BuildTerminalList(RunContext& ctx, Component& element) {
       ++t;
     }
   }
-  return true;
+  return std::nullopt;
 }
 
 // The slider marker that collection appended, or npos; the user's own "SP" is no marker.
@@ -114,11 +111,11 @@ void SplitPotentiometer(KeyedCollection<Component>& components, Component& eleme
 
 }  // namespace
 
-bool BuildTerminalLists(RunContext& ctx) {
+StageOutcome BuildTerminalLists(RunContext& ctx) {
   for (Component& element : ctx.Model.Components) {
-    if (!BuildTerminalList(ctx, element)) return false;
+    if (auto stop = BuildTerminalList(ctx, element)) return stop;
   }
-  return true;
+  return std::nullopt;
 }
 
 void SplitPotentiometers(RunContext& ctx) {

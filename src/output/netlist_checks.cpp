@@ -5,7 +5,7 @@
 
 #include "model/text.h"
 #include "run/highlight.h"
-#include "run/netlist_main.h"
+#include "run/report.h"
 
 namespace tw {
 namespace {
@@ -28,26 +28,29 @@ const std::string& ShapeOfNodeName(const Circuit& model, const std::string& node
   return element.szShapeName;
 }
 
-bool CheckControlCharacters(RunContext& ctx, const std::vector<ElementLine>& lines) {
+RunStop RecordError(const RunContext& ctx, int textId, const std::string& detail) {
+  return {StopKind::kDrawingError, Message{ctx.Table.Get(textId), detail, MessageStyle::kStop,
+                                           ctx.Texts.Get(text_id::kErrorTitle)}};
+}
+
+StageOutcome CheckControlCharacters(const RunContext& ctx, const std::vector<ElementLine>& lines) {
   for (const auto& line : lines) {
     const auto body = WithoutRecordEnd(line.record);
     if (!FirstControlCharacter(body, false)) continue;
-    StopRun(ctx, ctx.Table.Get(text_id::kControlCharacter) + "\r\r" +
-                     ShapeDetail(line.component->szShapeName) + ": " + VisibleText(body));
-    return false;
+    return RecordError(ctx, text_id::kControlCharacter,
+                       ShapeDetail(line.component->szShapeName) + ": " + VisibleText(body));
   }
-  return true;
+  return std::nullopt;
 }
 
-bool StopUnwritableName(RunContext& ctx, const std::string& shapeName, const std::string& name,
-                        char32_t cp) {
-  StopRun(ctx, ctx.Table.Get(text_id::kUnwritableName) + "\r\r" + ShapeDetail(shapeName) + ": " +
-                   Unwritable(name, cp));
-  return false;
+RunStop StopUnwritableName(const RunContext& ctx, const std::string& shapeName,
+                           const std::string& name, char32_t cp) {
+  return RecordError(ctx, text_id::kUnwritableName,
+                     ShapeDetail(shapeName) + ": " + Unwritable(name, cp));
 }
 
-bool CheckNames(RunContext& ctx, const std::vector<ElementLine>& lines,
-                const CharsetProbe& charset) {
+StageOutcome CheckNames(const RunContext& ctx, const std::vector<ElementLine>& lines,
+                        const CharsetProbe& charset) {
   const auto& maps = ctx.Model.NodeMaps;
   for (const auto& line : lines) {
     const Component& element = *line.component;
@@ -61,10 +64,11 @@ bool CheckNames(RunContext& ctx, const std::vector<ElementLine>& lines,
                                   map->iUserNodeNum, *cp);
     }
   }
-  return true;
+  return std::nullopt;
 }
 
 // One question for all such values: the first is shown, all their shapes highlighted.
+// False after Cancel.
 bool AskAboutValues(RunContext& ctx, const std::vector<ElementLine>& lines,
                     const CharsetProbe& charset) {
   std::vector<std::string> shapes;
@@ -82,19 +86,17 @@ bool AskAboutValues(RunContext& ctx, const std::vector<ElementLine>& lines,
   ctx.Services.Progress->Hide();  // as for the glue warning: the question comes first
   const std::string prompt = ctx.Table.Get(text_id::kUnwritableValue) + "\n\n" + first + "\n\n" +
                              ctx.Texts.Get(text_id::kContinueOrStop);
-  if (ShowMessage(ctx, prompt, msg::kOkCancel, ctx.Texts.Get(text_id::kProductTitle)) !=
-      msg::kCancel)
-    return true;
-  ctx.State.ContinueRun = false;
-  return false;
+  return AskToGoOn(ctx, prompt);
 }
 
 }  // namespace
 
-bool CheckRecords(RunContext& ctx, const std::vector<ElementLine>& lines,
-                  const CharsetProbe& charset) {
-  if (!CheckControlCharacters(ctx, lines) || !CheckNames(ctx, lines, charset)) return false;
-  return ctx.Options.CheckErrors == 0 || AskAboutValues(ctx, lines, charset);
+StageOutcome CheckRecords(RunContext& ctx, const std::vector<ElementLine>& lines,
+                          const CharsetProbe& charset) {
+  if (auto stop = CheckControlCharacters(ctx, lines)) return stop;
+  if (auto stop = CheckNames(ctx, lines, charset)) return stop;
+  if (ctx.Options.CheckErrors != 0 && !AskAboutValues(ctx, lines, charset)) return Cancelled();
+  return std::nullopt;
 }
 
 }  // namespace tw

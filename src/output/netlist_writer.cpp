@@ -6,7 +6,7 @@
 #include "output/netlist_builder.h"
 #include "output/netlist_checks.h"
 #include "output/output_files.h"
-#include "run/netlist_main.h"
+#include "run/report.h"
 
 namespace tw {
 namespace {
@@ -28,45 +28,40 @@ bool HasElementRecord(const Circuit& model, const OutputTexts& texts) {
 
 // A netlist of title and header alone is what the user meant only sometimes (a Cancel on
 // the glue warning can leave nothing but unglued shapes selected): under error checking
-// ask first. False after Cancel, with the run stopped.
+// ask first. False after Cancel.
 bool ConfirmEmptyNetlist(RunContext& ctx, const OutputTexts& texts) {
   if (ctx.Options.CheckErrors == 0 || HasElementRecord(ctx.Model, texts)) return true;
   const std::string prompt =
       ctx.Table.Get(text_id::kNoElements) + "\n\n" + ctx.Texts.Get(text_id::kContinueOrStop);
-  if (ShowMessage(ctx, prompt, msg::kOkCancel, ctx.Texts.Get(text_id::kProductTitle)) ==
-      msg::kCancel) {
-    ctx.State.ContinueRun = false;
-    return false;
-  }
-  return true;
+  return AskToGoOn(ctx, prompt);
 }
 
 }  // namespace
 
-void WriteNetlist(RunContext& ctx) {
+StageOutcome WriteNetlist(RunContext& ctx) {
   const RunOptions& options = ctx.Options;
   const OutputTexts texts = OutputTexts::From(ctx.Table);
-  if (!ConfirmEmptyNetlist(ctx, texts)) return;
+  if (!ConfirmEmptyNetlist(ctx, texts)) return Cancelled();
   // Read whole before the netlist is written; naming the netlist itself gives no header.
   const std::string header = ReadHeaderText(options.HeaderPath, options.OutputPath);
   std::string documentName;
   try {
     documentName = ActiveDocumentName(ctx.HostApp.get());
   } catch (const host::HostError& error) {
-    StopOnHostError(ctx, error.what());
-    return;
+    return HostFailure(ctx, error.what());
   }
   const NetlistInputs inputs{documentName, ctx.Services.Time->Now(), header};
   const std::string charset = UserCtypeLocaleName();
   const auto lines = BuildElementRecords(ctx.Model, texts);
-  if (!CheckRecords(ctx, lines, CharsetProbe(charset))) return;
+  if (auto stop = CheckRecords(ctx, lines, CharsetProbe(charset))) return stop;
   const auto encode = [&charset](std::string_view text) { return EncodeForLocale(text, charset); };
   const std::string netlist = AssembleNetlist(texts, inputs, lines, encode);
 
   const std::string failure = WriteFileAtomically(options.OutputPath, netlist);
   if (!failure.empty())
-    StopRun(ctx,
-            ctx.Texts.Get(text_id::kWriteFailed) + "\r\r" + options.OutputPath + ": " + failure);
+    return ErrorStop(ctx, StopKind::kWriteFailure, text_id::kWriteFailed,
+                     options.OutputPath + ": " + failure);
+  return std::nullopt;
 }
 
 }  // namespace tw

@@ -20,7 +20,6 @@ struct RunOptions {
 };
 
 struct RunState {
-  bool ContinueRun = false;
   std::int32_t ShapeCount = 0;
   std::shared_ptr<host::ShapeList> ShapeList;
   // True when ShapeList is the member list of the one selected group shape.

@@ -5,7 +5,7 @@
 #include <iosfwd>
 #include <memory>
 
-#include "run/draftonreg.h"
+#include "driver/draftonreg.h"
 #include "run/run_context.h"
 #include "ui/desktop.h"
 #include "ui/frm_main.h"

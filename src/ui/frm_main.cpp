@@ -12,7 +12,7 @@
 #include <QScreen>
 #include <cstdint>
 
-#include "run/netlist_main.h"
+#include "driver/netlist_main.h"
 #include "ui/dialog_fonts.h"
 #include "ui/dialog_settings.h"
 #include "ui/help.h"
@@ -190,10 +190,10 @@ void FrmMain::Simulate(sim::AnalysisKind kind) {
   RunUi* programUi = ctx_.Services.Ui;
   WithoutCompletion ui(*programUi);
   ctx_.Services.Ui = &ui;
-  GenerateNetlist(ctx_);
+  const StageOutcome stop = GenerateNetlist(ctx_);
   ctx_.Services.Ui = programUi;
   running_ = false;
-  if (ctx_.State.ContinueRun) simulate_->Run(kind);
+  if (!stop) simulate_->Run(kind);
 }
 
 void FrmMain::LoadSettings() {
@@ -278,10 +278,10 @@ void FrmMain::OnFinish() {
   if (running_ || ended_) return;
   running_ = true;
   CopyFieldsToOptions();
-  GenerateNetlist(ctx_);
+  const StageOutcome stop = GenerateNetlist(ctx_);
   running_ = false;
   // The completion dialog has closed: the program's work is done.
-  if (ctx_.State.ContinueRun) EndProgram();
+  if (!stop) EndProgram();
 }
 
 void FrmMain::OnBrowse() {
@@ -298,8 +298,8 @@ void FrmMain::OnHelp() {
   HelpComponent help(*services_.desktop, services_.helpFolders);
   const QString helpFile = QString::fromStdString(ctx_.Table.Get(text_id::kHelpFile));
   if (const auto problem = help.Open(helpFile, kHelpStartTopic)) {
-    ShowMessage(ctx_, ctx_.Table.Get(text_id::kHelpFailed) + "\r\r" + problem->toStdString(),
-                msg::kStop, ctx_.Texts.Get(text_id::kErrorTitle));
+    ShowMessage(ctx_, Message{ctx_.Table.Get(text_id::kHelpFailed), problem->toStdString(),
+                              MessageStyle::kStop, ctx_.Texts.Get(text_id::kErrorTitle)});
   }
 }
 

@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "run/netlist_main.h"
+#include "run/report.h"
 #include "ui/frm_done.h"
 #include "ui/frm_main.h"
 #include "ui/view_output.h"
@@ -55,8 +55,8 @@ void QtRunUi::ShowCompletion() {
         const auto problem =
             ViewOutput(desktop_, ctx_.Table.Get(text_id::kViewerCommand), ctx_.Options.OutputPath);
         if (problem) {
-          ShowMessage(ctx_, ctx_.Table.Get(text_id::kViewFailed) + "\r\r" + problem->toStdString(),
-                      msg::kStop, ctx_.Texts.Get(text_id::kErrorTitle));
+          ShowMessage(ctx_, Message{ctx_.Table.Get(text_id::kViewFailed), problem->toStdString(),
+                                    MessageStyle::kStop, ctx_.Texts.Get(text_id::kErrorTitle)});
         }
       },
       WrittenTo());

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "run/netlist_main.h"
+#include "run/report.h"
 #include "sim/svg_plot.h"
 #include "ui/plot_window.h"
 #include "ui/sweep_dialog.h"
@@ -50,7 +50,8 @@ void SimulateCommand::ClearLabels() {
 }
 
 void SimulateCommand::Fail(const std::string& message) {
-  ShowMessage(ctx_, message, msg::kStop, ctx_.Texts.Get(text_id::kErrorTitle));
+  ShowMessage(ctx_, Message{message, std::nullopt, MessageStyle::kStop,
+                            ctx_.Texts.Get(text_id::kErrorTitle)});
 }
 
 void SimulateCommand::Run(sim::AnalysisKind kind) {

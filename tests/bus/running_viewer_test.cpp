@@ -10,7 +10,7 @@
 
 #include "bus_support.h"
 #include "drafton/remote/wire_format.h"
-#include "run/draftonreg.h"
+#include "driver/draftonreg.h"
 #include "support/run_fixture.h"
 
 namespace drafton::testing {
@@ -101,7 +101,7 @@ TEST_F(RunningViewer, ExampleNetlistsAreTheSameThroughTheBusAsInProcess) {
     if (local.app->SelectedNames().empty()) local.app->SelectAllTopLevel();
     local.ctx.HostApp = local.app;
     local.ctx.Options.OutputPath = OutputPath("local.net");
-    tw::GenerateNetlist(local.ctx);
+    const tw::StageOutcome localStop = tw::GenerateNetlist(local.ctx);
 
     const uint doc = OpenInViewer(QString::fromStdString(example.string()));
     TestRun bus;
@@ -111,7 +111,7 @@ TEST_F(RunningViewer, ExampleNetlistsAreTheSameThroughTheBusAsInProcess) {
     bus.ctx.Options.OutputPath = OutputPath("bus.net");
     tw::GenerateNetlist(bus.ctx);
 
-    EXPECT_TRUE(local.ctx.State.ContinueRun);
+    EXPECT_EQ(localStop, std::nullopt);
     EXPECT_EQ(bus.messages.shown, local.messages.shown);
     const std::string netlist = ReadFile(local.ctx.Options.OutputPath);
     EXPECT_THAT(netlist, HasSubstr("** Netlist from Drafton Diagram"));

@@ -7,7 +7,7 @@
 #include <csignal>
 
 #include "bus_support.h"
-#include "run/draftonreg.h"
+#include "driver/draftonreg.h"
 #include "support/run_fixture.h"
 
 namespace drafton::testing {
@@ -41,7 +41,8 @@ TEST(StartByName, WithNoViewerRunningOneIsStartedFromTheServiceFile) {
   run.ctx.Options.OutputPath = QDir(output.path()).filePath("out.net").toStdString();
   tw::GenerateNetlist(run.ctx);
   EXPECT_THAT(run.messages.shown,
-              ElementsAre(ShownMessage{"You must have a drawing open.", tw::msg::kStop, "Error"}));
+              ElementsAre(ShownMessage{
+                  "You must have a drawing open.", {}, tw::MessageStyle::kStop, "Error"}));
 
   // Once that viewer has gone, the held application says so rather than starting another.
   ::kill(static_cast<pid_t>(pid), SIGTERM);
@@ -70,8 +71,9 @@ TEST(NoService, WithoutAServiceFileThereIsNoDrafton) {
   EXPECT_EQ(tw::AttachHost(run.ctx, registry), tw::kNoHost);
   EXPECT_FALSE(run.ctx.HostApp);
   EXPECT_FALSE(tw::Main(run.ctx, registry));
-  EXPECT_THAT(run.messages.shown, ElementsAre(ShownMessage{"You must have DRAFTON installed.",
-                                                           tw::msg::kStop, "Error"}));
+  EXPECT_THAT(run.messages.shown,
+              ElementsAre(ShownMessage{
+                  "You must have DRAFTON installed.", {}, tw::MessageStyle::kStop, "Error"}));
 }
 
 TEST(NoService, AViewerOnPathThatTheBusCannotStartIsToldApart) {
@@ -86,7 +88,7 @@ TEST(NoService, AViewerOnPathThatTheBusCannotStartIsToldApart) {
   ASSERT_EQ(run.messages.shown.size(), 1u);
   const std::string folder = QDir(data.path()).filePath("dbus-1/services").toStdString();
   EXPECT_EQ(run.messages.shown[0].prompt,
-            run.ctx.Table.Get(tw::text_id::kCannotStartDrafton) + "\r" + folder);
+            run.ctx.Table.Get(tw::text_id::kCannotStartDrafton) + "\n" + folder);
   EXPECT_EQ(run.messages.shown[0].title, "Error");
   EXPECT_FALSE(NameOwned());
 }
@@ -95,9 +97,10 @@ TEST(NoService, AViewerOnPathThatTheBusCannotStartIsToldApart) {
 TEST(NoBus, WithoutASessionBusTheMessageSaysSo) {
   TestRun run;
   EXPECT_FALSE(tw::Main(run.ctx, BusRegistry()));
-  EXPECT_THAT(run.messages.shown,
-              ElementsAre(ShownMessage{run.ctx.Table.Get(tw::text_id::kNoSessionBus),
-                                       tw::msg::kStop, "Error"}));
+  EXPECT_THAT(
+      run.messages.shown,
+      ElementsAre(ShownMessage{
+          run.ctx.Table.Get(tw::text_id::kNoSessionBus), {}, tw::MessageStyle::kStop, "Error"}));
 }
 
 }  // namespace

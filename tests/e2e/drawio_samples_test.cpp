@@ -44,7 +44,7 @@ std::string Golden(const std::string& name) {
 // stand on protective earths: node 0. No wire end is loose; every pin is named by the
 // edges' exit/entry points.
 TEST(DrawioSamples, ConvertToTheirCheckedNetlists) {
-  ScratchFolder folder("drawio-samples");
+  ScratchDir folder("drawio-samples");
   for (const std::string name :
        {"jgraph__drawio-diagrams__electrical_5", "jgraph__drawio-diagrams__electrical_4"}) {
     const CliResult result = ConvertSample(folder.path(), name + ".xml");
@@ -56,7 +56,7 @@ TEST(DrawioSamples, ConvertToTheirCheckedNetlists) {
 // electrical_1, a four-transistor amplifier, is kept as a record of how it converts today:
 // its nodes have not all been followed by hand (see the report of the change that added it).
 TEST(DrawioSamples, TheAmplifierConvertsAsRecorded) {
-  ScratchFolder folder("drawio-amplifier");
+  ScratchDir folder("drawio-amplifier");
   const CliResult result =
       ConvertSample(folder.path(), "jgraph__drawio-diagrams__electrical_1.xml");
   EXPECT_EQ(result.status, 0) << result.errors;
@@ -67,7 +67,7 @@ TEST(DrawioSamples, TheAmplifierConvertsAsRecorded) {
 // blank, three resistors get the designation "20", and the run stops there, exit status 1,
 // naming the first two with their draw.io cells.
 TEST(DrawioSamples, ValueOnlyLabelsStopAtTheRepeatedDesignation) {
-  ScratchFolder folder("drawio-networks");
+  ScratchDir folder("drawio-networks");
   for (const char* file :
        {"jgraph__drawio-diagrams__ElectricalDiagram.xml", "jgraph__drawio__electrical_1.xml"}) {
     const CliResult result = ConvertSample(folder.path(), file);
@@ -86,7 +86,7 @@ TEST(DrawioSamples, ValueOnlyLabelsStopAtTheRepeatedDesignation) {
 // (70 + 20, middle D), return to B, the battery's -. The dots A to E sit on pins or on the
 // wires and name the nodes; B's three loose wire ends meet at the dot.
 TEST(DrawioSamples, TheCompletedNetworkSimulatesAsCalculated) {
-  ScratchFolder folder("drawio-completed");
+  ScratchDir folder("drawio-completed");
   const CliResult result = ConvertSample(folder.path(), "resistor_network_completed.drawio");
   ASSERT_EQ(result.status, 0) << result.errors;
   EXPECT_EQ(result.netlist, Golden("resistor_network_completed"));

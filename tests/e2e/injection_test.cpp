@@ -69,7 +69,7 @@ TEST(CraftedDrawings, RunNoCommandInNgspice) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.caseName);
-    ScratchFolder folder("inject");
+    ScratchDir folder("inject");
     const fs::path drawing = folder.path() / c.fileName;
     WriteFile(drawing, Drawing(c));
     const fs::path netlist = folder.path() / "out.net";

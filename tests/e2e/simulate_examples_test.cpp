@@ -22,7 +22,7 @@ namespace {
 const double kCorner = 1.0 / (2 * std::numbers::pi * 1e3 * 1e-6);  // 159.15 Hz
 
 std::string Netlist(const std::string& example) {
-  ScratchFolder folder("sim-" + example);
+  ScratchDir folder("sim-" + example);
   const CliResult converted = Convert(folder.path(), example);
   EXPECT_EQ(converted.status, 0) << converted.errors;
   return converted.netlist;

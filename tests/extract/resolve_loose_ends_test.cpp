@@ -17,9 +17,9 @@ using testing::ShownMessage;
 class SelectionAtQuestion : public testing::RecordingMessageBox {
  public:
   explicit SelectionAtQuestion(const drafton::InProcessApplication*& app) : app_(app) {}
-  int Show(const std::string& prompt, int style, const std::string& title) override {
+  Answer Show(const Message& message) override {
     selected.push_back(app_ ? app_->SelectedNames() : std::vector<std::string>{});
-    return RecordingMessageBox::Show(prompt, style, title);
+    return RecordingMessageBox::Show(message);
   }
   std::vector<std::vector<std::string>> selected;
 
@@ -30,7 +30,10 @@ class SelectionAtQuestion : public testing::RecordingMessageBox {
 ShownMessage Question(const std::string& first, const std::vector<std::string>& shapes) {
   std::string prompt = first;
   for (const auto& shape : shapes) prompt += "\n" + shape;
-  return {prompt + "\n\nHit OK to continue or hit Cancel to stop.", msg::kOkCancel, "Tracewright"};
+  return {prompt + "\n\nHit OK to continue or hit Cancel to stop.",
+          {},
+          MessageStyle::kOkCancel,
+          "Tracewright"};
 }
 
 const std::string kPartlyGlued =
@@ -42,7 +45,7 @@ class LooseEnds : public ::testing::Test {
  protected:
   LooseEnds() { run.ctx.Services.Messages = &messages; }
 
-  void Convert(std::int16_t checking, std::initializer_list<int> answers) {
+  void Convert(std::int16_t checking, std::initializer_list<Answer> answers) {
     run.Open("extract/fixtures/loose_ends.drafton.json");
     app = run.app.get();
     run.ctx.Options.CheckErrors = checking;
@@ -51,10 +54,9 @@ class LooseEnds : public ::testing::Test {
     run.app->SelectAllTopLevel();
     run.ctx.State.ShapeList = run.app->ActiveWindow()->Selection();
     run.ctx.State.ShapeCount = run.ctx.State.ShapeList->Count();
-    run.ctx.State.ContinueRun = true;
-    CollectShapes(run.ctx);
-    ASSERT_TRUE(run.ctx.State.ContinueRun);
-    ResolveNodes(run.ctx);
+    run.Run(CollectShapes);
+    ASSERT_TRUE(run.GoesOn());
+    run.Run(ResolveNodes);
   }
 
   const drafton::InProcessApplication* app = nullptr;
@@ -68,7 +70,7 @@ class LooseEnds : public ::testing::Test {
 TEST_F(LooseEnds, AsksAboutPartlyGluedElementsThenUnlabelledStubs) {
   Convert(1, {});
 
-  ASSERT_TRUE(run.ctx.State.ContinueRun);
+  ASSERT_TRUE(run.GoesOn());
   const std::vector<std::string> partly = {"Resistor.3", "Resistor.4", "Potentiometer.6"};
   const std::vector<std::string> stubs = {"Wire.14", "Wire.18"};
   EXPECT_EQ(messages.shown, (std::vector<ShownMessage>{Question(kPartlyGlued, partly),
@@ -77,9 +79,9 @@ TEST_F(LooseEnds, AsksAboutPartlyGluedElementsThenUnlabelledStubs) {
 }
 
 TEST_F(LooseEnds, CancelStopsBeforeTheSplit) {
-  Convert(1, {msg::kCancel});
+  Convert(1, {Answer::kCancel});
 
-  EXPECT_FALSE(run.ctx.State.ContinueRun);
+  EXPECT_FALSE(run.GoesOn());
   EXPECT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(run.ctx.Model.Components.Find("Potentiometer.5(2)"), nullptr);
 }
@@ -87,13 +89,12 @@ TEST_F(LooseEnds, CancelStopsBeforeTheSplit) {
 TEST_F(LooseEnds, NoQuestionWithoutErrorChecking) {
   Convert(0, {});
 
-  EXPECT_TRUE(run.ctx.State.ContinueRun);
+  EXPECT_TRUE(run.GoesOn());
   EXPECT_TRUE(messages.shown.empty());
 }
 
 // Long lists are cut in the question; every shape stays highlighted.
 TEST_F(LooseEnds, NamesTenShapesAndCountsTheRest) {
-  run.ctx.State.ContinueRun = true;
   std::vector<std::string> wires;
   testing::ModelBuilder build(run.ctx.Model);
   for (int k = 1; k <= 12; ++k) {
@@ -103,7 +104,7 @@ TEST_F(LooseEnds, NamesTenShapesAndCountsTheRest) {
     if (k <= 10) wires.push_back(wire);
   }
 
-  ResolveNodes(run.ctx);
+  run.Run(ResolveNodes);
 
   ASSERT_EQ(messages.shown.size(), 1u);
   ShownMessage expected = Question(kLooseEnds, wires);

@@ -22,12 +22,11 @@ class ResolveNames : public ::testing::Test {
   void Reset() {
     run.ctx.Model.Clear();
     run.messages.shown.clear();
-    run.ctx.State.ContinueRun = true;
     run.ctx.Options.UnnamedPrefix = "N";
   }
   Circuit& model() { return run.ctx.Model; }
   ModelBuilder build() { return ModelBuilder(model()); }
-  void Resolve() { ResolveNodes(run.ctx); }
+  void Resolve() { run.Run(ResolveNodes); }
 
   testing::TestRun run;
 };
@@ -38,7 +37,7 @@ TEST_F(ResolveNames, OnlyTheFirstPinInPointOrderIsGrounded) {
 
   Resolve();
 
-  ASSERT_TRUE(run.ctx.State.ContinueRun);
+  ASSERT_TRUE(run.GoesOn());
   EXPECT_EQ(NameOf(model(), "W1"), "0");
   EXPECT_EQ(NameOf(model(), "W2"), "N1");
 }
@@ -116,7 +115,7 @@ TEST_F(ResolveNames, LabelsNameNodesAndDefaultNamesFollowTheLabelCount) {
 
     Resolve();
 
-    ASSERT_TRUE(run.ctx.State.ContinueRun);
+    ASSERT_TRUE(run.GoesOn());
     for (const auto& [shape, name] : c.names) EXPECT_EQ(NameOf(model(), shape), name) << shape;
   }
 }
@@ -127,7 +126,7 @@ TEST_F(ResolveNames, TrimmedLabelsAreKeptInTheNodes) {
 
   Resolve();
 
-  ASSERT_TRUE(run.ctx.State.ContinueRun);
+  ASSERT_TRUE(run.GoesOn());
   EXPECT_EQ(model().Nodes.Find("W1")->ShapeText, "IN1");
   EXPECT_EQ(model().Nodes.Find("W2")->ShapeText, "TAB");
   EXPECT_EQ(model().Nodes.Find("W3")->ShapeText, "IN");
@@ -168,7 +167,7 @@ TEST_F(ResolveNames, DefaultNamesSkipNumbersWhoseNameIsALabel) {
 
     Resolve();
 
-    ASSERT_TRUE(run.ctx.State.ContinueRun);
+    ASSERT_TRUE(run.GoesOn());
     for (const auto& [shape, name] : c.names) EXPECT_EQ(NameOf(model(), shape), name) << shape;
   }
 }
@@ -184,12 +183,12 @@ TEST_F(ResolveNames, LabelWithInnerBlankStops) {
 
     Resolve();
 
-    EXPECT_FALSE(run.ctx.State.ContinueRun);
+    ASSERT_FALSE(run.GoesOn());
+    EXPECT_EQ(run.stop->kind, StopKind::kDrawingError);
     EXPECT_EQ(run.messages.shown,
-              (std::vector<ShownMessage>{
-                  {std::string("The following node name contains an illegal space\r\r") + shown +
-                       "\rShape \"W2\"",
-                   msg::kStop, "Error"}}));
+              (std::vector<ShownMessage>{{"The following node name contains an illegal space",
+                                          std::string(shown) + "\nShape \"W2\"",
+                                          MessageStyle::kStop, "Error"}}));
     EXPECT_EQ(testing::MapNames(model()), (std::vector<std::string>{"OK", "-1", "-1"}));
   }
 }
@@ -200,10 +199,10 @@ TEST_F(ResolveNames, GroundWithoutItsWireStops) {
 
   Resolve();
 
-  EXPECT_FALSE(run.ctx.State.ContinueRun);
+  EXPECT_FALSE(run.GoesOn());
   EXPECT_EQ(run.messages.shown,
             (std::vector<ShownMessage>{
-                {"The following node is not connected\r\rWire.9", msg::kStop, "Error"}}));
+                {"The following node is not connected", "Wire.9", MessageStyle::kStop, "Error"}}));
 }
 
 }  // namespace

@@ -23,11 +23,10 @@ class ResolveTerminals : public ::testing::Test {
   void Reset() {
     run.ctx.Model.Clear();
     run.messages.shown.clear();
-    run.ctx.State.ContinueRun = true;
   }
   Circuit& model() { return run.ctx.Model; }
   ModelBuilder build() { return ModelBuilder(model()); }
-  void Resolve() { ResolveNodes(run.ctx); }
+  void Resolve() { run.Run(ResolveNodes); }
   const Component& component(const std::string& name) { return *model().Components.Find(name); }
   std::vector<std::int32_t> numbers(const std::vector<std::string>& shapes) {
     std::vector<std::int32_t> result;
@@ -103,7 +102,7 @@ TEST_F(ResolveTerminals, EachConnectionPointGivesOneTerminal) {
 
     Resolve();
 
-    ASSERT_TRUE(run.ctx.State.ContinueRun);
+    ASSERT_TRUE(run.GoesOn());
     EXPECT_EQ(Terminals(component("Block.1")), numbers(c.terminals));
   }
 }
@@ -141,7 +140,7 @@ TEST_F(ResolveTerminals, ThreeTerminalResistorsSplitIntoTwoHalvesAtTheEnd) {
 
   Resolve();
 
-  ASSERT_TRUE(run.ctx.State.ContinueRun);
+  ASSERT_TRUE(run.GoesOn());
   std::vector<std::string> order;
   for (const Component& element : model().Components) order.push_back(element.szShapeName);
   EXPECT_EQ(order, (std::vector<std::string>{"Resistor.5", "Capacitor.1", "Capacitor.3",
@@ -184,7 +183,7 @@ TEST_F(ResolveTerminals, PotentiometerValuesKeepTheirOwnSpLetters) {
 
   Resolve();
 
-  ASSERT_TRUE(run.ctx.State.ContinueRun);
+  ASSERT_TRUE(run.GoesOn());
   EXPECT_EQ(component("Resistor.1").szShapeValue, "{({RSPAN}*(1-0.25))+.001}");
   EXPECT_EQ(component("Resistor.1(2)").szShapeValue, "{({RSPAN}*0.25)+.001}");
   EXPECT_EQ(component("Resistor.2").szShapeValue, "{({RSPAN}*(1-.5))+.001}");
@@ -245,7 +244,7 @@ TEST_F(ResolveTerminals, LowerHalfTakesAFreeKeyWhenItsNameIsTaken) {
 
   Resolve();
 
-  ASSERT_TRUE(run.ctx.State.ContinueRun);
+  ASSERT_TRUE(run.GoesOn());
   ASSERT_EQ(model().Components.Count(), 4u);
   const Component& lower = model().Components.At(3);
   EXPECT_EQ(lower.szShapeName, "Pot.1(4)");
@@ -267,10 +266,10 @@ TEST_F(ResolveTerminals, UnselectedWireAtAPinStopsBeforeTheSplit) {
 
   Resolve();
 
-  EXPECT_FALSE(run.ctx.State.ContinueRun);
+  EXPECT_FALSE(run.GoesOn());
   EXPECT_EQ(run.messages.shown,
             (std::vector<ShownMessage>{
-                {"The following node is not connected\r\rWire.7", msg::kStop, "Error"}}));
+                {"The following node is not connected", "Wire.7", MessageStyle::kStop, "Error"}}));
   EXPECT_EQ(Terminals(component("Resistor.1")), numbers({"A", "B"}));
   EXPECT_EQ(Terminals(component("Resistor.2")), numbers({"C"}));
   EXPECT_EQ(model().Components.Count(), 3u);

@@ -31,7 +31,7 @@ class CharsetChecks : public ::testing::Test {
 
   // Converts one page of the fixture under `locale`; the output starts as kPrevious.
   void Convert(const std::string& page, const std::string& locale, std::int16_t checking = 1,
-               std::vector<int> answers = {}) {
+               std::vector<Answer> answers = {}) {
     run_.emplace();
     run_->Open("output/fixtures/charset.drafton.json");
     ASSERT_TRUE(run_->app->SetActivePage(page));
@@ -41,7 +41,7 @@ class CharsetChecks : public ::testing::Test {
     run_->messages.answers.assign(answers.begin(), answers.end());
     std::ofstream(run_->ctx.Options.OutputPath, std::ios::binary) << kPrevious;
     const testing::ScopedLcAll lcAll(locale);
-    GenerateNetlist(run_->ctx);
+    run_->stop = GenerateNetlist(run_->ctx);
   }
   std::string Written() const {
     std::stringstream content;
@@ -57,18 +57,21 @@ class CharsetChecks : public ::testing::Test {
 
 TEST_F(CharsetChecks, NamesTheCharacterSetLacksStopTheRun) {
   const std::string prompt =
-      "The following name cannot be written in the character set of the netlist\r\r";
+      "The following name cannot be written in the character set of the netlist";
   const std::pair<const char*, std::string> cases[] = {
       // "N😀" and "N😁" would both be "N?": one node.
-      {"Labels", prompt + "Shape \"Wire.5\": N\xF0\x9F\x98\x80, U+1F600"},
-      {"Designation", prompt + "Shape \"Resistor.3\": R\xCE\xA9"
-                               "2, U+03A9"},
+      {"Labels", "Shape \"Wire.5\": N\xF0\x9F\x98\x80, U+1F600"},
+      {"Designation",
+       "Shape \"Resistor.3\": R\xCE\xA9"
+       "2, U+03A9"},
   };
   for (const auto& [page, expected] : cases) {
     SCOPED_TRACE(page);
     Convert(page, *latin1_, 0);
-    EXPECT_FALSE(run_->ctx.State.ContinueRun);
-    EXPECT_EQ(Shown(), (std::vector<ShownMessage>{{expected, msg::kStop, "Error"}}));
+    ASSERT_FALSE(run_->GoesOn());
+    EXPECT_EQ(run_->stop->kind, StopKind::kDrawingError);
+    EXPECT_EQ(Shown(),
+              (std::vector<ShownMessage>{{prompt, expected, MessageStyle::kStop, "Error"}}));
     EXPECT_EQ(Written(), kPrevious);
   }
 }
@@ -77,23 +80,25 @@ TEST_F(CharsetChecks, ValuesTheCharacterSetLacksAreOneQuestionWithTheirShapesHig
   const ShownMessage question{
       "The following value cannot be written exactly in the character set of the netlist\n\n"
       "Shape \"Resistor.2\": 1k\xCE\xA9, U+03A9\n\nHit OK to continue or hit Cancel to stop.",
-      msg::kOkCancel, "Tracewright"};
+      {},
+      MessageStyle::kOkCancel,
+      "Tracewright"};
 
-  Convert("Value", *latin1_, 1, {msg::kCancel});
-  EXPECT_FALSE(run_->ctx.State.ContinueRun);
+  Convert("Value", *latin1_, 1, {Answer::kCancel});
+  EXPECT_EQ(run_->stop, StageOutcome(Cancelled()));
   EXPECT_EQ(Shown(), std::vector<ShownMessage>{question});
   EXPECT_EQ(run_->app->SelectedNames(), (std::vector<std::string>{"Resistor.2", "Resistor.3"}));
   EXPECT_EQ(Written(), kPrevious);
 
   // OK writes what the set holds: "Ä" exactly, "?" for the omega.
-  Convert("Value", *latin1_, 1, {msg::kOk});
-  EXPECT_TRUE(run_->ctx.State.ContinueRun);
+  Convert("Value", *latin1_, 1, {Answer::kOk});
+  EXPECT_TRUE(run_->GoesOn());
   EXPECT_EQ(Shown(), std::vector<ShownMessage>{question});
   EXPECT_NE(Written().find("R_R2          \xC4 0 10k?\r\n"), std::string::npos) << Written();
 
   // Without error checking there is no question.
   Convert("Value", *latin1_, 0);
-  EXPECT_TRUE(run_->ctx.State.ContinueRun);
+  EXPECT_TRUE(run_->GoesOn());
   EXPECT_TRUE(Shown().empty());
 }
 
@@ -101,7 +106,7 @@ TEST_F(CharsetChecks, Utf8HoldsEveryName) {
   for (const char* page : {"Labels", "Designation", "Value"}) {
     SCOPED_TRACE(page);
     Convert(page, "C.UTF-8");
-    EXPECT_TRUE(run_->ctx.State.ContinueRun);
+    EXPECT_TRUE(run_->GoesOn());
     EXPECT_TRUE(Shown().empty());
   }
   EXPECT_NE(Written().find("R_R2          \xC3\x84 0 10k\xCE\xA9\r\n"), std::string::npos)

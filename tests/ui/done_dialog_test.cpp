@@ -123,9 +123,10 @@ TEST_F(CompletionDialog, ANetlistThatCannotBeOpenedIsReported) {
   Click("cmdFinish");
 
   ASSERT_EQ(messages_.shown.size(), 1u);
-  EXPECT_EQ(messages_.shown[0].prompt, "The netlist could not be opened.\r\rNo program to show " +
-                                           WorkPath("out.net").toStdString() + " was found.");
-  EXPECT_EQ(messages_.shown[0].style, msg::kStop);
+  EXPECT_EQ(messages_.shown[0].prompt, "The netlist could not be opened.");
+  EXPECT_EQ(messages_.shown[0].detail,
+            "No program to show " + WorkPath("out.net").toStdString() + " was found.");
+  EXPECT_EQ(messages_.shown[0].style, MessageStyle::kStop);
   EXPECT_EQ(messages_.shown[0].title, "Error");
   EXPECT_EQ(ended_, 1);
 }

@@ -14,8 +14,8 @@
 #include "drafton/viewer/drawing_window.h"
 #include "drafton/viewer/main_window.h"
 #include "drafton/viewer/workspace.h"
-#include "run/draftonreg.h"
-#include "run/netlist_main.h"
+#include "driver/draftonreg.h"
+#include "driver/netlist_main.h"
 #include "run/regional_clock.h"
 #include "sim/operating_point.h"
 #include "sim/svg_plot.h"
@@ -26,7 +26,7 @@ namespace {
 
 class SilentMessages : public tw::MessageBox {
  public:
-  int Show(const std::string&, int, const std::string&) override { return tw::msg::kOk; }
+  tw::Answer Show(const tw::Message&) override { return tw::Answer::kOk; }
 };
 
 struct Converted {
@@ -51,12 +51,12 @@ bool Convert(const std::string& example, const QTemporaryDir& folder, Converted&
   registry.Register(tw::kDraftonProgId, std::make_shared<tw::FixedHostProvider>(drawing));
   if (!tw::Main(out.ctx, registry)) return false;
   tw::LoadStrings(out.ctx);
-  tw::GenerateNetlist(out.ctx);
+  const tw::StageOutcome stop = tw::GenerateNetlist(out.ctx);
   std::ifstream in(out.ctx.Options.OutputPath, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
   out.netlist = text.str();
-  return out.ctx.State.ContinueRun;
+  return !stop;
 }
 
 bool Save(QWidget& window, const QDir& folder, const QString& name) {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "drafton/inprocess_host.h"
-#include "run/draftonreg.h"
+#include "driver/draftonreg.h"
 #include "support/run_fixture.h"
 #include "ui/desktop.h"
 #include "ui/dialog_program.h"

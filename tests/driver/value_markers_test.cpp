@@ -15,13 +15,13 @@ namespace {
 TEST(ValueMarkers, TheUsersOwnLettersAreNeverCut) {
   testing::ScratchDir scratch("markers");
   testing::TestRun run;
-  run.Open("run/fixtures/own_letters.drafton.json");
+  run.Open("driver/fixtures/own_letters.drafton.json");
   run.app->SelectAllTopLevel();
   run.ctx.Options.OutputPath = (scratch.path() / "out.net").string();
 
-  GenerateNetlist(run.ctx);
+  const StageOutcome stop = GenerateNetlist(run.ctx);
 
-  ASSERT_TRUE(run.ctx.State.ContinueRun);
+  ASSERT_EQ(stop, std::nullopt);
   EXPECT_TRUE(run.messages.shown.empty());
   std::ifstream in(run.ctx.Options.OutputPath, std::ios::binary);
   std::ostringstream netlist;

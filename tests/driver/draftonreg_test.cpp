@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "run/draftonreg.h"
+#include "driver/draftonreg.h"
 #include "support/run_fixture.h"
 
 namespace tw {
@@ -76,13 +76,12 @@ TEST(Attach, WithoutDraftonMainShowsTheStartupMessage) {
     TestRun run;
     HostRegistry registry;
     if (c.provider) registry.Register(kDraftonProgId, c.provider);
-    run.ctx.State.ContinueRun = true;
     EXPECT_EQ(AttachHost(run.ctx, registry), kNoHost);
     EXPECT_FALSE(Main(run.ctx, registry));
     EXPECT_EQ(run.ctx.HostApp, nullptr);
-    EXPECT_FALSE(run.ctx.State.ContinueRun);
     EXPECT_EQ(run.messages.shown,
-              (std::vector<ShownMessage>{{"You must have DRAFTON installed.", 16, "Error"}}));
+              (std::vector<ShownMessage>{
+                  {"You must have DRAFTON installed.", {}, MessageStyle::kStop, "Error"}}));
   }
 }
 
@@ -102,25 +101,29 @@ TEST(Attach, TheStartupMessageTellsTheReasonsApart) {
   using K = HostAbsence::Kind;
   struct Case {
     HostAbsence absence;
-    std::string message;
+    std::string prompt;
+    std::optional<std::string> detail;
   };
   const Case cases[] = {
-      {{K::kNotInstalled, "/ignored", "ignored"}, "You must have DRAFTON installed."},
-      {{K::kNoSessionBus, {}, {}}, table.Get(65)},
+      {{K::kNotInstalled, "/ignored", "ignored"}, "You must have DRAFTON installed.", {}},
+      {{K::kNoSessionBus, {}, {}}, table.Get(65), {}},
       {{K::kCannotStart, "/home/u/.local/share/dbus-1/services", {}},
-       table.Get(66) + "\r/home/u/.local/share/dbus-1/services"},
+       table.Get(66) + "\n/home/u/.local/share/dbus-1/services",
+       {}},
       {{K::kCannotStart, "/s", "Failed to execute program /opt/drafton"},
-       table.Get(66) + "\r/s\r\rFailed to execute program /opt/drafton"},
+       table.Get(66) + "\n/s",
+       "Failed to execute program /opt/drafton"},
   };
   EXPECT_NE(table.Get(65), "");
   EXPECT_NE(table.Get(66), "");
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.message);
+    SCOPED_TRACE(c.prompt);
     TestRun run;
     HostRegistry registry;
     registry.Register(kDraftonProgId, std::make_shared<AbsentProvider>(c.absence));
     EXPECT_FALSE(Main(run.ctx, registry));
-    EXPECT_EQ(run.messages.shown, (std::vector<ShownMessage>{{c.message, 16, "Error"}}));
+    EXPECT_EQ(run.messages.shown,
+              (std::vector<ShownMessage>{{c.prompt, c.detail, MessageStyle::kStop, "Error"}}));
   }
 }
 

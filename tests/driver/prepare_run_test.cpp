@@ -18,7 +18,7 @@ using testing::TestRun;
 class PrepareRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    run_.Open("run/fixtures/circuit.drafton.json");
+    run_.Open("driver/fixtures/circuit.drafton.json");
     run_.ctx.Options.OutputPath = (dir_ / "out.net").string();
   }
 
@@ -39,11 +39,14 @@ struct CheckCase {
 };
 
 TEST_F(PrepareRunTest, EachFailedCheckShowsItsMessageAndSavesNothing) {
-  const ShownMessage a{"Output file path is not valid", 64, "Tracewright"};
-  const ShownMessage b{"Header file not found", 64, "Tracewright"};
-  const ShownMessage c{"You must have a drawing open.", 16, "Error"};
-  const ShownMessage d{"The active Drafton window must be a drawing window.", 16, "Error"};
-  const ShownMessage e{"You should select a valid circuit diagram first.", 64, "Tracewright"};
+  constexpr auto kInformation = MessageStyle::kInformation;
+  constexpr auto kStop = MessageStyle::kStop;
+  const ShownMessage a{"Output file path is not valid", {}, kInformation, "Tracewright"};
+  const ShownMessage b{"Header file not found", {}, kInformation, "Tracewright"};
+  const ShownMessage c{"You must have a drawing open.", {}, kStop, "Error"};
+  const ShownMessage d{"The active Drafton window must be a drawing window.", {}, kStop, "Error"};
+  const ShownMessage e{
+      "You should select a valid circuit diagram first.", {}, kInformation, "Tracewright"};
   const CheckCase cases[] = {
       {"empty output path", [](TestRun& r, auto&) { r.ctx.Options.OutputPath = ""; }, a},
       {"output path is a folder",
@@ -71,16 +74,18 @@ TEST_F(PrepareRunTest, EachFailedCheckShowsItsMessageAndSavesNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TestRun run;
-    run.Open("run/fixtures/circuit.drafton.json");
+    run.Open("driver/fixtures/circuit.drafton.json");
     run.ctx.Options.OutputPath = (dir_ / "out.net").string();
     c.arrange(run, dir_);
     // The file checks name the path they tried, quoted so that blanks show.
     ShownMessage expected = c.expected;
-    if (expected == a) expected.prompt += "\r\r\"" + run.ctx.Options.OutputPath + "\"";
-    if (expected == b) expected.prompt += "\r\r\"" + run.ctx.Options.HeaderPath + "\"";
-    PrepareRun(run.ctx);
-    EXPECT_FALSE(run.ctx.State.ContinueRun);
-    EXPECT_EQ(run.messages.shown, std::vector<ShownMessage>{expected});
+    if (expected == a) expected.detail = "\"" + run.ctx.Options.OutputPath + "\"";
+    if (expected == b) expected.detail = "\"" + run.ctx.Options.HeaderPath + "\"";
+    const StageOutcome stop = PrepareRun(run.ctx);
+    ASSERT_TRUE(stop);
+    EXPECT_EQ(stop->kind, StopKind::kFailedCheck);
+    EXPECT_EQ(stop->message, expected);
+    EXPECT_TRUE(run.messages.shown.empty()) << "the driver shows it, not the check";
     EXPECT_TRUE(run.settings.writes.empty());
   }
 }
@@ -89,8 +94,8 @@ TEST_F(PrepareRunTest, PlainSelectionIsUsedAndSettingsAreSavedInOrder) {
   run_.ctx.Options.HeaderPath = "";
   run_.ctx.Options.UnnamedPrefix = "N";
   run_.ctx.Options.CheckErrors = 0;
-  PrepareRun(run_.ctx);
-  ASSERT_TRUE(run_.ctx.State.ContinueRun);
+  run_.Run(PrepareRun);
+  ASSERT_TRUE(run_.GoesOn());
   EXPECT_TRUE(run_.messages.shown.empty());
   EXPECT_EQ(run_.ctx.State.ShapeCount, 2);
   EXPECT_FALSE(run_.ctx.State.ShapeListIsGroup);
@@ -105,8 +110,8 @@ TEST_F(PrepareRunTest, PlainSelectionIsUsedAndSettingsAreSavedInOrder) {
 
 TEST_F(PrepareRunTest, OneSelectedGroupStandsForItsMembers) {
   ASSERT_TRUE(run_.app->SelectTopLevel({"Sheet.4"}));
-  PrepareRun(run_.ctx);
-  ASSERT_TRUE(run_.ctx.State.ContinueRun);
+  run_.Run(PrepareRun);
+  ASSERT_TRUE(run_.GoesOn());
   EXPECT_TRUE(run_.ctx.State.ShapeListIsGroup);
   ASSERT_EQ(run_.ctx.State.ShapeCount, 3);
   EXPECT_EQ(run_.ctx.State.ShapeList->Item(1)->Name(), "Resistor.5");
@@ -118,15 +123,15 @@ TEST_F(PrepareRunTest, OutputProbeKeepsAnExistingNetlistAndLeavesNoNewFile) {
   const auto existing = dir_ / "out.net";
   std::ofstream(existing) << "previous netlist\r\n";
   run_.app->SelectTopLevel({});  // the run stops at a later check
-  PrepareRun(run_.ctx);
-  EXPECT_FALSE(run_.ctx.State.ContinueRun);
+  run_.Run(PrepareRun);
+  EXPECT_FALSE(run_.GoesOn());
   std::stringstream content;
   content << std::ifstream(existing).rdbuf();
   EXPECT_EQ(content.str(), "previous netlist\r\n");
 
   const auto fresh = dir_ / "fresh.net";
   run_.ctx.Options.OutputPath = fresh.string();
-  PrepareRun(run_.ctx);
+  run_.Run(PrepareRun);
   EXPECT_FALSE(fs::exists(fresh));
 }
 
@@ -136,7 +141,7 @@ TEST_F(PrepareRunTest, EveryRunStartsFromEmptyCollections) {
   run_.ctx.Model.Nodes.Add("Wire.1", std::move(node));
   run_.ctx.Model.NodeMaps.Add(NodeMapKey(1), std::make_unique<NodeMap>());
   run_.app->SelectTopLevel({});
-  PrepareRun(run_.ctx);  // fails at the selection check, after emptying
+  run_.Run(PrepareRun);  // fails at the selection check, after emptying
   EXPECT_EQ(run_.ctx.Model.Nodes.Count(), 0u);
   EXPECT_EQ(run_.ctx.Model.NodeMaps.Count(), 0u);
 }
@@ -156,11 +161,11 @@ class DeadApplication : public host::Application {
 
 TEST_F(PrepareRunTest, FailingHostIsReportedAndStopsTheRun) {
   run_.ctx.HostApp = std::make_shared<DeadApplication>();
-  PrepareRun(run_.ctx);
-  EXPECT_FALSE(run_.ctx.State.ContinueRun);
-  EXPECT_EQ(
-      OnlyMessage(),
-      (ShownMessage{"Drafton did not answer as expected.\r\rDrafton is not running", 16, "Error"}));
+  const StageOutcome stop = PrepareRun(run_.ctx);
+  ASSERT_TRUE(stop);
+  EXPECT_EQ(*stop, (RunStop{StopKind::kHostFailure,
+                            ShownMessage{"Drafton did not answer as expected.",
+                                         "Drafton is not running", MessageStyle::kStop, "Error"}}));
   EXPECT_TRUE(run_.settings.writes.empty());
 }
 

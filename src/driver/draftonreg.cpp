@@ -1,8 +1,8 @@
-#include "run/draftonreg.h"
+#include "driver/draftonreg.h"
 
 #include <exception>
 
-#include "run/netlist_main.h"
+#include "run/report.h"
 
 namespace tw {
 namespace {
@@ -43,19 +43,22 @@ std::int16_t AttachHost(RunContext& ctx, const HostRegistry& registry) {
   return kNoHost;
 }
 
-std::string StartupProblem(const StringTable& table, const HostAbsence& absence) {
+Message StartupProblem(const StringTable& table, const HostAbsence& absence) {
+  Message problem{table.Get(text_id::kNoDrafton), std::nullopt, MessageStyle::kStop,
+                  table.Get(text_id::kErrorTitle)};
   switch (absence.kind) {
     case HostAbsence::Kind::kNotInstalled:
       break;
     case HostAbsence::Kind::kNoSessionBus:
-      return table.Get(text_id::kNoSessionBus);
-    case HostAbsence::Kind::kCannotStart: {
-      std::string text = table.Get(text_id::kCannotStartDrafton) + "\r" + absence.serviceFolder;
-      if (!absence.detail.empty()) text += "\r\r" + absence.detail;
-      return text;
-    }
+      problem.prompt = table.Get(text_id::kNoSessionBus);
+      break;
+    case HostAbsence::Kind::kCannotStart:
+      // The folder is the prompt's own last line; the bus's words are the detail.
+      problem.prompt = table.Get(text_id::kCannotStartDrafton) + "\n" + absence.serviceFolder;
+      if (!absence.detail.empty()) problem.detail = absence.detail;
+      break;
   }
-  return table.Get(text_id::kNoDrafton);
+  return problem;
 }
 
 bool Main(RunContext& ctx, const HostRegistry& registry) {
@@ -65,9 +68,7 @@ bool Main(RunContext& ctx, const HostRegistry& registry) {
   }
   const HostProvider* provider = registry.Find(kDraftonProgId);
   const HostAbsence absence = provider != nullptr ? provider->Absence() : HostAbsence{};
-  ShowMessage(ctx, StartupProblem(ctx.Table, absence), msg::kStop,
-              ctx.Table.Get(text_id::kErrorTitle));
-  ctx.State.ContinueRun = false;
+  ShowMessage(ctx, StartupProblem(ctx.Table, absence));
   return false;
 }
 

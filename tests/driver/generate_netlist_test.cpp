@@ -51,9 +51,9 @@ class LoggingProgress : public ProgressWindow {
 class LoggingMessages : public MessageBox {
  public:
   explicit LoggingMessages(CallLog& log) : log_(log) {}
-  int Show(const std::string& prompt, int, const std::string&) override {
-    log_.calls.push_back("message: " + prompt);
-    return msg::kOk;
+  Answer Show(const Message& message) override {
+    log_.calls.push_back("message: " + message.prompt);
+    return Answer::kOk;
   }
 
  private:
@@ -63,7 +63,7 @@ class LoggingMessages : public MessageBox {
 class GenerateNetlistTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    run_.Open("run/fixtures/circuit.drafton.json");
+    run_.Open("driver/fixtures/circuit.drafton.json");
     run_.ctx.Services.Ui = &ui_;
     run_.ctx.Services.Progress = &progress_;
     run_.ctx.Services.Messages = &messages_;
@@ -81,8 +81,9 @@ class GenerateNetlistTest : public ::testing::Test {
 
 TEST_F(GenerateNetlistTest, FailedCheckFlashesTheProgressAndBringsTheMainDialogBack) {
   run_.app->SelectTopLevel({});
-  GenerateNetlist(run_.ctx);
-  EXPECT_FALSE(run_.ctx.State.ContinueRun);
+  const StageOutcome stop = GenerateNetlist(run_.ctx);
+  ASSERT_TRUE(stop);
+  EXPECT_EQ(stop->kind, StopKind::kFailedCheck);
   EXPECT_EQ(log_.calls,
             (std::vector<std::string>{"busy", "progress load", "not topmost",
                                       "message: You should select a valid circuit diagram first.",
@@ -94,8 +95,7 @@ TEST_F(GenerateNetlistTest, FailedCheckFlashesTheProgressAndBringsTheMainDialogB
 }
 
 TEST_F(GenerateNetlistTest, SuccessfulRunWritesTheNetlistAndShowsCompletion) {
-  GenerateNetlist(run_.ctx);
-  EXPECT_TRUE(run_.ctx.State.ContinueRun);
+  EXPECT_EQ(GenerateNetlist(run_.ctx), std::nullopt);
   ASSERT_FALSE(log_.calls.empty());
   EXPECT_EQ(log_.calls.back(), "completion");
   EXPECT_TRUE(fs::exists(dir_ / "out.net"));
@@ -114,9 +114,10 @@ TEST_F(GenerateNetlistTest, InternalErrorIsReportedInTheTablesWords) {
   BrokenClock clock;
   run_.ctx.Services.Time = &clock;
 
-  GenerateNetlist(run_.ctx);
+  const StageOutcome stop = GenerateNetlist(run_.ctx);
 
-  EXPECT_FALSE(run_.ctx.State.ContinueRun);
+  ASSERT_TRUE(stop);
+  EXPECT_EQ(stop->kind, StopKind::kInternalError);
   EXPECT_NE(
       std::find(log_.calls.begin(), log_.calls.end(), "message: Interner Fehler: the clock broke"),
       log_.calls.end());
