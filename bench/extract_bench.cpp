@@ -37,7 +37,6 @@ void BM_CollectAndResolve(benchmark::State& state) {
     ctx = std::make_unique<tw::RunContext>();
     ctx->Services = {&messages, &progress, &ui, nullptr, nullptr};
     ctx->Options.UnnamedPrefix = "$N000";
-    tw::LoadStrings(*ctx);
     ctx->HostApp = app;
     ctx->State.ShapeList = app->ActiveWindow()->Selection();
     ctx->State.ShapeCount = ctx->State.ShapeList->Count();

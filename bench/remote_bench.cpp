@@ -20,7 +20,6 @@
 #include "drafton/remote/bus_names.h"
 #include "driver/netlist_main.h"
 #include "ladder.h"
-#include "driver/netlist_main.h"
 #include "sim/operating_point.h"
 #include "ui/drawing_readings.h"
 
@@ -58,7 +57,6 @@ void Convert(benchmark::State& state, const std::shared_ptr<tw::host::Applicatio
   ctx.Services = {&messages, &progress, &ui, nullptr, &clock};
   ctx.Options.OutputPath = QDir(setup->dir.path()).filePath("ladder.net").toStdString();
   ctx.Options.UnnamedPrefix = "$N000";
-  tw::LoadStrings(ctx);
   ctx.HostApp = host;
   state.ResumeTiming();
   const tw::StageOutcome stop = tw::GenerateNetlist(ctx);
@@ -154,7 +152,6 @@ void BM_OperatingPointThroughBus(benchmark::State& state) {
     ctx.Services = {&messages, &progress, &ui, nullptr, &clock};
     ctx.Options.OutputPath = QDir(setup->dir.path()).filePath("ladder.net").toStdString();
     ctx.Options.UnnamedPrefix = "$N000";
-    tw::LoadStrings(ctx);
     ctx.HostApp = host;
     BusLabels sink;
     sink.Attach(ctx);

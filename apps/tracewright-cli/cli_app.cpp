@@ -193,7 +193,6 @@ int RunCli(const std::vector<std::string>& args, CliEnvironment& env) {
   HostRegistry registry;
   registry.Register(kDraftonProgId, std::make_shared<FixedHostProvider>(drawing));
   if (!Main(ctx, registry)) return kExitStopped;
-  LoadStrings(ctx);
   const StageOutcome stop = GenerateNetlist(ctx);
   if (stop) return ExitStatusOf(stop->kind);
   if (o.verbose) ReportWritten(env, ctx.Options.OutputPath);

@@ -17,7 +17,7 @@ constexpr const char* kSettingsSection = "Paths";
 
 RunStop FailedCheck(const RunContext& ctx, int promptId, MessageStyle style, int titleId) {
   return {StopKind::kFailedCheck,
-          Message{ctx.Texts.Get(promptId), std::nullopt, style, ctx.Texts.Get(titleId)}};
+          Message{ctx.Table.Get(promptId), std::nullopt, style, ctx.Table.Get(titleId)}};
 }
 
 RunStop FailInformation(const RunContext& ctx, int promptId) {
@@ -27,8 +27,8 @@ RunStop FailInformation(const RunContext& ctx, int promptId) {
 // A file probe's message with the path it tried, quoted so that blanks show.
 RunStop FailOnPath(const RunContext& ctx, int promptId, const std::string& path) {
   return {StopKind::kFailedCheck,
-          Message{ctx.Texts.Get(promptId), "\"" + VisibleText(path) + "\"",
-                  MessageStyle::kInformation, ctx.Texts.Get(text_id::kProductTitle)}};
+          Message{ctx.Table.Get(promptId), "\"" + VisibleText(path) + "\"",
+                  MessageStyle::kInformation, ctx.Table.Get(text_id::kProductTitle)}};
 }
 
 RunStop FailError(const RunContext& ctx, int promptId) {
@@ -75,7 +75,7 @@ StageOutcome RunStage(RunContext& ctx, Stage stage) {
   } catch (const std::exception& error) {
     return RunStop{StopKind::kInternalError,
                    Message{ctx.Table.Get(text_id::kInternalError) + error.what(), std::nullopt,
-                           MessageStyle::kStop, ctx.Texts.Get(text_id::kErrorTitle)}};
+                           MessageStyle::kStop, ctx.Table.Get(text_id::kErrorTitle)}};
   }
 }
 

@@ -12,7 +12,7 @@ StageOutcome CheckShapeText(const RunContext& ctx, const std::string& name,
   return RunStop{StopKind::kDrawingError,
                  Message{ctx.Table.Get(text_id::kControlCharacter),
                          ShapeDetail(name) + ": " + VisibleText(text), MessageStyle::kStop,
-                         ctx.Texts.Get(text_id::kErrorTitle)}};
+                         ctx.Table.Get(text_id::kErrorTitle)}};
 }
 
 }  // namespace tw::collect

@@ -111,7 +111,7 @@ StageOutcome RunEndPass(RunContext& ctx, const std::vector<UnusedShape>& unused)
 
   ctx.Services.Progress->Hide();
   const std::string prompt =
-      ctx.Texts.Get(text_id::kNotGlued) + "\n\n" + ctx.Texts.Get(text_id::kContinueOrStop);
+      ctx.Table.Get(text_id::kNotGlued) + "\n\n" + ctx.Table.Get(text_id::kContinueOrStop);
   if (!AskToGoOn(ctx, prompt)) return Cancelled();
   return std::nullopt;
 }

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "run/host.h"
-#include "run/string_table.h"
+#include "run/shape_kinds.h"
 
 namespace tw::collect {
 
@@ -12,7 +12,7 @@ namespace tw::collect {
 // terminals (a potentiometer, marked by its slider cell, 3; resistor, capacitor, battery
 // and the sources 2), or fewer when the shape itself has fewer connection points. 0 for
 // the kinds whose number is not known.
-std::int32_t NeededPoints(const StringTable& table, const host::Shape& shape,
+std::int32_t NeededPoints(const ShapeKinds& kinds, const host::Shape& shape,
                           const std::string& name);
 
 }  // namespace tw::collect

@@ -19,6 +19,7 @@
 #include "model/text.h"
 #include "run/highlight.h"
 #include "run/report.h"
+#include "run/shape_kinds.h"
 
 namespace tw {
 namespace {
@@ -47,7 +48,10 @@ enum class Outcome { kUnused, kCollected };
 class Collector {
  public:
   explicit Collector(RunContext& ctx)
-      : ctx_(ctx), model_(ctx.Model), checking_(ctx.Options.CheckErrors != 0) {}
+      : ctx_(ctx),
+        model_(ctx.Model),
+        kinds_(ctx.Table.Kinds()),
+        checking_(ctx.Options.CheckErrors != 0) {}
 
   StageOutcome Run() {
     const auto& list = ctx_.State.ShapeList;
@@ -170,7 +174,7 @@ class Collector {
                        Need(connection->FromSheet(), "a connection without a glued shape")->Name());
       element->AddConPt(i, Need(connection->ToCell(), "a connection without a cell")->Name());
     }
-    if (checking_) element->NeededPoints = collect::NeededPoints(ctx_.Table, shape, name);
+    if (checking_) element->NeededPoints = collect::NeededPoints(kinds_, shape, name);
     if (const auto earlier = designations_.find(designation); earlier != designations_.end())
       return StopWithError(text_id::kDuplicateDesignation, VisibleText(designation) + "\n" +
                                                                ShapeDetail(earlier->second) + "\n" +
@@ -184,10 +188,10 @@ class Collector {
   bool WarnOfLabelUses(const std::string& text) {
     if (text.empty() || !labelUses_.contains(text) || !askedLabels_.insert(text).second)
       return true;
-    const std::string prompt = ctx_.Texts.Get(text_id::kDuplicateLabel) + text + "\n" +
+    const std::string prompt = ctx_.Table.Get(text_id::kDuplicateLabel) + text + "\n" +
                                ctx_.Table.Get(text_id::kLabelWireCount) +
                                std::to_string(labelCount_[text]) + "\n\n" +
-                               ctx_.Texts.Get(text_id::kContinueOrStop);
+                               ctx_.Table.Get(text_id::kContinueOrStop);
     return AskToGoOn(ctx_, prompt);
   }
 
@@ -199,16 +203,11 @@ class Collector {
     if (checking_ && !text.empty()) ++labelUses_[text];
   }
 
-  // Every term is asked, as the host would be asked for each of them.
+  // Both host answers are asked, whatever the name says.
   bool IsShort(const host::Shape& shape, const std::string& name) const {
-    const auto& table = ctx_.Table;
     const bool oneD = shape.OneD();
-    const bool circuitTerminal = BeginsWith(name, table.Get(text_id::kCircuitTerminal));
-    const bool connection = BeginsWith(name, table.Get(text_id::kConnection));
-    const bool namedJunction = BeginsWith(name, table.Get(text_id::kJunction));
-    const bool junctionCell = shape.CellExists(table.Get(text_id::kJunctionCell), 0);
-    const bool terminal = BeginsWith(name, table.Get(text_id::kTerminal));
-    return oneD || circuitTerminal || connection || (namedJunction && junctionCell) || terminal;
+    const bool junctionCell = shape.CellExists(kinds_.JunctionCell(), 0);
+    return kinds_.IsShort(name, oneD, junctionCell);
   }
 
   static void ApplySourceRule(const host::Shape& shape, Component& element) {
@@ -236,6 +235,7 @@ class Collector {
 
   RunContext& ctx_;
   Circuit& model_;
+  const ShapeKinds& kinds_;
   const bool checking_;
   // Label text -> number of Nodes carrying it so far, and in the whole list; kept only
   // while error checking is on.

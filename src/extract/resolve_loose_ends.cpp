@@ -73,7 +73,7 @@ bool Ask(RunContext& ctx, int promptId, const std::vector<std::string>& names) {
   if (names.size() > kListedShapes)
     prompt +=
         "\n" + ctx.Table.Get(text_id::kMoreShapes) + std::to_string(names.size() - kListedShapes);
-  prompt += "\n\n" + ctx.Texts.Get(text_id::kContinueOrStop);
+  prompt += "\n\n" + ctx.Table.Get(text_id::kContinueOrStop);
   ctx.Services.Progress->Hide();
   return AskToGoOn(ctx, prompt);
 }

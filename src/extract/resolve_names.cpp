@@ -6,6 +6,7 @@
 
 #include "extract/resolve_steps.h"
 #include "model/text.h"
+#include "run/shape_kinds.h"
 
 namespace tw::resolve {
 namespace {
@@ -24,20 +25,11 @@ NodeMap* MapOf(RunContext& ctx, const Node& node) {
   return maps.Find(NodeMapKey(number));
 }
 
-bool IsGround(const Component& element, const std::vector<std::string>& groundPrefixes) {
-  for (const auto& prefix : groundPrefixes) {
-    if (BeginsWith(element.szShapeName, prefix)) return true;
-  }
-  return false;
-}
-
 // Step 5: the node at a ground's first pin is named "0".
 StageOutcome NameGrounds(RunContext& ctx) {
-  std::vector<std::string> groundPrefixes;
-  for (int id = text_id::kFirstGround; id <= text_id::kLastGround; ++id)
-    groundPrefixes.push_back(ctx.Table.Get(id));
+  const ShapeKinds& kinds = ctx.Table.Kinds();
   for (const Component& element : ctx.Model.Components) {
-    if (element.iConnectionCount < 1 || !IsGround(element, groundPrefixes)) continue;
+    if (element.iConnectionCount < 1 || !kinds.IsGround(element.szShapeName)) continue;
     const Node* node = ctx.Model.Nodes.Find(element.GetNode(1));
     if (node == nullptr) return Fail(ctx, text_id::kNotConnected, element.GetNode(1));
     if (NodeMap* map = MapOf(ctx, *node)) map->iUserNodeNum = kGroundName;

@@ -18,20 +18,15 @@ std::string_view FirstCharacter(std::string_view text) {
   return text.substr(0, length);
 }
 
-bool IsGround(std::string_view shapeName, const OutputTexts& texts) {
-  for (const auto& prefix : texts.groundPrefixes)
-    if (BeginsWith(shapeName, prefix)) return true;
-  return false;
-}
-
 // The letter of the element's kind; a shape of none of the kinds keeps the first
 // character of its designation.
 std::string ElementLetter(const Component& component, const OutputTexts& texts) {
   const std::string& name = component.szShapeName;
-  if (BeginsWith(name, texts.capacitor)) return "C";
-  if (BeginsWith(name, texts.resistor)) return "R";
-  if (BeginsWith(name, texts.battery) || BeginsWith(name, texts.dcSource) ||
-      BeginsWith(name, texts.acSource))
+  const ShapeKinds& kinds = texts.kinds;
+  if (kinds.Is(ElementKind::kCapacitor, name)) return "C";
+  if (kinds.Is(ElementKind::kResistor, name)) return "R";
+  if (kinds.Is(ElementKind::kBattery, name) || kinds.Is(ElementKind::kDcSource, name) ||
+      kinds.Is(ElementKind::kAcSource, name))
     return "V";
   return std::string(FirstCharacter(component.szShapeDesignation));
 }
@@ -62,8 +57,8 @@ std::string SourceValue(const std::string& value, std::string::size_type markerA
 
 void ApplySourceValue(Component& component, const OutputTexts& texts) {
   const std::string& name = component.szShapeName;
-  const bool acSource = BeginsWith(name, texts.acSource);
-  if (!acSource && !BeginsWith(name, texts.dcSource)) return;
+  const bool acSource = texts.kinds.Is(ElementKind::kAcSource, name);
+  if (!acSource && !texts.kinds.Is(ElementKind::kDcSource, name)) return;
   component.szShapeValue = SourceValue(component.szShapeValue, component.MarkerAt, acSource);
   component.MarkerAt = std::string::npos;
 }
@@ -87,24 +82,18 @@ std::string TitleRecord(const OutputTexts& texts, const NetlistInputs& inputs) {
 OutputTexts OutputTexts::From(const StringTable& table) {
   OutputTexts texts;
   texts.titleStart = table.Get(text_id::kTitleStart);
-  for (int id = text_id::kFirstGround; id <= text_id::kLastGround; ++id)
-    texts.groundPrefixes[static_cast<std::size_t>(id - text_id::kFirstGround)] = table.Get(id);
-  texts.capacitor = table.Get(text_id::kCapacitor);
-  texts.resistor = table.Get(text_id::kResistor);
-  texts.battery = table.Get(text_id::kBattery);
-  texts.dcSource = table.Get(text_id::kDcSource);
-  texts.acSource = table.Get(text_id::kAcSource);
+  texts.kinds = table.Kinds();
   return texts;
 }
 
 bool IsGroundElement(const Component& component, const OutputTexts& texts) {
-  return IsGround(component.szShapeName, texts);
+  return texts.kinds.IsGround(component.szShapeName);
 }
 
 std::size_t GapWidth(std::size_t nameLength) { return kZoneWidth - nameLength % kZoneWidth; }
 
 std::optional<std::string> PrepareElement(Component& component, const OutputTexts& texts) {
-  if (IsGround(component.szShapeName, texts)) return std::nullopt;
+  if (texts.kinds.IsGround(component.szShapeName)) return std::nullopt;
   std::string letter = ElementLetter(component, texts);
   if (letter == "O") {
     letter = "X";

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -10,6 +9,7 @@
 
 #include "model/circuit.h"
 #include "run/services.h"
+#include "run/shape_kinds.h"
 #include "run/string_table.h"
 
 // The netlist's bytes from the resolved model: no files, no clock, no host.
@@ -18,12 +18,7 @@ namespace tw {
 // The texts the writer recognises shapes by and starts the title with.
 struct OutputTexts {
   std::string titleStart;
-  std::array<std::string, 5> groundPrefixes;
-  std::string capacitor;
-  std::string resistor;
-  std::string battery;
-  std::string dcSource;
-  std::string acSource;
+  ShapeKinds kinds;
 
   static OutputTexts From(const StringTable& table);
 };

@@ -30,7 +30,7 @@ const std::string& ShapeOfNodeName(const Circuit& model, const std::string& node
 
 RunStop RecordError(const RunContext& ctx, int textId, const std::string& detail) {
   return {StopKind::kDrawingError, Message{ctx.Table.Get(textId), detail, MessageStyle::kStop,
-                                           ctx.Texts.Get(text_id::kErrorTitle)}};
+                                           ctx.Table.Get(text_id::kErrorTitle)}};
 }
 
 StageOutcome CheckControlCharacters(const RunContext& ctx, const std::vector<ElementLine>& lines) {
@@ -85,7 +85,7 @@ bool AskAboutValues(RunContext& ctx, const std::vector<ElementLine>& lines,
   HighlightShapes(ctx, shapes);
   ctx.Services.Progress->Hide();  // as for the glue warning: the question comes first
   const std::string prompt = ctx.Table.Get(text_id::kUnwritableValue) + "\n\n" + first + "\n\n" +
-                             ctx.Texts.Get(text_id::kContinueOrStop);
+                             ctx.Table.Get(text_id::kContinueOrStop);
   return AskToGoOn(ctx, prompt);
 }
 

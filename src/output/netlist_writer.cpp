@@ -32,7 +32,7 @@ bool HasElementRecord(const Circuit& model, const OutputTexts& texts) {
 bool ConfirmEmptyNetlist(RunContext& ctx, const OutputTexts& texts) {
   if (ctx.Options.CheckErrors == 0 || HasElementRecord(ctx.Model, texts)) return true;
   const std::string prompt =
-      ctx.Table.Get(text_id::kNoElements) + "\n\n" + ctx.Texts.Get(text_id::kContinueOrStop);
+      ctx.Table.Get(text_id::kNoElements) + "\n\n" + ctx.Table.Get(text_id::kContinueOrStop);
   return AskToGoOn(ctx, prompt);
 }
 

@@ -15,7 +15,7 @@ Answer ShowMessage(RunContext& ctx, const Message& message) {
 
 bool AskToGoOn(RunContext& ctx, const std::string& prompt) {
   const Message question{prompt, std::nullopt, MessageStyle::kOkCancel,
-                         ctx.Texts.Get(text_id::kProductTitle)};
+                         ctx.Table.Get(text_id::kProductTitle)};
   return ShowMessage(ctx, question) != Answer::kCancel;
 }
 
@@ -23,14 +23,12 @@ RunStop Cancelled() { return {StopKind::kCancelled, std::nullopt}; }
 
 RunStop ErrorStop(const RunContext& ctx, StopKind kind, int textId,
                   std::optional<std::string> detail) {
-  return {kind, Message{ctx.Texts.Get(textId), std::move(detail), MessageStyle::kStop,
-                        ctx.Texts.Get(text_id::kErrorTitle)}};
+  return {kind, Message{ctx.Table.Get(textId), std::move(detail), MessageStyle::kStop,
+                        ctx.Table.Get(text_id::kErrorTitle)}};
 }
 
 RunStop HostFailure(const RunContext& ctx, const std::string& detail) {
   return ErrorStop(ctx, StopKind::kHostFailure, text_id::kHostFailed, detail);
 }
-
-void LoadStrings(RunContext& ctx) { ctx.Texts.Load(ctx.Table); }
 
 }  // namespace tw

@@ -45,7 +45,4 @@ RunStop ErrorStop(const RunContext& ctx, StopKind kind, int textId,
 // A failed Drafton call (text 37) with the host's answer as the detail.
 RunStop HostFailure(const RunContext& ctx, const std::string& detail);
 
-// Reads the loaded texts into ctx.Texts (ids 22, 24 to 38, then 1).
-void LoadStrings(RunContext& ctx);
-
 }  // namespace tw

@@ -46,7 +46,6 @@ struct RunContext {
   std::shared_ptr<host::Application> HostApp;
   Circuit Model;
   StringTable Table;
-  LoadedTexts Texts;
   RunServices Services;
 };
 

@@ -1,5 +1,7 @@
 #include "run/string_table.h"
 
+#include "run/shape_kinds.h"
+
 namespace tw {
 namespace {
 const std::string kEmpty;
@@ -9,23 +11,12 @@ StringTable::StringTable() : StringTable(BuiltInStringTable()) {}
 
 StringTable::StringTable(std::span<const StringTableEntry> entries) {
   for (const auto& entry : entries) texts_[entry.id] = std::string(entry.text);
+  kinds_ = std::make_shared<const ShapeKinds>(*this);
 }
 
 const std::string& StringTable::Get(int id) const {
   const auto it = texts_.find(id);
   return it == texts_.end() ? kEmpty : it->second;
-}
-
-void LoadedTexts::Load(const StringTable& table) {
-  texts_[text_id::kErrorTitle] = table.Get(text_id::kErrorTitle);
-  for (int id = text_id::kNoDrawing; id <= text_id::kWriteFailed; ++id) texts_[id] = table.Get(id);
-  texts_[text_id::kProductTitle] = table.Get(text_id::kProductTitle);
-  loaded_ = true;
-}
-
-const std::string& LoadedTexts::Get(int id) const {
-  if (id < 0 || id > kMaxId) return kEmpty;
-  return texts_[static_cast<std::size_t>(id)];
 }
 
 }  // namespace tw

@@ -1,13 +1,14 @@
 #pragma once
 
-#include <array>
-#include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
 namespace tw {
+
+class ShapeKinds;
 
 struct StringTableEntry {
   int id;
@@ -26,9 +27,12 @@ class StringTable {
 
   // The text of `id`; the empty text for an id the table lacks.
   const std::string& Get(int id) const;
+  // The shape kinds this table's texts recognise.
+  const ShapeKinds& Kinds() const { return *kinds_; }
 
  private:
   std::unordered_map<int, std::string> texts_;
+  std::shared_ptr<const ShapeKinds> kinds_;
 };
 
 // Text ids, named by their use.
@@ -74,7 +78,7 @@ inline constexpr int kInternalError = 41;
 inline constexpr int kControlCharacter = 42;
 inline constexpr int kUnwritableName = 43;
 inline constexpr int kUnwritableValue = 44;
-// Questions of error checking, read at use.
+// Questions of error checking.
 inline constexpr int kPartlyGlued = 47;
 inline constexpr int kLooseEnds = 48;
 inline constexpr int kNoElements = 49;
@@ -84,19 +88,5 @@ inline constexpr int kNoSessionBus = 65;
 inline constexpr int kCannotStartDrafton = 66;
 inline constexpr int kWrittenTo = 67;
 }  // namespace text_id
-
-// The texts fetched once when the main dialog loads (ids 1, 22 and 24 to 38).
-class LoadedTexts {
- public:
-  void Load(const StringTable& table);
-  bool IsLoaded() const { return loaded_; }
-  // The loaded text of `id`; the empty text for an id that is not loaded at start.
-  const std::string& Get(int id) const;
-
- private:
-  static constexpr int kMaxId = 38;
-  std::array<std::string, kMaxId + 1> texts_{};
-  bool loaded_ = false;
-};
 
 }  // namespace tw

@@ -90,7 +90,6 @@ FrmMain::FrmMain(RunContext& ctx, MainDialogServices services)
   BuildControls();
   simulate_ = std::make_unique<SimulateCommand>(ctx_, services_.labels, this);
   BuildSimulateButton();
-  LoadStrings(ctx_);
   LoadSettings();
 }
 
@@ -286,12 +285,12 @@ void FrmMain::OnFinish() {
 
 void FrmMain::OnBrowse() {
   txtFileName_->setText(Browse(*services_.desktop, browse_, this, true, txtFileName_->text(),
-                               ctx_.Texts.Get(text_id::kFileFilter)));
+                               ctx_.Table.Get(text_id::kFileFilter)));
 }
 
 void FrmMain::OnBrowseTemplate() {
   txtTemplateName_->setText(Browse(*services_.desktop, browse_, this, false,
-                                   txtTemplateName_->text(), ctx_.Texts.Get(text_id::kFileFilter)));
+                                   txtTemplateName_->text(), ctx_.Table.Get(text_id::kFileFilter)));
 }
 
 void FrmMain::OnHelp() {
@@ -299,7 +298,7 @@ void FrmMain::OnHelp() {
   const QString helpFile = QString::fromStdString(ctx_.Table.Get(text_id::kHelpFile));
   if (const auto problem = help.Open(helpFile, kHelpStartTopic)) {
     ShowMessage(ctx_, Message{ctx_.Table.Get(text_id::kHelpFailed), problem->toStdString(),
-                              MessageStyle::kStop, ctx_.Texts.Get(text_id::kErrorTitle)});
+                              MessageStyle::kStop, ctx_.Table.Get(text_id::kErrorTitle)});
   }
 }
 

@@ -56,7 +56,7 @@ void QtRunUi::ShowCompletion() {
             ViewOutput(desktop_, ctx_.Table.Get(text_id::kViewerCommand), ctx_.Options.OutputPath);
         if (problem) {
           ShowMessage(ctx_, Message{ctx_.Table.Get(text_id::kViewFailed), problem->toStdString(),
-                                    MessageStyle::kStop, ctx_.Texts.Get(text_id::kErrorTitle)});
+                                    MessageStyle::kStop, ctx_.Table.Get(text_id::kErrorTitle)});
         }
       },
       WrittenTo());

@@ -51,7 +51,7 @@ void SimulateCommand::ClearLabels() {
 
 void SimulateCommand::Fail(const std::string& message) {
   ShowMessage(ctx_, Message{message, std::nullopt, MessageStyle::kStop,
-                            ctx_.Texts.Get(text_id::kErrorTitle)});
+                            ctx_.Table.Get(text_id::kErrorTitle)});
 }
 
 void SimulateCommand::Run(sim::AnalysisKind kind) {

@@ -287,7 +287,7 @@ TEST_F(ResolveNumbering, ShapesMissingFromNodesStopTheMerge) {
 
     ASSERT_FALSE(fresh.GoesOn());
     EXPECT_EQ(fresh.stop->kind, StopKind::kDrawingError);
-    const ShownMessage expected{fresh.ctx.Texts.Get(cases[i].textId), cases[i].detail,
+    const ShownMessage expected{fresh.ctx.Table.Get(cases[i].textId), cases[i].detail,
                                 MessageStyle::kStop, "Error"};
     EXPECT_EQ(fresh.messages.shown, std::vector<ShownMessage>{expected});
     for (const NodeMap& map : fresh.ctx.Model.NodeMaps) EXPECT_EQ(map.iUserNodeNum, "-1");

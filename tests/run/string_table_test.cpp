@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "driver/netlist_main.h"
+#include "run/report.h"
+#include "run/shape_kinds.h"
 #include "run/string_table.h"
 
 namespace tw {
@@ -51,23 +52,57 @@ TEST(StringTable, HoldsEveryTextInItsExactWords) {
   EXPECT_EQ(table.Get(999), "");
 }
 
-TEST(StringTable, LoadStringsFetchesTheStartTextsOnly) {
-  RunContext ctx;
-  LoadStrings(ctx);
-  EXPECT_TRUE(ctx.Texts.IsLoaded());
-  for (int id : {1, 22, 24, 30, 33, 36}) EXPECT_EQ(ctx.Texts.Get(id), ctx.Table.Get(id)) << id;
-  // Texts read at use are not held.
-  for (int id : {2, 3, 6, 11, 21, 23}) EXPECT_EQ(ctx.Texts.Get(id), "") << id;
-}
-
 TEST(StringTable, TranslatedTableReplacesTheTexts) {
   const StringTableEntry entries[] = {{18, "Widerstand"}, {22, "Fehler"}};
   RunContext ctx;
   ctx.Table = StringTable(entries);
-  LoadStrings(ctx);
   EXPECT_EQ(ctx.Table.Get(18), "Widerstand");
-  EXPECT_EQ(ctx.Texts.Get(22), "Fehler");
+  EXPECT_EQ(ctx.Table.Get(22), "Fehler");
   EXPECT_EQ(ctx.Table.Get(17), "");
+  // The stages' error stops read the same table.
+  const RunStop stop = ErrorStop(ctx, StopKind::kDrawingError, text_id::kNotConnected, "W1");
+  EXPECT_EQ(stop.message->title, "Fehler");
+  // Its kinds come with it.
+  EXPECT_TRUE(ctx.Table.Kinds().Is(ElementKind::kResistor, "Widerstand.3"));
+  EXPECT_FALSE(ctx.Table.Kinds().Is(ElementKind::kResistor, "Resistor.3"));
+}
+
+// The one classifier of the short rule, the ground rule and the element kinds.
+TEST(ShapeKinds, TellsShapesByTheBeginningsOfTheirNames) {
+  const StringTable table;
+  const ShapeKinds& kinds = table.Kinds();
+  struct Case {
+    const char* name;
+    bool oneD;
+    bool junctionCell;
+    bool isShort;
+    bool isGround;
+  };
+  const Case cases[] = {
+      {"Wire.4", true, false, true, false},  // any one-dimensional shape
+      {"Circuit terminal.2", false, false, true, false},
+      {"Connection", false, false, true, false},
+      {"Terminal.9", false, false, true, false},
+      {"Junction.3", false, true, true, false},
+      {"Junction.3", false, false, false, false},   // a junction needs its cell
+      {"Geometry1.X1", false, true, false, false},  // the cell alone is no junction
+      {"Ground.1", false, false, false, true},
+      {"Chassis", false, false, false, true},
+      {"Equi- potentiality.7", false, false, false, true},
+      {"Earth.2", false, false, false, true},
+      {"Common ground.5", false, false, false, true},
+      {"Resistor.1", false, false, false, false},
+      {"ground.1", false, false, false, false},  // beginnings are case-sensitive
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(kinds.IsShort(c.name, c.oneD, c.junctionCell), c.isShort) << c.name;
+    EXPECT_EQ(kinds.IsGround(c.name), c.isGround) << c.name;
+  }
+  EXPECT_EQ(kinds.JunctionCell(), "Geometry1.X1");
+  EXPECT_TRUE(kinds.Is(ElementKind::kDcSource, "DC source.2"));
+  EXPECT_FALSE(kinds.Is(ElementKind::kAcSource, "DC source.2"));
+  EXPECT_TRUE(kinds.IsAnyKind("Battery.1"));
+  EXPECT_FALSE(kinds.IsAnyKind("Opamp.1"));
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ class FixedClock : public Clock {
   RunMoment Now() const override { return {"3/14/2024", "9:05:00 AM"}; }
 };
 
-// A context wired to recording services, with the texts loaded.
+// A context wired to recording services.
 struct TestRun {
   RecordingMessageBox messages;
   RecordingProgress progress;
@@ -96,7 +96,6 @@ struct TestRun {
     ctx.Services = {&messages, &progress, &ui, &settings, &clock};
     ctx.Options.UnnamedPrefix = "$N000";
     ctx.Options.CheckErrors = 1;
-    LoadStrings(ctx);
   }
 
   // Runs a stage or a step as the run driver does: what stopped it is kept in `stop` and

@@ -50,7 +50,6 @@ bool Convert(const std::string& example, const QTemporaryDir& folder, Converted&
   tw::HostRegistry registry;
   registry.Register(tw::kDraftonProgId, std::make_shared<tw::FixedHostProvider>(drawing));
   if (!tw::Main(out.ctx, registry)) return false;
-  tw::LoadStrings(out.ctx);
   const tw::StageOutcome stop = tw::GenerateNetlist(out.ctx);
   std::ifstream in(out.ctx.Options.OutputPath, std::ios::binary);
   std::ostringstream text;
