@@ -85,7 +85,7 @@ TEST(FileCharset, ConvertsToAnEightBitSetAndMarksWhatItLacks) {
 }
 
 TEST(FileCharset, ConvertsThroughAnEightBitLocale) {
-  const auto latin1 = testing::LocaleWithCharset("en_US", "ISO-8859-1");
+  const testing::LocaleWithCharset latin1("en_US", "ISO-8859-1");
   if (!latin1) GTEST_SKIP() << "no ISO-8859-1 locale, and localedef (package locales) is missing";
   EXPECT_EQ(EncodeForLocale(kMixed, *latin1), "R\xE9 ?") << *latin1;
   // The probe finds what the conversion would mark; UTF-8 holds everything.
@@ -93,6 +93,17 @@ TEST(FileCharset, ConvertsThroughAnEightBitLocale) {
             U'\u03A9');
   EXPECT_EQ(CharsetProbe(*latin1).FirstUnwritable("R\xC3\xA9 10k"), std::nullopt);
   EXPECT_EQ(CharsetProbe("C.UTF-8").FirstUnwritable("\xF0\x9F\x98\x80"), std::nullopt);
+}
+
+// A locale compiled for one test leaves the environment of the next as it found it.
+TEST(FileCharset, ACompiledLocaleLeavesNoTrace) {
+  const testing::ScopedEnv before("LOCPATH", "/nonexistent-locales");
+  {
+    const testing::LocaleWithCharset latin1("en_US", "ISO-8859-1");
+    if (!latin1) GTEST_SKIP() << "no ISO-8859-1 locale, and localedef (package locales) is missing";
+  }
+  ASSERT_NE(std::getenv("LOCPATH"), nullptr);
+  EXPECT_STREQ(std::getenv("LOCPATH"), "/nonexistent-locales");
 }
 
 }  // namespace

@@ -24,8 +24,8 @@ const std::string kPrevious = "previous netlist\r\n";
 class CharsetChecks : public ::testing::Test {
  protected:
   void SetUp() override {
-    latin1_ = testing::LocaleWithCharset("en_US", "ISO-8859-1");
-    if (!latin1_)
+    latin1_.emplace("en_US", "ISO-8859-1");
+    if (!*latin1_)
       GTEST_SKIP() << "no ISO-8859-1 locale, and localedef (package locales) is missing";
   }
 
@@ -51,7 +51,7 @@ class CharsetChecks : public ::testing::Test {
   std::vector<ShownMessage>& Shown() { return run_->messages.shown; }
 
   testing::ScratchDir scratch_{"charset"};
-  std::optional<std::string> latin1_;
+  std::optional<testing::LocaleWithCharset> latin1_;
   std::optional<testing::TestRun> run_;
 };
 
@@ -67,7 +67,7 @@ TEST_F(CharsetChecks, NamesTheCharacterSetLacksStopTheRun) {
   };
   for (const auto& [page, expected] : cases) {
     SCOPED_TRACE(page);
-    Convert(page, *latin1_, 0);
+    Convert(page, **latin1_, 0);
     ASSERT_FALSE(run_->GoesOn());
     EXPECT_EQ(run_->stop->kind, StopKind::kDrawingError);
     EXPECT_EQ(Shown(),
@@ -84,20 +84,20 @@ TEST_F(CharsetChecks, ValuesTheCharacterSetLacksAreOneQuestionWithTheirShapesHig
       MessageStyle::kOkCancel,
       "Tracewright"};
 
-  Convert("Value", *latin1_, 1, {Answer::kCancel});
+  Convert("Value", **latin1_, 1, {Answer::kCancel});
   EXPECT_EQ(run_->stop, StageOutcome(Cancelled()));
   EXPECT_EQ(Shown(), std::vector<ShownMessage>{question});
   EXPECT_EQ(run_->app->SelectedNames(), (std::vector<std::string>{"Resistor.2", "Resistor.3"}));
   EXPECT_EQ(Written(), kPrevious);
 
   // OK writes what the set holds: "Ä" exactly, "?" for the omega.
-  Convert("Value", *latin1_, 1, {Answer::kOk});
+  Convert("Value", **latin1_, 1, {Answer::kOk});
   EXPECT_TRUE(run_->GoesOn());
   EXPECT_EQ(Shown(), std::vector<ShownMessage>{question});
   EXPECT_NE(Written().find("R_R2          \xC4 0 10k?\r\n"), std::string::npos) << Written();
 
   // Without error checking there is no question.
-  Convert("Value", *latin1_, 0);
+  Convert("Value", **latin1_, 0);
   EXPECT_TRUE(run_->GoesOn());
   EXPECT_TRUE(Shown().empty());
 }

@@ -24,7 +24,7 @@ TEST(RegionalClock, WritesTheMomentInTheFormatsOfLcTime) {
 // The date of a Japanese locale holds kanji: they come out as text, and the title is
 // converted to the file's character set once, not read as UTF-8 in the bytes of EUC-JP.
 TEST(RegionalClock, DateAndTimeAreTextConvertedOnceWithTheTitle) {
-  const auto eucJp = testing::LocaleWithCharset("ja_JP", "EUC-JP");
+  const testing::LocaleWithCharset eucJp("ja_JP", "EUC-JP");
   if (!eucJp) GTEST_SKIP() << "no EUC-JP locale, and localedef (package locales) is missing";
   const testing::ScopedLcAll japanese(*eucJp);
   const RunMoment moment = RegionalClock(kMoment).Now();

@@ -1,81 +1,85 @@
 #pragma once
 
-#include <unistd.h>
-
 #include <cstdlib>
-#include <filesystem>
 #include <locale>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
+#include "support/scratch_dir.h"
+
 // Locales for tests that need a character set or date format the machine may not have.
 namespace tw::testing {
 
-// Sets LC_ALL for the life of the object.
-class ScopedLcAll {
+// Sets an environment variable for the life of the object and puts back what was there.
+class ScopedEnv {
  public:
-  explicit ScopedLcAll(const std::string& value) {
-    if (const char* old = std::getenv("LC_ALL")) old_ = old;
-    ::setenv("LC_ALL", value.c_str(), 1);
+  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    ::setenv(name, value.c_str(), 1);
   }
-  ~ScopedLcAll() {
+  ~ScopedEnv() {
     if (old_) {
-      ::setenv("LC_ALL", old_->c_str(), 1);
+      ::setenv(name_, old_->c_str(), 1);
     } else {
-      ::unsetenv("LC_ALL");
+      ::unsetenv(name_);
     }
   }
-  ScopedLcAll(const ScopedLcAll&) = delete;
-  ScopedLcAll& operator=(const ScopedLcAll&) = delete;
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
 
  private:
+  const char* name_;
   std::optional<std::string> old_;
 };
 
-// The folder of the locales compiled for the tests; glibc finds them through LOCPATH.
-inline std::filesystem::path TestLocaleFolder() {
-  return std::filesystem::temp_directory_path() / "tw-test-locales";
-}
+// Sets LC_ALL for the life of the object.
+class ScopedLcAll : public ScopedEnv {
+ public:
+  explicit ScopedLcAll(const std::string& value) : ScopedEnv("LC_ALL", value) {}
+};
 
 // The locale `source` in the character set `charmap` (for example "ja_JP", "EUC-JP"),
-// named "<source>.<charmap>": an installed one, else one compiled into TestLocaleFolder()
-// with LOCPATH set to it. Nothing when neither works (localedef, of package locales,
-// missing).
-inline std::optional<std::string> LocaleWithCharset(const std::string& source,
-                                                    const std::string& charmap) {
-  const std::string name = source + "." + charmap;
-  try {
-    std::locale probe(name);
-    return name;
-  } catch (const std::runtime_error&) {
-  }
-  const auto folder = TestLocaleFolder();
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  // Compiled under a name of the process's own, then renamed, so that test programs
-  // running side by side never see a half-written locale.
-  const auto target = folder / name;
-  if (!std::filesystem::exists(target / "LC_CTYPE")) {
-    const auto scratch = folder / (name + ".tmp" + std::to_string(::getpid()));
+// named "<source>.<charmap>", for the life of the object: an installed one, else one
+// compiled into the test's scratch folder, with LOCPATH pointing there until the object
+// goes. Empty when neither works (localedef, of package locales, missing).
+class LocaleWithCharset {
+ public:
+  LocaleWithCharset(const std::string& source, const std::string& charmap)
+      : name_(source + "." + charmap) {
+    if (Loads(name_)) {
+      found_ = true;
+      return;
+    }
+    folder_ = std::make_unique<ScratchDir>("locales");
+    const auto target = folder_->path() / name_;
     const std::string command = "localedef --no-archive -i " + source + " -f " + charmap + " '" +
-                                scratch.string() + "' >/dev/null 2>&1";
+                                target.string() + "' >/dev/null 2>&1";
     // localedef warns with a non-zero status on some charmaps; the files are what count.
     [[maybe_unused]] const int status = std::system(command.c_str());
-    if (!std::filesystem::exists(scratch / "LC_CTYPE")) {
-      std::filesystem::remove_all(scratch, ec);
-      return std::nullopt;
+    if (!std::filesystem::exists(target / "LC_CTYPE")) return;
+    locPath_ = std::make_unique<ScopedEnv>("LOCPATH", folder_->path().string());
+    found_ = Loads(name_);
+  }
+
+  explicit operator bool() const { return found_; }
+  const std::string& operator*() const { return name_; }
+
+ private:
+  static bool Loads(const std::string& name) {
+    try {
+      std::locale probe(name);
+      return true;
+    } catch (const std::runtime_error&) {
+      return false;
     }
-    std::filesystem::rename(scratch, target, ec);
-    if (ec) std::filesystem::remove_all(scratch, ec);  // another process was first
   }
-  ::setenv("LOCPATH", folder.c_str(), 1);
-  try {
-    std::locale probe(name);
-    return name;
-  } catch (const std::runtime_error&) {
-    return std::nullopt;
-  }
-}
+
+  std::string name_;
+  bool found_ = false;
+  std::unique_ptr<ScratchDir> folder_;  // before locPath_: the variable goes first
+  std::unique_ptr<ScopedEnv> locPath_;
+};
 
 }  // namespace tw::testing
