@@ -20,7 +20,6 @@
 #include "drafton/remote/bus_names.h"
 #include "driver/netlist_main.h"
 #include "ladder.h"
-#include "driver/netlist_main.h"
 #include "sim/operating_point.h"
 #include "ui/drawing_readings.h"
 
