@@ -12,8 +12,8 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
-
 #include <sstream>
+
 #include "bus_labels.h"
 #include "drafton/inprocess_host.h"
 #include "drafton/remote/bus_host.h"
