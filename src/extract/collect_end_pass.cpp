@@ -45,8 +45,8 @@ void DeselectCollected(RunContext& ctx, std::string& where) {
   auto& app = *ctx.HostApp;
   const auto shapes = Need(Need(app.ActivePage(), "no active page")->Shapes(), "no page shapes");
   const auto window = Need(app.ActiveWindow(), "no active window");
-  const auto elementName = [](const Component& c) -> const std::string& { return c.szShapeName; };
-  const auto wireName = [](const Node& node) -> const std::string& { return node.ShapeName; };
+  const auto elementName = [](const Component& c) -> const std::string& { return c.shapeName; };
+  const auto wireName = [](const Node& node) -> const std::string& { return node.shapeName; };
   DeselectAll(ctx, ctx.Model.Components, elementName, 0.8, *shapes, *window, where);
   DeselectAll(ctx, ctx.Model.Nodes, wireName, 0.9, *shapes, *window, where);
 }

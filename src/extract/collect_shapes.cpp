@@ -143,10 +143,10 @@ class Collector {
     }
 
     if (IsShort(shape, name)) {
-      auto junction = std::make_unique<ShortCCT>();
-      junction->szShapeName = name;
-      junction->iConnectionCount = m;
-      for (std::int32_t i = 1; i <= m; ++i) junction->AddNode(i, GluedShapeName(incoming, i));
+      auto junction = std::make_unique<ShortCircuit>();
+      junction->shapeName = name;
+      for (std::int32_t i = 1; i <= m; ++i)
+        junction->gluedShapes.push_back(GluedShapeName(incoming, i));
       AddUnique(model_.ShortCircuits, name, std::move(junction));
       if (!wire) AddNode(name, text);
       return Outcome::kCollected;
@@ -158,23 +158,23 @@ class Collector {
                               const std::string& text, const host::ConnectList& incoming,
                               std::int32_t m) {
     auto element = std::make_unique<Component>();
-    element->szShapeText = text;
-    element->szShapeName = name;
+    element->shapeText = text;
+    element->shapeName = name;
     std::string trimmed = text;
     std::string designation;
     std::string value;
     if (!SplitComponentText(name, trimmed, designation, value))
       return StopWithError(text_id::kTooManySpaces, VisibleText(trimmed));
-    element->szShapeDesignation = designation;
-    element->szShapeValue = value;
+    element->shapeDesignation = designation;
+    element->shapeValue = value;
     ApplySourceRule(shape, *element);
     for (std::int32_t i = 1; i <= m; ++i) {
       const auto connection = Need(incoming.Item(i), "no connection at this place");
-      element->AddNode(i,
-                       Need(connection->FromSheet(), "a connection without a glued shape")->Name());
-      element->AddConPt(i, Need(connection->ToCell(), "a connection without a cell")->Name());
+      element->pins.push_back(
+          {Need(connection->FromSheet(), "a connection without a glued shape")->Name(),
+           Need(connection->ToCell(), "a connection without a cell")->Name()});
     }
-    if (checking_) element->NeededPoints = collect::NeededPoints(kinds_, shape, name);
+    if (checking_) element->neededPoints = collect::NeededPoints(kinds_, shape, name);
     if (const auto earlier = designations_.find(designation); earlier != designations_.end())
       return StopWithError(text_id::kDuplicateDesignation, VisibleText(designation) + "\n" +
                                                                ShapeDetail(earlier->second) + "\n" +
@@ -197,8 +197,8 @@ class Collector {
 
   void AddNode(const std::string& name, const std::string& text) {
     auto node = std::make_unique<Node>();
-    node->ShapeName = name;
-    node->ShapeText = text;
+    node->shapeName = name;
+    node->shapeText = text;
     AddUnique(model_.Nodes, name, std::move(node));
     if (checking_ && !text.empty()) ++labelUses_[text];
   }
@@ -211,7 +211,7 @@ class Collector {
   }
 
   static void ApplySourceRule(const host::Shape& shape, Component& element) {
-    std::string& value = element.szShapeValue;
+    std::string& value = element.shapeValue;
     const auto appended = value.size();
     if (shape.CellExists(kSliderCell, 0)) {
       value += "SP" +
@@ -221,7 +221,7 @@ class Collector {
     } else if (shape.CellExists(kAcRippleCell, 0)) {
       value += "AC" + Need(shape.Cells(kAcRippleCell), "no cell")->ResultStr("");
     }
-    if (value.size() > appended) element.MarkerAt = appended;
+    if (value.size() > appended) element.markerAt = appended;
   }
 
   static std::string GluedShapeName(const host::ConnectList& incoming, std::int32_t i) {

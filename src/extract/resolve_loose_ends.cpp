@@ -30,16 +30,15 @@ std::string PointOf(std::string_view cell) {
 
 std::int32_t DistinctPoints(const Component& element) {
   std::unordered_set<std::string> points;
-  for (std::int32_t i = 1; i <= element.iConnectionCount; ++i)
-    points.insert(PointOf(element.GetConPt(i)));
+  for (const Pin& pin : element.pins) points.insert(PointOf(pin.connectionPoint));
   return static_cast<std::int32_t>(points.size());
 }
 
 std::vector<std::string> PartlyGluedElements(const Circuit& model) {
   std::vector<std::string> names;
   for (const Component& element : model.Components) {
-    if (element.NeededPoints > 0 && DistinctPoints(element) < element.NeededPoints)
-      names.push_back(element.szShapeName);
+    if (element.neededPoints > 0 && DistinctPoints(element) < element.neededPoints)
+      names.push_back(element.shapeName);
   }
   return names;
 }
@@ -49,17 +48,17 @@ std::vector<std::string> PartlyGluedElements(const Circuit& model) {
 std::vector<std::string> LooseEndShapes(const Circuit& model) {
   std::unordered_map<std::int32_t, std::int32_t> touches;
   for (const Component& element : model.Components) {
-    for (std::int32_t t = 1; t <= element.iResNodeCount; ++t) ++touches[element.GetResNode(t)];
+    for (const std::int32_t terminal : element.terminals) ++touches[terminal];
   }
   std::unordered_set<std::int32_t> labelled;
   for (const Node& node : model.Nodes) {
-    if (!node.ShapeText.empty()) labelled.insert(node.InternalNodeNum);
+    if (!node.shapeText.empty()) labelled.insert(node.internalNodeNum);
   }
   std::vector<std::string> names;
   for (const Node& node : model.Nodes) {
-    const auto found = touches.find(node.InternalNodeNum);
-    if (found != touches.end() && found->second == 1 && !labelled.contains(node.InternalNodeNum))
-      names.push_back(node.ShapeName);
+    const auto found = touches.find(node.internalNodeNum);
+    if (found != touches.end() && found->second == 1 && !labelled.contains(node.internalNodeNum))
+      names.push_back(node.shapeName);
   }
   return names;
 }

@@ -17,10 +17,10 @@ const std::string kGroundName = "0";
 // n-th entry; the keyed lookup is the fallback.
 NodeMap* MapOf(RunContext& ctx, const Node& node) {
   const auto& maps = ctx.Model.NodeMaps;
-  const std::int32_t number = node.InternalNodeNum;
+  const std::int32_t number = node.internalNodeNum;
   if (number >= 1 && static_cast<std::size_t>(number) <= maps.Count()) {
     NodeMap& candidate = maps.At(static_cast<std::size_t>(number) - 1);
-    if (candidate.iInternalNodeNum == number) return &candidate;
+    if (candidate.internalNodeNum == number) return &candidate;
   }
   return maps.Find(NodeMapKey(number));
 }
@@ -29,10 +29,11 @@ NodeMap* MapOf(RunContext& ctx, const Node& node) {
 StageOutcome NameGrounds(RunContext& ctx) {
   const ShapeKinds& kinds = ctx.Table.Kinds();
   for (const Component& element : ctx.Model.Components) {
-    if (element.iConnectionCount < 1 || !kinds.IsGround(element.szShapeName)) continue;
-    const Node* node = ctx.Model.Nodes.Find(element.GetNode(1));
-    if (node == nullptr) return Fail(ctx, text_id::kNotConnected, element.GetNode(1));
-    if (NodeMap* map = MapOf(ctx, *node)) map->iUserNodeNum = kGroundName;
+    if (element.pins.empty() || !kinds.IsGround(element.shapeName)) continue;
+    const std::string& firstGlued = element.pins.front().gluedShape;
+    const Node* node = ctx.Model.Nodes.Find(firstGlued);
+    if (node == nullptr) return Fail(ctx, text_id::kNotConnected, firstGlued);
+    if (NodeMap* map = MapOf(ctx, *node)) map->netlistName = kGroundName;
   }
   return std::nullopt;
 }
@@ -46,12 +47,12 @@ StageOutcome NameLabelledNodes(RunContext& ctx, std::int32_t& nameCounter, Label
   nameCounter = 0;
   for (Node& node : ctx.Model.Nodes) {
     // Line breaks and tabs are blanks here too: "IN" on a line of its own is "IN".
-    node.ShapeText = TrimBlanks(node.ShapeText);
-    if (FindBlank(node.ShapeText) != std::string::npos)
-      return Fail(ctx, text_id::kIllegalSpace, node.ShapeText, node.ShapeName);
-    if (node.ShapeText.empty()) continue;
-    if (NodeMap* map = MapOf(ctx, node)) map->iUserNodeNum = node.ShapeText;
-    labels.insert(FoldKey(node.ShapeText));
+    node.shapeText = TrimBlanks(node.shapeText);
+    if (FindBlank(node.shapeText) != std::string::npos)
+      return Fail(ctx, text_id::kIllegalSpace, node.shapeText, node.shapeName);
+    if (node.shapeText.empty()) continue;
+    if (NodeMap* map = MapOf(ctx, node)) map->netlistName = node.shapeText;
+    labels.insert(FoldKey(node.shapeText));
     ++nameCounter;
   }
   ++nameCounter;
@@ -63,11 +64,11 @@ StageOutcome NameLabelledNodes(RunContext& ctx, std::int32_t& nameCounter, Label
 void NameUnnamedNodes(RunContext& ctx, std::int32_t nameCounter, const LabelSet& labels) {
   const std::string& prefix = ctx.Options.UnnamedPrefix;
   for (NodeMap& map : ctx.Model.NodeMaps) {
-    if (map.iUserNodeNum != "-1") continue;
+    if (map.netlistName != NodeMap::kUnnamed) continue;
     std::string name = prefix + std::to_string(nameCounter++);
     while (!labels.empty() && labels.contains(FoldKey(name)))
       name = prefix + std::to_string(nameCounter++);
-    map.iUserNodeNum = std::move(name);
+    map.netlistName = std::move(name);
   }
 }
 

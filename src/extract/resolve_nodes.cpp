@@ -1,5 +1,7 @@
 #include "extract/resolve_nodes.h"
 
+#include <algorithm>
+
 #include "extract/resolve_steps.h"
 
 namespace tw {
@@ -16,19 +18,15 @@ StageOutcome ResolveNodes(RunContext& ctx) {
 }
 
 bool IsNewResNode(const Component& component, std::int32_t nodeNum) {
-  bool isNew = true;
-  for (std::int32_t k = 1; k <= component.iResNodeCount; ++k) {
-    if (component.GetResNode(k) == nodeNum) isNew = false;
-  }
-  return isNew;
+  return std::find(component.terminals.begin(), component.terminals.end(), nodeNum) ==
+         component.terminals.end();
 }
 
-bool IsSharedConPt(const Component& component, std::int32_t pin, const std::string& conPt) {
-  bool shared = false;
-  for (std::int32_t k = 1; k <= component.iConnectionCount; ++k) {
-    if (k != pin && component.GetConPt(k) == conPt) shared = true;
+bool IsSharedConPt(const Component& component, std::size_t pin, const std::string& conPt) {
+  for (std::size_t k = 0; k < component.pins.size(); ++k) {
+    if (k != pin && component.pins[k].connectionPoint == conPt) return true;
   }
-  return shared;
+  return false;
 }
 
 }  // namespace tw

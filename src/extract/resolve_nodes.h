@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -13,10 +14,11 @@ namespace tw {
 // terminal list and splits potentiometers.
 StageOutcome ResolveNodes(RunContext& ctx);
 
-// True when nodeNum is none of the element's terminals 1..iResNodeCount.
+// True when nodeNum is none of the element's terminals.
 bool IsNewResNode(const Component& component, std::int32_t nodeNum);
 
-// True when some pin of `component` other than `pin` is glued at connection point conPt.
-bool IsSharedConPt(const Component& component, std::int32_t pin, const std::string& conPt);
+// True when some pin of `component` other than pins[pin] is glued at connection point
+// conPt.
+bool IsSharedConPt(const Component& component, std::size_t pin, const std::string& conPt);
 
 }  // namespace tw

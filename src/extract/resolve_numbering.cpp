@@ -87,7 +87,7 @@ class Numbering {
   // Step 3.
   StageOutcome NumberThroughShorts() {
     const auto& shorts = ctx_.Model.ShortCircuits;
-    for (const ShortCCT& joiner : shorts) {
+    for (const ShortCircuit& joiner : shorts) {
       if (auto stop = NumberThroughShort(joiner)) {
         WriteNumbers();
         return stop;
@@ -100,35 +100,33 @@ class Numbering {
   // Step 4.
   void NumberRemainingNodes() {
     for (Node& node : ctx_.Model.Nodes) {
-      if (node.InternalNodeNum == 0) node.InternalNodeNum = Issue();
+      if (node.internalNodeNum == 0) node.internalNodeNum = Issue();
     }
   }
 
  private:
-  StageOutcome NumberThroughShort(const ShortCCT& joiner) {
-    const std::int32_t count = joiner.iConnectionCount;
+  StageOutcome NumberThroughShort(const ShortCircuit& joiner) {
+    const auto& glued = joiner.gluedShapes;
     probed_.clear();  // members the probe has looked up, reused by the walk
     std::int32_t probe = 0;
-    for (std::int32_t k = 1; k <= count && probe == 0; ++k) {
-      const std::int32_t member = IndexOf(joiner.GetNode(k));
-      if (member == kNone) return FailMember(joiner.GetNode(k));
+    for (std::size_t k = 0; k < glued.size() && probe == 0; ++k) {
+      const std::int32_t member = IndexOf(glued[k]);
+      if (member == kNone) return FailMember(glued[k]);
       probed_.push_back(member);
       probe = groups_.NumberOf(member);
     }
 
-    const std::int32_t own = IndexOf(joiner.szShapeName);
-    if (own == kNone) return Fail(ctx_, text_id::kNotConnected, joiner.szShapeName);
+    const std::int32_t own = IndexOf(joiner.shapeName);
+    if (own == kNone) return Fail(ctx_, text_id::kNotConnected, joiner.shapeName);
     std::int32_t current = groups_.NumberOf(own);
     if (current == 0) {
       current = probe != 0 ? probe : Issue();
       groups_.Assign(own, current);
     }
 
-    for (std::int32_t k = 1; k <= count; ++k) {
-      const auto slot = static_cast<std::size_t>(k - 1);
-      const std::int32_t member =
-          slot < probed_.size() ? probed_[slot] : IndexOf(joiner.GetNode(k));
-      if (member == kNone) return FailMember(joiner.GetNode(k));
+    for (std::size_t k = 0; k < glued.size(); ++k) {
+      const std::int32_t member = k < probed_.size() ? probed_[k] : IndexOf(glued[k]);
+      if (member == kNone) return FailMember(glued[k]);
       const std::int32_t m = groups_.NumberOf(member);
       if (m == 0) {
         groups_.Assign(member, current);
@@ -154,7 +152,7 @@ class Numbering {
   std::int32_t Issue() {
     const std::int32_t number = next_++;
     auto map = std::make_unique<NodeMap>();
-    map->iInternalNodeNum = number;
+    map->internalNodeNum = number;
     ctx_.Model.NodeMaps.Add(NodeMapKey(number), std::move(map));
     return number;
   }
@@ -165,7 +163,7 @@ class Numbering {
     auto& nodes = ctx_.Model.Nodes;
     for (std::size_t i = 0; i < nodes.Count(); ++i) {
       const auto node = static_cast<std::int32_t>(i);
-      if (groups_.HasNumber(node)) nodes.At(i).InternalNodeNum = groups_.NumberOf(node);
+      if (groups_.HasNumber(node)) nodes.At(i).internalNodeNum = groups_.NumberOf(node);
     }
   }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -39,6 +40,6 @@ void HighlightShape(RunContext& ctx, const std::string& name);
 
 // Pin counts up to this are handled by the pairwise loops as written; larger elements use
 // hashed lookups with the same results.
-inline constexpr std::int32_t kPairwisePinLimit = 16;
+inline constexpr std::size_t kPairwisePinLimit = 16;
 
 }  // namespace tw::resolve

@@ -19,26 +19,22 @@ namespace {
 class TerminalRule {
  public:
   explicit TerminalRule(const Component& element)
-      : element_(element), hashed_(element.iConnectionCount > kPairwisePinLimit) {
+      : element_(element), hashed_(element.pins.size() > kPairwisePinLimit) {
     if (!hashed_) return;
-    for (std::int32_t k = 1; k <= element.iConnectionCount; ++k) ++pinsAt_[element.GetConPt(k)];
-    for (std::int32_t k = 1; k <= element.iResNodeCount; ++k) listed_.insert(element.GetResNode(k));
+    for (const Pin& pin : element.pins) ++pinsAt_[pin.connectionPoint];
   }
 
   bool IsNew(std::int32_t nodeNum) const {
     return hashed_ ? !listed_.contains(nodeNum) : IsNewResNode(element_, nodeNum);
   }
 
-  bool IsShared(std::int32_t pin) const {
-    const std::string& point = element_.GetConPt(pin);
+  bool IsShared(std::size_t pin) const {
+    const std::string& point = element_.pins[pin].connectionPoint;
     return hashed_ ? pinsAt_.at(point) > 1 : IsSharedConPt(element_, pin, point);
   }
 
-  // Follows AddResNode(t, nodeNum): entry t replaces entries t and above.
-  void Added(std::int32_t t, std::int32_t nodeNum) {
-    if (!hashed_) return;
-    if (t == 1) listed_.clear();
-    listed_.insert(nodeNum);
+  void Added(std::int32_t nodeNum) {
+    if (hashed_) listed_.insert(nodeNum);
   }
 
  private:
@@ -49,18 +45,18 @@ class TerminalRule {
 };
 
 StageOutcome BuildTerminalList(RunContext& ctx, Component& element) {
+  element.terminals.clear();
   TerminalRule rule(element);
-  std::int32_t t = 1;
-  for (std::int32_t i = 1; i <= element.iConnectionCount; ++i) {
-    const Node* node = ctx.Model.Nodes.Find(element.GetNode(i));
-    if (node == nullptr) return Fail(ctx, text_id::kNotConnected, element.GetNode(i));
-    const std::int32_t x = node->InternalNodeNum;
+  for (std::size_t i = 0; i < element.pins.size(); ++i) {
+    const std::string& glued = element.pins[i].gluedShape;
+    const Node* node = ctx.Model.Nodes.Find(glued);
+    if (node == nullptr) return Fail(ctx, text_id::kNotConnected, glued);
+    const std::int32_t x = node->internalNodeNum;
     const bool isNew = rule.IsNew(x);
     const bool isShared = rule.IsShared(i);
     if (isNew || !isShared) {
-      element.AddResNode(t, x);
-      rule.Added(t, x);
-      ++t;
+      element.terminals.push_back(x);
+      rule.Added(x);
     }
   }
   return std::nullopt;
@@ -68,8 +64,8 @@ StageOutcome BuildTerminalList(RunContext& ctx, Component& element) {
 
 // The slider marker that collection appended, or npos; the user's own "SP" is no marker.
 std::string::size_type SliderMarker(const Component& element) {
-  const auto at = element.MarkerAt;
-  if (at == std::string::npos || element.szShapeValue.compare(at, 2, "SP") != 0)
+  const auto at = element.markerAt;
+  if (at == std::string::npos || element.shapeValue.compare(at, 2, "SP") != 0)
     return std::string::npos;
   return at;
 }
@@ -88,25 +84,24 @@ void SplitPotentiometer(KeyedCollection<Component>& components, Component& eleme
                         std::string::size_type marker) {
   std::string fraction = ".5";
   if (marker != std::string::npos) {
-    fraction = element.szShapeValue.substr(marker + 2);
-    element.szShapeValue.resize(marker);
+    fraction = element.shapeValue.substr(marker + 2);
+    element.shapeValue.resize(marker);
   }
-  element.MarkerAt = std::string::npos;
-  const std::string& value = element.szShapeValue;
+  element.markerAt = std::string::npos;
+  const std::string& value = element.shapeValue;
 
   auto lower = std::make_unique<Component>();
-  lower->szShapeText = element.szShapeText;
-  lower->szShapeName = FreeLowerHalfKey(components, element.szShapeName);
-  lower->szShapeDesignation = "RB_" + element.szShapeDesignation;
-  lower->szShapeValue = "{(" + value + "*" + fraction + ")+.001}";
-  lower->AddResNode(1, element.GetResNode(1));
-  lower->AddResNode(2, element.GetResNode(2));
-  const std::string key = lower->szShapeName;
+  lower->shapeText = element.shapeText;
+  lower->shapeName = FreeLowerHalfKey(components, element.shapeName);
+  lower->shapeDesignation = "RB_" + element.shapeDesignation;
+  lower->shapeValue = "{(" + value + "*" + fraction + ")+.001}";
+  lower->terminals = {element.terminals[0], element.terminals[1]};
+  const std::string key = lower->shapeName;
   components.Add(key, std::move(lower));
 
-  element.szShapeDesignation = "RT_" + element.szShapeDesignation;
-  element.szShapeValue = "{(" + value + "*(1-" + fraction + "))+.001}";
-  element.ModPotNode();
+  element.shapeDesignation = "RT_" + element.shapeDesignation;
+  element.shapeValue = "{(" + value + "*(1-" + fraction + "))+.001}";
+  element.KeepUpperHalfTerminals();
 }
 
 }  // namespace
@@ -124,13 +119,13 @@ void SplitPotentiometers(RunContext& ctx) {
   const std::size_t count = components.Count();
   for (std::size_t i = 0; i < count; ++i) {
     Component& element = components.At(i);
-    if (!BeginsWith(element.szShapeDesignation, "R")) continue;
+    if (!BeginsWith(element.shapeDesignation, "R")) continue;
     const auto marker = SliderMarker(element);
-    if (element.iResNodeCount == 3) {
+    if (element.terminals.size() == 3) {
       SplitPotentiometer(components, element, marker);
     } else if (marker != std::string::npos) {
-      element.szShapeValue.resize(marker);
-      element.MarkerAt = std::string::npos;
+      element.shapeValue.resize(marker);
+      element.markerAt = std::string::npos;
     }
   }
 }

@@ -21,14 +21,14 @@ std::string_view FirstCharacter(std::string_view text) {
 // The letter of the element's kind; a shape of none of the kinds keeps the first
 // character of its designation.
 std::string ElementLetter(const Component& component, const OutputTexts& texts) {
-  const std::string& name = component.szShapeName;
+  const std::string& name = component.shapeName;
   const ShapeKinds& kinds = texts.kinds;
   if (kinds.Is(ElementKind::kCapacitor, name)) return "C";
   if (kinds.Is(ElementKind::kResistor, name)) return "R";
   if (kinds.Is(ElementKind::kBattery, name) || kinds.Is(ElementKind::kDcSource, name) ||
       kinds.Is(ElementKind::kAcSource, name))
     return "V";
-  return std::string(FirstCharacter(component.szShapeDesignation));
+  return std::string(FirstCharacter(component.shapeDesignation));
 }
 
 // The halves of a split potentiometer are written as RT_<designation> and RB_<designation>.
@@ -56,11 +56,11 @@ std::string SourceValue(const std::string& value, std::string::size_type markerA
 }
 
 void ApplySourceValue(Component& component, const OutputTexts& texts) {
-  const std::string& name = component.szShapeName;
+  const std::string& name = component.shapeName;
   const bool acSource = texts.kinds.Is(ElementKind::kAcSource, name);
   if (!acSource && !texts.kinds.Is(ElementKind::kDcSource, name)) return;
-  component.szShapeValue = SourceValue(component.szShapeValue, component.MarkerAt, acSource);
-  component.MarkerAt = std::string::npos;
+  component.shapeValue = SourceValue(component.shapeValue, component.markerAt, acSource);
+  component.markerAt = std::string::npos;
 }
 
 // The title is one record: a line break in the document's name must not start another.
@@ -87,36 +87,35 @@ OutputTexts OutputTexts::From(const StringTable& table) {
 }
 
 bool IsGroundElement(const Component& component, const OutputTexts& texts) {
-  return texts.kinds.IsGround(component.szShapeName);
+  return texts.kinds.IsGround(component.shapeName);
 }
 
 std::size_t GapWidth(std::size_t nameLength) { return kZoneWidth - nameLength % kZoneWidth; }
 
 std::optional<std::string> PrepareElement(Component& component, const OutputTexts& texts) {
-  if (texts.kinds.IsGround(component.szShapeName)) return std::nullopt;
+  if (texts.kinds.IsGround(component.shapeName)) return std::nullopt;
   std::string letter = ElementLetter(component, texts);
   if (letter == "O") {
     letter = "X";
   } else if (letter == "R") {
-    ApplyPotentiometerHalves(letter, component.szShapeDesignation);
+    ApplyPotentiometerHalves(letter, component.shapeDesignation);
   } else if (letter == "V") {
     ApplySourceValue(component, texts);
   }
-  return letter + "_" + component.szShapeDesignation;
+  return letter + "_" + component.shapeDesignation;
 }
 
 std::string ElementRecord(std::string_view elementName, const Component& component,
                           const KeyedCollection<NodeMap>& nodeMaps) {
   std::string record(elementName);
   record.append(GapWidth(CharacterCount(elementName)), ' ');
-  const std::int32_t terminals = component.iResNodeCount;
-  for (std::int32_t i = 1; i <= terminals; ++i) {
-    const NodeMap* map = nodeMaps.Find(NodeMapKey(component.GetResNode(i)));
+  for (const std::int32_t terminal : component.terminals) {
+    const NodeMap* map = nodeMaps.Find(NodeMapKey(terminal));
     if (map == nullptr) continue;
-    record += map->iUserNodeNum;
+    record += map->netlistName;
     record += ' ';
   }
-  record += component.szShapeValue;
+  record += component.shapeValue;
   record += kRecordEnd;
   return record;
 }

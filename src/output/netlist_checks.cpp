@@ -24,8 +24,8 @@ std::string Unwritable(const std::string& text, char32_t cp) {
 const std::string& ShapeOfNodeName(const Circuit& model, const std::string& nodeName,
                                    const Component& element) {
   for (const Node& node : model.Nodes)
-    if (node.ShapeText == nodeName) return node.ShapeName;
-  return element.szShapeName;
+    if (node.shapeText == nodeName) return node.shapeName;
+  return element.shapeName;
 }
 
 RunStop RecordError(const RunContext& ctx, int textId, const std::string& detail) {
@@ -38,7 +38,7 @@ StageOutcome CheckControlCharacters(const RunContext& ctx, const std::vector<Ele
     const auto body = WithoutRecordEnd(line.record);
     if (!FirstControlCharacter(body, false)) continue;
     return RecordError(ctx, text_id::kControlCharacter,
-                       ShapeDetail(line.component->szShapeName) + ": " + VisibleText(body));
+                       ShapeDetail(line.component->shapeName) + ": " + VisibleText(body));
   }
   return std::nullopt;
 }
@@ -54,14 +54,14 @@ StageOutcome CheckNames(const RunContext& ctx, const std::vector<ElementLine>& l
   const auto& maps = ctx.Model.NodeMaps;
   for (const auto& line : lines) {
     const Component& element = *line.component;
-    if (const auto cp = charset.FirstUnwritable(element.szShapeDesignation))
-      return StopUnwritableName(ctx, element.szShapeName, element.szShapeDesignation, *cp);
-    for (std::int32_t i = 1; i <= element.iResNodeCount; ++i) {
-      const NodeMap* map = maps.Find(NodeMapKey(element.GetResNode(i)));
+    if (const auto cp = charset.FirstUnwritable(element.shapeDesignation))
+      return StopUnwritableName(ctx, element.shapeName, element.shapeDesignation, *cp);
+    for (const std::int32_t terminal : element.terminals) {
+      const NodeMap* map = maps.Find(NodeMapKey(terminal));
       if (map == nullptr) continue;
-      if (const auto cp = charset.FirstUnwritable(map->iUserNodeNum))
-        return StopUnwritableName(ctx, ShapeOfNodeName(ctx.Model, map->iUserNodeNum, element),
-                                  map->iUserNodeNum, *cp);
+      if (const auto cp = charset.FirstUnwritable(map->netlistName))
+        return StopUnwritableName(ctx, ShapeOfNodeName(ctx.Model, map->netlistName, element),
+                                  map->netlistName, *cp);
     }
   }
   return std::nullopt;
@@ -75,11 +75,11 @@ bool AskAboutValues(RunContext& ctx, const std::vector<ElementLine>& lines,
   std::string first;
   for (const auto& line : lines) {
     const Component& element = *line.component;
-    const auto cp = charset.FirstUnwritable(element.szShapeValue);
+    const auto cp = charset.FirstUnwritable(element.shapeValue);
     if (!cp) continue;
     if (shapes.empty())
-      first = ShapeDetail(element.szShapeName) + ": " + Unwritable(element.szShapeValue, *cp);
-    shapes.push_back(element.szShapeName);
+      first = ShapeDetail(element.shapeName) + ": " + Unwritable(element.shapeValue, *cp);
+    shapes.push_back(element.shapeName);
   }
   if (shapes.empty()) return true;
   HighlightShapes(ctx, shapes);

@@ -17,7 +17,7 @@ std::string Lower(std::string text) {
 
 const std::string* NodeNameOf(const Circuit& model, std::int32_t internalNode) {
   const NodeMap* map = model.NodeMaps.Find(NodeMapKey(internalNode));
-  return map == nullptr ? nullptr : &map->iUserNodeNum;
+  return map == nullptr ? nullptr : &map->netlistName;
 }
 
 // The netlist names an element by a letter or two, "_" and the designation ("R_R1",
@@ -40,24 +40,24 @@ std::vector<ShapeLabel> OperatingPointLabels(const Circuit& model,
   std::vector<ShapeLabel> labels;
   std::unordered_set<std::string> labelled;
   for (const Node& wire : model.Nodes) {
-    const std::string* node = NodeNameOf(model, wire.InternalNodeNum);
-    if (node == nullptr || !labelled.insert(wire.ShapeName).second) continue;
+    const std::string* node = NodeNameOf(model, wire.internalNodeNum);
+    if (node == nullptr || !labelled.insert(wire.shapeName).second) continue;
     if (*node == "0") {
-      labels.push_back({wire.ShapeName, "0 V"});
+      labels.push_back({wire.shapeName, "0 V"});
     } else if (const auto it = volts.find(Lower(*node)); it != volts.end()) {
-      labels.push_back({wire.ShapeName, sim::EngineeringText(it->second, "V")});
+      labels.push_back({wire.shapeName, sim::EngineeringText(it->second, "V")});
     }
   }
   for (const Component& element : model.Components) {
-    const auto it = currents.find(Lower(element.szShapeDesignation));
-    if (it == currents.end() || !labelled.insert(element.szShapeName).second) continue;
+    const auto it = currents.find(Lower(element.shapeDesignation));
+    if (it == currents.end() || !labelled.insert(element.shapeName).second) continue;
     std::string text;
     for (const sim::Reading* reading : it->second) {
       if (!text.empty()) text += ", ";
       if (it->second.size() > 1) text += reading->name + " ";
       text += sim::EngineeringText(reading->value, "A");
     }
-    labels.push_back({element.szShapeName, text});
+    labels.push_back({element.shapeName, text});
   }
   return labels;
 }
@@ -67,13 +67,13 @@ std::vector<std::string> LabelledNodes(const Circuit& model, const std::string& 
   std::unordered_set<std::string> seen;
   const std::string prefix = Lower(unnamedPrefix);
   for (const NodeMap& map : model.NodeMaps) {
-    const std::string name = Lower(map.iUserNodeNum);
-    if (name == "0" || name == "-1" || !seen.insert(name).second) continue;
+    const std::string name = Lower(map.netlistName);
+    if (name == "0" || name == NodeMap::kUnnamed || !seen.insert(name).second) continue;
     const bool counted =
         !prefix.empty() && name.size() > prefix.size() && name.starts_with(prefix) &&
         std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
                     [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
-    if (!counted) nodes.push_back(map.iUserNodeNum);
+    if (!counted) nodes.push_back(map.netlistName);
   }
   return nodes;
 }

@@ -137,7 +137,7 @@ TEST_F(PrepareRunTest, OutputProbeKeepsAnExistingNetlistAndLeavesNoNewFile) {
 
 TEST_F(PrepareRunTest, EveryRunStartsFromEmptyCollections) {
   auto node = std::make_unique<Node>();
-  node->ShapeName = "Wire.1";
+  node->shapeName = "Wire.1";
   run_.ctx.Model.Nodes.Add("Wire.1", std::move(node));
   run_.ctx.Model.NodeMaps.Add(NodeMapKey(1), std::make_unique<NodeMap>());
   run_.app->SelectTopLevel({});

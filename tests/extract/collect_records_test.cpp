@@ -61,7 +61,7 @@ TEST_F(CollectKinds, NodesFollowTheListWithOneNodePerShort) {
       "Wire.11a",   "Wire.12"};
   EXPECT_EQ(NodeNames(run.ctx.Model), nodes);
   // The bus is a wire that other wires are glued onto: a Node and a short, nothing twice.
-  EXPECT_EQ(run.ctx.Model.Nodes.Find("Bus.12")->ShapeText, "BUS");
+  EXPECT_EQ(run.ctx.Model.Nodes.Find("Bus.12")->shapeText, "BUS");
   EXPECT_EQ(Members(*run.ctx.Model.ShortCircuits.Find("Bus.12")),
             std::vector<std::string>{"Wire.12"});
   EXPECT_EQ(Members(*run.ctx.Model.ShortCircuits.Find("Connection.5")),
@@ -73,19 +73,16 @@ TEST_F(CollectKinds, NodesFollowTheListWithOneNodePerShort) {
 
 TEST_F(CollectKinds, ElementKeepsItsTextAndPinsInGlueOrder) {
   const Component& r = *run.ctx.Model.Components.Find("Resistor.11");
-  EXPECT_EQ(r.szShapeText, "R11 10k");
-  EXPECT_EQ(r.szShapeDesignation, "R11");
-  EXPECT_EQ(r.szShapeValue, "10k");
-  ASSERT_EQ(r.iConnectionCount, 2);
-  EXPECT_EQ(r.GetNode(1), "Wire.11b");
-  EXPECT_EQ(r.GetConPt(1), "Connections.X2");
-  EXPECT_EQ(r.GetNode(2), "Wire.11a");
-  EXPECT_EQ(r.GetConPt(2), "Connections.X1");
-  EXPECT_EQ(r.iResNodeCount, 0);
+  EXPECT_EQ(r.shapeText, "R11 10k");
+  EXPECT_EQ(r.shapeDesignation, "R11");
+  EXPECT_EQ(r.shapeValue, "10k");
+  EXPECT_EQ(r.pins,
+            (std::vector<Pin>{{"Wire.11b", "Connections.X2"}, {"Wire.11a", "Connections.X1"}}));
+  EXPECT_TRUE(r.terminals.empty());
   // An empty text names the element by its shape.
   const Component& j = *run.ctx.Model.Components.Find("Junction.7");
-  EXPECT_EQ(j.szShapeDesignation, "Junction.7");
-  EXPECT_EQ(j.szShapeValue, "");
+  EXPECT_EQ(j.shapeDesignation, "Junction.7");
+  EXPECT_EQ(j.shapeValue, "");
 }
 
 class CommaDecimals : public std::numpunct<char> {
@@ -106,8 +103,8 @@ class GlobalLocale {
 std::string ValueOf(TestRun& run, const std::string& name) {
   const Component* component = run.ctx.Model.Components.Find(name);
   if (component == nullptr) return "(not collected)";
-  std::string value = component->szShapeValue;
-  if (component->MarkerAt != std::string::npos) value.insert(component->MarkerAt, "|");
+  std::string value = component->shapeValue;
+  if (component->markerAt != std::string::npos) value.insert(component->markerAt, "|");
   return value;
 }
 

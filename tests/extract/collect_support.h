@@ -22,27 +22,24 @@ inline void UseSelection(TestRun& run, const std::vector<std::string>& names = {
 
 inline std::vector<std::string> NodeNames(const Circuit& model) {
   std::vector<std::string> names;
-  for (const Node& node : model.Nodes) names.push_back(node.ShapeName);
+  for (const Node& node : model.Nodes) names.push_back(node.shapeName);
   return names;
 }
 
 inline std::vector<std::string> ComponentNames(const Circuit& model) {
   std::vector<std::string> names;
-  for (const Component& component : model.Components) names.push_back(component.szShapeName);
+  for (const Component& component : model.Components) names.push_back(component.shapeName);
   return names;
 }
 
 inline std::vector<std::string> ShortNames(const Circuit& model) {
   std::vector<std::string> names;
-  for (const ShortCCT& junction : model.ShortCircuits) names.push_back(junction.szShapeName);
+  for (const ShortCircuit& junction : model.ShortCircuits) names.push_back(junction.shapeName);
   return names;
 }
 
-inline std::vector<std::string> Members(const ShortCCT& junction) {
-  std::vector<std::string> names;
-  for (std::int32_t i = 1; i <= junction.iConnectionCount; ++i)
-    names.push_back(junction.GetNode(i));
-  return names;
+inline std::vector<std::string> Members(const ShortCircuit& junction) {
+  return junction.gluedShapes;
 }
 
 }  // namespace tw::testing

@@ -24,18 +24,17 @@ class ModelBuilder {
 
   ModelBuilder& Wire(const std::string& name, const std::string& text = "") {
     auto node = std::make_unique<Node>();
-    node->ShapeName = name;
-    node->ShapeText = text;
+    node->shapeName = name;
+    node->shapeText = text;
     model_.Nodes.Add(name, std::move(node));
     return *this;
   }
 
   // A short shape, with its Node unless it is also a wire.
   ModelBuilder& Short(const std::string& name, const std::vector<std::string>& members) {
-    auto joiner = std::make_unique<ShortCCT>();
-    joiner->szShapeName = name;
-    for (std::size_t k = 0; k < members.size(); ++k)
-      joiner->AddNode(static_cast<std::int32_t>(k + 1), members[k]);
+    auto joiner = std::make_unique<ShortCircuit>();
+    joiner->shapeName = name;
+    joiner->gluedShapes = members;
     model_.ShortCircuits.Add(name, std::move(joiner));
     if (!model_.Nodes.Contains(name)) Wire(name);
     return *this;
@@ -47,15 +46,12 @@ class ModelBuilder {
                         const std::string& value, const std::vector<Pin>& pins,
                         const std::string& appended = "") {
     auto element = std::make_unique<Component>();
-    element->szShapeName = name;
-    element->szShapeText = designation + " " + value;
-    element->szShapeDesignation = designation;
-    element->szShapeValue = value + appended;
-    if (!appended.empty()) element->MarkerAt = value.size();
-    for (std::size_t k = 0; k < pins.size(); ++k) {
-      element->AddNode(static_cast<std::int32_t>(k + 1), pins[k].shape);
-      element->AddConPt(static_cast<std::int32_t>(k + 1), pins[k].conPt);
-    }
+    element->shapeName = name;
+    element->shapeText = designation + " " + value;
+    element->shapeDesignation = designation;
+    element->shapeValue = value + appended;
+    if (!appended.empty()) element->markerAt = value.size();
+    for (const auto& pin : pins) element->pins.push_back({pin.shape, pin.conPt});
     model_.Components.Add(name, std::move(element));
     return *this;
   }
@@ -65,36 +61,28 @@ class ModelBuilder {
 };
 
 inline std::int32_t NumberOf(const Circuit& model, const std::string& shape) {
-  return model.Nodes.Find(shape)->InternalNodeNum;
+  return model.Nodes.Find(shape)->internalNodeNum;
 }
 
 // The netlist name of the node a shape lies on.
 inline std::string NameOf(const Circuit& model, const std::string& shape) {
-  return model.NodeMaps.Find(NodeMapKey(NumberOf(model, shape)))->iUserNodeNum;
+  return model.NodeMaps.Find(NodeMapKey(NumberOf(model, shape)))->netlistName;
 }
 
 // Every NodeMap's name, in NodeMaps order.
 inline std::vector<std::string> MapNames(const Circuit& model) {
   std::vector<std::string> names;
-  for (const NodeMap& map : model.NodeMaps) names.push_back(map.iUserNodeNum);
+  for (const NodeMap& map : model.NodeMaps) names.push_back(map.netlistName);
   return names;
 }
 
-inline std::vector<std::int32_t> Terminals(const Component& element) {
-  std::vector<std::int32_t> terminals;
-  for (std::int32_t k = 1; k <= element.iResNodeCount; ++k)
-    terminals.push_back(element.GetResNode(k));
-  return terminals;
-}
+inline std::vector<std::int32_t> Terminals(const Component& element) { return element.terminals; }
 
 // Every short as its name and members, in ShortCircuits order.
 inline std::vector<std::pair<std::string, std::vector<std::string>>> Shorts(const Circuit& model) {
   std::vector<std::pair<std::string, std::vector<std::string>>> shorts;
-  for (const ShortCCT& joiner : model.ShortCircuits) {
-    std::vector<std::string> members;
-    for (std::int32_t k = 1; k <= joiner.iConnectionCount; ++k)
-      members.push_back(joiner.GetNode(k));
-    shorts.emplace_back(joiner.szShapeName, members);
+  for (const ShortCircuit& joiner : model.ShortCircuits) {
+    shorts.emplace_back(joiner.shapeName, joiner.gluedShapes);
   }
   return shorts;
 }

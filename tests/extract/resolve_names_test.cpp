@@ -127,10 +127,10 @@ TEST_F(ResolveNames, TrimmedLabelsAreKeptInTheNodes) {
   Resolve();
 
   ASSERT_TRUE(run.GoesOn());
-  EXPECT_EQ(model().Nodes.Find("W1")->ShapeText, "IN1");
-  EXPECT_EQ(model().Nodes.Find("W2")->ShapeText, "TAB");
-  EXPECT_EQ(model().Nodes.Find("W3")->ShapeText, "IN");
-  EXPECT_EQ(model().Nodes.Find("W4")->ShapeText, "OUT");
+  EXPECT_EQ(model().Nodes.Find("W1")->shapeText, "IN1");
+  EXPECT_EQ(model().Nodes.Find("W2")->shapeText, "TAB");
+  EXPECT_EQ(model().Nodes.Find("W3")->shapeText, "IN");
+  EXPECT_EQ(model().Nodes.Find("W4")->shapeText, "OUT");
 }
 
 TEST_F(ResolveNames, DefaultNamesUseThePrefixAsEntered) {

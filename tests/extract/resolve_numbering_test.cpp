@@ -132,7 +132,7 @@ TEST_F(ResolveNumbering, ManyPinsGiveTheSameShortsAsFewPins) {
       EXPECT_EQ(NumberOf(model(), w + "0"), NumberOf(model(), w + "2"));
     }
     const auto& block = *model().Components.Find("Block.1");
-    EXPECT_EQ(block.iResNodeCount, points);
+    EXPECT_EQ(block.terminals.size(), static_cast<std::size_t>(points));
   }
 }
 
@@ -290,7 +290,7 @@ TEST_F(ResolveNumbering, ShapesMissingFromNodesStopTheMerge) {
     const ShownMessage expected{fresh.ctx.Table.Get(cases[i].textId), cases[i].detail,
                                 MessageStyle::kStop, "Error"};
     EXPECT_EQ(fresh.messages.shown, std::vector<ShownMessage>{expected});
-    for (const NodeMap& map : fresh.ctx.Model.NodeMaps) EXPECT_EQ(map.iUserNodeNum, "-1");
+    for (const NodeMap& map : fresh.ctx.Model.NodeMaps) EXPECT_EQ(map.netlistName, "-1");
   }
 }
 

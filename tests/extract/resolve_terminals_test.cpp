@@ -110,21 +110,15 @@ TEST_F(ResolveTerminals, EachConnectionPointGivesOneTerminal) {
 TEST_F(ResolveTerminals, TerminalRuleFunctions) {
   Component element;
   EXPECT_TRUE(IsNewResNode(element, 0));
-  element.AddResNode(1, 4);
-  element.AddResNode(2, 7);
+  element.terminals = {4, 7};
   EXPECT_FALSE(IsNewResNode(element, 7));
   EXPECT_TRUE(IsNewResNode(element, 5));
 
-  element.AddNode(1, "W1");
-  element.AddConPt(1, "X1");
-  element.AddNode(2, "W2");
-  element.AddConPt(2, "X1");
-  element.AddNode(3, "W3");
-  element.AddConPt(3, "x1");
-  EXPECT_TRUE(IsSharedConPt(element, 1, "X1"));
-  EXPECT_FALSE(IsSharedConPt(element, 3, "x1"));
-  EXPECT_TRUE(IsSharedConPt(element, 1, "x1"));
-  EXPECT_FALSE(IsSharedConPt(element, 1, "X2"));
+  element.pins = {{"W1", "X1"}, {"W2", "X1"}, {"W3", "x1"}};
+  EXPECT_TRUE(IsSharedConPt(element, 0, "X1"));
+  EXPECT_FALSE(IsSharedConPt(element, 2, "x1"));
+  EXPECT_TRUE(IsSharedConPt(element, 0, "x1"));
+  EXPECT_FALSE(IsSharedConPt(element, 0, "X2"));
 }
 
 TEST_F(ResolveTerminals, ThreeTerminalResistorsSplitIntoTwoHalvesAtTheEnd) {
@@ -142,7 +136,7 @@ TEST_F(ResolveTerminals, ThreeTerminalResistorsSplitIntoTwoHalvesAtTheEnd) {
 
   ASSERT_TRUE(run.GoesOn());
   std::vector<std::string> order;
-  for (const Component& element : model().Components) order.push_back(element.szShapeName);
+  for (const Component& element : model().Components) order.push_back(element.shapeName);
   EXPECT_EQ(order, (std::vector<std::string>{"Resistor.5", "Capacitor.1", "Capacitor.3",
                                              "Resistor.5(2)", "Capacitor.3(2)"}));
 
@@ -159,15 +153,15 @@ TEST_F(ResolveTerminals, ThreeTerminalResistorsSplitIntoTwoHalvesAtTheEnd) {
   for (const auto& half : halves) {
     SCOPED_TRACE(half.name);
     const Component& element = component(half.name);
-    EXPECT_EQ(element.szShapeName, half.name);
-    EXPECT_EQ(element.szShapeDesignation, half.designation);
-    EXPECT_EQ(element.szShapeValue, half.value);
+    EXPECT_EQ(element.shapeName, half.name);
+    EXPECT_EQ(element.shapeDesignation, half.designation);
+    EXPECT_EQ(element.shapeValue, half.value);
     EXPECT_EQ(Terminals(element), numbers(half.terminals));
   }
   const Component& lower = component("Resistor.5(2)");
-  EXPECT_EQ(lower.szShapeText, "R5 10k");
-  EXPECT_EQ(lower.iConnectionCount, 0);
-  EXPECT_EQ(component("Capacitor.1").szShapeValue, "1u");
+  EXPECT_EQ(lower.shapeText, "R5 10k");
+  EXPECT_TRUE(lower.pins.empty());
+  EXPECT_EQ(component("Capacitor.1").shapeValue, "1u");
 }
 
 // A potentiometer is split at the slider marker only, never at "SP" in the user's value.
@@ -184,10 +178,10 @@ TEST_F(ResolveTerminals, PotentiometerValuesKeepTheirOwnSpLetters) {
   Resolve();
 
   ASSERT_TRUE(run.GoesOn());
-  EXPECT_EQ(component("Resistor.1").szShapeValue, "{({RSPAN}*(1-0.25))+.001}");
-  EXPECT_EQ(component("Resistor.1(2)").szShapeValue, "{({RSPAN}*0.25)+.001}");
-  EXPECT_EQ(component("Resistor.2").szShapeValue, "{({RSPAN}*(1-.5))+.001}");
-  EXPECT_EQ(component("Resistor.2(2)").szShapeValue, "{({RSPAN}*.5)+.001}");
+  EXPECT_EQ(component("Resistor.1").shapeValue, "{({RSPAN}*(1-0.25))+.001}");
+  EXPECT_EQ(component("Resistor.1(2)").shapeValue, "{({RSPAN}*0.25)+.001}");
+  EXPECT_EQ(component("Resistor.2").shapeValue, "{({RSPAN}*(1-.5))+.001}");
+  EXPECT_EQ(component("Resistor.2(2)").shapeValue, "{({RSPAN}*.5)+.001}");
 }
 
 struct UnsplitCase {
@@ -226,9 +220,9 @@ TEST_F(ResolveTerminals, OtherResistorsLoseTheSliderAndOthersKeepTheirValue) {
 
     const Component& element = component("Resistor.1");
     EXPECT_EQ(model().Components.Count(), 1u);
-    EXPECT_EQ(element.szShapeDesignation, c.designation);
-    EXPECT_EQ(element.szShapeValue, c.resultValue);
-    EXPECT_EQ(element.iResNodeCount, c.pins);
+    EXPECT_EQ(element.shapeDesignation, c.designation);
+    EXPECT_EQ(element.shapeValue, c.resultValue);
+    EXPECT_EQ(element.terminals.size(), static_cast<std::size_t>(c.pins));
   }
 }
 
@@ -247,10 +241,10 @@ TEST_F(ResolveTerminals, LowerHalfTakesAFreeKeyWhenItsNameIsTaken) {
   ASSERT_TRUE(run.GoesOn());
   ASSERT_EQ(model().Components.Count(), 4u);
   const Component& lower = model().Components.At(3);
-  EXPECT_EQ(lower.szShapeName, "Pot.1(4)");
-  EXPECT_EQ(lower.szShapeDesignation, "RB_R1");
+  EXPECT_EQ(lower.shapeName, "Pot.1(4)");
+  EXPECT_EQ(lower.shapeDesignation, "RB_R1");
   EXPECT_EQ(model().Components.Find("pot.1(4)"), &lower);
-  EXPECT_EQ(component("Pot.1(2)").szShapeDesignation, "R2");
+  EXPECT_EQ(component("Pot.1(2)").shapeDesignation, "R2");
 }
 
 TEST_F(ResolveTerminals, UnselectedWireAtAPinStopsBeforeTheSplit) {
@@ -273,7 +267,7 @@ TEST_F(ResolveTerminals, UnselectedWireAtAPinStopsBeforeTheSplit) {
   EXPECT_EQ(Terminals(component("Resistor.1")), numbers({"A", "B"}));
   EXPECT_EQ(Terminals(component("Resistor.2")), numbers({"C"}));
   EXPECT_EQ(model().Components.Count(), 3u);
-  EXPECT_EQ(component("Resistor.3").szShapeValue, "10kSP0.5");
+  EXPECT_EQ(component("Resistor.3").shapeValue, "10kSP0.5");
 }
 
 }  // namespace

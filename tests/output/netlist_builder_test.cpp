@@ -22,19 +22,18 @@ struct Model {
 
   void Name(std::int32_t number, const std::string& name) {
     auto map = std::make_unique<NodeMap>();
-    map->iInternalNodeNum = number;
-    map->iUserNodeNum = name;
+    map->internalNodeNum = number;
+    map->netlistName = name;
     circuit.NodeMaps.Add(NodeMapKey(number), std::move(map));
   }
 
   Component& Add(const std::string& shapeName, const std::string& designation,
                  const std::string& value, const std::vector<std::int32_t>& terminals = {}) {
     auto component = std::make_unique<Component>();
-    component->szShapeName = shapeName;
-    component->szShapeDesignation = designation;
-    component->szShapeValue = value;
-    for (std::size_t i = 0; i < terminals.size(); ++i)
-      component->AddResNode(static_cast<std::int32_t>(i + 1), terminals[i]);
+    component->shapeName = shapeName;
+    component->shapeDesignation = designation;
+    component->shapeValue = value;
+    component->terminals = terminals;
     return circuit.Components.Add(shapeName, std::move(component));
   }
 
@@ -49,7 +48,7 @@ TEST(NetlistBuilder, WritesTheDividerExampleByteForByte) {
   m.Name(1, "IN");
   m.Name(2, "OUT");
   m.Name(3, "0");
-  m.Add("DC source.1", "V1", "5AC0", {1, 3}).MarkerAt = 1;
+  m.Add("DC source.1", "V1", "5AC0", {1, 3}).markerAt = 1;
   m.Add("Resistor.2", "R1", "1k", {1, 2});
   m.Add("Resistor.3", "R2", "2k", {2, 3});
   m.Add("Ground.4", "Ground.4", "", {3});
@@ -150,12 +149,12 @@ TEST(NetlistBuilder, NamesElementsByShapeKindThenDesignation) {
   };
   for (const auto& c : cases) {
     Component component;
-    component.szShapeName = c.shapeName;
-    component.szShapeDesignation = c.designation;
-    component.szShapeValue = c.value;
+    component.shapeName = c.shapeName;
+    component.shapeDesignation = c.designation;
+    component.shapeValue = c.value;
     EXPECT_EQ(PrepareElement(component, OutputTexts::From(StringTable())), c.elementName)
         << c.shapeName << " " << c.designation;
-    EXPECT_EQ(component.szShapeValue, c.valueOut) << c.shapeName;
+    EXPECT_EQ(component.shapeValue, c.valueOut) << c.shapeName;
   }
 }
 
@@ -174,13 +173,13 @@ TEST(NetlistBuilder, WritesPotentiometerHalvesUnderTheirOwnLetters) {
   };
   for (const auto& c : cases) {
     Component component;
-    component.szShapeName = c.shapeName;
-    component.szShapeDesignation = c.designation;
-    component.szShapeValue = "{(10k*0.25)+.001}";
+    component.shapeName = c.shapeName;
+    component.shapeDesignation = c.designation;
+    component.shapeValue = "{(10k*0.25)+.001}";
     EXPECT_EQ(PrepareElement(component, OutputTexts::From(StringTable())), c.elementName)
         << c.designation;
-    EXPECT_EQ(component.szShapeDesignation, c.designationKept) << c.designation;
-    EXPECT_EQ(component.szShapeValue, "{(10k*0.25)+.001}") << c.designation;
+    EXPECT_EQ(component.shapeDesignation, c.designationKept) << c.designation;
+    EXPECT_EQ(component.shapeValue, "{(10k*0.25)+.001}") << c.designation;
   }
 }
 
@@ -212,12 +211,12 @@ TEST(NetlistBuilder, RewritesSourceValuesInDcAcOrder) {
   };
   for (const auto& c : cases) {
     Component component;
-    component.szShapeName = c.shapeName;
-    component.szShapeDesignation = "V1";
-    component.szShapeValue = c.value + c.appended;
-    if (!c.appended.empty()) component.MarkerAt = c.value.size();
+    component.shapeName = c.shapeName;
+    component.shapeDesignation = "V1";
+    component.shapeValue = c.value + c.appended;
+    if (!c.appended.empty()) component.markerAt = c.value.size();
     EXPECT_EQ(PrepareElement(component, OutputTexts::From(StringTable())), "V_V1");
-    EXPECT_EQ(component.szShapeValue, c.valueOut) << c.shapeName << " " << c.value << c.appended;
+    EXPECT_EQ(component.shapeValue, c.valueOut) << c.shapeName << " " << c.value << c.appended;
   }
 }
 
@@ -229,15 +228,15 @@ TEST(NetlistBuilder, RecognisesKindsByTheTextTable) {
   }
   const OutputTexts texts = OutputTexts::From(StringTable(entries));
   Component resistor;
-  resistor.szShapeName = "Widerstand.1";
-  resistor.szShapeDesignation = "W1";
+  resistor.shapeName = "Widerstand.1";
+  resistor.shapeDesignation = "W1";
   EXPECT_EQ(PrepareElement(resistor, texts), "R_W1");
   Component ground;
-  ground.szShapeName = "Masse.2";
+  ground.shapeName = "Masse.2";
   EXPECT_EQ(PrepareElement(ground, texts), std::nullopt);
   Component english;
-  english.szShapeName = "Resistor.3";
-  english.szShapeDesignation = "Q1";
+  english.shapeName = "Resistor.3";
+  english.shapeDesignation = "Q1";
   EXPECT_EQ(PrepareElement(english, texts), "Q_Q1");
 }
 
@@ -248,7 +247,7 @@ TEST(NetlistBuilder, PadsToTheNextColumnStop) {
 
   Circuit circuit;
   Component element;
-  element.szShapeValue = "v";
+  element.shapeValue = "v";
   // Columns count characters, not bytes: a three-character name of four bytes.
   EXPECT_EQ(ElementRecord("R_\xCE\xA9", element, circuit.NodeMaps),
             "R_\xCE\xA9" + std::string(11, ' ') + "v\r\n");

@@ -93,16 +93,15 @@ class WriteNetlistStage : public ::testing::Test {
     auto& model = run_.ctx.Model;
     for (const auto& [number, name] : {std::pair{1, "A"}, std::pair{2, "0"}}) {
       auto map = std::make_unique<NodeMap>();
-      map->iInternalNodeNum = number;
-      map->iUserNodeNum = name;
+      map->internalNodeNum = number;
+      map->netlistName = name;
       model.NodeMaps.Add(NodeMapKey(number), std::move(map));
     }
     auto resistor = std::make_unique<Component>();
-    resistor->szShapeName = "Resistor.1";
-    resistor->szShapeDesignation = "R1";
-    resistor->szShapeValue = "1k";
-    resistor->AddResNode(1, 1);
-    resistor->AddResNode(2, 2);
+    resistor->shapeName = "Resistor.1";
+    resistor->shapeDesignation = "R1";
+    resistor->shapeValue = "1k";
+    resistor->terminals = {1, 2};
     model.Components.Add("Resistor.1", std::move(resistor));
   }
 
@@ -219,8 +218,8 @@ TEST_F(WriteNetlistStage, AsksBeforeANetlistWithoutElementRecords) {
       run_.ctx.Model.Clear();
       if (withGround) {
         auto ground = std::make_unique<Component>();
-        ground->szShapeName = "Ground.2";
-        ground->AddResNode(1, 1);
+        ground->shapeName = "Ground.2";
+        ground->terminals = {1};
         run_.ctx.Model.Components.Add("Ground.2", std::move(ground));
       }
       WriteFile(run_.ctx.Options.OutputPath, "previous\r\n");
