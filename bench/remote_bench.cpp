@@ -89,7 +89,7 @@ std::shared_ptr<tw::host::Application> PrepareViewerOn(const QString& file) {
   host->SetScreenupdating(false);
   window->DeSelectAll();
   for (int i = 1; i <= page->Count(); ++i)
-    window->Select(*page->Item(i), tw::host::Window::kSelect);
+    window->Select(*page->Item(i), tw::host::SelectAction::kSelect);
   host->SetScreenupdating(true);
   host->GetDocuments()->Count();  // waits until the viewer has taken the changes
   // The user selects before starting a run: the viewer has shown the selection by then.

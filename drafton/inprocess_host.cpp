@@ -70,16 +70,16 @@ class WindowImpl final : public tw::host::Window {
     return std::make_shared<inprocess::ShapeListImpl>(doc_, doc_->selection.Snapshot());
   }
 
-  void Select(const tw::host::Shape& shape, int action) override {
+  void Select(const tw::host::Shape& shape, tw::host::SelectAction action) override {
     doc_->RequireOpen();
     ShapeImpl& own = Resolve(shape);
     ++doc_->selectionCalls;
-    if (action == kDeselect) {
+    if (action == tw::host::SelectAction::kDeselect) {
       doc_->selection.Remove(&own);
-    } else if (action == kSelect) {
+    } else if (action == tw::host::SelectAction::kSelect) {
       doc_->selection.Add(&own);
     } else {
-      throw HostError("the selection action " + std::to_string(action) +
+      throw HostError("the selection action " + std::to_string(static_cast<int>(action)) +
                       " is not supported (1 removes, 2 adds)");
     }
   }

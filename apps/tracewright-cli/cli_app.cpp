@@ -186,7 +186,7 @@ int RunCli(const std::vector<std::string>& args, CliEnvironment& env) {
   ctx.Options.OutputPath = o.output.empty() ? DefaultOutputPath(o.drawing) : o.output;
   ctx.Options.HeaderPath = o.header;
   ctx.Options.UnnamedPrefix = o.prefix;
-  ctx.Options.CheckErrors = o.noErrorChecking ? 0 : 1;
+  ctx.Options.CheckErrors = o.noErrorChecking ? ErrorChecking::kOff : ErrorChecking::kOn;
 
   HighlightListing listing(drawing, ctx.Table.Get(text_id::kNotGlued), &sourceCells);
   stderrMessages.ListHighlights(&listing);

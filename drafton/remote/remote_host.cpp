@@ -52,11 +52,12 @@ class RemoteWindow final : public tw::host::Window {
     return std::make_shared<RemoteShapeList>(link_, Arg(args, 1).toUInt(), DecodeRecords(args[0]));
   }
 
-  void Select(const tw::host::Shape& shape, int action) override {
+  void Select(const tw::host::Shape& shape, tw::host::SelectAction action) override {
     const auto* remote = dynamic_cast<const RemoteShape*>(&shape);
     if (!remote || remote->Link() != link_.get())
       throw HostError("the shape does not belong to this Drafton application");
-    link_->ChangeSelection({wire::ChangeKind::kSelect, id_, remote->Doc(), remote->Id(), action});
+    link_->ChangeSelection({wire::ChangeKind::kSelect, id_, remote->Doc(), remote->Id(),
+                            static_cast<std::int32_t>(action)});
   }
 
   void DeSelectAll() override { link_->ChangeSelection({wire::ChangeKind::kDeselectAll, id_}); }

@@ -180,11 +180,13 @@ void BusServer::ApplyChange(const wire::SelectionChange& change) {
     throw HostError("the shape " + Quoted(shape.Name()) + " is not on the page " +
                     Quoted(doc.state->ActivePage().data->name) + " shown in this window");
   }
-  if (change.action != tw::host::Window::kDeselect && change.action != tw::host::Window::kSelect) {
+  constexpr auto kDeselect = static_cast<std::int32_t>(tw::host::SelectAction::kDeselect);
+  constexpr auto kSelect = static_cast<std::int32_t>(tw::host::SelectAction::kSelect);
+  if (change.action != kDeselect && change.action != kSelect) {
     throw HostError("the selection action " + std::to_string(change.action) +
                     " is not supported (1 removes, 2 adds)");
   }
-  workspace_.Select(doc, shape, change.action == tw::host::Window::kSelect);
+  workspace_.Select(doc, shape, change.action == kSelect);
 }
 
 void BusServer::ChangeSelection(const QByteArray& changes) {

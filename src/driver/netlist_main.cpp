@@ -62,7 +62,7 @@ void SaveSettings(RunContext& ctx) {
   store->Set(kSettingsSection, "Netlist", options.OutputPath);
   store->Set(kSettingsSection, "Template", options.HeaderPath);
   store->Set(kSettingsSection, "NodePrefix", options.UnnamedPrefix);
-  store->Set(kSettingsSection, "ErrorChecking", std::to_string(options.CheckErrors));
+  store->Set(kSettingsSection, "ErrorChecking", std::to_string(NumberOf(options.CheckErrors)));
 }
 
 // Runs one stage under the rule that no error escapes it.

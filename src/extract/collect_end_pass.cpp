@@ -32,7 +32,7 @@ void DeselectAll(RunContext& ctx, const Collection& records, NameOf nameOf, doub
     ++j;
     const std::string& name = nameOf(record);
     where = ShapeLabel(name);
-    window.Select(*FindOnPage(shapes, name), host::Window::kDeselect);
+    window.Select(*FindOnPage(shapes, name), host::SelectAction::kDeselect);
     const auto tenTimesCount = static_cast<std::int32_t>(10 * records.Count());
     const double share = static_cast<double>(j) / tenTimesCount + base;
     ShowProgress(ctx, share * n, share * 100);
@@ -62,7 +62,7 @@ void SelectUnusedMembers(RunContext& ctx, const std::vector<UnusedShape>& unused
   for (std::int32_t k = 1; k <= n; ++k) {
     if (next != unused.end() && next->index == k) {
       where = ShapeLabel(next->shape->Name());
-      window->Select(*next->shape, host::Window::kSelect);
+      window->Select(*next->shape, host::SelectAction::kSelect);
       ++next;
     }
     const double share = static_cast<double>(k) / n * 0.2 + 0.8;
@@ -84,9 +84,9 @@ void TryRestoreScreenupdating(host::Application& app) {
 std::string ShapeLabel(const std::string& name) { return ShapeDetail(name); }
 
 StageOutcome RunEndPass(RunContext& ctx, const std::vector<UnusedShape>& unused) {
-  const double c = ctx.Options.CheckErrors;
+  const double c = NumberOf(ctx.Options.CheckErrors);
   const std::int32_t n = ctx.State.ShapeCount;
-  const auto mainShare = static_cast<std::int16_t>(100 - 20 * ctx.Options.CheckErrors);
+  const auto mainShare = static_cast<std::int16_t>(100 - 20 * NumberOf(ctx.Options.CheckErrors));
   ShowProgress(ctx, 0.8 * c * n, n > 0 ? static_cast<double>(n) / n * mainShare : mainShare);
 
   auto& app = *ctx.HostApp;

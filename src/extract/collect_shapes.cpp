@@ -51,13 +51,13 @@ class Collector {
       : ctx_(ctx),
         model_(ctx.Model),
         kinds_(ctx.Table.Kinds()),
-        checking_(ctx.Options.CheckErrors != 0) {}
+        checking_(IsOn(ctx.Options.CheckErrors)) {}
 
   StageOutcome Run() {
     const auto& list = ctx_.State.ShapeList;
     const std::int32_t n = list ? ctx_.State.ShapeCount : 0;
-    const double c = ctx_.Options.CheckErrors;
-    const auto mainShare = static_cast<std::int16_t>(100 - 20 * ctx_.Options.CheckErrors);
+    const double c = NumberOf(ctx_.Options.CheckErrors);
+    const auto mainShare = static_cast<std::int16_t>(100 - 20 * NumberOf(ctx_.Options.CheckErrors));
     std::vector<collect::UnusedShape> unused;
     if (checking_) {
       if (auto stop = CountLabels(n)) return stop;

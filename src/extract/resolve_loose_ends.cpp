@@ -80,7 +80,7 @@ bool Ask(RunContext& ctx, int promptId, const std::vector<std::string>& names) {
 }  // namespace
 
 StageOutcome WarnOfLooseEnds(RunContext& ctx) {
-  if (ctx.Options.CheckErrors == 0) return std::nullopt;
+  if (!IsOn(ctx.Options.CheckErrors)) return std::nullopt;
   if (!Ask(ctx, text_id::kPartlyGlued, PartlyGluedElements(ctx.Model)) ||
       !Ask(ctx, text_id::kLooseEnds, LooseEndShapes(ctx.Model)))
     return Cancelled();

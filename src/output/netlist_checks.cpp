@@ -95,7 +95,7 @@ StageOutcome CheckRecords(RunContext& ctx, const std::vector<ElementLine>& lines
                           const CharsetProbe& charset) {
   if (auto stop = CheckControlCharacters(ctx, lines)) return stop;
   if (auto stop = CheckNames(ctx, lines, charset)) return stop;
-  if (ctx.Options.CheckErrors != 0 && !AskAboutValues(ctx, lines, charset)) return Cancelled();
+  if (IsOn(ctx.Options.CheckErrors) && !AskAboutValues(ctx, lines, charset)) return Cancelled();
   return std::nullopt;
 }
 

@@ -30,7 +30,7 @@ bool HasElementRecord(const Circuit& model, const OutputTexts& texts) {
 // the glue warning can leave nothing but unglued shapes selected): under error checking
 // ask first. False after Cancel.
 bool ConfirmEmptyNetlist(RunContext& ctx, const OutputTexts& texts) {
-  if (ctx.Options.CheckErrors == 0 || HasElementRecord(ctx.Model, texts)) return true;
+  if (!IsOn(ctx.Options.CheckErrors) || HasElementRecord(ctx.Model, texts)) return true;
   const std::string prompt =
       ctx.Table.Get(text_id::kNoElements) + "\n\n" + ctx.Table.Get(text_id::kContinueOrStop);
   return AskToGoOn(ctx, prompt);

@@ -64,7 +64,7 @@ void HighlightShapes(RunContext& ctx, const std::vector<std::string>& names) {
     window->DeSelectAll();
     ShapeFinder finder(*shapes);
     for (const auto& name : names) {
-      if (const auto shape = finder.Find(name)) window->Select(*shape, host::Window::kSelect);
+      if (const auto shape = finder.Find(name)) window->Select(*shape, host::SelectAction::kSelect);
     }
     ctx.HostApp->SetScreenupdating(true);
   } catch (const host::HostError&) {

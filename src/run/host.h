@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -76,16 +77,17 @@ class Page {
   virtual std::shared_ptr<PageShapes> Shapes() const = 0;
 };
 
+// What Window::Select does with a shape; the values are Drafton's own.
+enum class SelectAction : std::int32_t { kDeselect = 1, kSelect = 2 };
+
 class Window {
  public:
   static constexpr int kDrawingWindow = 1;
-  static constexpr int kDeselect = 1;
-  static constexpr int kSelect = 2;
 
   virtual ~Window() = default;
   virtual int Type() const = 0;
   virtual std::shared_ptr<ShapeList> Selection() const = 0;
-  virtual void Select(const Shape& shape, int action) = 0;
+  virtual void Select(const Shape& shape, SelectAction action) = 0;
   virtual void DeSelectAll() = 0;
 };
 

@@ -11,12 +11,21 @@
 
 namespace tw {
 
+// The error-checking setting: the main dialog's check box, which a stored "2" starts
+// greyed. Greyed checks as on does; collection's progress shares use the number itself.
+enum class ErrorChecking : std::int16_t { kOff = 0, kOn = 1, kGreyed = 2 };
+
+constexpr bool IsOn(ErrorChecking checking) { return checking != ErrorChecking::kOff; }
+constexpr std::int16_t NumberOf(ErrorChecking checking) {
+  return static_cast<std::int16_t>(checking);
+}
+
 // The four settings of a run as they stand when the run starts.
 struct RunOptions {
   std::string OutputPath;
   std::string HeaderPath;  // empty: no header
   std::string UnnamedPrefix;
-  std::int16_t CheckErrors = 1;  // 1 on, 0 off
+  ErrorChecking CheckErrors = ErrorChecking::kOn;
 };
 
 struct RunState {

@@ -62,14 +62,14 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, double le
   return label;
 }
 
-std::int16_t CheckErrorsOf(Qt::CheckState state) {
+ErrorChecking CheckErrorsOf(Qt::CheckState state) {
   switch (state) {
     case Qt::Unchecked:
-      return 0;
+      return ErrorChecking::kOff;
     case Qt::PartiallyChecked:
-      return 2;
+      return ErrorChecking::kGreyed;
     default:
-      return 1;
+      return ErrorChecking::kOn;
   }
 }
 

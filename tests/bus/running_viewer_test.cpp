@@ -18,6 +18,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using tw::host::SelectAction;
 using tw::host::Window;
 using tw::testing::TestRun;
 
@@ -41,7 +42,8 @@ void SelectAllIfNothingIs(tw::host::Application& app) {
   if (window->Selection()->Count() > 0) return;
   const auto shapes = app.ActivePage()->Shapes();
   app.SetScreenupdating(false);
-  for (int i = 1; i <= shapes->Count(); ++i) window->Select(*shapes->Item(i), Window::kSelect);
+  for (int i = 1; i <= shapes->Count(); ++i)
+    window->Select(*shapes->Item(i), SelectAction::kSelect);
   app.SetScreenupdating(true);
 }
 
@@ -151,7 +153,7 @@ TEST_F(RunningViewer, FailuresReachTheCallerAsHostErrorsWithTheViewersText) {
   // A change sent without waiting fails at the next call that waits, and only there.
   const auto window = app->ActiveWindow();
   app->SetScreenupdating(false);
-  window->Select(*resistor, 7);
+  window->Select(*resistor, static_cast<SelectAction>(7));  // as a foreign client may
   app->SetScreenupdating(true);
   EXPECT_THAT(HostErrorOf([&] { window->Selection(); }), HasSubstr("selection action 7"));
   EXPECT_EQ(HostErrorOf([&] { window->Selection(); }), "(no error)");

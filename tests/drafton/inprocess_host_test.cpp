@@ -16,6 +16,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using tw::host::HostError;
+using tw::host::SelectAction;
 using tw::host::Shape;
 using tw::host::ShapeList;
 using tw::host::Window;
@@ -210,18 +211,18 @@ TEST_F(InProcessHost, SelectionKeepsOrderWithoutRepeats) {
   EXPECT_THAT(Names(*window->Selection()), ElementsAre("Wire.2", "Resistor.1"));  // stored
 
   const auto before = window->Selection();
-  window->Select(*TopLevel("Wire.3"), Window::kSelect);
-  window->Select(*TopLevel("Wire.2"), Window::kSelect);  // already selected: stays in place
+  window->Select(*TopLevel("Wire.3"), SelectAction::kSelect);
+  window->Select(*TopLevel("Wire.2"), SelectAction::kSelect);  // already selected: stays in place
   EXPECT_THAT(Names(*before), ElementsAre("Wire.2", "Resistor.1"));  // a snapshot
   EXPECT_THAT(Names(*window->Selection()), ElementsAre("Wire.2", "Resistor.1", "Wire.3"));
 
-  window->Select(*TopLevel("Wire.2"), Window::kDeselect);
-  window->Select(*TopLevel("Group.4"), Window::kDeselect);  // not selected: no change
-  window->Select(*Member("Group.4", 1), Window::kSelect);   // a member can be selected too
+  window->Select(*TopLevel("Wire.2"), SelectAction::kDeselect);
+  window->Select(*TopLevel("Group.4"), SelectAction::kDeselect);  // not selected: no change
+  window->Select(*Member("Group.4", 1), SelectAction::kSelect);   // a member can be selected too
   EXPECT_THAT(app->SelectedNames(), ElementsAre("Resistor.1", "Wire.3", "Junction.5"));
   EXPECT_EQ(window->Selection()->Item(3).get(), Member("Group.4", 1).get());
 
-  EXPECT_EQ(HostErrorOf([&] { window->Select(*TopLevel("Wire.2"), 3); }),
+  EXPECT_EQ(HostErrorOf([&] { window->Select(*TopLevel("Wire.2"), static_cast<SelectAction>(3)); }),
             "the selection action 3 is not supported (1 removes, 2 adds)");
   window->DeSelectAll();
   EXPECT_EQ(window->Selection()->Count(), 0);
@@ -231,13 +232,13 @@ TEST_F(InProcessHost, SelectRefusesShapesFromElsewhere) {
   const auto window = app->ActiveWindow();
   const auto other = OpenDrawingFile(kHostDrawing);
   const auto foreign = other->ActivePage()->Shapes()->Item(1);
-  EXPECT_EQ(HostErrorOf([&] { window->Select(*foreign, Window::kSelect); }),
+  EXPECT_EQ(HostErrorOf([&] { window->Select(*foreign, SelectAction::kSelect); }),
             "the shape \"Resistor.1\" is not in the document \"Host sample\" shown in this window");
 
   ASSERT_TRUE(app->SetActivePage("Page-2"));
   const auto onPage2 = app->ActivePage()->Shapes()->Item(1);
   ASSERT_TRUE(app->SetActivePage("Page-1"));
-  EXPECT_EQ(HostErrorOf([&] { window->Select(*onPage2, Window::kSelect); }),
+  EXPECT_EQ(HostErrorOf([&] { window->Select(*onPage2, SelectAction::kSelect); }),
             "the shape \"Resistor.1\" is not on the page \"Page-1\" shown in this window");
 }
 
@@ -289,16 +290,16 @@ TEST(InProcessHostSelection, StaysRightThroughManyChanges) {
 
   std::vector<std::string> expected;
   for (int i = 1; i <= count; ++i) {
-    window->Select(*shapes->Item(i), Window::kSelect);
+    window->Select(*shapes->Item(i), SelectAction::kSelect);
     expected.push_back("S." + std::to_string(i - 1));
   }
   for (int i = 1; i <= count; ++i) {
-    if (i % 3 != 0) window->Select(*shapes->Item(i), Window::kDeselect);
+    if (i % 3 != 0) window->Select(*shapes->Item(i), SelectAction::kDeselect);
   }
   std::erase_if(expected,
                 [](const std::string& name) { return std::stoi(name.substr(2)) % 3 != 2; });
   for (int i = 1; i <= 10; ++i) {
-    window->Select(*shapes->Item(i), Window::kSelect);  // shapes 3, 6, 9 are already in
+    window->Select(*shapes->Item(i), SelectAction::kSelect);  // shapes 3, 6, 9 are already in
     if (i % 3 != 0) expected.push_back("S." + std::to_string(i - 1));
   }
   EXPECT_EQ(app.SelectedNames(), expected);

@@ -93,7 +93,7 @@ TEST_F(PrepareRunTest, EachFailedCheckShowsItsMessageAndSavesNothing) {
 TEST_F(PrepareRunTest, PlainSelectionIsUsedAndSettingsAreSavedInOrder) {
   run_.ctx.Options.HeaderPath = "";
   run_.ctx.Options.UnnamedPrefix = "N";
-  run_.ctx.Options.CheckErrors = 0;
+  run_.ctx.Options.CheckErrors = ErrorChecking::kOff;
   run_.Run(PrepareRun);
   ASSERT_TRUE(run_.GoesOn());
   EXPECT_TRUE(run_.messages.shown.empty());

@@ -81,7 +81,7 @@ TEST_F(CollectEndPass, CancelOnTheGlueWarningStopsTheRun) {
 }
 
 TEST_F(CollectEndPass, WithoutErrorCheckingTheSelectionStaysAsItWas) {
-  run.ctx.Options.CheckErrors = 0;
+  run.ctx.Options.CheckErrors = ErrorChecking::kOff;
   const Names selection = {"Resistor.1", "Loose.1", "Wire.1", "Wire.2"};
   Prepare(selection);
   run.Run(CollectShapes);
@@ -99,7 +99,7 @@ class CountingUi : public RunUi {
 
 struct ProgressCase {
   const char* title;
-  std::int16_t checking;
+  ErrorChecking checking;
   std::vector<float> values;
   Names labels;
   int yields;
@@ -108,7 +108,7 @@ struct ProgressCase {
 TEST(CollectProgress, FiguresOfSevenShapes) {
   const ProgressCase cases[] = {
       {"checking",
-       1,
+       ErrorChecking::kOn,
        // main loop, after it, 2 elements, 5 wires and the junction's node
        {0.8f, 1.6f, 2.4f, 3.2f, 4.0f, 4.8f, 5.6f, 5.6f, 5.95f, 6.3f, 6.44f, 6.58f, 6.72f, 6.86f,
         7.0f},
@@ -116,7 +116,7 @@ TEST(CollectProgress, FiguresOfSevenShapes) {
         " 90 %", " 90 %", " 95 %", " 95 %", " 100 %"},
        7 + 2 + 5},
       {"not checking",
-       0,
+       ErrorChecking::kOff,
        {1, 2, 3, 4, 5, 6, 7},
        {" 10 %", " 25 %", " 40 %", " 55 %", " 70 %", " 85 %", " 100 %"},
        7},

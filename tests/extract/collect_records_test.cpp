@@ -155,8 +155,8 @@ TEST(CollectTexts, BadTextAndRepeatedDesignationStopWithErrors) {
        {"Resistor.4"}},
   };
   for (const auto& c : cases) {
-    for (const std::int16_t checking : {1, 0}) {
-      SCOPED_TRACE(c.prompt + (checking ? " (checking)" : " (not checking)"));
+    for (const ErrorChecking checking : {ErrorChecking::kOn, ErrorChecking::kOff}) {
+      SCOPED_TRACE(c.prompt + (IsOn(checking) ? " (checking)" : " (not checking)"));
       TestRun run;
       run.Open("extract/fixtures/collect_texts.drafton.json");
       run.ctx.Options.CheckErrors = checking;
@@ -173,7 +173,7 @@ TEST(CollectTexts, BadTextAndRepeatedDesignationStopWithErrors) {
 
 class CollectLabels : public ::testing::Test {
  protected:
-  void Collect(std::int16_t checking, std::initializer_list<Answer> answers) {
+  void Collect(ErrorChecking checking, std::initializer_list<Answer> answers) {
     run.Open("extract/fixtures/collect_labels.drafton.json");
     run.ctx.Options.CheckErrors = checking;
     run.messages.answers.assign(answers.begin(), answers.end());
@@ -194,7 +194,7 @@ class CollectLabels : public ::testing::Test {
 // One question per repeated label, at its second use, with the count of all its carriers
 // (the terminal's "OUT" counts); "" and "in" never ask.
 TEST_F(CollectLabels, AsksOncePerRepeatedLabelWithHowManyCarryIt) {
-  Collect(1, {});
+  Collect(ErrorChecking::kOn, {});
   EXPECT_EQ(run.messages.shown, (std::vector<ShownMessage>{Repeated("IN", 3), Repeated("OUT", 2)}));
   EXPECT_TRUE(run.GoesOn());
   EXPECT_EQ(NodeNames(run.ctx.Model),
@@ -203,14 +203,14 @@ TEST_F(CollectLabels, AsksOncePerRepeatedLabelWithHowManyCarryIt) {
 }
 
 TEST_F(CollectLabels, CancelStopsAtOnceWithoutTheWire) {
-  Collect(1, {Answer::kCancel});
+  Collect(ErrorChecking::kOn, {Answer::kCancel});
   EXPECT_EQ(run.messages.shown.size(), 1u);
   EXPECT_FALSE(run.GoesOn());
   EXPECT_EQ(NodeNames(run.ctx.Model), (std::vector<std::string>{"Terminal.1", "Wire.1"}));
 }
 
 TEST_F(CollectLabels, NoWarningWithoutErrorChecking) {
-  Collect(0, {});
+  Collect(ErrorChecking::kOff, {});
   EXPECT_TRUE(run.messages.shown.empty());
   EXPECT_TRUE(run.GoesOn());
   EXPECT_EQ(run.ctx.Model.Nodes.Count(), 8u);

@@ -45,7 +45,7 @@ class LooseEnds : public ::testing::Test {
  protected:
   LooseEnds() { run.ctx.Services.Messages = &messages; }
 
-  void Convert(std::int16_t checking, std::initializer_list<Answer> answers) {
+  void Convert(ErrorChecking checking, std::initializer_list<Answer> answers) {
     run.Open("extract/fixtures/loose_ends.drafton.json");
     app = run.app.get();
     run.ctx.Options.CheckErrors = checking;
@@ -68,7 +68,7 @@ class LooseEnds : public ::testing::Test {
 // one point), R5 misses its wiper; the diode's kind has no known number. R4's wiper wire
 // is an unlabelled stub, R3's second wire too; R5's "OUT" stub is labelled on purpose.
 TEST_F(LooseEnds, AsksAboutPartlyGluedElementsThenUnlabelledStubs) {
-  Convert(1, {});
+  Convert(ErrorChecking::kOn, {});
 
   ASSERT_TRUE(run.GoesOn());
   const std::vector<std::string> partly = {"Resistor.3", "Resistor.4", "Potentiometer.6"};
@@ -79,7 +79,7 @@ TEST_F(LooseEnds, AsksAboutPartlyGluedElementsThenUnlabelledStubs) {
 }
 
 TEST_F(LooseEnds, CancelStopsBeforeTheSplit) {
-  Convert(1, {Answer::kCancel});
+  Convert(ErrorChecking::kOn, {Answer::kCancel});
 
   EXPECT_FALSE(run.GoesOn());
   EXPECT_EQ(messages.shown.size(), 1u);
@@ -87,7 +87,7 @@ TEST_F(LooseEnds, CancelStopsBeforeTheSplit) {
 }
 
 TEST_F(LooseEnds, NoQuestionWithoutErrorChecking) {
-  Convert(0, {});
+  Convert(ErrorChecking::kOff, {});
 
   EXPECT_TRUE(run.GoesOn());
   EXPECT_TRUE(messages.shown.empty());

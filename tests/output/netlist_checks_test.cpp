@@ -30,8 +30,8 @@ class CharsetChecks : public ::testing::Test {
   }
 
   // Converts one page of the fixture under `locale`; the output starts as kPrevious.
-  void Convert(const std::string& page, const std::string& locale, std::int16_t checking = 1,
-               std::vector<Answer> answers = {}) {
+  void Convert(const std::string& page, const std::string& locale,
+               ErrorChecking checking = ErrorChecking::kOn, std::vector<Answer> answers = {}) {
     run_.emplace();
     run_->Open("output/fixtures/charset.drafton.json");
     ASSERT_TRUE(run_->app->SetActivePage(page));
@@ -67,7 +67,7 @@ TEST_F(CharsetChecks, NamesTheCharacterSetLacksStopTheRun) {
   };
   for (const auto& [page, expected] : cases) {
     SCOPED_TRACE(page);
-    Convert(page, **latin1_, 0);
+    Convert(page, **latin1_, ErrorChecking::kOff);
     ASSERT_FALSE(run_->GoesOn());
     EXPECT_EQ(run_->stop->kind, StopKind::kDrawingError);
     EXPECT_EQ(Shown(),
@@ -84,20 +84,20 @@ TEST_F(CharsetChecks, ValuesTheCharacterSetLacksAreOneQuestionWithTheirShapesHig
       MessageStyle::kOkCancel,
       "Tracewright"};
 
-  Convert("Value", **latin1_, 1, {Answer::kCancel});
+  Convert("Value", **latin1_, ErrorChecking::kOn, {Answer::kCancel});
   EXPECT_EQ(run_->stop, StageOutcome(Cancelled()));
   EXPECT_EQ(Shown(), std::vector<ShownMessage>{question});
   EXPECT_EQ(run_->app->SelectedNames(), (std::vector<std::string>{"Resistor.2", "Resistor.3"}));
   EXPECT_EQ(Written(), kPrevious);
 
   // OK writes what the set holds: "Ä" exactly, "?" for the omega.
-  Convert("Value", **latin1_, 1, {Answer::kOk});
+  Convert("Value", **latin1_, ErrorChecking::kOn, {Answer::kOk});
   EXPECT_TRUE(run_->GoesOn());
   EXPECT_EQ(Shown(), std::vector<ShownMessage>{question});
   EXPECT_NE(Written().find("R_R2          \xC4 0 10k?\r\n"), std::string::npos) << Written();
 
   // Without error checking there is no question.
-  Convert("Value", **latin1_, 0);
+  Convert("Value", **latin1_, ErrorChecking::kOff);
   EXPECT_TRUE(run_->GoesOn());
   EXPECT_TRUE(Shown().empty());
 }

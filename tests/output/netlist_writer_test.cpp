@@ -201,20 +201,21 @@ TEST_F(WriteNetlistStage, AsksBeforeANetlistWithoutElementRecords) {
       MessageStyle::kOkCancel,
       "Tracewright"};
   struct Case {
-    std::int16_t checking;
+    ErrorChecking checking;
     Answer answer;
     std::vector<testing::ShownMessage> shown;
     std::string output;
   };
   const Case cases[] = {
-      {1, Answer::kCancel, {question}, "previous\r\n"},
-      {1, Answer::kOk, {question}, kTitle + "\r\n"},
-      {0, Answer::kCancel, {}, kTitle + "\r\n"},
+      {ErrorChecking::kOn, Answer::kCancel, {question}, "previous\r\n"},
+      {ErrorChecking::kOn, Answer::kOk, {question}, kTitle + "\r\n"},
+      {ErrorChecking::kOff, Answer::kCancel, {}, kTitle + "\r\n"},
   };
   for (const bool withGround : {false, true}) {
     for (const auto& c : cases) {
-      SCOPED_TRACE(::testing::Message() << "ground " << withGround << " checking " << c.checking
-                                        << " answer " << static_cast<int>(c.answer));
+      SCOPED_TRACE(::testing::Message()
+                   << "ground " << withGround << " checking " << NumberOf(c.checking) << " answer "
+                   << static_cast<int>(c.answer));
       run_.ctx.Model.Clear();
       if (withGround) {
         auto ground = std::make_unique<Component>();
@@ -230,7 +231,7 @@ TEST_F(WriteNetlistStage, AsksBeforeANetlistWithoutElementRecords) {
       run_.Run(WriteNetlist);
 
       EXPECT_EQ(run_.messages.shown, c.shown);
-      const bool goesOn = c.answer == Answer::kOk || c.checking == 0;
+      const bool goesOn = c.answer == Answer::kOk || !IsOn(c.checking);
       EXPECT_EQ(run_.stop, goesOn ? std::nullopt : StageOutcome(Cancelled()));
       EXPECT_EQ(Output(), c.output);
     }

@@ -95,7 +95,7 @@ struct TestRun {
   TestRun() {
     ctx.Services = {&messages, &progress, &ui, &settings, &clock};
     ctx.Options.UnnamedPrefix = "$N000";
-    ctx.Options.CheckErrors = 1;
+    ctx.Options.CheckErrors = ErrorChecking::kOn;
   }
 
   // Runs a stage or a step as the run driver does: what stopped it is kept in `stop` and

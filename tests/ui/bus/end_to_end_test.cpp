@@ -68,7 +68,7 @@ void SelectCircuit(host::Application& app) {
   if (window->Selection()->Count() > 0) return;
   auto shapes = app.ActivePage()->Shapes();
   for (int i = 1; i <= shapes->Count(); ++i)
-    window->Select(*shapes->Item(i), host::Window::kSelect);
+    window->Select(*shapes->Item(i), host::SelectAction::kSelect);
   ASSERT_EQ(window->Selection()->Count(), shapes->Count());  // also waits for the changes
 }
 
