@@ -162,7 +162,7 @@ void BM_OperatingPointThroughBus(benchmark::State& state) {
     netlist << in.rdbuf();
     const auto point =
         tw::sim::OperatingPointOf(tw::sim::Simulate(netlist.str(), tw::sim::ParseAnalysis("op")));
-    const auto shown = tw::ui::OperatingPointLabels(ctx.Model, point);
+    const auto shown = tw::ui::OperatingPointLabels(ctx.Model, ctx.Table, point);
     sink.Show(shown);
     state.PauseTiming();
     labels = shown.size();

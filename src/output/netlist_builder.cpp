@@ -55,12 +55,12 @@ std::string SourceValue(const std::string& value, std::string::size_type markerA
   return "DC " + dc + " AC " + ac;
 }
 
-void ApplySourceValue(Component& component, const OutputTexts& texts) {
+// The value a source writes; any other element's own.
+std::string WrittenValue(const Component& component, const OutputTexts& texts) {
   const std::string& name = component.shapeName;
   const bool acSource = texts.kinds.Is(ElementKind::kAcSource, name);
-  if (!acSource && !texts.kinds.Is(ElementKind::kDcSource, name)) return;
-  component.shapeValue = SourceValue(component.shapeValue, component.markerAt, acSource);
-  component.markerAt = std::string::npos;
+  if (!acSource && !texts.kinds.Is(ElementKind::kDcSource, name)) return component.shapeValue;
+  return SourceValue(component.shapeValue, component.markerAt, acSource);
 }
 
 // The title is one record: a line break in the document's name must not start another.
@@ -92,39 +92,43 @@ bool IsGroundElement(const Component& component, const OutputTexts& texts) {
 
 std::size_t GapWidth(std::size_t nameLength) { return kZoneWidth - nameLength % kZoneWidth; }
 
-std::optional<std::string> PrepareElement(Component& component, const OutputTexts& texts) {
+std::optional<WrittenElement> PrepareElement(const Component& component, const OutputTexts& texts) {
   if (texts.kinds.IsGround(component.shapeName)) return std::nullopt;
+  WrittenElement written{"", component.shapeDesignation, component.shapeValue};
   std::string letter = ElementLetter(component, texts);
   if (letter == "O") {
     letter = "X";
   } else if (letter == "R") {
-    ApplyPotentiometerHalves(letter, component.shapeDesignation);
+    ApplyPotentiometerHalves(letter, written.designation);
   } else if (letter == "V") {
-    ApplySourceValue(component, texts);
+    written.value = WrittenValue(component, texts);
   }
-  return letter + "_" + component.shapeDesignation;
+  written.name = letter + "_" + written.designation;
+  return written;
 }
 
-std::string ElementRecord(std::string_view elementName, const Component& component,
+std::string ElementRecord(const WrittenElement& written, const std::vector<std::int32_t>& terminals,
                           const KeyedCollection<NodeMap>& nodeMaps) {
-  std::string record(elementName);
-  record.append(GapWidth(CharacterCount(elementName)), ' ');
-  for (const std::int32_t terminal : component.terminals) {
+  std::string record(written.name);
+  record.append(GapWidth(CharacterCount(written.name)), ' ');
+  for (const std::int32_t terminal : terminals) {
     const NodeMap* map = nodeMaps.Find(NodeMapKey(terminal));
     if (map == nullptr) continue;
     record += map->netlistName;
     record += ' ';
   }
-  record += component.shapeValue;
+  record += written.value;
   record += kRecordEnd;
   return record;
 }
 
-std::vector<ElementLine> BuildElementRecords(Circuit& model, const OutputTexts& texts) {
+std::vector<ElementLine> BuildElementRecords(const Circuit& model, const OutputTexts& texts) {
   std::vector<ElementLine> lines;
-  for (Component& component : model.Components) {
-    const auto name = PrepareElement(component, texts);
-    if (name) lines.push_back({&component, ElementRecord(*name, component, model.NodeMaps)});
+  for (const Component& component : model.Components) {
+    auto written = PrepareElement(component, texts);
+    if (!written) continue;
+    std::string record = ElementRecord(*written, component.terminals, model.NodeMaps);
+    lines.push_back({&component, std::move(*written), std::move(record)});
   }
   return lines;
 }
@@ -140,8 +144,8 @@ std::string AssembleNetlist(const OutputTexts& texts, const NetlistInputs& input
   return netlist;
 }
 
-std::string BuildNetlist(Circuit& model, const OutputTexts& texts, const NetlistInputs& inputs,
-                         const TextEncoder& encode) {
+std::string BuildNetlist(const Circuit& model, const OutputTexts& texts,
+                         const NetlistInputs& inputs, const TextEncoder& encode) {
   return AssembleNetlist(texts, inputs, BuildElementRecords(model, texts), encode);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -39,24 +40,35 @@ std::size_t GapWidth(std::size_t nameLength);
 // True when the element is a ground, which writes no record.
 bool IsGroundElement(const Component& component, const OutputTexts& texts);
 
-// Applies the output rules to one element (ground, letter, RT/RB, source value), storing
-// a changed designation or value back. Returns the element name, or nothing for a ground.
-std::optional<std::string> PrepareElement(Component& component, const OutputTexts& texts);
+// An element as its record writes it, after the output rules: the element name (letter,
+// "_", designation), the designation without an RT_/RB_ half prefix, and the value (a
+// source's in "DC ... AC ..." form).
+struct WrittenElement {
+  std::string name;
+  std::string designation;
+  std::string value;
+  bool operator==(const WrittenElement&) const = default;
+};
+
+// Applies the output rules to one element (ground, letter, RT/RB, source value); the
+// element itself stays as it is. Nothing for a ground.
+std::optional<WrittenElement> PrepareElement(const Component& component, const OutputTexts& texts);
 
 // One element record: name, gap, node names each followed by a blank, value, CR LF.
 // A terminal whose number has no NodeMap is left out.
-std::string ElementRecord(std::string_view elementName, const Component& component,
+std::string ElementRecord(const WrittenElement& written, const std::vector<std::int32_t>& terminals,
                           const KeyedCollection<NodeMap>& nodeMaps);
 
 // An element's record as it will be written, with the element it comes from.
 struct ElementLine {
   const Component* component;
+  WrittenElement written;
   std::string record;  // with its CR LF
 };
 
 // Applies the output rules to every element and makes the records of those written, in
 // Components order (grounds write none).
-std::vector<ElementLine> BuildElementRecords(Circuit& model, const OutputTexts& texts);
+std::vector<ElementLine> BuildElementRecords(const Circuit& model, const OutputTexts& texts);
 
 // The whole netlist from the records: title record, header block, element records. Control
 // characters of the document's name and the moment are written as blanks. The encoder is
@@ -65,7 +77,7 @@ std::string AssembleNetlist(const OutputTexts& texts, const NetlistInputs& input
                             const std::vector<ElementLine>& lines, const TextEncoder& encode);
 
 // BuildElementRecords, then AssembleNetlist.
-std::string BuildNetlist(Circuit& model, const OutputTexts& texts, const NetlistInputs& inputs,
-                         const TextEncoder& encode);
+std::string BuildNetlist(const Circuit& model, const OutputTexts& texts,
+                         const NetlistInputs& inputs, const TextEncoder& encode);
 
 }  // namespace tw

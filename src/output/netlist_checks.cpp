@@ -54,8 +54,9 @@ StageOutcome CheckNames(const RunContext& ctx, const std::vector<ElementLine>& l
   const auto& maps = ctx.Model.NodeMaps;
   for (const auto& line : lines) {
     const Component& element = *line.component;
-    if (const auto cp = charset.FirstUnwritable(element.shapeDesignation))
-      return StopUnwritableName(ctx, element.shapeName, element.shapeDesignation, *cp);
+    const std::string& designation = line.written.designation;
+    if (const auto cp = charset.FirstUnwritable(designation))
+      return StopUnwritableName(ctx, element.shapeName, designation, *cp);
     for (const std::int32_t terminal : element.terminals) {
       const NodeMap* map = maps.Find(NodeMapKey(terminal));
       if (map == nullptr) continue;
@@ -75,10 +76,10 @@ bool AskAboutValues(RunContext& ctx, const std::vector<ElementLine>& lines,
   std::string first;
   for (const auto& line : lines) {
     const Component& element = *line.component;
-    const auto cp = charset.FirstUnwritable(element.shapeValue);
+    const std::string& value = line.written.value;
+    const auto cp = charset.FirstUnwritable(value);
     if (!cp) continue;
-    if (shapes.empty())
-      first = ShapeDetail(element.shapeName) + ": " + Unwritable(element.shapeValue, *cp);
+    if (shapes.empty()) first = ShapeDetail(element.shapeName) + ": " + Unwritable(value, *cp);
     shapes.push_back(element.shapeName);
   }
   if (shapes.empty()) return true;

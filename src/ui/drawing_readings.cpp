@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "output/netlist_builder.h"
 #include "sim/quantity_text.h"
 
 namespace tw::ui {
@@ -27,10 +28,18 @@ std::string DesignationOf(const std::string& element) {
   return Lower(underscore == std::string::npos ? element : element.substr(underscore + 1));
 }
 
+// The designation in the element's record: a potentiometer's halves, "RT_P1" and "RB_P1"
+// in the model, both write "P1".
+std::string WrittenDesignation(const Component& element, const OutputTexts& texts) {
+  const auto written = PrepareElement(element, texts);
+  return written ? written->designation : element.shapeDesignation;
+}
+
 }  // namespace
 
-std::vector<ShapeLabel> OperatingPointLabels(const Circuit& model,
+std::vector<ShapeLabel> OperatingPointLabels(const Circuit& model, const StringTable& table,
                                              const sim::OperatingPoint& point) {
+  const OutputTexts texts = OutputTexts::From(table);
   std::unordered_map<std::string, double> volts;
   for (const auto& reading : point.voltages) volts.emplace(Lower(reading.name), reading.value);
   std::unordered_map<std::string, std::vector<const sim::Reading*>> currents;
@@ -49,7 +58,7 @@ std::vector<ShapeLabel> OperatingPointLabels(const Circuit& model,
     }
   }
   for (const Component& element : model.Components) {
-    const auto it = currents.find(Lower(element.shapeDesignation));
+    const auto it = currents.find(Lower(WrittenDesignation(element, texts)));
     if (it == currents.end() || !labelled.insert(element.shapeName).second) continue;
     std::string text;
     for (const sim::Reading* reading : it->second) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "model/circuit.h"
+#include "run/string_table.h"
 #include "sim/operating_point.h"
 
 namespace tw::ui {
@@ -17,8 +18,8 @@ struct ShapeLabel {
 
 // Where an operating point's readings go on the drawing: each wire gets its node's
 // voltage, each element the current through it (a potentiometer both halves'). Wires and
-// elements keep the run's order.
-std::vector<ShapeLabel> OperatingPointLabels(const Circuit& model,
+// elements keep the run's order. The table recognises the kinds, as the netlist did.
+std::vector<ShapeLabel> OperatingPointLabels(const Circuit& model, const StringTable& table,
                                              const sim::OperatingPoint& point);
 
 // The nodes named by a wire label, in the run's order: not ground and not named by the

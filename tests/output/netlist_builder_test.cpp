@@ -152,9 +152,13 @@ TEST(NetlistBuilder, NamesElementsByShapeKindThenDesignation) {
     component.shapeName = c.shapeName;
     component.shapeDesignation = c.designation;
     component.shapeValue = c.value;
-    EXPECT_EQ(PrepareElement(component, OutputTexts::From(StringTable())), c.elementName)
-        << c.shapeName << " " << c.designation;
-    EXPECT_EQ(component.shapeValue, c.valueOut) << c.shapeName;
+    const Component before = component;
+    const auto written = PrepareElement(component, OutputTexts::From(StringTable()));
+    ASSERT_TRUE(written) << c.shapeName;
+    EXPECT_EQ(written->name, c.elementName) << c.shapeName << " " << c.designation;
+    EXPECT_EQ(written->value, c.valueOut) << c.shapeName;
+    // The model is read, never written.
+    EXPECT_EQ(component.shapeValue, before.shapeValue) << c.shapeName;
   }
 }
 
@@ -176,10 +180,12 @@ TEST(NetlistBuilder, WritesPotentiometerHalvesUnderTheirOwnLetters) {
     component.shapeName = c.shapeName;
     component.shapeDesignation = c.designation;
     component.shapeValue = "{(10k*0.25)+.001}";
-    EXPECT_EQ(PrepareElement(component, OutputTexts::From(StringTable())), c.elementName)
-        << c.designation;
-    EXPECT_EQ(component.shapeDesignation, c.designationKept) << c.designation;
-    EXPECT_EQ(component.shapeValue, "{(10k*0.25)+.001}") << c.designation;
+    const auto written = PrepareElement(component, OutputTexts::From(StringTable()));
+    ASSERT_TRUE(written) << c.designation;
+    EXPECT_EQ(written->name, c.elementName) << c.designation;
+    EXPECT_EQ(written->designation, c.designationKept) << c.designation;
+    EXPECT_EQ(written->value, "{(10k*0.25)+.001}") << c.designation;
+    EXPECT_EQ(component.shapeDesignation, c.designation) << c.designation;
   }
 }
 
@@ -215,8 +221,11 @@ TEST(NetlistBuilder, RewritesSourceValuesInDcAcOrder) {
     component.shapeDesignation = "V1";
     component.shapeValue = c.value + c.appended;
     if (!c.appended.empty()) component.markerAt = c.value.size();
-    EXPECT_EQ(PrepareElement(component, OutputTexts::From(StringTable())), "V_V1");
-    EXPECT_EQ(component.shapeValue, c.valueOut) << c.shapeName << " " << c.value << c.appended;
+    const auto written = PrepareElement(component, OutputTexts::From(StringTable()));
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->name, "V_V1");
+    EXPECT_EQ(written->value, c.valueOut) << c.shapeName << " " << c.value << c.appended;
+    EXPECT_EQ(component.shapeValue, c.value + c.appended);
   }
 }
 
@@ -230,14 +239,14 @@ TEST(NetlistBuilder, RecognisesKindsByTheTextTable) {
   Component resistor;
   resistor.shapeName = "Widerstand.1";
   resistor.shapeDesignation = "W1";
-  EXPECT_EQ(PrepareElement(resistor, texts), "R_W1");
+  EXPECT_EQ(PrepareElement(resistor, texts)->name, "R_W1");
   Component ground;
   ground.shapeName = "Masse.2";
   EXPECT_EQ(PrepareElement(ground, texts), std::nullopt);
   Component english;
   english.shapeName = "Resistor.3";
   english.shapeDesignation = "Q1";
-  EXPECT_EQ(PrepareElement(english, texts), "Q_Q1");
+  EXPECT_EQ(PrepareElement(english, texts)->name, "Q_Q1");
 }
 
 TEST(NetlistBuilder, PadsToTheNextColumnStop) {
@@ -246,12 +255,10 @@ TEST(NetlistBuilder, PadsToTheNextColumnStop) {
   for (const auto& [length, gap] : widths) EXPECT_EQ(GapWidth(length), gap) << length;
 
   Circuit circuit;
-  Component element;
-  element.shapeValue = "v";
   // Columns count characters, not bytes: a three-character name of four bytes.
-  EXPECT_EQ(ElementRecord("R_\xCE\xA9", element, circuit.NodeMaps),
+  EXPECT_EQ(ElementRecord({"R_\xCE\xA9", "", "v"}, {}, circuit.NodeMaps),
             "R_\xCE\xA9" + std::string(11, ' ') + "v\r\n");
-  EXPECT_EQ(ElementRecord("R_ABCDEFGHIJKL", element, circuit.NodeMaps),
+  EXPECT_EQ(ElementRecord({"R_ABCDEFGHIJKL", "", "v"}, {}, circuit.NodeMaps),
             "R_ABCDEFGHIJKL" + std::string(14, ' ') + "v\r\n");
 }
 

@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
     auto& doc =
         drafton::viewer::OpenFile(workspace, std::string(TW_EXAMPLES) + "/divider.drafton.json");
     std::vector<std::pair<std::uint32_t, std::string>> texts;
-    for (const auto& label : tw::ui::OperatingPointLabels(divider.ctx.Model, point))
+    for (const auto& label : tw::ui::OperatingPointLabels(divider.ctx.Model, divider.ctx.Table, point))
       for (std::size_t p = 0; p < doc.state->PageCount(); ++p)
         if (const auto* shape = doc.state->PageAt(p).Find(label.shapeName))
           texts.emplace_back(shape->Id(), label.text);
