@@ -24,7 +24,6 @@ void BM_CollectAndResolve(benchmark::State& state) {
   const auto drawing = tw::bench::MakeLadder(tw::bench::SectionsForShapes(state.range(0)));
   SilentMessages messages;
   tw::ProgressWindow progress;
-  tw::RunUi ui;
   std::int64_t shapes = 0;
   double collectSeconds = 0, resolveSeconds = 0;
   std::shared_ptr<drafton::InProcessApplication> app;
@@ -35,7 +34,7 @@ void BM_CollectAndResolve(benchmark::State& state) {
     app = std::make_shared<drafton::InProcessApplication>();
     app->Open(drawing);
     ctx = std::make_unique<tw::RunContext>();
-    ctx->Services = {&messages, &progress, &ui, nullptr, nullptr};
+    ctx->Services = {&messages, &progress, nullptr, nullptr, nullptr};
     ctx->Options.UnnamedPrefix = "$N000";
     ctx->HostApp = app;
     ctx->State.ShapeList = app->ActiveWindow()->Selection();

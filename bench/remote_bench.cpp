@@ -51,10 +51,9 @@ Setup* setup = nullptr;
 void Convert(benchmark::State& state, const std::shared_ptr<tw::host::Application>& host) {
   SilentMessages messages;
   tw::ProgressWindow progress;
-  tw::RunUi ui;
   FixedClock clock;
   tw::RunContext ctx;
-  ctx.Services = {&messages, &progress, &ui, nullptr, &clock};
+  ctx.Services = {&messages, &progress, nullptr, nullptr, &clock};
   ctx.Options.OutputPath = QDir(setup->dir.path()).filePath("ladder.net").toStdString();
   ctx.Options.UnnamedPrefix = "$N000";
   ctx.HostApp = host;
@@ -138,7 +137,6 @@ constexpr int kElements = 10000;
 void BM_OperatingPointThroughBus(benchmark::State& state) {
   SilentMessages messages;
   tw::ProgressWindow progress;
-  tw::RunUi ui;
   FixedClock clock;
   std::size_t labels = 0;
   for (auto _ : state) {
@@ -149,7 +147,7 @@ void BM_OperatingPointThroughBus(benchmark::State& state) {
       break;
     }
     tw::RunContext ctx;
-    ctx.Services = {&messages, &progress, &ui, nullptr, &clock};
+    ctx.Services = {&messages, &progress, nullptr, nullptr, &clock};
     ctx.Options.OutputPath = QDir(setup->dir.path()).filePath("ladder.net").toStdString();
     ctx.Options.UnnamedPrefix = "$N000";
     ctx.HostApp = host;

@@ -15,7 +15,6 @@
 #include "drafton/drawio_reader.h"
 #include "drafton/inprocess_host.h"
 #include "drawio_names.h"
-#include "driver/draftonreg.h"
 #include "driver/netlist_main.h"
 #include "model/text.h"
 #include "run/regional_clock.h"
@@ -178,11 +177,10 @@ int RunCli(const std::vector<std::string>& args, CliEnvironment& env) {
   TerminalProgress progress(env.err, env.errIsTerminal);
   StderrMessageBox stderrMessages(env.in, env.err, PolicyOf(o, env), progress);
   SourceCellMessages messages(stderrMessages, sourceCells);
-  RunUi ui;
   RegionalClock clock(epoch);
 
   RunContext ctx;
-  ctx.Services = {&messages, &progress, &ui, nullptr, &clock};
+  ctx.Services = {&messages, &progress, nullptr, nullptr, &clock};
   ctx.Options.OutputPath = o.output.empty() ? DefaultOutputPath(o.drawing) : o.output;
   ctx.Options.HeaderPath = o.header;
   ctx.Options.UnnamedPrefix = o.prefix;
@@ -190,9 +188,8 @@ int RunCli(const std::vector<std::string>& args, CliEnvironment& env) {
 
   HighlightListing listing(drawing, ctx.Table.Get(text_id::kNotGlued), &sourceCells);
   stderrMessages.ListHighlights(&listing);
-  HostRegistry registry;
-  registry.Register(kDraftonProgId, std::make_shared<FixedHostProvider>(drawing));
-  if (!Main(ctx, registry)) return kExitStopped;
+  // The drawing read from the file is the host; there is nothing to attach to.
+  ctx.HostApp = drawing;
   const StageOutcome stop = GenerateNetlist(ctx);
   if (stop) return ExitStatusOf(stop->kind);
   if (o.verbose) ReportWritten(env, ctx.Options.OutputPath);

@@ -62,10 +62,7 @@ Message StartupProblem(const StringTable& table, const HostAbsence& absence) {
 }
 
 bool Main(RunContext& ctx, const HostRegistry& registry) {
-  if (AttachHost(ctx, registry) == kHostHeld) {
-    ctx.State.RestorePosition = false;
-    return true;
-  }
+  if (AttachHost(ctx, registry) == kHostHeld) return true;
   const HostProvider* provider = registry.Find(kDraftonProgId);
   const HostAbsence absence = provider != nullptr ? provider->Absence() : HostAbsence{};
   ShowMessage(ctx, StartupProblem(ctx.Table, absence));

@@ -109,21 +109,18 @@ StageOutcome PrepareRun(RunContext& ctx) {
 }
 
 StageOutcome GenerateNetlist(RunContext& ctx) {
-  RunUi& ui = *ctx.Services.Ui;
+  RunObserver none;
+  RunObserver& observer = ctx.Services.Observer != nullptr ? *ctx.Services.Observer : none;
   ProgressWindow& progress = *ctx.Services.Progress;
-  ui.SetBusy(true);
+  observer.RunStarting();
   progress.Load();
-  ctx.State.SavedLeft = ui.MainLeft();
-  ctx.State.SavedTop = ui.MainTop();
-  ctx.State.RestorePosition = true;
 
   // A failed check is shown before the progress window flashes up, as the stages' stops
   // are shown over it.
   StageOutcome stop = PrepareRun(ctx);
   if (stop && stop->message) ShowMessage(ctx, *stop->message);
 
-  ui.HideMain();
-  ui.ProcessEvents();
+  observer.ChecksDone();
   progress.Show();
 
   if (!stop) {
@@ -131,13 +128,9 @@ StageOutcome GenerateNetlist(RunContext& ctx) {
     if (stop && stop->message) ShowMessage(ctx, *stop->message);
   }
 
-  ui.SetBusy(false);
+  observer.RunEnding();
   progress.Unload();
-  if (stop) {
-    ui.ShowMain();
-  } else {
-    ui.ShowCompletion();
-  }
+  observer.RunEnded(!stop);
   return stop;
 }
 

@@ -31,6 +31,8 @@ void ShowProgress(RunContext& ctx, double barValue, double percent) {
   ctx.Services.Progress->SetLabel(PercentLabel(percent));
 }
 
-void Yield(RunContext& ctx) { ctx.Services.Ui->ProcessEvents(); }
+void Yield(RunContext& ctx) {
+  if (ctx.Services.Observer != nullptr) ctx.Services.Observer->Yield();
+}
 
 }  // namespace tw::collect

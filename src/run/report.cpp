@@ -5,11 +5,10 @@
 namespace tw {
 
 Answer ShowMessage(RunContext& ctx, const Message& message) {
-  RunUi* ui = ctx.Services.Ui;
-  const bool aroundMain = ui != nullptr && ui->MainDialogExists();
-  if (aroundMain) ui->SetMainTopmost(false);
+  RunObserver* observer = ctx.Services.Observer;
+  if (observer != nullptr) observer->MessageShowing();
   const Answer answer = ctx.Services.Messages->Show(message);
-  if (aroundMain) ui->SetMainTopmost(true);
+  if (observer != nullptr) observer->MessageShown();
   return answer;
 }
 

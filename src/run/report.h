@@ -29,7 +29,7 @@ struct RunStop {
 // What a stage or a step ends with: nothing when the run goes on, else what stopped it.
 using StageOutcome = std::optional<RunStop>;
 
-// Shows a modal message box, taking the main dialog out of the topmost band meanwhile.
+// Shows a modal message box, the observer told before and after.
 Answer ShowMessage(RunContext& ctx, const Message& message);
 
 // Asks an OK/Cancel question under the product title; true when the user goes on.

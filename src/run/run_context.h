@@ -33,17 +33,14 @@ struct RunState {
   std::shared_ptr<host::ShapeList> ShapeList;
   // True when ShapeList is the member list of the one selected group shape.
   bool ShapeListIsGroup = false;
-  float SavedLeft = 0;
-  float SavedTop = 0;
-  bool RestorePosition = false;
 };
 
-// The user-interface services a run reports through. Each pointer must be set before a
-// run; the context does not own them.
+// The user-interface services a run reports through. Each pointer but Observer must be
+// set before a run; the context does not own them.
 struct RunServices {
   MessageBox* Messages = nullptr;
   ProgressWindow* Progress = nullptr;
-  RunUi* Ui = nullptr;
+  RunObserver* Observer = nullptr;    // none: nothing moves around the run (command line)
   SettingsStore* Settings = nullptr;  // none: the settings are not saved (command line)
   const Clock* Time = nullptr;
 };

@@ -42,21 +42,27 @@ class ProgressWindow {
   virtual void SetLabel(const std::string& /*text*/) {}
 };
 
-// The main dialog and the rest of the program's windows as the run driver sees them.
-class RunUi {
+// What a front end does around a run, at the moments the run driver names. The dialogs
+// program moves its windows here (busy pointer, the main dialog's place, hiding it, the
+// topmost band, the completion dialog); the command line needs none of it.
+class RunObserver {
  public:
-  virtual ~RunUi() = default;
-  virtual bool MainDialogExists() const { return false; }
-  virtual void SetMainTopmost(bool /*topmost*/) {}
-  virtual void SetBusy(bool /*busy*/) {}
-  virtual float MainLeft() const { return 0; }
-  virtual float MainTop() const { return 0; }
-  virtual void HideMain() {}
-  virtual void ShowMain() {}
-  // Lets pending window messages be processed (repaints).
-  virtual void ProcessEvents() {}
-  // Shows the completion dialog modally, after a run that passed every stage.
-  virtual void ShowCompletion() {}
+  virtual ~RunObserver() = default;
+  // Before the checks: the main dialog's busy pointer, and its place to come back to.
+  virtual void RunStarting() {}
+  // After the checks, before the progress window shows: the main dialog hides and the
+  // screen repaints.
+  virtual void ChecksDone() {}
+  // Around a modal message box: the main dialog leaves the topmost band meanwhile.
+  virtual void MessageShowing() {}
+  virtual void MessageShown() {}
+  // Between shapes: pending window messages are processed (repaints).
+  virtual void Yield() {}
+  // After the stages, before the progress window goes: the default pointer again.
+  virtual void RunEnding() {}
+  // The end: the completion dialog, modal, after a written netlist; otherwise the main
+  // dialog back.
+  virtual void RunEnded(bool /*written*/) {}
 };
 
 // Per-user text values by section and key; a missing key reads as the empty text.

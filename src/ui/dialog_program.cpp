@@ -5,17 +5,17 @@
 namespace tw::ui {
 
 DialogProgram::DialogProgram(ProgramServices services) : services_(std::move(services)) {
-  ui_ = std::make_unique<QtRunUi>(ctx_, *services_.desktop);
+  observer_ = std::make_unique<QtRunObserver>(ctx_, *services_.desktop);
   MessageBox* messages = services_.messages;
   if (messages == nullptr) {
     ownMessages_ = std::make_unique<QtMessageBox>([this] { return MessageOwner(); });
     messages = ownMessages_.get();
   }
-  ctx_.Services = {messages, &progress_, ui_.get(), services_.settings, services_.clock};
+  ctx_.Services = {messages, &progress_, observer_.get(), services_.settings, services_.clock};
 }
 
 DialogProgram::~DialogProgram() {
-  ui_->AttachMain(nullptr);
+  observer_->AttachMain(nullptr);
   main_.reset();
 }
 
@@ -24,7 +24,7 @@ bool DialogProgram::Start(const HostRegistry& registry) {
   MainDialogServices dialog{services_.desktop, services_.settings, services_.helpFolders,
                             services_.endProgram, services_.labels};
   main_ = std::make_unique<FrmMain>(ctx_, std::move(dialog));
-  ui_->AttachMain(main_.get());
+  observer_->AttachMain(main_.get());
   main_->show();
   return true;
 }

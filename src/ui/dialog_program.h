@@ -39,10 +39,10 @@ class DialogProgram {
   RunContext& Context() { return ctx_; }
   FrmMain* MainDialog() const { return main_.get(); }
   QtProgressWindow& Progress() { return progress_; }
-  QtRunUi& Ui() { return *ui_; }
+  QtRunObserver& Observer() { return *observer_; }
 
-  // Lets tests see what the run driver calls (a recording RunUi wrapping this one).
-  void UseRunUi(RunUi& ui) { ctx_.Services.Ui = &ui; }
+  // Lets tests see what the run driver calls (a recording observer wrapping this one).
+  void UseObserver(RunObserver& observer) { ctx_.Services.Observer = &observer; }
 
  private:
   bool Attach(const HostRegistry& registry);
@@ -52,7 +52,7 @@ class DialogProgram {
   ProgramServices services_;
   RunContext ctx_;
   QtProgressWindow progress_;
-  std::unique_ptr<QtRunUi> ui_;
+  std::unique_ptr<QtRunObserver> observer_;
   std::unique_ptr<MessageBox> ownMessages_;
   std::unique_ptr<FrmMain> main_;
 };

@@ -146,23 +146,21 @@ void FrmMain::BuildControls() {
   connect(cancel, &QPushButton::clicked, this, &FrmMain::reject);
 }
 
-// Passes everything to the program's windows but the completion dialog: after Simulate the
-// main dialog comes back instead.
-class WithoutCompletion : public RunUi {
+// Passes everything to the program's observer but the completion dialog: after Simulate
+// the main dialog comes back instead.
+class WithoutCompletion : public RunObserver {
  public:
-  explicit WithoutCompletion(RunUi& inner) : inner_(inner) {}
-  bool MainDialogExists() const override { return inner_.MainDialogExists(); }
-  void SetMainTopmost(bool topmost) override { inner_.SetMainTopmost(topmost); }
-  void SetBusy(bool busy) override { inner_.SetBusy(busy); }
-  float MainLeft() const override { return inner_.MainLeft(); }
-  float MainTop() const override { return inner_.MainTop(); }
-  void HideMain() override { inner_.HideMain(); }
-  void ShowMain() override { inner_.ShowMain(); }
-  void ProcessEvents() override { inner_.ProcessEvents(); }
-  void ShowCompletion() override { inner_.ShowMain(); }
+  explicit WithoutCompletion(RunObserver& inner) : inner_(inner) {}
+  void RunStarting() override { inner_.RunStarting(); }
+  void ChecksDone() override { inner_.ChecksDone(); }
+  void MessageShowing() override { inner_.MessageShowing(); }
+  void MessageShown() override { inner_.MessageShown(); }
+  void Yield() override { inner_.Yield(); }
+  void RunEnding() override { inner_.RunEnding(); }
+  void RunEnded(bool /*written*/) override { inner_.RunEnded(false); }
 
  private:
-  RunUi& inner_;
+  RunObserver& inner_;
 };
 
 FrmMain::~FrmMain() = default;
@@ -186,11 +184,12 @@ void FrmMain::Simulate(sim::AnalysisKind kind) {
   running_ = true;
   simulate_->ClearLabels();
   CopyFieldsToOptions();
-  RunUi* programUi = ctx_.Services.Ui;
-  WithoutCompletion ui(*programUi);
-  ctx_.Services.Ui = &ui;
+  RunObserver* programObserver = ctx_.Services.Observer;
+  RunObserver none;
+  WithoutCompletion observer(programObserver != nullptr ? *programObserver : none);
+  ctx_.Services.Observer = &observer;
   const StageOutcome stop = GenerateNetlist(ctx_);
-  ctx_.Services.Ui = programUi;
+  ctx_.Services.Observer = programObserver;
   running_ = false;
   if (!stop) simulate_->Run(kind);
 }
@@ -216,6 +215,12 @@ float FrmMain::LeftTwips() const { return static_cast<float>(PixelsToTwips(x(), 
 
 float FrmMain::TopTwips() const { return static_cast<float>(PixelsToTwips(y(), ScreenDpi(this))); }
 
+void FrmMain::NotePlace() {
+  savedLeft_ = LeftTwips();
+  savedTop_ = TopTwips();
+  restorePosition_ = true;
+}
+
 void FrmMain::SetTopmost(bool topmost) {
   if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) == topmost) return;
   const bool visible = isVisible();
@@ -230,14 +235,14 @@ void FrmMain::SetTopmost(bool topmost) {
 // the window is hidden the frame's size is not known, and a frame corner taken for the
 // inside's moved the dialog up and left by the frame's size at every re-show.
 void FrmMain::RestorePlace() {
-  if (!ctx_.State.RestorePosition) return;
+  if (!restorePosition_) return;
   if (placeAtHide_.isValid()) {
     if (geometry().topLeft() != placeAtHide_.topLeft())
       setGeometry(QRect(placeAtHide_.topLeft(), size()));
     return;
   }
   const double dpi = ScreenDpi(this);
-  move(TwipsToPixels(ctx_.State.SavedLeft, dpi), TwipsToPixels(ctx_.State.SavedTop, dpi));
+  move(TwipsToPixels(savedLeft_, dpi), TwipsToPixels(savedTop_, dpi));
 }
 
 bool FrmMain::event(QEvent* event) {

@@ -44,9 +44,11 @@ class FrmMain : public QDialog {
   void Simulate(sim::AnalysisKind kind);
   SimulateCommand& Simulation() const { return *simulate_; }
 
-  // The window's place in twips, as RunState keeps it.
+  // The window's place in twips.
   float LeftTwips() const;
   float TopTwips() const;
+  // Keeps the place at OK; from the first OK on, every activation goes back to it.
+  void NotePlace();
   // Takes the dialog into or out of the topmost band, keeping its place and visibility.
   void SetTopmost(bool topmost);
 
@@ -74,6 +76,10 @@ class FrmMain : public QDialog {
   BrowseState browse_;
   bool centred_ = false;
   QRect placeAtHide_;  // the inside of the window when it was last hidden by the program
+  // The place at the last OK, in twips; none before the first.
+  float savedLeft_ = 0;
+  float savedTop_ = 0;
+  bool restorePosition_ = false;
   bool running_ = false;
   bool ended_ = false;
 

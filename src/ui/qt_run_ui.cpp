@@ -11,44 +11,50 @@
 
 namespace tw::ui {
 
-void QtRunUi::SetMainTopmost(bool topmost) {
+void QtRunObserver::SetMainTopmost(bool topmost) {
   if (main_ != nullptr) main_->SetTopmost(topmost);
 }
 
-void QtRunUi::SetBusy(bool busy) {
+void QtRunObserver::RunStarting() {
   if (main_ == nullptr) return;
-  if (busy) {
-    main_->setCursor(Qt::WaitCursor);
+  main_->setCursor(Qt::WaitCursor);
+  main_->NotePlace();
+}
+
+void QtRunObserver::ChecksDone() {
+  if (main_ != nullptr) main_->hide();
+  QCoreApplication::processEvents();
+}
+
+void QtRunObserver::Yield() { QCoreApplication::processEvents(); }
+
+void QtRunObserver::RunEnding() {
+  if (main_ != nullptr) main_->unsetCursor();
+}
+
+void QtRunObserver::RunEnded(bool written) {
+  if (written) {
+    ShowCompletion();
   } else {
-    main_->unsetCursor();
+    ShowMain();
   }
 }
 
-float QtRunUi::MainLeft() const { return main_ != nullptr ? main_->LeftTwips() : 0.0f; }
-
-float QtRunUi::MainTop() const { return main_ != nullptr ? main_->TopTwips() : 0.0f; }
-
-void QtRunUi::HideMain() {
-  if (main_ != nullptr) main_->hide();
-}
-
-void QtRunUi::ShowMain() {
+void QtRunObserver::ShowMain() {
   if (main_ == nullptr) return;
   main_->show();
   main_->raise();
   main_->activateWindow();
 }
 
-void QtRunUi::ProcessEvents() { QCoreApplication::processEvents(); }
-
-QString QtRunUi::WrittenTo() const {
+QString QtRunObserver::WrittenTo() const {
   const QString path =
       QFileInfo(QString::fromStdString(ctx_.Options.OutputPath)).absoluteFilePath();
   return QString::fromStdString(ctx_.Table.Get(text_id::kWrittenTo)) + QLatin1Char('\n') +
          QDir::toNativeSeparators(path);
 }
 
-void QtRunUi::ShowCompletion() {
+void QtRunObserver::ShowCompletion() {
   FrmDone done(
       QString::fromStdString(ctx_.Table.Get(text_id::kDoneMessage)),
       [this] {

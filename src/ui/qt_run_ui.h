@@ -7,27 +7,30 @@ namespace tw::ui {
 
 class FrmMain;
 
-// The program's windows as the run driver sees them: the main dialog (once it exists),
-// the progress window and the completion dialog.
-class QtRunUi : public RunUi {
+// The dialog's choreography around a run: the main dialog (once it exists) and the
+// completion dialog.
+class QtRunObserver : public RunObserver {
  public:
-  QtRunUi(RunContext& ctx, Desktop& desktop) : ctx_(ctx), desktop_(desktop) {}
+  QtRunObserver(RunContext& ctx, Desktop& desktop) : ctx_(ctx), desktop_(desktop) {}
 
   void AttachMain(FrmMain* main) { main_ = main; }
   FrmMain* Main() const { return main_; }
 
-  bool MainDialogExists() const override { return main_ != nullptr; }
-  void SetMainTopmost(bool topmost) override;
-  void SetBusy(bool busy) override;
-  float MainLeft() const override;
-  float MainTop() const override;
-  void HideMain() override;
-  void ShowMain() override;
-  void ProcessEvents() override;
-  // frmDone, modal; "&View output" opens the netlist after the dialog has gone.
-  void ShowCompletion() override;
+  // Busy pointer; the place is kept.
+  void RunStarting() override;
+  void ChecksDone() override;
+  void MessageShowing() override { SetMainTopmost(false); }
+  void MessageShown() override { SetMainTopmost(true); }
+  void Yield() override;
+  void RunEnding() override;
+  // frmDone, modal, after a written netlist ("&View output" opens the netlist after the
+  // dialog has gone); otherwise the main dialog back.
+  void RunEnded(bool written) override;
 
  private:
+  void SetMainTopmost(bool topmost);
+  void ShowMain();
+  void ShowCompletion();
   // "The netlist was written to" and the absolute path, for the completion dialog.
   QString WrittenTo() const;
   RunContext& ctx_;

@@ -53,11 +53,9 @@ TEST(Attach, StartsDraftonWhenNoneRuns) {
     auto provider = std::make_shared<ScriptedProvider>(running, A::kApp);
     HostRegistry registry;
     registry.Register(kDraftonProgId, provider);
-    run.ctx.State.RestorePosition = true;
     EXPECT_TRUE(Main(run.ctx, registry));
     EXPECT_EQ(provider->createCalls, 1);
     EXPECT_EQ(run.ctx.HostApp, provider->app);
-    EXPECT_FALSE(run.ctx.State.RestorePosition);
     EXPECT_TRUE(run.messages.shown.empty());
   }
 }

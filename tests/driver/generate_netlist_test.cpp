@@ -20,18 +20,16 @@ struct CallLog {
   std::vector<std::string> calls;
 };
 
-class LoggingUi : public RunUi {
+class LoggingObserver : public RunObserver {
  public:
-  explicit LoggingUi(CallLog& log) : log_(log) {}
-  bool MainDialogExists() const override { return true; }
-  void SetMainTopmost(bool on) override { log_.calls.push_back(on ? "topmost" : "not topmost"); }
-  void SetBusy(bool busy) override { log_.calls.push_back(busy ? "busy" : "idle"); }
-  float MainLeft() const override { return 1200; }
-  float MainTop() const override { return 900; }
-  void HideMain() override { log_.calls.push_back("hide main"); }
-  void ShowMain() override { log_.calls.push_back("show main"); }
-  void ProcessEvents() override { log_.calls.push_back("events"); }
-  void ShowCompletion() override { log_.calls.push_back("completion"); }
+  explicit LoggingObserver(CallLog& log) : log_(log) {}
+  void RunStarting() override { log_.calls.push_back("starting"); }
+  void ChecksDone() override { log_.calls.push_back("checks done"); }
+  void MessageShowing() override { log_.calls.push_back("message showing"); }
+  void MessageShown() override { log_.calls.push_back("message shown"); }
+  void Yield() override { log_.calls.push_back("yield"); }
+  void RunEnding() override { log_.calls.push_back("ending"); }
+  void RunEnded(bool written) override { log_.calls.push_back(written ? "written" : "stopped"); }
 
  private:
   CallLog& log_;
@@ -64,7 +62,7 @@ class GenerateNetlistTest : public ::testing::Test {
  protected:
   void SetUp() override {
     run_.Open("driver/fixtures/circuit.drafton.json");
-    run_.ctx.Services.Ui = &ui_;
+    run_.ctx.Services.Observer = &observer_;
     run_.ctx.Services.Progress = &progress_;
     run_.ctx.Services.Messages = &messages_;
     run_.ctx.Options.OutputPath = (dir_ / "out.net").string();
@@ -74,7 +72,7 @@ class GenerateNetlistTest : public ::testing::Test {
   const fs::path& dir_ = scratch_.path();
   testing::TestRun run_;
   CallLog log_;
-  LoggingUi ui_{log_};
+  LoggingObserver observer_{log_};
   LoggingProgress progress_{log_};
   LoggingMessages messages_{log_};
 };
@@ -85,19 +83,16 @@ TEST_F(GenerateNetlistTest, FailedCheckFlashesTheProgressAndBringsTheMainDialogB
   ASSERT_TRUE(stop);
   EXPECT_EQ(stop->kind, StopKind::kFailedCheck);
   EXPECT_EQ(log_.calls,
-            (std::vector<std::string>{"busy", "progress load", "not topmost",
+            (std::vector<std::string>{"starting", "progress load", "message showing",
                                       "message: You should select a valid circuit diagram first.",
-                                      "topmost", "hide main", "events", "progress show", "idle",
-                                      "progress unload", "show main"}));
-  EXPECT_TRUE(run_.ctx.State.RestorePosition);
-  EXPECT_EQ(run_.ctx.State.SavedLeft, 1200);
-  EXPECT_EQ(run_.ctx.State.SavedTop, 900);
+                                      "message shown", "checks done", "progress show", "ending",
+                                      "progress unload", "stopped"}));
 }
 
 TEST_F(GenerateNetlistTest, SuccessfulRunWritesTheNetlistAndShowsCompletion) {
   EXPECT_EQ(GenerateNetlist(run_.ctx), std::nullopt);
   ASSERT_FALSE(log_.calls.empty());
-  EXPECT_EQ(log_.calls.back(), "completion");
+  EXPECT_EQ(log_.calls.back(), "written");
   EXPECT_TRUE(fs::exists(dir_ / "out.net"));
 }
 
@@ -121,7 +116,7 @@ TEST_F(GenerateNetlistTest, InternalErrorIsReportedInTheTablesWords) {
   EXPECT_NE(
       std::find(log_.calls.begin(), log_.calls.end(), "message: Interner Fehler: the clock broke"),
       log_.calls.end());
-  EXPECT_EQ(log_.calls.back(), "show main");
+  EXPECT_EQ(log_.calls.back(), "stopped");
 }
 
 }  // namespace

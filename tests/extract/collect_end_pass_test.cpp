@@ -91,9 +91,9 @@ TEST_F(CollectEndPass, WithoutErrorCheckingTheSelectionStaysAsItWas) {
 }
 
 // Counts the yields to the event loop.
-class CountingUi : public RunUi {
+class CountingUi : public RunObserver {
  public:
-  void ProcessEvents() override { ++yields; }
+  void Yield() override { ++yields; }
   int yields = 0;
 };
 
@@ -125,7 +125,7 @@ TEST(CollectProgress, FiguresOfSevenShapes) {
     SCOPED_TRACE(c.title);
     TestRun run;
     CountingUi ui;
-    run.ctx.Services.Ui = &ui;
+    run.ctx.Services.Observer = &ui;
     run.ctx.Options.CheckErrors = c.checking;
     run.Open("extract/fixtures/collect_seven.drafton.json");
     UseSelection(run);

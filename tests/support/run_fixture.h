@@ -85,7 +85,6 @@ class FixedClock : public Clock {
 struct TestRun {
   RecordingMessageBox messages;
   RecordingProgress progress;
-  RunUi ui;
   MemorySettings settings;
   FixedClock clock;
   RunContext ctx;
@@ -93,7 +92,7 @@ struct TestRun {
   StageOutcome stop;  // what stopped the last stage that Run ran
 
   TestRun() {
-    ctx.Services = {&messages, &progress, &ui, &settings, &clock};
+    ctx.Services = {&messages, &progress, nullptr, &settings, &clock};
     ctx.Options.UnnamedPrefix = "$N000";
     ctx.Options.CheckErrors = ErrorChecking::kOn;
   }

@@ -22,31 +22,35 @@ void PrintTo(const Seen& seen, std::ostream* out) {
        << (seen.progressVisible ? " shown" : " hidden") << (seen.mainVisible ? " main" : "");
 }
 
-// Passes every call on to the program's own RunUi and notes what the progress window
+// Passes every call on to the program's own observer and notes what the progress window
 // shows each time the run lets it repaint.
-class WatchingUi : public RunUi {
+class WatchingUi : public RunObserver {
  public:
-  WatchingUi(DialogProgram& program) : program_(program), ui_(program.Ui()) {}
-  bool MainDialogExists() const override { return ui_.MainDialogExists(); }
-  void SetMainTopmost(bool topmost) override { ui_.SetMainTopmost(topmost); }
-  void SetBusy(bool busy) override { ui_.SetBusy(busy); }
-  float MainLeft() const override { return ui_.MainLeft(); }
-  float MainTop() const override { return ui_.MainTop(); }
-  void HideMain() override { ui_.HideMain(); }
-  void ShowMain() override { ui_.ShowMain(); }
-  void ShowCompletion() override { ui_.ShowCompletion(); }
-  void ProcessEvents() override {
-    ui_.ProcessEvents();
+  WatchingUi(DialogProgram& program) : program_(program), inner_(program.Observer()) {}
+  void RunStarting() override { inner_.RunStarting(); }
+  void ChecksDone() override {
+    inner_.ChecksDone();
+    Note();
+  }
+  void MessageShowing() override { inner_.MessageShowing(); }
+  void MessageShown() override { inner_.MessageShown(); }
+  void Yield() override {
+    inner_.Yield();
+    Note();
+  }
+  void RunEnding() override { inner_.RunEnding(); }
+  void RunEnded(bool written) override { inner_.RunEnded(written); }
+  std::vector<Seen> seen;
+
+ private:
+  void Note() {
     FrmProgress* window = program_.Progress().Window();
     ASSERT_NE(window, nullptr);
     seen.push_back({window->LabelText(), window->ShownFraction(), window->isVisible(),
                     program_.MainDialog()->isVisible()});
   }
-  std::vector<Seen> seen;
-
- private:
   DialogProgram& program_;
-  QtRunUi& ui_;
+  QtRunObserver& inner_;
 };
 
 using ProgressWindow = ProgramFixture;
@@ -57,7 +61,7 @@ TEST_F(ProgressWindow, FollowsTheFiguresOfASmallDrawing) {
   StartOn("divider");
   SetFieldText("txtFileName", WorkPath("divider.net"));
   WatchingUi watching(*program_);
-  program_->UseRunUi(watching);
+  program_->UseObserver(watching);
   WhenModalNamed("frmDone", [](QWidget* done) { done->hide(); });
   Click("cmdFinish");
 
@@ -87,7 +91,7 @@ TEST_F(ProgressWindow, WithoutErrorCheckingTheMainLoopFillsTheBar) {
   StartOn("divider");
   SetFieldText("txtFileName", WorkPath("divider.net"));
   WatchingUi watching(*program_);
-  program_->UseRunUi(watching);
+  program_->UseObserver(watching);
   WhenModalNamed("frmDone", [](QWidget* done) { done->hide(); });
   Click("cmdFinish");
 
@@ -107,7 +111,7 @@ TEST_F(ProgressWindow, AFailedCheckShowsItEmptyForAMoment) {
   drawing_->SelectTopLevel({});
   SetFieldText("txtFileName", WorkPath("divider.net"));
   WatchingUi watching(*program_);
-  program_->UseRunUi(watching);
+  program_->UseObserver(watching);
   Click("cmdFinish");
 
   ASSERT_EQ(messages_.shown.size(), 1u);

@@ -14,7 +14,6 @@
 #include "drafton/viewer/drawing_window.h"
 #include "drafton/viewer/main_window.h"
 #include "drafton/viewer/workspace.h"
-#include "driver/draftonreg.h"
 #include "driver/netlist_main.h"
 #include "run/regional_clock.h"
 #include "sim/operating_point.h"
@@ -38,18 +37,15 @@ struct Converted {
 bool Convert(const std::string& example, const QTemporaryDir& folder, Converted& out) {
   static SilentMessages messages;
   static tw::ProgressWindow progress;
-  static tw::RunUi ui;
   static const tw::RegionalClock clock;
   const std::string path = std::string(TW_EXAMPLES) + "/" + example + ".drafton.json";
   auto drawing = drafton::OpenDrawingFile(path);
   drawing->SelectAllTopLevel();
-  out.ctx.Services = {&messages, &progress, &ui, nullptr, &clock};
+  out.ctx.Services = {&messages, &progress, nullptr, nullptr, &clock};
   out.ctx.Options.OutputPath =
       folder.filePath(QString::fromStdString(example + ".net")).toStdString();
   out.ctx.Options.UnnamedPrefix = "$N000";
-  tw::HostRegistry registry;
-  registry.Register(tw::kDraftonProgId, std::make_shared<tw::FixedHostProvider>(drawing));
-  if (!tw::Main(out.ctx, registry)) return false;
+  out.ctx.HostApp = drawing;
   const tw::StageOutcome stop = tw::GenerateNetlist(out.ctx);
   std::ifstream in(out.ctx.Options.OutputPath, std::ios::binary);
   std::ostringstream text;
@@ -92,7 +88,8 @@ int main(int argc, char** argv) {
     auto& doc =
         drafton::viewer::OpenFile(workspace, std::string(TW_EXAMPLES) + "/divider.drafton.json");
     std::vector<std::pair<std::uint32_t, std::string>> texts;
-    for (const auto& label : tw::ui::OperatingPointLabels(divider.ctx.Model, divider.ctx.Table, point))
+    for (const auto& label :
+         tw::ui::OperatingPointLabels(divider.ctx.Model, divider.ctx.Table, point))
       for (std::size_t p = 0; p < doc.state->PageCount(); ++p)
         if (const auto* shape = doc.state->PageAt(p).Find(label.shapeName))
           texts.emplace_back(shape->Id(), label.text);
