@@ -10,7 +10,7 @@
 #include "ui/desktop.h"
 #include "ui/frm_main.h"
 #include "ui/frm_progress.h"
-#include "ui/qt_run_ui.h"
+#include "ui/qt_run_observer.h"
 
 namespace tw::ui {
 

@@ -102,7 +102,8 @@ void SimulateCommand::Finished(const SimulationJob::Outcome& outcome, const sim:
     if (analysis.kind == sim::AnalysisKind::kOp) {
       ClearLabels();
       if (labels_ == nullptr) return;
-      labels_->Show(OperatingPointLabels(ctx_.Model, ctx_.Table, sim::OperatingPointOf(*outcome.results)));
+      labels_->Show(
+          OperatingPointLabels(ctx_.Model, ctx_.Table, sim::OperatingPointOf(*outcome.results)));
       labelsShown_ = true;
       return;
     }

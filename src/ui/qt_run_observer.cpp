@@ -1,4 +1,4 @@
-#include "ui/qt_run_ui.h"
+#include "ui/qt_run_observer.h"
 
 #include <QCoreApplication>
 #include <QDir>
