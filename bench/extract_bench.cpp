@@ -43,9 +43,11 @@ void BM_CollectAndResolve(benchmark::State& state) {
     state.ResumeTiming();
 
     const auto start = Clock::now();
-    tw::StageOutcome stop = tw::CollectShapes(*ctx);
+    const tw::Reporter report(*ctx);
+    tw::StageOutcome stop =
+        tw::CollectShapes(ctx->State, ctx->Options.CheckErrors, ctx->Model, report);
     const auto collected = Clock::now();
-    if (!stop) stop = tw::ResolveNodes(*ctx);
+    if (!stop) stop = tw::ResolveNodes(ctx->Model, ctx->Options, report);
     collectSeconds += Seconds(collected - start);
     resolveSeconds += Seconds(Clock::now() - collected);
     if (stop) state.SkipWithError("the ladder did not convert");

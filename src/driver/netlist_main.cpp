@@ -67,11 +67,11 @@ void SaveSettings(RunContext& ctx) {
 
 // Runs one stage under the rule that no error escapes it.
 template <typename Stage>
-StageOutcome RunStage(RunContext& ctx, Stage stage) {
+StageOutcome RunStage(const RunContext& ctx, Stage stage) {
   try {
-    return stage(ctx);
+    return stage();
   } catch (const host::HostError& error) {
-    return HostFailure(ctx, error.what());
+    return HostFailure(ctx.Table, error.what());
   } catch (const std::exception& error) {
     return RunStop{StopKind::kInternalError,
                    Message{ctx.Table.Get(text_id::kInternalError) + error.what(), std::nullopt,
@@ -79,11 +79,18 @@ StageOutcome RunStage(RunContext& ctx, Stage stage) {
   }
 }
 
-// The stages in their order; the first that stops the run ends it.
+// The stages in their order, each given what it uses; the first that stops the run ends it.
 StageOutcome RunStages(RunContext& ctx) {
-  if (auto stop = RunStage(ctx, CollectShapes)) return stop;
-  if (auto stop = RunStage(ctx, ResolveNodes)) return stop;
-  return RunStage(ctx, WriteNetlist);
+  const Reporter report(ctx);
+  const RunOptions& options = ctx.Options;
+  Circuit& model = ctx.Model;
+  if (auto stop = RunStage(
+          ctx, [&] { return CollectShapes(ctx.State, options.CheckErrors, model, report); }))
+    return stop;
+  if (auto stop = RunStage(ctx, [&] { return ResolveNodes(model, options, report); })) return stop;
+  return RunStage(ctx, [&] {
+    return WriteNetlist(model, options, ctx.HostApp.get(), *ctx.Services.Time, report);
+  });
 }
 
 }  // namespace
@@ -101,7 +108,7 @@ StageOutcome PrepareRun(RunContext& ctx) {
   try {
     if (auto failed = CheckDrawingAndSelection(ctx)) return failed;
   } catch (const host::HostError& error) {
-    return HostFailure(ctx, error.what());
+    return HostFailure(ctx.Table, error.what());
   }
   ctx.Services.Progress->SetRange(0.0f, static_cast<float>(ctx.State.ShapeCount));
   SaveSettings(ctx);

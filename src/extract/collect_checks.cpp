@@ -6,13 +6,13 @@
 
 namespace tw::collect {
 
-StageOutcome CheckShapeText(const RunContext& ctx, const std::string& name,
+StageOutcome CheckShapeText(const StringTable& table, const std::string& name,
                             const std::string& text) {
   if (!FirstControlCharacter(text, true)) return std::nullopt;
-  return RunStop{StopKind::kDrawingError,
-                 Message{ctx.Table.Get(text_id::kControlCharacter),
-                         ShapeDetail(name) + ": " + VisibleText(text), MessageStyle::kStop,
-                         ctx.Table.Get(text_id::kErrorTitle)}};
+  return RunStop{
+      StopKind::kDrawingError,
+      Message{table.Get(text_id::kControlCharacter), ShapeDetail(name) + ": " + VisibleText(text),
+              MessageStyle::kStop, table.Get(text_id::kErrorTitle)}};
 }
 
 }  // namespace tw::collect

@@ -24,9 +24,9 @@ std::shared_ptr<host::Shape> FindOnPage(const host::PageShapes& shapes, const st
 // Deselects every record's shape, looked up by name on the active page, with the
 // progress share [base, base + 0.1] of the bar.
 template <typename Collection, typename NameOf>
-void DeselectAll(RunContext& ctx, const Collection& records, NameOf nameOf, double base,
+void DeselectAll(const CollectJob& job, const Collection& records, NameOf nameOf, double base,
                  const host::PageShapes& shapes, host::Window& window, std::string& where) {
-  const double n = ctx.State.ShapeCount;
+  const double n = job.State.ShapeCount;
   std::int32_t j = 0;
   for (const auto& record : records) {
     ++j;
@@ -35,29 +35,29 @@ void DeselectAll(RunContext& ctx, const Collection& records, NameOf nameOf, doub
     window.Select(*FindOnPage(shapes, name), host::SelectAction::kDeselect);
     const auto tenTimesCount = static_cast<std::int32_t>(10 * records.Count());
     const double share = static_cast<double>(j) / tenTimesCount + base;
-    ShowProgress(ctx, share * n, share * 100);
-    Yield(ctx);
+    ShowProgress(job.Report, share * n, share * 100);
+    Yield(job.Report);
   }
 }
 
 // A plain selection: every collected shape is removed from it, elements then wires.
-void DeselectCollected(RunContext& ctx, std::string& where) {
-  auto& app = *ctx.HostApp;
+void DeselectCollected(const CollectJob& job, std::string& where) {
+  auto& app = *job.Report.HostApp;
   const auto shapes = Need(Need(app.ActivePage(), "no active page")->Shapes(), "no page shapes");
   const auto window = Need(app.ActiveWindow(), "no active window");
   const auto elementName = [](const Component& c) -> const std::string& { return c.shapeName; };
   const auto wireName = [](const Node& node) -> const std::string& { return node.shapeName; };
-  DeselectAll(ctx, ctx.Model.Components, elementName, 0.8, *shapes, *window, where);
-  DeselectAll(ctx, ctx.Model.Nodes, wireName, 0.9, *shapes, *window, where);
+  DeselectAll(job, job.Model.Components, elementName, 0.8, *shapes, *window, where);
+  DeselectAll(job, job.Model.Nodes, wireName, 0.9, *shapes, *window, where);
 }
 
 // A group's members are not themselves selected, so deselecting them would change nothing:
 // the selection is rebuilt from the members that entered no collection instead.
-void SelectUnusedMembers(RunContext& ctx, const std::vector<UnusedShape>& unused,
+void SelectUnusedMembers(const CollectJob& job, const std::vector<UnusedShape>& unused,
                          std::string& where) {
-  const auto window = Need(ctx.HostApp->ActiveWindow(), "no active window");
+  const auto window = Need(job.Report.HostApp->ActiveWindow(), "no active window");
   window->DeSelectAll();
-  const std::int32_t n = ctx.State.ShapeCount;
+  const std::int32_t n = job.State.ShapeCount;
   auto next = unused.begin();
   for (std::int32_t k = 1; k <= n; ++k) {
     if (next != unused.end() && next->index == k) {
@@ -66,8 +66,8 @@ void SelectUnusedMembers(RunContext& ctx, const std::vector<UnusedShape>& unused
       ++next;
     }
     const double share = static_cast<double>(k) / n * 0.2 + 0.8;
-    ShowProgress(ctx, share * n, share * 100);
-    Yield(ctx);
+    ShowProgress(job.Report, share * n, share * 100);
+    Yield(job.Report);
   }
 }
 
@@ -83,21 +83,21 @@ void TryRestoreScreenupdating(host::Application& app) {
 
 std::string ShapeLabel(const std::string& name) { return ShapeDetail(name); }
 
-StageOutcome RunEndPass(RunContext& ctx, const std::vector<UnusedShape>& unused) {
-  const double c = NumberOf(ctx.Options.CheckErrors);
-  const std::int32_t n = ctx.State.ShapeCount;
-  const auto mainShare = static_cast<std::int16_t>(100 - 20 * NumberOf(ctx.Options.CheckErrors));
-  ShowProgress(ctx, 0.8 * c * n, n > 0 ? static_cast<double>(n) / n * mainShare : mainShare);
+StageOutcome RunEndPass(const CollectJob& job, const std::vector<UnusedShape>& unused) {
+  const double c = NumberOf(job.CheckErrors);
+  const std::int32_t n = job.State.ShapeCount;
+  const auto mainShare = static_cast<std::int16_t>(100 - 20 * NumberOf(job.CheckErrors));
+  ShowProgress(job.Report, 0.8 * c * n, n > 0 ? static_cast<double>(n) / n * mainShare : mainShare);
 
-  auto& app = *ctx.HostApp;
+  auto& app = *job.Report.HostApp;
   std::string where = "Updating the selection";
   int selected = 0;
   try {
     app.SetScreenupdating(false);
-    if (ctx.State.ShapeListIsGroup) {
-      SelectUnusedMembers(ctx, unused, where);
+    if (job.State.ShapeListIsGroup) {
+      SelectUnusedMembers(job, unused, where);
     } else {
-      DeselectCollected(ctx, where);
+      DeselectCollected(job, where);
     }
     where = "Updating the selection";
     app.SetScreenupdating(true);
@@ -105,14 +105,14 @@ StageOutcome RunEndPass(RunContext& ctx, const std::vector<UnusedShape>& unused)
         Need(Need(app.ActiveWindow(), "no active window")->Selection(), "no selection")->Count();
   } catch (const std::exception& error) {
     TryRestoreScreenupdating(app);
-    return HostFailure(ctx, where + ": " + error.what());
+    return HostFailure(job.Report.Table, where + ": " + error.what());
   }
   if (selected <= 0) return std::nullopt;
 
-  ctx.Services.Progress->Hide();
-  const std::string prompt =
-      ctx.Table.Get(text_id::kNotGlued) + "\n\n" + ctx.Table.Get(text_id::kContinueOrStop);
-  if (!AskToGoOn(ctx, prompt)) return Cancelled();
+  job.Report.Services.Progress->Hide();
+  const std::string prompt = job.Report.Table.Get(text_id::kNotGlued) + "\n\n" +
+                             job.Report.Table.Get(text_id::kContinueOrStop);
+  if (!AskToGoOn(job.Report, prompt)) return Cancelled();
   return std::nullopt;
 }
 

@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include "extract/collect_job.h"
 #include "run/host.h"
 #include "run/report.h"
-#include "run/run_context.h"
 
 namespace tw::collect {
 
@@ -19,7 +19,7 @@ struct UnusedShape {
 // The end pass of error checking: leaves selected exactly the shapes of ShapeList that
 // entered no collection and asks whether to go on when there is one. `unused` is needed only when
 // ShapeList is the member list of a selected group.
-StageOutcome RunEndPass(RunContext& ctx, const std::vector<UnusedShape>& unused);
+StageOutcome RunEndPass(const CollectJob& job, const std::vector<UnusedShape>& unused);
 
 // Quotes a shape's name for a message: Shape "Resistor.2".
 std::string ShapeLabel(const std::string& name);

@@ -26,13 +26,13 @@ std::string PercentLabel(double percent) {
   return label;
 }
 
-void ShowProgress(RunContext& ctx, double barValue, double percent) {
-  ctx.Services.Progress->SetValue(static_cast<float>(barValue));
-  ctx.Services.Progress->SetLabel(PercentLabel(percent));
+void ShowProgress(const Reporter& report, double barValue, double percent) {
+  report.Services.Progress->SetValue(static_cast<float>(barValue));
+  report.Services.Progress->SetLabel(PercentLabel(percent));
 }
 
-void Yield(RunContext& ctx) {
-  if (ctx.Services.Observer != nullptr) ctx.Services.Observer->Yield();
+void Yield(const Reporter& report) {
+  if (report.Services.Observer != nullptr) report.Services.Observer->Yield();
 }
 
 }  // namespace tw::collect

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "run/run_context.h"
+#include "run/report.h"
 
 // The progress figures of shape collection.
 namespace tw::collect {
@@ -12,9 +12,9 @@ namespace tw::collect {
 std::string PercentLabel(double percent);
 
 // Sets the bar (single precision) and the label. Does not yield.
-void ShowProgress(RunContext& ctx, double barValue, double percent);
+void ShowProgress(const Reporter& report, double barValue, double percent);
 
 // Lets the progress window repaint.
-void Yield(RunContext& ctx);
+void Yield(const Reporter& report);
 
 }  // namespace tw::collect

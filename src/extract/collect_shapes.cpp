@@ -13,6 +13,7 @@
 
 #include "extract/collect_checks.h"
 #include "extract/collect_end_pass.h"
+#include "extract/collect_job.h"
 #include "extract/collect_number.h"
 #include "extract/collect_points.h"
 #include "extract/collect_progress.h"
@@ -47,24 +48,24 @@ enum class Outcome { kUnused, kCollected };
 
 class Collector {
  public:
-  explicit Collector(RunContext& ctx)
-      : ctx_(ctx),
-        model_(ctx.Model),
-        kinds_(ctx.Table.Kinds()),
-        checking_(IsOn(ctx.Options.CheckErrors)) {}
+  explicit Collector(const collect::CollectJob& job)
+      : job_(job),
+        model_(job.Model),
+        kinds_(job.Report.Table.Kinds()),
+        checking_(IsOn(job.CheckErrors)) {}
 
   StageOutcome Run() {
-    const auto& list = ctx_.State.ShapeList;
-    const std::int32_t n = list ? ctx_.State.ShapeCount : 0;
-    const double c = NumberOf(ctx_.Options.CheckErrors);
-    const auto mainShare = static_cast<std::int16_t>(100 - 20 * NumberOf(ctx_.Options.CheckErrors));
+    const auto& list = job_.State.ShapeList;
+    const std::int32_t n = list ? job_.State.ShapeCount : 0;
+    const double c = NumberOf(job_.CheckErrors);
+    const auto mainShare = static_cast<std::int16_t>(100 - 20 * NumberOf(job_.CheckErrors));
     std::vector<collect::UnusedShape> unused;
     if (checking_) {
       if (auto stop = CountLabels(n)) return stop;
     }
     for (std::int32_t k = 1; k <= n; ++k) {
-      collect::ShowProgress(ctx_, (1 - 0.2 * c) * k, static_cast<double>(k) / n * mainShare);
-      collect::Yield(ctx_);
+      collect::ShowProgress(job_.Report, (1 - 0.2 * c) * k, static_cast<double>(k) / n * mainShare);
+      collect::Yield(job_.Report);
       std::optional<std::string> name;  // the failure message names the shape once it is known
       try {
         auto shape = ShapeAt(k);
@@ -72,14 +73,14 @@ class Collector {
         name = current.Name();
         const auto outcome = CollectOne(current, *name, current.Text());
         if (const auto* stop = std::get_if<RunStop>(&outcome)) return *stop;
-        if (std::get<Outcome>(outcome) == Outcome::kUnused && ctx_.State.ShapeListIsGroup)
+        if (std::get<Outcome>(outcome) == Outcome::kUnused && job_.State.ShapeListIsGroup)
           unused.push_back({k, std::move(shape)});
       } catch (const std::exception& error) {
         const std::string where = name ? collect::ShapeLabel(*name) : ListPlace(k);
-        return HostFailure(ctx_, where + ": " + error.what());
+        return HostFailure(job_.Report.Table, where + ": " + error.what());
       }
     }
-    if (checking_) return collect::RunEndPass(ctx_, unused);
+    if (checking_) return collect::RunEndPass(job_, unused);
     return std::nullopt;
   }
 
@@ -87,7 +88,7 @@ class Collector {
   std::shared_ptr<host::Shape> ShapeAt(std::int32_t k) const {
     const auto slot = static_cast<std::size_t>(k - 1);
     if (slot < counted_.size()) return counted_[slot];
-    return Need(ctx_.State.ShapeList->Item(k), "the list has no shape at this place");
+    return Need(job_.State.ShapeList->Item(k), "the list has no shape at this place");
   }
 
   // Counts the labels of the shapes that will become Nodes (wires and shorts), so that a
@@ -98,7 +99,7 @@ class Collector {
     for (std::int32_t k = 1; k <= n; ++k) {
       std::optional<std::string> name;
       try {
-        auto shape = Need(ctx_.State.ShapeList->Item(k), "the list has no shape at this place");
+        auto shape = Need(job_.State.ShapeList->Item(k), "the list has no shape at this place");
         const host::Shape& current = *shape;
         name = current.Name();
         std::string text = current.Text();
@@ -106,7 +107,7 @@ class Collector {
         counted_.push_back(std::move(shape));
       } catch (const std::exception& error) {
         const std::string where = name ? collect::ShapeLabel(*name) : ListPlace(k);
-        return HostFailure(ctx_, where + ": " + error.what());
+        return HostFailure(job_.Report.Table, where + ": " + error.what());
       }
     }
     return std::nullopt;
@@ -120,7 +121,7 @@ class Collector {
 
   std::string ListPlace(std::int32_t k) const {
     return "shape " + std::to_string(k) +
-           (ctx_.State.ShapeListIsGroup ? " of the selected group" : " of the selection");
+           (job_.State.ShapeListIsGroup ? " of the selected group" : " of the selection");
   }
 
   // A shape's part in the circuit, or what stopped the run.
@@ -130,7 +131,7 @@ class Collector {
                           const std::string& text) {
     const bool wire = shape.ConnectsCount() > 0;
     if (wire) {
-      if (auto stop = collect::CheckShapeText(ctx_, name, text)) return *stop;
+      if (auto stop = collect::CheckShapeText(job_.Report.Table, name, text)) return *stop;
       if (checking_ && !WarnOfLabelUses(text)) return Cancelled();
       AddNode(name, text);
     }
@@ -139,7 +140,7 @@ class Collector {
     const std::int32_t m = incoming.Count();
     if (m <= 0) return wire ? Outcome::kCollected : Outcome::kUnused;
     if (!wire) {
-      if (auto stop = collect::CheckShapeText(ctx_, name, text)) return *stop;
+      if (auto stop = collect::CheckShapeText(job_.Report.Table, name, text)) return *stop;
     }
 
     if (IsShort(shape, name)) {
@@ -188,11 +189,11 @@ class Collector {
   bool WarnOfLabelUses(const std::string& text) {
     if (text.empty() || !labelUses_.contains(text) || !askedLabels_.insert(text).second)
       return true;
-    const std::string prompt = ctx_.Table.Get(text_id::kDuplicateLabel) + text + "\n" +
-                               ctx_.Table.Get(text_id::kLabelWireCount) +
+    const std::string prompt = job_.Report.Table.Get(text_id::kDuplicateLabel) + text + "\n" +
+                               job_.Report.Table.Get(text_id::kLabelWireCount) +
                                std::to_string(labelCount_[text]) + "\n\n" +
-                               ctx_.Table.Get(text_id::kContinueOrStop);
-    return AskToGoOn(ctx_, prompt);
+                               job_.Report.Table.Get(text_id::kContinueOrStop);
+    return AskToGoOn(job_.Report, prompt);
   }
 
   void AddNode(const std::string& name, const std::string& text) {
@@ -230,10 +231,10 @@ class Collector {
   }
 
   RunStop StopWithError(int promptId, const std::string& detail) const {
-    return ErrorStop(ctx_, StopKind::kDrawingError, promptId, detail);
+    return ErrorStop(job_.Report.Table, StopKind::kDrawingError, promptId, detail);
   }
 
-  RunContext& ctx_;
+  const collect::CollectJob& job_;
   Circuit& model_;
   const ShapeKinds& kinds_;
   const bool checking_;
@@ -248,7 +249,10 @@ class Collector {
 
 }  // namespace
 
-StageOutcome CollectShapes(RunContext& ctx) { return Collector(ctx).Run(); }
+StageOutcome CollectShapes(const RunState& shapes, ErrorChecking checking, Circuit& model,
+                           const Reporter& report) {
+  return Collector({shapes, checking, model, report}).Run();
+}
 
 bool SplitComponentText(const std::string& name, std::string& text, std::string& designation,
                         std::string& value) {

@@ -7,9 +7,11 @@
 
 namespace tw {
 
-// Sorts every shape of State.ShapeList into wires (Nodes), shorts (ShortCircuits) and
-// elements (Components), with the checks and the end pass of error checking.
-StageOutcome CollectShapes(RunContext& ctx);
+// Sorts every shape of the list PrepareRun fixed into wires (Nodes), shorts
+// (ShortCircuits) and elements (Components) of `model`, with the checks and the end pass
+// of error checking.
+StageOutcome CollectShapes(const RunState& shapes, ErrorChecking checking, Circuit& model,
+                           const Reporter& report);
 
 // Splits an element's text into designation and value. `text` is replaced by its
 // trimmed form. Returns false when the value would still hold a separator.

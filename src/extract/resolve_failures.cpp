@@ -6,16 +6,18 @@
 
 namespace tw::resolve {
 
-RunStop Fail(const RunContext& ctx, int textId, const std::string& detail) {
-  return ErrorStop(ctx, StopKind::kDrawingError, textId, VisibleText(detail));
+RunStop Fail(const ResolveJob& job, int textId, const std::string& detail) {
+  return ErrorStop(job.Report.Table, StopKind::kDrawingError, textId, VisibleText(detail));
 }
 
-RunStop Fail(const RunContext& ctx, int textId, const std::string& detail,
+RunStop Fail(const ResolveJob& job, int textId, const std::string& detail,
              const std::string& shapeName) {
-  return ErrorStop(ctx, StopKind::kDrawingError, textId,
+  return ErrorStop(job.Report.Table, StopKind::kDrawingError, textId,
                    VisibleText(detail) + "\n" + ShapeDetail(shapeName));
 }
 
-void HighlightShape(RunContext& ctx, const std::string& name) { HighlightShapes(ctx, {name}); }
+void HighlightShape(const ResolveJob& job, const std::string& name) {
+  HighlightShapes(job.Report, {name});
+}
 
 }  // namespace tw::resolve

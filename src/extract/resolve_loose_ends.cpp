@@ -64,25 +64,25 @@ std::vector<std::string> LooseEndShapes(const Circuit& model) {
 }
 
 // Highlights the shapes and asks; false after Cancel.
-bool Ask(RunContext& ctx, int promptId, const std::vector<std::string>& names) {
+bool Ask(const ResolveJob& job, int promptId, const std::vector<std::string>& names) {
   if (names.empty()) return true;
-  HighlightShapes(ctx, names);
-  std::string prompt = ctx.Table.Get(promptId);
+  HighlightShapes(job.Report, names);
+  std::string prompt = job.Report.Table.Get(promptId);
   for (std::size_t i = 0; i < names.size() && i < kListedShapes; ++i) prompt += "\n" + names[i];
   if (names.size() > kListedShapes)
-    prompt +=
-        "\n" + ctx.Table.Get(text_id::kMoreShapes) + std::to_string(names.size() - kListedShapes);
-  prompt += "\n\n" + ctx.Table.Get(text_id::kContinueOrStop);
-  ctx.Services.Progress->Hide();
-  return AskToGoOn(ctx, prompt);
+    prompt += "\n" + job.Report.Table.Get(text_id::kMoreShapes) +
+              std::to_string(names.size() - kListedShapes);
+  prompt += "\n\n" + job.Report.Table.Get(text_id::kContinueOrStop);
+  job.Report.Services.Progress->Hide();
+  return AskToGoOn(job.Report, prompt);
 }
 
 }  // namespace
 
-StageOutcome WarnOfLooseEnds(RunContext& ctx) {
-  if (!IsOn(ctx.Options.CheckErrors)) return std::nullopt;
-  if (!Ask(ctx, text_id::kPartlyGlued, PartlyGluedElements(ctx.Model)) ||
-      !Ask(ctx, text_id::kLooseEnds, LooseEndShapes(ctx.Model)))
+StageOutcome WarnOfLooseEnds(const ResolveJob& job) {
+  if (!IsOn(job.Options.CheckErrors)) return std::nullopt;
+  if (!Ask(job, text_id::kPartlyGlued, PartlyGluedElements(job.Model)) ||
+      !Ask(job, text_id::kLooseEnds, LooseEndShapes(job.Model)))
     return Cancelled();
   return std::nullopt;
 }

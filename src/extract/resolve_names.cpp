@@ -15,8 +15,8 @@ const std::string kGroundName = "0";
 
 // Numbers are issued from 1 together with their NodeMaps, so number n is normally the
 // n-th entry; the keyed lookup is the fallback.
-NodeMap* MapOf(RunContext& ctx, const Node& node) {
-  const auto& maps = ctx.Model.NodeMaps;
+NodeMap* MapOf(const ResolveJob& job, const Node& node) {
+  const auto& maps = job.Model.NodeMaps;
   const std::int32_t number = node.internalNodeNum;
   if (number >= 1 && static_cast<std::size_t>(number) <= maps.Count()) {
     NodeMap& candidate = maps.At(static_cast<std::size_t>(number) - 1);
@@ -26,14 +26,14 @@ NodeMap* MapOf(RunContext& ctx, const Node& node) {
 }
 
 // Step 5: the node at a ground's first pin is named "0".
-StageOutcome NameGrounds(RunContext& ctx) {
-  const ShapeKinds& kinds = ctx.Table.Kinds();
-  for (const Component& element : ctx.Model.Components) {
+StageOutcome NameGrounds(const ResolveJob& job) {
+  const ShapeKinds& kinds = job.Report.Table.Kinds();
+  for (const Component& element : job.Model.Components) {
     if (element.pins.empty() || !kinds.IsGround(element.shapeName)) continue;
     const std::string& firstGlued = element.pins.front().gluedShape;
-    const Node* node = ctx.Model.Nodes.Find(firstGlued);
-    if (node == nullptr) return Fail(ctx, text_id::kNotConnected, firstGlued);
-    if (NodeMap* map = MapOf(ctx, *node)) map->netlistName = kGroundName;
+    const Node* node = job.Model.Nodes.Find(firstGlued);
+    if (node == nullptr) return Fail(job, text_id::kNotConnected, firstGlued);
+    if (NodeMap* map = MapOf(job, *node)) map->netlistName = kGroundName;
   }
   return std::nullopt;
 }
@@ -43,15 +43,15 @@ using LabelSet = std::unordered_set<std::string>;
 
 // Step 6. Leaves in nameCounter the first default-name suffix: one more than the number
 // of labelled Nodes, and in labels every label given.
-StageOutcome NameLabelledNodes(RunContext& ctx, std::int32_t& nameCounter, LabelSet& labels) {
+StageOutcome NameLabelledNodes(const ResolveJob& job, std::int32_t& nameCounter, LabelSet& labels) {
   nameCounter = 0;
-  for (Node& node : ctx.Model.Nodes) {
+  for (Node& node : job.Model.Nodes) {
     // Line breaks and tabs are blanks here too: "IN" on a line of its own is "IN".
     node.shapeText = TrimBlanks(node.shapeText);
     if (FindBlank(node.shapeText) != std::string::npos)
-      return Fail(ctx, text_id::kIllegalSpace, node.shapeText, node.shapeName);
+      return Fail(job, text_id::kIllegalSpace, node.shapeText, node.shapeName);
     if (node.shapeText.empty()) continue;
-    if (NodeMap* map = MapOf(ctx, node)) map->netlistName = node.shapeText;
+    if (NodeMap* map = MapOf(job, node)) map->netlistName = node.shapeText;
     labels.insert(FoldKey(node.shapeText));
     ++nameCounter;
   }
@@ -61,9 +61,9 @@ StageOutcome NameLabelledNodes(RunContext& ctx, std::int32_t& nameCounter, Label
 
 // Step 7, over every NodeMap, including those a merge left without Nodes. A default name
 // that equals a label would join two different nodes, so its number is skipped.
-void NameUnnamedNodes(RunContext& ctx, std::int32_t nameCounter, const LabelSet& labels) {
-  const std::string& prefix = ctx.Options.UnnamedPrefix;
-  for (NodeMap& map : ctx.Model.NodeMaps) {
+void NameUnnamedNodes(const ResolveJob& job, std::int32_t nameCounter, const LabelSet& labels) {
+  const std::string& prefix = job.Options.UnnamedPrefix;
+  for (NodeMap& map : job.Model.NodeMaps) {
     if (map.netlistName != NodeMap::kUnnamed) continue;
     std::string name = prefix + std::to_string(nameCounter++);
     while (!labels.empty() && labels.contains(FoldKey(name)))
@@ -74,12 +74,12 @@ void NameUnnamedNodes(RunContext& ctx, std::int32_t nameCounter, const LabelSet&
 
 }  // namespace
 
-StageOutcome NameNodes(RunContext& ctx) {
-  if (auto stop = NameGrounds(ctx)) return stop;
+StageOutcome NameNodes(const ResolveJob& job) {
+  if (auto stop = NameGrounds(job)) return stop;
   std::int32_t nameCounter = 0;
   LabelSet labels;
-  if (auto stop = NameLabelledNodes(ctx, nameCounter, labels)) return stop;
-  NameUnnamedNodes(ctx, nameCounter, labels);
+  if (auto stop = NameLabelledNodes(job, nameCounter, labels)) return stop;
+  NameUnnamedNodes(job, nameCounter, labels);
   return std::nullopt;
 }
 

@@ -6,14 +6,15 @@
 
 namespace tw {
 
-StageOutcome ResolveNodes(RunContext& ctx) {
-  resolve::SortPins(ctx);
-  resolve::AddSharedPointShorts(ctx);
-  if (auto stop = resolve::NumberNodes(ctx)) return stop;
-  if (auto stop = resolve::NameNodes(ctx)) return stop;
-  if (auto stop = resolve::BuildTerminalLists(ctx)) return stop;
-  if (auto stop = resolve::WarnOfLooseEnds(ctx)) return stop;
-  resolve::SplitPotentiometers(ctx);
+StageOutcome ResolveNodes(Circuit& model, const RunOptions& options, const Reporter& report) {
+  const resolve::ResolveJob job{model, options, report};
+  resolve::SortPins(model);
+  resolve::AddSharedPointShorts(model);
+  if (auto stop = resolve::NumberNodes(job)) return stop;
+  if (auto stop = resolve::NameNodes(job)) return stop;
+  if (auto stop = resolve::BuildTerminalLists(job)) return stop;
+  if (auto stop = resolve::WarnOfLooseEnds(job)) return stop;
+  resolve::SplitPotentiometers(model);
   return std::nullopt;
 }
 

@@ -12,7 +12,7 @@ namespace tw {
 
 // Joins wires into electrical nodes, numbers and names them, gives every element its
 // terminal list and splits potentiometers.
-StageOutcome ResolveNodes(RunContext& ctx);
+StageOutcome ResolveNodes(Circuit& model, const RunOptions& options, const Reporter& report);
 
 // True when nodeNum is none of the element's terminals.
 bool IsNewResNode(const Component& component, std::int32_t nodeNum);

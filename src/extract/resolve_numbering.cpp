@@ -82,11 +82,11 @@ class NodeGroups {
 
 class Numbering {
  public:
-  explicit Numbering(RunContext& ctx) : ctx_(ctx), groups_(ctx.Model.Nodes.Count()) {}
+  explicit Numbering(const ResolveJob& job) : job_(job), groups_(job.Model.Nodes.Count()) {}
 
   // Step 3.
   StageOutcome NumberThroughShorts() {
-    const auto& shorts = ctx_.Model.ShortCircuits;
+    const auto& shorts = job_.Model.ShortCircuits;
     for (const ShortCircuit& joiner : shorts) {
       if (auto stop = NumberThroughShort(joiner)) {
         WriteNumbers();
@@ -99,7 +99,7 @@ class Numbering {
 
   // Step 4.
   void NumberRemainingNodes() {
-    for (Node& node : ctx_.Model.Nodes) {
+    for (Node& node : job_.Model.Nodes) {
       if (node.internalNodeNum == 0) node.internalNodeNum = Issue();
     }
   }
@@ -117,7 +117,7 @@ class Numbering {
     }
 
     const std::int32_t own = IndexOf(joiner.shapeName);
-    if (own == kNone) return Fail(ctx_, text_id::kNotConnected, joiner.shapeName);
+    if (own == kNone) return Fail(job_, text_id::kNotConnected, joiner.shapeName);
     std::int32_t current = groups_.NumberOf(own);
     if (current == 0) {
       current = probe != 0 ? probe : Issue();
@@ -139,12 +139,12 @@ class Numbering {
   }
 
   RunStop FailMember(const std::string& name) {
-    HighlightShape(ctx_, name);  // first, so that the message shows with the shape highlighted
-    return Fail(ctx_, text_id::kNotGlued, name);
+    HighlightShape(job_, name);  // first, so that the message shows with the shape highlighted
+    return Fail(job_, text_id::kNotGlued, name);
   }
 
   std::int32_t IndexOf(const std::string& name) const {
-    const std::size_t position = ctx_.Model.Nodes.PositionOf(name);
+    const std::size_t position = job_.Model.Nodes.PositionOf(name);
     return position == KeyedCollection<Node>::kAbsent ? kNone : static_cast<std::int32_t>(position);
   }
 
@@ -153,21 +153,21 @@ class Numbering {
     const std::int32_t number = next_++;
     auto map = std::make_unique<NodeMap>();
     map->internalNodeNum = number;
-    ctx_.Model.NodeMaps.Add(NodeMapKey(number), std::move(map));
+    job_.Model.NodeMaps.Add(NodeMapKey(number), std::move(map));
     return number;
   }
 
   // The groups' numbers into the Nodes they hold, also after a failure, so that the
   // model shows what the merge had done up to there.
   void WriteNumbers() {
-    auto& nodes = ctx_.Model.Nodes;
+    auto& nodes = job_.Model.Nodes;
     for (std::size_t i = 0; i < nodes.Count(); ++i) {
       const auto node = static_cast<std::int32_t>(i);
       if (groups_.HasNumber(node)) nodes.At(i).internalNodeNum = groups_.NumberOf(node);
     }
   }
 
-  RunContext& ctx_;
+  const ResolveJob& job_;
   NodeGroups groups_;
   std::vector<std::int32_t> probed_;
   std::int32_t next_ = 1;
@@ -175,8 +175,8 @@ class Numbering {
 
 }  // namespace
 
-StageOutcome NumberNodes(RunContext& ctx) {
-  Numbering numbering(ctx);
+StageOutcome NumberNodes(const ResolveJob& job) {
+  Numbering numbering(job);
   if (auto stop = numbering.NumberThroughShorts()) return stop;
   numbering.NumberRemainingNodes();
   return std::nullopt;

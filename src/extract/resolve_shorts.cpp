@@ -56,13 +56,13 @@ void JoinByPointGroups(KeyedCollection<ShortCircuit>& shorts, const Component& e
 
 }  // namespace
 
-void SortPins(RunContext& ctx) {
-  for (Component& element : ctx.Model.Components) element.SortPinsByConnectionPoint();
+void SortPins(Circuit& model) {
+  for (Component& element : model.Components) element.SortPinsByConnectionPoint();
 }
 
-void AddSharedPointShorts(RunContext& ctx) {
-  auto& shorts = ctx.Model.ShortCircuits;
-  for (const Component& element : ctx.Model.Components) {
+void AddSharedPointShorts(Circuit& model) {
+  auto& shorts = model.ShortCircuits;
+  for (const Component& element : model.Components) {
     if (element.pins.size() <= kPairwisePinLimit) {
       JoinPairwise(shorts, element);
     } else {

@@ -12,31 +12,38 @@
 // what stopped the run.
 namespace tw::resolve {
 
+// What the steps read and change: the model, the run's options and the reporter.
+struct ResolveJob {
+  Circuit& Model;
+  const RunOptions& Options;
+  const Reporter& Report;
+};
+
 // Step 1: every element's pins in connection-point order.
-void SortPins(RunContext& ctx);
+void SortPins(Circuit& model);
 // Step 2: pins that share a connection point are joined through shorts.
-void AddSharedPointShorts(RunContext& ctx);
+void AddSharedPointShorts(Circuit& model);
 // Steps 3 and 4: one internal number per group of joined shapes, each with its NodeMap.
-StageOutcome NumberNodes(RunContext& ctx);
+StageOutcome NumberNodes(const ResolveJob& job);
 // Steps 5 to 7: ground, wire labels and default names.
-StageOutcome NameNodes(RunContext& ctx);
+StageOutcome NameNodes(const ResolveJob& job);
 // Step 8: every element's terminal list.
-StageOutcome BuildTerminalLists(RunContext& ctx);
+StageOutcome BuildTerminalLists(const ResolveJob& job);
 // Under error checking, after step 8: asks whether to go on when elements are glued at
 // fewer points than they need, and when unlabelled nodes reach a single element terminal.
-StageOutcome WarnOfLooseEnds(RunContext& ctx);
+StageOutcome WarnOfLooseEnds(const ResolveJob& job);
 // Step 9: three-terminal resistors become two resistors; other resistors lose the slider.
-void SplitPotentiometers(RunContext& ctx);
+void SplitPotentiometers(Circuit& model);
 
 // The error `textId` about `detail` (made visible), a fault of the drawing.
-RunStop Fail(const RunContext& ctx, int textId, const std::string& detail);
+RunStop Fail(const ResolveJob& job, int textId, const std::string& detail);
 // The same, with a line that names the shape the detail belongs to.
-RunStop Fail(const RunContext& ctx, int textId, const std::string& detail,
+RunStop Fail(const ResolveJob& job, int textId, const std::string& detail,
              const std::string& shapeName);
 
 // Leaves only the shape named `name` selected in Drafton, found at the top of the page or
 // inside a group. Does nothing when the shape cannot be found or Drafton fails.
-void HighlightShape(RunContext& ctx, const std::string& name);
+void HighlightShape(const ResolveJob& job, const std::string& name);
 
 // Pin counts up to this are handled by the pairwise loops as written; larger elements use
 // hashed lookups with the same results.

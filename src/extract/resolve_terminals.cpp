@@ -44,13 +44,13 @@ class TerminalRule {
   std::unordered_set<std::int32_t> listed_;
 };
 
-StageOutcome BuildTerminalList(RunContext& ctx, Component& element) {
+StageOutcome BuildTerminalList(const ResolveJob& job, Component& element) {
   element.terminals.clear();
   TerminalRule rule(element);
   for (std::size_t i = 0; i < element.pins.size(); ++i) {
     const std::string& glued = element.pins[i].gluedShape;
-    const Node* node = ctx.Model.Nodes.Find(glued);
-    if (node == nullptr) return Fail(ctx, text_id::kNotConnected, glued);
+    const Node* node = job.Model.Nodes.Find(glued);
+    if (node == nullptr) return Fail(job, text_id::kNotConnected, glued);
     const std::int32_t x = node->internalNodeNum;
     const bool isNew = rule.IsNew(x);
     const bool isShared = rule.IsShared(i);
@@ -106,15 +106,15 @@ void SplitPotentiometer(KeyedCollection<Component>& components, Component& eleme
 
 }  // namespace
 
-StageOutcome BuildTerminalLists(RunContext& ctx) {
-  for (Component& element : ctx.Model.Components) {
-    if (auto stop = BuildTerminalList(ctx, element)) return stop;
+StageOutcome BuildTerminalLists(const ResolveJob& job) {
+  for (Component& element : job.Model.Components) {
+    if (auto stop = BuildTerminalList(job, element)) return stop;
   }
   return std::nullopt;
 }
 
-void SplitPotentiometers(RunContext& ctx) {
-  auto& components = ctx.Model.Components;
+void SplitPotentiometers(Circuit& model) {
+  auto& components = model.Components;
   // The lower halves are appended during the walk and are not visited.
   const std::size_t count = components.Count();
   for (std::size_t i = 0; i < count; ++i) {

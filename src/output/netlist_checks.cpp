@@ -28,40 +28,41 @@ const std::string& ShapeOfNodeName(const Circuit& model, const std::string& node
   return element.shapeName;
 }
 
-RunStop RecordError(const RunContext& ctx, int textId, const std::string& detail) {
-  return {StopKind::kDrawingError, Message{ctx.Table.Get(textId), detail, MessageStyle::kStop,
-                                           ctx.Table.Get(text_id::kErrorTitle)}};
+RunStop RecordError(const StringTable& table, int textId, const std::string& detail) {
+  return {StopKind::kDrawingError,
+          Message{table.Get(textId), detail, MessageStyle::kStop, table.Get(text_id::kErrorTitle)}};
 }
 
-StageOutcome CheckControlCharacters(const RunContext& ctx, const std::vector<ElementLine>& lines) {
+StageOutcome CheckControlCharacters(const StringTable& table,
+                                    const std::vector<ElementLine>& lines) {
   for (const auto& line : lines) {
     const auto body = WithoutRecordEnd(line.record);
     if (!FirstControlCharacter(body, false)) continue;
-    return RecordError(ctx, text_id::kControlCharacter,
+    return RecordError(table, text_id::kControlCharacter,
                        ShapeDetail(line.component->shapeName) + ": " + VisibleText(body));
   }
   return std::nullopt;
 }
 
-RunStop StopUnwritableName(const RunContext& ctx, const std::string& shapeName,
+RunStop StopUnwritableName(const StringTable& table, const std::string& shapeName,
                            const std::string& name, char32_t cp) {
-  return RecordError(ctx, text_id::kUnwritableName,
+  return RecordError(table, text_id::kUnwritableName,
                      ShapeDetail(shapeName) + ": " + Unwritable(name, cp));
 }
 
-StageOutcome CheckNames(const RunContext& ctx, const std::vector<ElementLine>& lines,
-                        const CharsetProbe& charset) {
-  const auto& maps = ctx.Model.NodeMaps;
+StageOutcome CheckNames(const Circuit& model, const StringTable& table,
+                        const std::vector<ElementLine>& lines, const CharsetProbe& charset) {
+  const auto& maps = model.NodeMaps;
   for (const auto& line : lines) {
     const Component& element = *line.component;
     const std::string& designation = line.written.designation;
     if (const auto cp = charset.FirstUnwritable(designation))
-      return StopUnwritableName(ctx, element.shapeName, designation, *cp);
+      return StopUnwritableName(table, element.shapeName, designation, *cp);
     for (const std::int32_t terminal : element.terminals) {
       const NodeMap* map = maps.Find(NodeMapKey(terminal));
       if (map == nullptr) continue;
       if (const auto cp = charset.FirstUnwritable(map->netlistName))
-        return StopUnwritableName(ctx, ShapeOfNodeName(ctx.Model, map->netlistName, element),
+        return StopUnwritableName(table, ShapeOfNodeName(model, map->netlistName, element),
                                   map->netlistName, *cp);
     }
   }
@@ -70,7 +71,7 @@ StageOutcome CheckNames(const RunContext& ctx, const std::vector<ElementLine>& l
 
 // One question for all such values: the first is shown, all their shapes highlighted.
 // False after Cancel.
-bool AskAboutValues(RunContext& ctx, const std::vector<ElementLine>& lines,
+bool AskAboutValues(const Reporter& report, const std::vector<ElementLine>& lines,
                     const CharsetProbe& charset) {
   std::vector<std::string> shapes;
   std::string first;
@@ -83,20 +84,20 @@ bool AskAboutValues(RunContext& ctx, const std::vector<ElementLine>& lines,
     shapes.push_back(element.shapeName);
   }
   if (shapes.empty()) return true;
-  HighlightShapes(ctx, shapes);
-  ctx.Services.Progress->Hide();  // as for the glue warning: the question comes first
-  const std::string prompt = ctx.Table.Get(text_id::kUnwritableValue) + "\n\n" + first + "\n\n" +
-                             ctx.Table.Get(text_id::kContinueOrStop);
-  return AskToGoOn(ctx, prompt);
+  HighlightShapes(report, shapes);
+  report.Services.Progress->Hide();  // as for the glue warning: the question comes first
+  const std::string prompt = report.Table.Get(text_id::kUnwritableValue) + "\n\n" + first + "\n\n" +
+                             report.Table.Get(text_id::kContinueOrStop);
+  return AskToGoOn(report, prompt);
 }
 
 }  // namespace
 
-StageOutcome CheckRecords(RunContext& ctx, const std::vector<ElementLine>& lines,
-                          const CharsetProbe& charset) {
-  if (auto stop = CheckControlCharacters(ctx, lines)) return stop;
-  if (auto stop = CheckNames(ctx, lines, charset)) return stop;
-  if (IsOn(ctx.Options.CheckErrors) && !AskAboutValues(ctx, lines, charset)) return Cancelled();
+StageOutcome CheckRecords(const Circuit& model, ErrorChecking checking, const Reporter& report,
+                          const std::vector<ElementLine>& lines, const CharsetProbe& charset) {
+  if (auto stop = CheckControlCharacters(report.Table, lines)) return stop;
+  if (auto stop = CheckNames(model, report.Table, lines, charset)) return stop;
+  if (IsOn(checking) && !AskAboutValues(report, lines, charset)) return Cancelled();
   return std::nullopt;
 }
 

@@ -16,7 +16,7 @@ namespace tw {
 //   since "?" in their place would join nodes or elements silently.
 // - Under error checking, values that cannot be written exactly are a question, shown
 //   with their shapes highlighted.
-StageOutcome CheckRecords(RunContext& ctx, const std::vector<ElementLine>& lines,
-                          const CharsetProbe& charset);
+StageOutcome CheckRecords(const Circuit& model, ErrorChecking checking, const Reporter& report,
+                          const std::vector<ElementLine>& lines, const CharsetProbe& charset);
 
 }  // namespace tw

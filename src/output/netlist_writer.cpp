@@ -29,37 +29,40 @@ bool HasElementRecord(const Circuit& model, const OutputTexts& texts) {
 // A netlist of title and header alone is what the user meant only sometimes (a Cancel on
 // the glue warning can leave nothing but unglued shapes selected): under error checking
 // ask first. False after Cancel.
-bool ConfirmEmptyNetlist(RunContext& ctx, const OutputTexts& texts) {
-  if (!IsOn(ctx.Options.CheckErrors) || HasElementRecord(ctx.Model, texts)) return true;
+bool ConfirmEmptyNetlist(const Circuit& model, ErrorChecking checking, const Reporter& report,
+                         const OutputTexts& texts) {
+  if (!IsOn(checking) || HasElementRecord(model, texts)) return true;
   const std::string prompt =
-      ctx.Table.Get(text_id::kNoElements) + "\n\n" + ctx.Table.Get(text_id::kContinueOrStop);
-  return AskToGoOn(ctx, prompt);
+      report.Table.Get(text_id::kNoElements) + "\n\n" + report.Table.Get(text_id::kContinueOrStop);
+  return AskToGoOn(report, prompt);
 }
 
 }  // namespace
 
-StageOutcome WriteNetlist(RunContext& ctx) {
-  const RunOptions& options = ctx.Options;
-  const OutputTexts texts = OutputTexts::From(ctx.Table);
-  if (!ConfirmEmptyNetlist(ctx, texts)) return Cancelled();
+StageOutcome WriteNetlist(const Circuit& model, const RunOptions& options,
+                          const host::Application* host, const Clock& clock,
+                          const Reporter& report) {
+  const OutputTexts texts = OutputTexts::From(report.Table);
+  if (!ConfirmEmptyNetlist(model, options.CheckErrors, report, texts)) return Cancelled();
   // Read whole before the netlist is written; naming the netlist itself gives no header.
   const std::string header = ReadHeaderText(options.HeaderPath, options.OutputPath);
   std::string documentName;
   try {
-    documentName = ActiveDocumentName(ctx.HostApp.get());
+    documentName = ActiveDocumentName(host);
   } catch (const host::HostError& error) {
-    return HostFailure(ctx, error.what());
+    return HostFailure(report.Table, error.what());
   }
-  const NetlistInputs inputs{documentName, ctx.Services.Time->Now(), header};
+  const NetlistInputs inputs{documentName, clock.Now(), header};
   const std::string charset = UserCtypeLocaleName();
-  const auto lines = BuildElementRecords(ctx.Model, texts);
-  if (auto stop = CheckRecords(ctx, lines, CharsetProbe(charset))) return stop;
+  const auto lines = BuildElementRecords(model, texts);
+  if (auto stop = CheckRecords(model, options.CheckErrors, report, lines, CharsetProbe(charset)))
+    return stop;
   const auto encode = [&charset](std::string_view text) { return EncodeForLocale(text, charset); };
   const std::string netlist = AssembleNetlist(texts, inputs, lines, encode);
 
   const std::string failure = WriteFileAtomically(options.OutputPath, netlist);
   if (!failure.empty())
-    return ErrorStop(ctx, StopKind::kWriteFailure, text_id::kWriteFailed,
+    return ErrorStop(report.Table, StopKind::kWriteFailure, text_id::kWriteFailed,
                      options.OutputPath + ": " + failure);
   return std::nullopt;
 }

@@ -51,25 +51,26 @@ class ShapeFinder {
 
 std::string ShapeDetail(const std::string& name) { return "Shape \"" + VisibleText(name) + "\""; }
 
-void HighlightShapes(RunContext& ctx, const std::vector<std::string>& names) {
-  if (!ctx.HostApp) return;
+void HighlightShapes(const Reporter& report, const std::vector<std::string>& names) {
+  host::Application* app = report.HostApp;
+  if (app == nullptr) return;
   try {
-    const auto window = ctx.HostApp->ActiveWindow();
-    const auto page = ctx.HostApp->ActivePage();
+    const auto window = app->ActiveWindow();
+    const auto page = app->ActivePage();
     if (!window || !page) return;
     const auto shapes = page->Shapes();
     if (!shapes) return;
     // One repaint for the whole batch of selection changes.
-    ctx.HostApp->SetScreenupdating(false);
+    app->SetScreenupdating(false);
     window->DeSelectAll();
     ShapeFinder finder(*shapes);
     for (const auto& name : names) {
       if (const auto shape = finder.Find(name)) window->Select(*shape, host::SelectAction::kSelect);
     }
-    ctx.HostApp->SetScreenupdating(true);
+    app->SetScreenupdating(true);
   } catch (const host::HostError&) {
     try {
-      ctx.HostApp->SetScreenupdating(true);
+      app->SetScreenupdating(true);
     } catch (const host::HostError&) {
     }
   }

@@ -29,20 +29,35 @@ struct RunStop {
 // What a stage or a step ends with: nothing when the run goes on, else what stopped it.
 using StageOutcome = std::optional<RunStop>;
 
+// What a stage reports through: messages and questions in the words of the text table,
+// the progress window, the observer, and the drawing's window, where the shapes a message
+// is about are shown.
+struct Reporter {
+  // A run's context reports through its own services.
+  Reporter(RunContext& ctx)  // NOLINT(google-explicit-constructor)
+      : Table(ctx.Table), Services(ctx.Services), HostApp(ctx.HostApp.get()) {}
+  Reporter(const StringTable& table, const RunServices& services, host::Application* hostApp)
+      : Table(table), Services(services), HostApp(hostApp) {}
+
+  const StringTable& Table;
+  const RunServices& Services;
+  host::Application* HostApp;  // none: no shape is shown
+};
+
 // Shows a modal message box, the observer told before and after.
-Answer ShowMessage(RunContext& ctx, const Message& message);
+Answer ShowMessage(const Reporter& report, const Message& message);
 
 // Asks an OK/Cancel question under the product title; true when the user goes on.
-bool AskToGoOn(RunContext& ctx, const std::string& prompt);
+bool AskToGoOn(const Reporter& report, const std::string& prompt);
 
 // The Cancel of a question: the run stops with nothing more to show.
 RunStop Cancelled();
 
-// An error (stop icon, title "Error") of the loaded text `textId` and its detail.
-RunStop ErrorStop(const RunContext& ctx, StopKind kind, int textId,
+// An error (stop icon, title "Error") of the text `textId` and its detail.
+RunStop ErrorStop(const StringTable& table, StopKind kind, int textId,
                   std::optional<std::string> detail = std::nullopt);
 
 // A failed Drafton call (text 37) with the host's answer as the detail.
-RunStop HostFailure(const RunContext& ctx, const std::string& detail);
+RunStop HostFailure(const StringTable& table, const std::string& detail);
 
 }  // namespace tw

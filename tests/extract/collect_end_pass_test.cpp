@@ -57,7 +57,7 @@ TEST(CollectEndPassCases, LeavesOnlyTheUnusedShapesSelectedAndWarns) {
     PrepareOn(run, c.selection);
     ASSERT_EQ(run.ctx.State.ShapeListIsGroup, c.isGroup);
     run.progress.calls.clear();
-    run.Run(CollectShapes);
+    run.Collect();
     EXPECT_EQ(run.app->SelectedNames(), c.left);
     EXPECT_TRUE(run.GoesOn());
     const auto expected = c.left.empty() ? std::vector<ShownMessage>{} : std::vector{kGlueWarning};
@@ -74,7 +74,7 @@ TEST_F(CollectEndPass, CancelOnTheGlueWarningStopsTheRun) {
   run.messages.answers = {Answer::kCancel};
   Prepare({"Resistor.1", "Loose.1", "Wire.1", "Wire.2"});
   run.progress.calls.clear();
-  run.Run(CollectShapes);
+  run.Collect();
   EXPECT_EQ(run.messages.shown, std::vector{kGlueWarning});
   EXPECT_EQ(run.progress.calls, Names{"hide"});
   EXPECT_FALSE(run.GoesOn());
@@ -84,7 +84,7 @@ TEST_F(CollectEndPass, WithoutErrorCheckingTheSelectionStaysAsItWas) {
   run.ctx.Options.CheckErrors = ErrorChecking::kOff;
   const Names selection = {"Resistor.1", "Loose.1", "Wire.1", "Wire.2"};
   Prepare(selection);
-  run.Run(CollectShapes);
+  run.Collect();
   EXPECT_EQ(run.app->SelectedNames(), selection);
   EXPECT_TRUE(run.messages.shown.empty());
   EXPECT_EQ(run.app->ScreenupdatingChanges(), 0);
@@ -130,7 +130,7 @@ TEST(CollectProgress, FiguresOfSevenShapes) {
     run.Open("extract/fixtures/collect_seven.drafton.json");
     UseSelection(run);
     ASSERT_EQ(run.ctx.State.ShapeCount, 7);
-    run.Run(CollectShapes);
+    run.Collect();
     ASSERT_TRUE(run.messages.shown.empty());
     ASSERT_EQ(run.progress.values.size(), c.values.size());
     for (std::size_t i = 0; i < c.values.size(); ++i)
@@ -142,7 +142,7 @@ TEST(CollectProgress, FiguresOfSevenShapes) {
 
 TEST_F(CollectEndPass, GroupProgressRunsFromEightyToAHundredOverTheMembers) {
   Prepare({"Group.1"});
-  run.Run(CollectShapes);
+  run.Collect();
   const std::vector<float> endPass(run.progress.values.begin() + 4, run.progress.values.end());
   ASSERT_EQ(endPass.size(), 5u);
   const float expected[] = {3.2f, 3.4f, 3.6f, 3.8f, 4.0f};
@@ -183,7 +183,7 @@ TEST(CollectHostFailures, ReportTheShapeAndStop) {
     run.Open("extract/fixtures/collect_sources.drafton.json");
     UseSelection(run);
     run.ctx.State.ShapeList = std::make_shared<BrokenList>();
-    run.Run(CollectShapes);
+    run.Collect();
     ASSERT_FALSE(run.GoesOn());
     EXPECT_EQ(run.stop->kind, StopKind::kHostFailure);
     EXPECT_EQ(run.messages.shown, (std::vector<ShownMessage>{hostFailure(
@@ -194,7 +194,7 @@ TEST(CollectHostFailures, ReportTheShapeAndStop) {
     TestRun run;
     run.Open("extract/fixtures/collect_sources.drafton.json");
     UseSelection(run, {"Resistor.8", "Potentiometer.9"});
-    run.Run(CollectShapes);
+    run.Collect();
     EXPECT_FALSE(run.GoesOn());
     ASSERT_EQ(run.messages.shown.size(), 1u);
     EXPECT_EQ(run.messages.shown[0].prompt, failed);
@@ -211,7 +211,7 @@ TEST(CollectHostFailures, ReportTheShapeAndStop) {
     UseSelection(run, {"Wire.8"});
     run.ctx.State.ShapeList = std::make_shared<RepeatingList>(run.ctx.State.ShapeList);
     run.ctx.State.ShapeCount = 2;
-    run.Run(CollectShapes);
+    run.Collect();
     EXPECT_FALSE(run.GoesOn());
     EXPECT_EQ(run.messages.shown,
               (std::vector<ShownMessage>{
@@ -225,7 +225,7 @@ TEST(CollectHostFailures, ReportTheShapeAndStop) {
     // Walked as if it were a plain selection: the page finds no shape named Resistor.2.
     run.ctx.State.ShapeList = run.app->ActiveWindow()->Selection()->Item(1)->Shapes();
     run.ctx.State.ShapeCount = 4;
-    run.Run(CollectShapes);
+    run.Collect();
     EXPECT_FALSE(run.GoesOn());
     ASSERT_EQ(run.messages.shown.size(), 1u);
     EXPECT_EQ(run.messages.shown[0].prompt, failed);

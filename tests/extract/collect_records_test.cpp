@@ -28,7 +28,7 @@ class CollectKinds : public ::testing::Test {
   void SetUp() override {
     run.Open("extract/fixtures/collect_kinds.drafton.json");
     UseSelection(run);
-    run.Run(CollectShapes);
+    run.Collect();
   }
   TestRun run;
 };
@@ -126,7 +126,7 @@ TEST(CollectSources, SliderOffsetAndRippleSuffixesInPriority) {
   TestRun run;
   run.Open("extract/fixtures/collect_sources.drafton.json");
   UseSelection(run, names);
-  run.Run(CollectShapes);
+  run.Collect();
   ASSERT_TRUE(run.GoesOn());
   for (const auto& [name, value] : cases) EXPECT_EQ(ValueOf(run, name), value) << name;
 }
@@ -161,7 +161,7 @@ TEST(CollectTexts, BadTextAndRepeatedDesignationStopWithErrors) {
       run.Open("extract/fixtures/collect_texts.drafton.json");
       run.ctx.Options.CheckErrors = checking;
       UseSelection(run, c.selection);
-      run.Run(CollectShapes);
+      run.Collect();
       ASSERT_FALSE(run.GoesOn());
       EXPECT_EQ(run.stop->kind, StopKind::kDrawingError);
       EXPECT_EQ(run.messages.shown,
@@ -178,7 +178,7 @@ class CollectLabels : public ::testing::Test {
     run.ctx.Options.CheckErrors = checking;
     run.messages.answers.assign(answers.begin(), answers.end());
     UseSelection(run);
-    run.Run(CollectShapes);
+    run.Collect();
   }
   static ShownMessage Repeated(const std::string& label, int carriers) {
     return {"The following node label appears more than once: " + label +

@@ -37,7 +37,7 @@ TEST(ResolveHighlight, MissingMemberAloneIsSelected) {
     run.Open("extract/fixtures/resolve_highlight.drafton.json");
     testing::ModelBuilder(run.ctx.Model).Short("Junction.1", {c.member});
 
-    run.Run(ResolveNodes);
+    run.Resolve();
 
     EXPECT_FALSE(run.GoesOn());
     EXPECT_EQ(run.messages.shown, std::vector<ShownMessage>{NotGlued(c.member)});
@@ -52,11 +52,11 @@ TEST(ResolveHighlight, JunctionSelectedWithoutItsWires) {
   run.Open("extract/fixtures/resolve_highlight.drafton.json");
   run.ctx.Options.OutputPath = ::testing::TempDir() + "resolve_highlight.net";
   run.Run(PrepareRun);
-  run.Run(CollectShapes);
+  run.Collect();
   ASSERT_TRUE(run.GoesOn());
   ASSERT_TRUE(run.messages.shown.empty());
 
-  run.Run(ResolveNodes);
+  run.Resolve();
 
   EXPECT_FALSE(run.GoesOn());
   EXPECT_EQ(run.messages.shown, std::vector<ShownMessage>{NotGlued("Wire.3")});
@@ -78,7 +78,7 @@ TEST(ResolveHighlight, FailingHostDuringTheHighlightChangesNothingMore) {
   run.ctx.HostApp = std::make_shared<FailingApplication>();
   testing::ModelBuilder(run.ctx.Model).Short("Junction.1", {"Wire.1"});
 
-  EXPECT_NO_THROW(run.Run(ResolveNodes));
+  EXPECT_NO_THROW(run.Resolve());
 
   EXPECT_FALSE(run.GoesOn());
   EXPECT_EQ(run.messages.shown, std::vector<ShownMessage>{NotGlued("Wire.1")});

@@ -54,9 +54,9 @@ class LooseEnds : public ::testing::Test {
     run.app->SelectAllTopLevel();
     run.ctx.State.ShapeList = run.app->ActiveWindow()->Selection();
     run.ctx.State.ShapeCount = run.ctx.State.ShapeList->Count();
-    run.Run(CollectShapes);
+    run.Collect();
     ASSERT_TRUE(run.GoesOn());
-    run.Run(ResolveNodes);
+    run.Resolve();
   }
 
   const drafton::InProcessApplication* app = nullptr;
@@ -104,7 +104,7 @@ TEST_F(LooseEnds, NamesTenShapesAndCountsTheRest) {
     if (k <= 10) wires.push_back(wire);
   }
 
-  run.Run(ResolveNodes);
+  run.Resolve();
 
   ASSERT_EQ(messages.shown.size(), 1u);
   ShownMessage expected = Question(kLooseEnds, wires);

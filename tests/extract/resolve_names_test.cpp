@@ -26,7 +26,7 @@ class ResolveNames : public ::testing::Test {
   }
   Circuit& model() { return run.ctx.Model; }
   ModelBuilder build() { return ModelBuilder(model()); }
-  void Resolve() { run.Run(ResolveNodes); }
+  void Resolve() { run.Resolve(); }
 
   testing::TestRun run;
 };

@@ -25,7 +25,7 @@ class ResolveNumbering : public ::testing::Test {
   ResolveNumbering() {}
   Circuit& model() { return run.ctx.Model; }
   ModelBuilder build() { return ModelBuilder(model()); }
-  void Resolve() { run.Run(ResolveNodes); }
+  void Resolve() { run.Resolve(); }
 
   testing::TestRun run;
 };
@@ -283,7 +283,7 @@ TEST_F(ResolveNumbering, ShapesMissingFromNodesStopTheMerge) {
     ModelBuilder b(fresh.ctx.Model);
     drawings[i](b);
 
-    fresh.Run(ResolveNodes);
+    fresh.Resolve();
 
     ASSERT_FALSE(fresh.GoesOn());
     EXPECT_EQ(fresh.stop->kind, StopKind::kDrawingError);

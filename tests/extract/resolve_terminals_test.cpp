@@ -26,7 +26,7 @@ class ResolveTerminals : public ::testing::Test {
   }
   Circuit& model() { return run.ctx.Model; }
   ModelBuilder build() { return ModelBuilder(model()); }
-  void Resolve() { run.Run(ResolveNodes); }
+  void Resolve() { run.Resolve(); }
   const Component& component(const std::string& name) { return *model().Components.Find(name); }
   std::vector<std::int32_t> numbers(const std::vector<std::string>& shapes) {
     std::vector<std::int32_t> result;

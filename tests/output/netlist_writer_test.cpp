@@ -116,7 +116,7 @@ class WriteNetlistStage : public ::testing::Test {
 TEST_F(WriteNetlistStage, NamesTheActiveDocumentAndReplacesTheOldFileWhole) {
   WriteFile(run_.ctx.Options.OutputPath, std::string(500, 'x'));
   fs::permissions(run_.ctx.Options.OutputPath, fs::perms::owner_read | fs::perms::owner_write);
-  run_.Run(WriteNetlist);
+  run_.Write();
   EXPECT_EQ(Output(), kTitle + "\r\n" + kRecord);
   EXPECT_TRUE(run_.GoesOn());
   EXPECT_TRUE(run_.messages.shown.empty());
@@ -128,7 +128,7 @@ TEST_F(WriteNetlistStage, NamesTheActiveDocumentAndReplacesTheOldFileWhole) {
 TEST_F(WriteNetlistStage, CopiesTheHeaderFile) {
   WriteFile(folder_ / "head.cir", "* lf\n.include x\n");
   run_.ctx.Options.HeaderPath = (folder_ / "head.cir").string();
-  run_.Run(WriteNetlist);
+  run_.Write();
   EXPECT_EQ(Output(), kTitle + "* lf\n.include x\n\r\n" + kRecord);
 }
 
@@ -145,7 +145,7 @@ TEST_F(WriteNetlistStage, HeaderThatCannotBeHadIsEmptyWithoutAMessage) {
   };
   for (const auto& header : headers) {
     run_.ctx.Options.HeaderPath = header;
-    run_.Run(WriteNetlist);
+    run_.Write();
     EXPECT_EQ(Output(), kTitle + "\r\n" + kRecord) << "header: " << header;
     // The next round reads the netlist just written as its "old" file.
   }
@@ -161,7 +161,7 @@ TEST_F(WriteNetlistStage, FailureToWriteStopsTheRunAndLeavesNoFile) {
   for (const auto& output : outputs) {
     run_.messages.shown.clear();
     run_.ctx.Options.OutputPath = output.string();
-    run_.Run(WriteNetlist);
+    run_.Write();
     ASSERT_EQ(run_.messages.shown.size(), 1u) << output;
     const auto& shown = run_.messages.shown[0];
     const std::string start = output.string() + ": ";
@@ -181,7 +181,7 @@ TEST_F(WriteNetlistStage, FailureToWriteStopsTheRunAndLeavesNoFile) {
 TEST_F(WriteNetlistStage, HostFailureLeavesThePreviousNetlist) {
   WriteFile(run_.ctx.Options.OutputPath, "previous\r\n");
   host_->failActiveDocument = true;
-  run_.Run(WriteNetlist);
+  run_.Write();
   EXPECT_EQ(Output(), "previous\r\n");
   ASSERT_EQ(run_.messages.shown.size(), 1u);
   EXPECT_EQ(run_.messages.shown[0],
@@ -228,7 +228,7 @@ TEST_F(WriteNetlistStage, AsksBeforeANetlistWithoutElementRecords) {
       run_.messages.answers = {c.answer};
       run_.ctx.Options.CheckErrors = c.checking;
 
-      run_.Run(WriteNetlist);
+      run_.Write();
 
       EXPECT_EQ(run_.messages.shown, c.shown);
       const bool goesOn = c.answer == Answer::kOk || !IsOn(c.checking);

@@ -60,7 +60,7 @@ TEST(StringTable, TranslatedTableReplacesTheTexts) {
   EXPECT_EQ(ctx.Table.Get(22), "Fehler");
   EXPECT_EQ(ctx.Table.Get(17), "");
   // The stages' error stops read the same table.
-  const RunStop stop = ErrorStop(ctx, StopKind::kDrawingError, text_id::kNotConnected, "W1");
+  const RunStop stop = ErrorStop(ctx.Table, StopKind::kDrawingError, text_id::kNotConnected, "W1");
   EXPECT_EQ(stop.message->title, "Fehler");
   // Its kinds come with it.
   EXPECT_TRUE(ctx.Table.Kinds().Is(ElementKind::kResistor, "Widerstand.3"));

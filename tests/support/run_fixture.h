@@ -12,6 +12,9 @@
 
 #include "drafton/inprocess_host.h"
 #include "driver/netlist_main.h"
+#include "extract/collect_shapes.h"
+#include "extract/resolve_nodes.h"
+#include "output/netlist_writer.h"
 #include "run/report.h"
 #include "run/run_context.h"
 
@@ -106,6 +109,21 @@ struct TestRun {
     return !stop;
   }
   bool GoesOn() const { return !stop; }
+
+  // The stages as the run driver calls them, given the parts of the context they use.
+  bool Collect() {
+    return Run([](RunContext& c) {
+      return CollectShapes(c.State, c.Options.CheckErrors, c.Model, Reporter(c));
+    });
+  }
+  bool Resolve() {
+    return Run([](RunContext& c) { return ResolveNodes(c.Model, c.Options, Reporter(c)); });
+  }
+  bool Write() {
+    return Run([](RunContext& c) {
+      return WriteNetlist(c.Model, c.Options, c.HostApp.get(), *c.Services.Time, Reporter(c));
+    });
+  }
 
   // Opens a drawing file (path relative to tests/) as the host.
   void Open(const std::string& fixture) {
