@@ -55,10 +55,10 @@ struct Box {
   Pt Centre() const { return {x + w / 2, y + h / 2}; }
 };
 
-enum class Glue { kNone, kPin, kShape, kWireEnd, kWireSegment };
+enum class Glue { kUnglued, kPin, kShape, kWireEnd, kWireSegment };
 
 struct EndGlue {
-  Glue kind = Glue::kNone;
+  Glue kind = Glue::kUnglued;
   std::size_t cell = kNone;  // the cell glued to
   std::size_t index = 0;     // pin index, or 0/1 for a wire's begin/end
 };
@@ -543,7 +543,7 @@ void PageReader::MatchLooseEnds() {
     if (!cell.candidate) continue;
     for (int end = 0; end < 2; ++end) {
       EndGlue& glue = cell.ends[end];
-      if (glue.kind != Glue::kNone) continue;
+      if (glue.kind != Glue::kUnglued) continue;
       const Pt q = end == 0 ? cell.path.front() : cell.path.back();
       double best = kTolerance;
       pins.Near(q, [&](std::size_t item) {
@@ -554,24 +554,24 @@ void PageReader::MatchLooseEnds() {
           glue = {Glue::kPin, c, p};
         }
       });
-      if (glue.kind != Glue::kNone) continue;
+      if (glue.kind != Glue::kUnglued) continue;
       shapes.Near(q, [&](std::size_t c) {
-        if (glue.kind == Glue::kNone && cells_[c].box.Contains(q, kTolerance))
+        if (glue.kind == Glue::kUnglued && cells_[c].box.Contains(q, kTolerance))
           glue = {Glue::kShape, c, 0};
       });
-      if (glue.kind != Glue::kNone) continue;
+      if (glue.kind != Glue::kUnglued) continue;
       // Loose ends that meet join the later wire to the earlier one, so that no pair is glued
       // twice.
       ends.Near(q, [&](std::size_t item) {
         const auto [c, e] = endItems[item];
-        if (c >= i || glue.kind != Glue::kNone) return;
+        if (c >= i || glue.kind != Glue::kUnglued) return;
         const Pt p = e == 0 ? cells_[c].path.front() : cells_[c].path.back();
         if (Distance(p, q) <= kTolerance) glue = {Glue::kWireEnd, c, static_cast<std::size_t>(e)};
       });
-      if (glue.kind != Glue::kNone) continue;
+      if (glue.kind != Glue::kUnglued) continue;
       segments.Near(q, [&](std::size_t item) {
         const Segment& s = segmentItems[item];
-        if (s.edge == i || glue.kind != Glue::kNone || NearEnd(s.edge, q, kTolerance)) return;
+        if (s.edge == i || glue.kind != Glue::kUnglued || NearEnd(s.edge, q, kTolerance)) return;
         if (DistanceToSegment(q, s.a, s.b) <= kTolerance) glue = {Glue::kWireSegment, s.edge, 0};
       });
     }
@@ -580,7 +580,7 @@ void PageReader::MatchLooseEnds() {
   for (Cell& cell : cells_) {
     if (!cell.candidate) continue;
     for (const EndGlue& glue : cell.ends) {
-      if (glue.kind == Glue::kNone) continue;
+      if (glue.kind == Glue::kUnglued) continue;
       cell.wire = true;
       if (glue.kind == Glue::kWireEnd || glue.kind == Glue::kWireSegment)
         cells_[glue.cell].wire = true;
@@ -702,9 +702,9 @@ void PageReader::AddShape(std::size_t index, std::vector<ShapeData>& into, NameC
   ShapeData shape;
   shape.sourceId = cell.id;
   shape.text = cell.text;
-  const std::string number = "." + std::to_string(counter.next++);
+  const std::string suffix = "." + std::to_string(counter.next++);
   if (cell.edge) {
-    shape.name = (cell.wire ? "Wire" : "Line") + number;
+    shape.name = (cell.wire ? "Wire" : "Line") + suffix;
     shape.oneD = true;
     shape.hasLine = true;
     shape.begin = {cell.path.front().x * kMmPerPx, cell.path.front().y * kMmPerPx};
@@ -712,12 +712,12 @@ void PageReader::AddShape(std::size_t index, std::vector<ShapeData>& into, NameC
     if (cell.wire) result.defaultSelection.push_back(shape.name);
   } else {
     if (cell.part) {
-      shape.name = cell.part->kind + number;
+      shape.name = cell.part->kind + suffix;
       result.defaultSelection.push_back(shape.name);
     } else if (cell.isText) {
-      shape.name = "Text" + number;
+      shape.name = "Text" + suffix;
     } else {
-      shape.name = (cell.style.HasToken("group") ? "Group" : "Shape") + number;
+      shape.name = (cell.style.HasToken("group") ? "Group" : "Shape") + suffix;
     }
     shape.hasBox = true;
     shape.at = {cell.bounds.x * kMmPerPx, cell.bounds.y * kMmPerPx};
@@ -780,7 +780,7 @@ void PageReader::Build(PageResult& result, NameCounter& counter) {
     if (!cell.wire || names_[i].empty()) continue;
     for (int end = 0; end < 2; ++end) {
       const EndGlue& glue = cell.ends[end];
-      if (glue.kind == Glue::kNone || names_[glue.cell].empty()) continue;
+      if (glue.kind == Glue::kUnglued || names_[glue.cell].empty()) continue;
       result.page.connects.push_back(
           {names_[i], end == 0 ? "BeginX" : "EndX", names_[glue.cell], toCell(glue)});
     }

@@ -85,7 +85,7 @@ std::int32_t Reader::Signed() {
 double Reader::F64() {
   const std::string_view part = Take(8);
   std::uint64_t bits = 0;
-  for (int i = 7; i >= 0; --i) bits = (bits << 8) | static_cast<std::uint8_t>(part[i]);
+  for (int i = 7; i >= 0; --i) bits = (bits << 8) | static_cast<std::uint8_t>(part[static_cast<std::size_t>(i)]);
   return std::bit_cast<double>(bits);
 }
 

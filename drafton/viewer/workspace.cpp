@@ -25,9 +25,9 @@ void IndexShapes(const std::vector<ShapeData>& data, const std::vector<ShapeImpl
 
 }  // namespace
 
-ShapeImpl* OpenDocument::ShapeById(std::uint32_t id) const {
-  if (id >= dataById.size() || dataById[id] == nullptr) return nullptr;
-  return &state->ShapeAt(id);
+ShapeImpl* OpenDocument::ShapeById(std::uint32_t shapeId) const {
+  if (shapeId >= dataById.size() || dataById[shapeId] == nullptr) return nullptr;
+  return &state->ShapeAt(shapeId);
 }
 
 void Workspace::AddObserver(WorkspaceObserver* observer) { observers_.push_back(observer); }

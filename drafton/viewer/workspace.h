@@ -36,7 +36,7 @@ struct OpenDocument {
 
   const std::string& Name() const { return state->Name(); }
   // The shape with this id, or nullptr when the document has none.
-  ShapeImpl* ShapeById(std::uint32_t id) const;
+  ShapeImpl* ShapeById(std::uint32_t shapeId) const;
   const ShapeData& DataOf(const ShapeImpl& shape) const { return *dataById[shape.Id()]; }
 };
 

@@ -50,16 +50,16 @@ TEST_F(PrepareRunTest, EachFailedCheckShowsItsMessageAndSavesNothing) {
   const CheckCase cases[] = {
       {"empty output path", [](TestRun& r, auto&) { r.ctx.Options.OutputPath = ""; }, a},
       {"output path is a folder",
-       [](TestRun& r, const fs::path& d) { r.ctx.Options.OutputPath = d.string(); }, a},
+       [](TestRun& r, const fs::path& dir) { r.ctx.Options.OutputPath = dir.string(); }, a},
       {"output probe comes before the drawing checks",
-       [](TestRun& r, const fs::path& d) {
-         r.ctx.Options.OutputPath = (d / "missing" / "out.net").string();
+       [](TestRun& r, const fs::path& dir) {
+         r.ctx.Options.OutputPath = (dir / "missing" / "out.net").string();
          r.app->CloseAll();
        },
        a},
       {"header of blanks", [](TestRun& r, auto&) { r.ctx.Options.HeaderPath = "   "; }, b},
       {"header is a folder",
-       [](TestRun& r, const fs::path& d) { r.ctx.Options.HeaderPath = d.string(); }, b},
+       [](TestRun& r, const fs::path& dir) { r.ctx.Options.HeaderPath = dir.string(); }, b},
       {"no document, nothing selected",
        [](TestRun& r, auto&) {
          r.app->SelectTopLevel({});
@@ -71,14 +71,14 @@ TEST_F(PrepareRunTest, EachFailedCheckShowsItsMessageAndSavesNothing) {
       {"one shape without members",
        [](TestRun& r, auto&) { r.app->SelectTopLevel({"Resistor.1"}); }, e},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
+  for (const auto& check : cases) {
+    SCOPED_TRACE(check.name);
     TestRun run;
     run.Open("driver/fixtures/circuit.drafton.json");
     run.ctx.Options.OutputPath = (dir_ / "out.net").string();
-    c.arrange(run, dir_);
+    check.arrange(run, dir_);
     // The file checks name the path they tried, quoted so that blanks show.
-    ShownMessage expected = c.expected;
+    ShownMessage expected = check.expected;
     if (expected == a) expected.detail = "\"" + run.ctx.Options.OutputPath + "\"";
     if (expected == b) expected.detail = "\"" + run.ctx.Options.HeaderPath + "\"";
     const StageOutcome stop = PrepareRun(run.ctx);

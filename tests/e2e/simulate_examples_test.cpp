@@ -124,7 +124,9 @@ TEST(SimulateExamples, LowPassPlotsDrawOneCurvePerProbePerPanel) {
   const auto out = svg.find("data-node=\"OUT\"");
   const auto points = svg.find("points=\"", out);
   const auto end = svg.find('"', points + 8);
-  EXPECT_EQ(std::count(svg.begin() + points, svg.begin() + end, ','), 121);
+  EXPECT_EQ(std::count(svg.begin() + static_cast<std::ptrdiff_t>(points),
+                       svg.begin() + static_cast<std::ptrdiff_t>(end), ','),
+            121);
 
   const sim::Results tran = sim::Simulate(netlist, sim::ParseAnalysis("tran 1u 10m"));
   const std::string transient = sim::SvgText(sim::PlotOf(tran, {"OUT"}, false));

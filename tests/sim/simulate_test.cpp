@@ -141,7 +141,7 @@ TEST(Simulate, RunsFromSeveralThreadsAreServedOneAtATime) {
       if (const Vector* out = results.Find("OUT", Quantity::kVoltage)) outs[i] = out->real[0];
     });
   for (auto& thread : threads) thread.join();
-  for (std::size_t i = 0; i < outs.size(); ++i) EXPECT_NEAR(outs[i], (i + 1) / 2.0, 1e-9);
+  for (std::size_t i = 0; i < outs.size(); ++i) EXPECT_NEAR(outs[i], static_cast<double>(i + 1) / 2.0, 1e-9);
 }
 
 TEST(Simulate, CancellingStopsALongRun) {

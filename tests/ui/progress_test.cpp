@@ -100,7 +100,7 @@ TEST_F(ProgressWindow, WithoutErrorCheckingTheMainLoopFillsTheBar) {
   ASSERT_EQ(watching.seen.size(), std::size(labels));
   for (std::size_t i = 0; i < std::size(labels); ++i) {
     EXPECT_EQ(watching.seen[i].label, labels[i]) << i;
-    EXPECT_NEAR(watching.seen[i].fraction, i / 8.0, 1e-4) << i;
+    EXPECT_NEAR(watching.seen[i].fraction, static_cast<double>(i) / 8.0, 1e-4) << i;
   }
 }
 
