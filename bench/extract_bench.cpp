@@ -21,7 +21,8 @@ class SilentMessages : public tw::MessageBox {
 
 // CollectShapes and ResolveNodes over a ladder of about state.range(0) shapes.
 void BM_CollectAndResolve(benchmark::State& state) {
-  const auto drawing = tw::bench::MakeLadder(tw::bench::SectionsForShapes(state.range(0)));
+  const auto drawing =
+      tw::bench::MakeLadder(tw::bench::SectionsForShapes(static_cast<int>(state.range(0))));
   SilentMessages messages;
   tw::ProgressWindow progress;
   std::int64_t shapes = 0;
@@ -69,8 +70,8 @@ BENCHMARK(BM_CollectAndResolve)
 // reader it falls back on (which builds a JSON tree first).
 template <drafton::DrawingData (*Read)(std::string_view, const std::string&)>
 void BM_Read(benchmark::State& state) {
-  const std::string text =
-      tw::bench::ToNativeJson(tw::bench::MakeLadder(tw::bench::SectionsForShapes(state.range(0))));
+  const std::string text = tw::bench::ToNativeJson(
+      tw::bench::MakeLadder(tw::bench::SectionsForShapes(static_cast<int>(state.range(0)))));
   for (auto _ : state) {
     auto drawing = Read(text, "ladder");
     benchmark::DoNotOptimize(drawing.pages.data());

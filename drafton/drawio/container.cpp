@@ -183,7 +183,7 @@ std::string InflateRaw(std::string_view data, std::size_t limit, const std::stri
   z_stream stream{};
   if (inflateInit2(&stream, -15) != Z_OK) throw DrawingError(where + ": cannot inflate the page");
   std::string out;
-  std::array<char, 64 * 1024> chunk{};
+  std::array<char, std::size_t{64} * 1024> chunk{};
   stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
   stream.avail_in = static_cast<uInt>(std::min<std::size_t>(data.size(), UINT32_MAX));
   int status = Z_OK;

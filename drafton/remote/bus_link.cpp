@@ -25,7 +25,7 @@ QByteArray Bytes(const std::string& text) {
 }  // namespace
 
 std::string ErrorText(const QDBusError& error) {
-  const std::string message = error.message().toStdString();
+  std::string message = error.message().toStdString();
   if (error.name() == QLatin1String(bus::kErrorName)) return message;
   if (error.name() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner"))
     return "Drafton is no longer running (" + message + ")";

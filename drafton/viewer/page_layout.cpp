@@ -116,7 +116,8 @@ class Builder {
     for (std::size_t k = 0; k < slotted.size(); ++k) {
       PlacedShape& placed = layout_.shapes[slotted[k]];
       const double x = left + static_cast<double>(k % columns) * kSlotWidth;
-      const double y = top + static_cast<double>(k / columns) * kSlotHeight;
+      const std::size_t row = k / columns;
+      const double y = top + static_cast<double>(row) * kSlotHeight;
       if (placed.data->oneD) {
         SetLine(placed, {x, y + kBoxHeight / 2}, {x + kBoxWidth, y + kBoxHeight / 2});
       } else {

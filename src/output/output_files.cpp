@@ -21,7 +21,7 @@ bool SameFile(const std::string& a, const std::string& b) {
 fs::path ReplacedFile(const std::string& path) {
   std::error_code ec;
   if (fs::is_symlink(path, ec)) {
-    const fs::path resolved = fs::weakly_canonical(path, ec);
+    fs::path resolved = fs::weakly_canonical(path, ec);
     if (!ec) return resolved;
   }
   return fs::path(path);
@@ -81,7 +81,7 @@ std::string WriteFileAtomically(const std::string& path, std::string_view bytes)
     fs::rename(temporary, target, ec);
     if (!ec) return {};
   }
-  const std::string reason = written ? ec.message() : ErrnoText(error);
+  std::string reason = written ? ec.message() : ErrnoText(error);
   fs::remove(temporary, ec);
   return reason;
 }

@@ -9,8 +9,11 @@ OperatingPoint OperatingPointOf(const Results& results) {
   for (const auto& vector : results.vectors) {
     if (vector.real.empty()) continue;
     Reading reading{vector.name, vector.real.front()};
-    if (vector.quantity == Quantity::kVoltage) point.voltages.push_back(std::move(reading));
-    if (vector.quantity == Quantity::kCurrent) point.currents.push_back(std::move(reading));
+    if (vector.quantity == Quantity::kVoltage) {
+      point.voltages.push_back(std::move(reading));
+    } else if (vector.quantity == Quantity::kCurrent) {
+      point.currents.push_back(std::move(reading));
+    }
   }
   return point;
 }

@@ -71,8 +71,9 @@ std::string Axis::TickLabel(double tick) const {
   static constexpr std::array<const char*, 9> kPrefixes{"f", "p", "n", "u", "m", "", "k", "M", "G"};
   const int exponent = static_cast<int>(std::lround(tick));
   const int group = std::clamp(exponent >= 0 ? exponent / 3 : (exponent - 2) / 3, -5, 3);
+  const int prefix = group + 5;  // 0 for "f"
   return NumberText(std::pow(10, exponent - 3 * group)) +
-         kPrefixes[static_cast<std::size_t>(group + 5)];
+         kPrefixes[static_cast<std::size_t>(prefix)];
 }
 
 PanelAxes LayOutAxes(const Plot& plot, const Panel& panel) {

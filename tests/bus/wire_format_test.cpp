@@ -11,7 +11,7 @@ ShapeRecord SampleShape() {
   ShapeRecord shape;
   shape.id = 70000;
   shape.name = "Résistor.1";
-  shape.text = std::string("R1\n10k\0x", 9);  // line feeds and NULs survive
+  shape.text = std::string("R1\n10k\0x\0", 9);  // line feeds and NULs survive
   shape.oneD = true;
   shape.connectsCount = -1;
   shape.memberCount = 3;

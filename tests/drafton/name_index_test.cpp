@@ -11,6 +11,7 @@ namespace {
 // Names are equal when they fold alike, ASCII or not; the index grows without losing any.
 TEST(NameIndex, FindsNamesInAnyLetterCase) {
   std::vector<std::string> names;
+  names.reserve(1002);
   for (int i = 0; i < 1000; ++i) names.push_back("Wire." + std::to_string(i));
   names.push_back("Ärm.Ω");
   names.push_back("Отвод");

@@ -30,6 +30,7 @@ class ResolveTerminals : public ::testing::Test {
   const Component& component(const std::string& name) { return *model().Components.Find(name); }
   std::vector<std::int32_t> numbers(const std::vector<std::string>& shapes) {
     std::vector<std::int32_t> result;
+    result.reserve(shapes.size());
     for (const auto& shape : shapes) result.push_back(NumberOf(model(), shape));
     return result;
   }

@@ -1,5 +1,7 @@
 #include "ui_fixture.h"
 
+#include <utility>
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QFile>
@@ -18,20 +20,21 @@ void WhenModal(std::function<bool(QWidget*)> match, std::function<void(QWidget*)
   auto* timer = new QTimer(qApp);
   timer->setInterval(5);
   const QDeadlineTimer deadline(10000);
-  QObject::connect(timer, &QTimer::timeout, [timer, match, action, deadline] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal != nullptr && modal->isVisible() && match(modal)) {
-      timer->stop();
-      timer->deleteLater();
-      action(modal);
-      return;
-    }
-    if (!deadline.hasExpired()) return;
-    timer->stop();
-    timer->deleteLater();
-    ADD_FAILURE() << "the expected modal window did not show";
-    if (modal != nullptr) modal->hide();
-  });
+  QObject::connect(timer, &QTimer::timeout,
+                   [timer, match = std::move(match), action = std::move(action), deadline] {
+                     QWidget* modal = QApplication::activeModalWidget();
+                     if (modal != nullptr && modal->isVisible() && match(modal)) {
+                       timer->stop();
+                       timer->deleteLater();
+                       action(modal);
+                       return;
+                     }
+                     if (!deadline.hasExpired()) return;
+                     timer->stop();
+                     timer->deleteLater();
+                     ADD_FAILURE() << "the expected modal window did not show";
+                     if (modal != nullptr) modal->hide();
+                   });
   timer->start();
 }
 
