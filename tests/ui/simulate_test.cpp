@@ -2,13 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QChart>
 #include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLineSeries>
 #include <QListWidget>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
+#include <QValueAxis>
+#include <cmath>
 
 #include "ui/plot_window.h"
 #include "ui/simulate_command.h"
@@ -111,14 +115,50 @@ TEST_F(Simulate, AcSweepAsksForTheRangeAndPlotsTheCheckedNodes) {
         plot = window;
     return plot != nullptr;
   }));
-  ASSERT_EQ(plot->Plot().panels.size(), 2u);  // magnitude and phase
-  for (const auto& panel : plot->Plot().panels) {
-    ASSERT_EQ(panel.curves.size(), 1u);
-    EXPECT_EQ(panel.curves[0].label, "OUT");
-    EXPECT_EQ(panel.curves[0].x.size(), 51u);
+  // Magnitude and phase, each with the one checked node over 51 frequencies.
+  const QList<QChart*> charts = plot->Charts();
+  ASSERT_EQ(charts.size(), 2);
+  for (QChart* chart : charts) {
+    ASSERT_EQ(chart->series().size(), 1);
+    auto* series = qobject_cast<QLineSeries*>(chart->series().front());
+    ASSERT_NE(series, nullptr);
+    EXPECT_EQ(series->name(), "OUT");
+    EXPECT_EQ(series->count(), 51);
   }
+  EXPECT_EQ(charts[0]->axes(Qt::Vertical).front()->titleText(), "magnitude (dB)");
+  EXPECT_EQ(charts[1]->axes(Qt::Vertical).front()->titleText(), "phase (deg)");
+  EXPECT_EQ(charts[0]->axes(Qt::Horizontal).front()->type(), QAbstractAxis::AxisTypeLogValue);
   EXPECT_FALSE(plot->grab().isNull());
   plot->close();
+}
+
+TEST(PlotWindow, TransientVoltagesOverTimeOnALinearAxis) {
+  sim::Plot plot{"time (s)", false, {{"voltage (V)", {}}}};
+  plot.panels[0].curves = {{"IN", {0, 1e-3, 2e-3}, {0, 1, 1}},
+                           {"OUT", {0, 1e-3, 2e-3}, {0, 0.6, 0.9}}};
+  PlotWindow window(plot, "Transient");
+  ASSERT_EQ(window.Charts().size(), 1);
+  QChart* chart = window.Charts().front();
+  ASSERT_EQ(chart->series().size(), 2);
+  EXPECT_EQ(chart->series()[0]->name(), "IN");
+  EXPECT_EQ(chart->series()[1]->name(), "OUT");
+  EXPECT_EQ(qobject_cast<QLineSeries*>(chart->series()[1])->at(2), QPointF(2e-3, 0.9));
+  auto* time = qobject_cast<QValueAxis*>(chart->axes(Qt::Horizontal).front());
+  ASSERT_NE(time, nullptr);
+  EXPECT_EQ(time->titleText(), "time (s)");
+  EXPECT_LE(time->min(), 0);
+  EXPECT_GE(time->max(), 2e-3);
+}
+
+// A logarithmic axis cannot place a frequency of zero, and a series cannot leave a gap:
+// such points are left out rather than drawn at a wrong place.
+TEST(PlotWindow, LeavesOutPointsTheAxesCannotShow) {
+  sim::Plot plot{"frequency (Hz)", true, {{"magnitude (dB)", {}}}};
+  plot.panels[0].curves = {{"OUT", {0, 10, 100, 1000}, {0, -1, std::nan(""), -20}}};
+  PlotWindow window(plot, "AC sweep");
+  auto* series = qobject_cast<QLineSeries*>(window.Charts().front()->series().front());
+  ASSERT_NE(series, nullptr);
+  EXPECT_EQ(series->points(), (QList<QPointF>{{10, -1}, {1000, -20}}));
 }
 
 TEST_F(Simulate, CancelStopsALongTransientWithoutAMessage) {
