@@ -157,7 +157,8 @@ int RunCli(const std::vector<std::string>& args, CliEnvironment& env) {
     return UsageError(env, std::string(error.what()) + "\nRun with --help for more information.");
   }
 
-  if (auto problem = CheckSimulateOptions(simulate)) return UsageError(env, *problem);
+  if (auto problem = CheckSimulateOptions(simulate, StringTable()))
+    return UsageError(env, *problem);
 
   std::optional<long long> epoch;
   if (env.sourceDateEpoch) {
@@ -197,8 +198,7 @@ int RunCli(const std::vector<std::string>& args, CliEnvironment& env) {
   const StageOutcome stop = GenerateNetlist(ctx);
   if (stop) return ExitStatusOf(stop->kind);
   if (o.verbose) ReportWritten(env, ctx.Options.OutputPath);
-  if (!simulate.analysis.empty())
-    return RunSimulation(simulate, ctx.Options.OutputPath, o.prefix, env);
+  if (!simulate.analysis.empty()) return RunSimulation(simulate, ctx, env);
   if (env.endWhenWritten) EndProcess(env, kExitWritten);
   return kExitWritten;
 }

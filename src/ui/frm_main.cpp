@@ -16,6 +16,7 @@
 #include "ui/dialog_fonts.h"
 #include "ui/dialog_settings.h"
 #include "ui/help.h"
+#include "ui/simulate_captions.h"
 #include "ui/simulate_command.h"
 #include "ui/twips.h"
 
@@ -169,15 +170,15 @@ class WithoutCompletion : public RunUi {
 FrmMain::~FrmMain() = default;
 
 void FrmMain::BuildSimulateButton() {
-  auto* simulate =
-      Make<QPushButton>(this, "cmdSimulate", 1785, 4800, 1155, 375, QStringLiteral("&Simulate"));
+  const std::string& captions = ctx_.Table.Get(text_id::kSimulateCaptions);
+  auto* simulate = Make<QPushButton>(this, "cmdSimulate", 1785, 4800, 1155, 375,
+                                     Caption(captions, kSimulateButton));
   auto* menu = new QMenu(simulate);
   menu->setObjectName(QStringLiteral("mnuSimulate"));
-  menu->addAction(QStringLiteral("&Operating point"), this,
+  menu->addAction(Caption(captions, kMenuOperatingPoint), this,
                   [this] { Simulate(sim::AnalysisKind::kOp); });
-  menu->addAction(QStringLiteral("&AC sweep..."), this,
-                  [this] { Simulate(sim::AnalysisKind::kAc); });
-  menu->addAction(QStringLiteral("&Transient..."), this,
+  menu->addAction(Caption(captions, kMenuAc), this, [this] { Simulate(sim::AnalysisKind::kAc); });
+  menu->addAction(Caption(captions, kMenuTransient), this,
                   [this] { Simulate(sim::AnalysisKind::kTran); });
   simulate->setMenu(menu);
 }

@@ -32,7 +32,7 @@ class SimulateCommand : public QObject {
  private:
   void Finished(const SimulationJob::Outcome& outcome, const sim::Analysis& analysis,
                 const std::vector<std::string>& probes);
-  void Fail(const std::string& message);
+  void Fail(const sim::SimulationError& error);
 
   RunContext& ctx_;
   DrawingLabels* labels_;

@@ -87,7 +87,9 @@ TEST_F(Simulate, AFailedSimulationSaysWhyAndKeepsTheDialog) {
   program_->MainDialog()->Simulate(sim::AnalysisKind::kOp);
   ASSERT_TRUE(WaitFor([&] { return !messages_.shown.empty(); }));
   EXPECT_EQ(messages_.shown.front().prompt,
-            "The simulation failed at element \"Q_Q9\": could not find a valid modelname.");
+            "The simulation failed. ngspice's reason, after the element, node or netlist line it "
+            "blames:");
+  EXPECT_EQ(messages_.shown.front().detail, "\"Q_Q9\": could not find a valid modelname.");
   EXPECT_THAT(labels_.shown, IsEmpty());
   EXPECT_EQ(ended_, 0);
 }
