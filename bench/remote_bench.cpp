@@ -12,15 +12,14 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
-
 #include <sstream>
+
 #include "bus_labels.h"
 #include "drafton/inprocess_host.h"
 #include "drafton/remote/bus_host.h"
 #include "drafton/remote/bus_names.h"
 #include "driver/netlist_main.h"
 #include "ladder.h"
-#include "driver/netlist_main.h"
 #include "sim/operating_point.h"
 #include "ui/drawing_readings.h"
 
