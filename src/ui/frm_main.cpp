@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "driver/netlist_main.h"
+#include "run/highlight.h"
 #include "ui/dialog_fonts.h"
 #include "ui/dialog_settings.h"
 #include "ui/help.h"
@@ -188,13 +189,19 @@ void FrmMain::Simulate(sim::AnalysisKind kind) {
   running_ = true;
   simulate_->ClearLabels();
   CopyFieldsToOptions();
+  // The run's end leaves its highlights as the selection; a run that passed gives the user
+  // back the circuit it ran on, so that the next Simulate needs no new selection. A failed
+  // run's highlights stay: they point at the fault.
+  const std::vector<std::string> selection = SelectedShapeNames(ctx_);
   RunUi* programUi = ctx_.Services.Ui;
   WithoutCompletion ui(*programUi);
   ctx_.Services.Ui = &ui;
   const StageOutcome stop = GenerateNetlist(ctx_);
   ctx_.Services.Ui = programUi;
   running_ = false;
-  if (!stop) simulate_->Run(kind);
+  if (stop) return;
+  if (!selection.empty()) HighlightShapes(ctx_, selection);
+  simulate_->Run(kind);
 }
 
 void FrmMain::LoadSettings() {

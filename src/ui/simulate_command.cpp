@@ -33,6 +33,22 @@ std::optional<std::string> ReadNetlist(const std::string& path) {
 
 }  // namespace
 
+std::vector<std::string> SelectedShapeNames(const RunContext& ctx) {
+  std::vector<std::string> names;
+  if (!ctx.HostApp) return names;
+  try {
+    const auto window = ctx.HostApp->ActiveWindow();
+    const auto selection = window ? window->Selection() : nullptr;
+    if (!selection) return names;
+    const int count = selection->Count();
+    for (int i = 1; i <= count; ++i)
+      if (const auto shape = selection->Item(i)) names.push_back(shape->Name());
+  } catch (const host::HostError&) {
+    names.clear();  // the run that follows reports the host's failure
+  }
+  return names;
+}
+
 SimulateCommand::SimulateCommand(RunContext& ctx, DrawingLabels* labels, QWidget* owner)
     : ctx_(ctx), labels_(labels), owner_(owner) {}
 

@@ -56,12 +56,36 @@ TEST_F(Simulate, OperatingPointPutsVoltagesOnWiresAndCurrentsOnElements) {
   EXPECT_EQ(texts["1.667 mA"], 2);   // both resistors
   EXPECT_EQ(texts["-1.667 mA"], 1);  // the source
 
-  // Simulating again (the run's end leaves its highlight as the selection, as OK does)
+  // The circuit stays selected, so that Simulating again needs no new selection; that
   // takes the earlier readings off first.
-  drawing_->SelectAllTopLevel();
+  const std::vector<std::string> circuit = drawing_->SelectedNames();
   dialog.Simulate(sim::AnalysisKind::kOp);
   ASSERT_TRUE(WaitFor([&] { return labels_.shown.size() == 2; }));
+  EXPECT_THAT(messages_.shown, IsEmpty());
   EXPECT_GE(labels_.cleared, 1);
+  EXPECT_EQ(labels_.shown[1], labels_.shown[0]);
+  EXPECT_EQ(drawing_->SelectedNames(), circuit);
+}
+
+// A run that stops leaves its highlight as the selection, since it points at the fault; the
+// next Simulate then runs on what the user selects.
+TEST_F(Simulate, AFailedRunKeepsItsHighlight) {
+  StartOn("divider");
+  SetFieldText("txtFileName", WorkPath("divider.net"));
+  ASSERT_TRUE(drawing_->SelectTopLevel(
+      {"DC source.3", "Resistor.4", "Resistor.6", "Ground.7", "Wire.5", "Wire.8", "Wire.9"}));
+  FrmMain& dialog = *program_->MainDialog();
+  dialog.Simulate(sim::AnalysisKind::kOp);
+  ASSERT_EQ(messages_.shown.size(), 1u);
+  EXPECT_EQ(messages_.shown[0].prompt, "The highlighted shapes are not glued correctly.");
+  EXPECT_EQ(drawing_->SelectedNames(), std::vector<std::string>{"Wire.10"});
+  EXPECT_FALSE(dialog.Simulation().Busy());
+  EXPECT_THAT(labels_.shown, IsEmpty());
+
+  drawing_->SelectAllTopLevel();
+  dialog.Simulate(sim::AnalysisKind::kOp);
+  ASSERT_TRUE(WaitFor([&] { return !labels_.shown.empty(); }));
+  EXPECT_EQ(drawing_->SelectedNames().size(), 8u);
 }
 
 TEST_F(Simulate, PotentiometerShowsBothHalvesOnItsShape) {
