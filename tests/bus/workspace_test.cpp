@@ -32,6 +32,9 @@ class RecordingObserver : public WorkspaceObserver {
   void ActiveWindowChanged(ObjectId window) override {
     events.push_back("window " + std::to_string(window));
   }
+  void AnnotationsChanged(OpenDocument& doc) override {
+    events.push_back("annotations " + std::to_string(doc.annotations.size()));
+  }
   std::vector<std::string> events;
 };
 
@@ -126,6 +129,27 @@ TEST_F(ModelWorkspace, UnreadableFileThrowsAndOpensNothing) {
                DrawingError);
   EXPECT_THAT(workspace.Documents(), IsEmpty());
   EXPECT_EQ(workspace.ActiveWindow(), kNoWindow);
+}
+
+// Readings hold until the drawing changes: its reload, or its close, takes them away.
+TEST(WorkspaceReload, ReloadAndCloseClearTheAnnotations) {
+  Workspace workspace;
+  RecordingObserver observer;
+  workspace.AddObserver(&observer);
+  OpenDocument& first = OpenFile(workspace, kViewerDrawing);
+  const std::uint32_t resistor = ShapeNamed(first, "Resistor.2").Id();
+  workspace.Annotate(first, {{resistor, "3.333 V"}});
+  observer.events.clear();
+
+  OpenDocument& reloaded = ReloadFile(workspace, first);
+  EXPECT_THAT(reloaded.annotations, IsEmpty());
+  ASSERT_FALSE(observer.events.empty());
+  EXPECT_EQ(observer.events.front(), "annotations 0");  // before the old window goes
+
+  workspace.Annotate(reloaded, {{resistor, "5 V"}});
+  observer.events.clear();
+  workspace.Close(reloaded.id);
+  EXPECT_THAT(observer.events, ElementsAre("annotations 0", "closing Viewer sample", "window 0"));
 }
 
 }  // namespace
