@@ -20,21 +20,25 @@ std::string ActiveDocumentName(const host::Application* app) {
 
 }  // namespace
 
+std::string ComposeNetlist(RunContext& ctx, std::string_view header) {
+  const std::string documentName = ActiveDocumentName(ctx.HostApp.get());
+  const NetlistInputs inputs{documentName, ctx.Services.Time->Now(), header};
+  const std::string charset = UserCtypeLocaleName();
+  const auto encode = [&charset](std::string_view text) { return EncodeForLocale(text, charset); };
+  return BuildNetlist(ctx.Model, OutputTexts::From(ctx.Table), inputs, encode);
+}
+
 void WriteNetlist(RunContext& ctx) {
   const RunOptions& options = ctx.Options;
   // Read whole before the netlist is written; naming the netlist itself gives no header.
   const std::string header = ReadHeaderText(options.HeaderPath, options.OutputPath);
-  std::string documentName;
+  std::string netlist;
   try {
-    documentName = ActiveDocumentName(ctx.HostApp.get());
+    netlist = ComposeNetlist(ctx, header);
   } catch (const host::HostError& error) {
     StopOnHostError(ctx, error.what());
     return;
   }
-  const NetlistInputs inputs{documentName, ctx.Services.Time->Now(), header};
-  const std::string charset = UserCtypeLocaleName();
-  const auto encode = [&charset](std::string_view text) { return EncodeForLocale(text, charset); };
-  const std::string netlist = BuildNetlist(ctx.Model, OutputTexts::From(ctx.Table), inputs, encode);
 
   const std::string failure = WriteFileAtomically(options.OutputPath, netlist);
   if (!failure.empty())
