@@ -22,6 +22,11 @@ bool BuildTerminalLists(RunContext& ctx);
 // Step 9: three-terminal resistors become two resistors; other resistors lose the slider.
 void SplitPotentiometers(RunContext& ctx);
 
+// Step 2 for one element, as written: every pair of pins at one point (quadratic in the
+// pins at a point), and in linear time with the same numbering and names.
+void JoinSharedPointsPairwise(KeyedCollection<ShortCCT>& shorts, const Component& element);
+void JoinSharedPointsByGroups(KeyedCollection<ShortCCT>& shorts, const Component& element);
+
 // Shows the error `textId`, two carriage returns and `detail`, and stops the run.
 void Fail(RunContext& ctx, int textId, const std::string& detail);
 
