@@ -30,7 +30,7 @@ const std::initializer_list<std::string_view> kShapeKeys = {
     "name", "text", "oneD", "cells", "connections", "shapes", "at", "size", "begin", "end"};
 const std::initializer_list<std::string_view> kConnectKeys = {"from", "fromCell", "to", "toCell"};
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quoted(std::string_view text) { return "\"" + json::Excerpt(text) + "\""; }
 
 std::string Describe(const Value& value) {
   switch (value.type()) {
