@@ -1,6 +1,5 @@
 #include "drafton/drawing_reader.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
@@ -14,6 +13,7 @@
 #include "drafton/cell_values.h"
 #include "drafton/json_text.h"
 #include "model/text.h"
+#include "output/bounded_file.h"
 
 namespace drafton {
 namespace {
@@ -370,20 +370,13 @@ std::string DefaultName(const std::filesystem::path& path) {
   return stem.empty() ? fileName : stem;
 }
 
-std::string SystemMessage(int error) { return std::generic_category().message(error); }
-
-std::string ReadWholeFile(const std::filesystem::path& path, const std::string& source) {
-  errno = 0;
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                       &std::fclose);
-  if (!file) throw DrawingError(source + ": cannot open: " + SystemMessage(errno));
-  std::string text;
-  char buffer[65536];
-  std::size_t count = 0;
-  while ((count = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) text.append(buffer, count);
-  if (std::ferror(file.get()))
-    throw DrawingError(source + ": cannot read: " + SystemMessage(errno));
-  return text;
+std::string ReadWholeFile(const std::filesystem::path& path, const std::string& source,
+                          std::uint64_t limit) {
+  try {
+    return tw::ReadBoundedFile(path.string(), limit);
+  } catch (const tw::FileReadError& error) {
+    throw DrawingError(source + ": " + error.what());
+  }
 }
 
 // Whatever goes wrong while reading surfaces as one DrawingError.
@@ -408,10 +401,13 @@ DrawingData ReadText(std::string_view text, const std::string& source,
 
 }  // namespace
 
-DrawingData ReadDrawingFile(const std::filesystem::path& path) {
+DrawingData ReadDrawingFile(const std::filesystem::path& path, std::uint64_t limit) {
   const std::string source = path.string();
-  return Guarded(source,
-                 [&] { return ReadText(ReadWholeFile(path, source), source, DefaultName(path)); });
+  DrawingData drawing = Guarded(source, [&] {
+    return ReadText(ReadWholeFile(path, source, limit), source, DefaultName(path));
+  });
+  drawing.filePath = source;
+  return drawing;
 }
 
 DrawingData ReadDrawingText(std::string_view text, const std::string& sourceName) {

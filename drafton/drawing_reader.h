@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "drafton/drawing.h"
+#include "output/bounded_file.h"
 
 namespace drafton {
 
@@ -16,8 +18,10 @@ class DrawingError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Reads a native drawing (*.drafton.json). The document's name defaults to the file name.
-DrawingData ReadDrawingFile(const std::filesystem::path& path);
+// Reads a native drawing (*.drafton.json) of at most `limit` bytes; only a regular file is
+// read. The document's name defaults to the file name; its file path is `path`.
+DrawingData ReadDrawingFile(const std::filesystem::path& path,
+                            std::uint64_t limit = tw::kDrawingByteLimit);
 
 // Reads native drawing text; `sourceName` names it in errors and is the default name.
 DrawingData ReadDrawingText(std::string_view text, const std::string& sourceName);

@@ -110,6 +110,7 @@ class DocumentImpl final : public tw::host::Document {
  public:
   explicit DocumentImpl(std::shared_ptr<DocState> doc) : doc_(std::move(doc)) {}
   std::string Name() const override { return doc_->Name(); }
+  std::string FullName() const override { return doc_->FilePath(); }
 
  private:
   std::shared_ptr<DocState> doc_;
@@ -230,9 +231,10 @@ void InProcessApplication::SetScreenupdating(bool on) {
   ++impl_->screenupdatingChanges;
 }
 
-std::shared_ptr<InProcessApplication> OpenDrawingFile(const std::string& path) {
+std::shared_ptr<InProcessApplication> OpenDrawingFile(const std::string& path,
+                                                      std::uint64_t limit) {
   auto app = std::make_shared<InProcessApplication>();
-  app->Open(ReadDrawingFile(path));
+  app->Open(ReadDrawingFile(path, limit));
   return app;
 }
 

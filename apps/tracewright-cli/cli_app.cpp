@@ -24,6 +24,8 @@ struct CliOptions {
   std::string page;
   std::vector<std::string> select;
   std::string onWarning;
+  std::uint64_t drawingLimitMib = kDrawingByteLimit >> 20;
+  std::uint64_t headerLimitMib = kHeaderByteLimit >> 20;
 };
 
 void DefineOptions(CLI::App& app, CliOptions& o) {
@@ -43,6 +45,12 @@ void DefineOptions(CLI::App& app, CliOptions& o) {
   app.add_option("--on-warning", o.onWarning,
                  "Answer to OK/Cancel questions; default: ask on a terminal, else continue")
       ->check(CLI::IsMember({"ask", "continue", "stop"}));
+  app.add_option("--max-drawing-mib", o.drawingLimitMib,
+                 "The largest drawing file read, in MiB (default 1024)")
+      ->check(CLI::Range(std::uint64_t{1}, std::uint64_t{1} << 24));
+  app.add_option("--max-header-mib", o.headerLimitMib,
+                 "The largest header file read, in MiB (default 64)")
+      ->check(CLI::Range(std::uint64_t{1}, std::uint64_t{1} << 24));
   app.set_version_flag("--version", std::string("tracewright-cli ") + TW_VERSION);
 }
 
@@ -111,7 +119,7 @@ int RunCli(const std::vector<std::string>& args, CliEnvironment& env) {
 
   std::shared_ptr<drafton::InProcessApplication> drawing;
   try {
-    drawing = drafton::OpenDrawingFile(o.drawing);
+    drawing = drafton::OpenDrawingFile(o.drawing, o.drawingLimitMib << 20);
   } catch (const drafton::DrawingError& error) {
     return UsageError(env, error.what());
   }
@@ -124,7 +132,9 @@ int RunCli(const std::vector<std::string>& args, CliEnvironment& env) {
 
   RunContext ctx;
   ctx.Services = {&messages, &progress, &ui, nullptr, &clock};
-  ctx.Options.OutputPath = o.output.empty() ? DefaultOutputPath(o.drawing) : o.output;
+  // An empty -o is the empty path, which the output check refuses.
+  ctx.Options.OutputPath = app.count("--output") ? o.output : DefaultOutputPath(o.drawing);
+  ctx.Options.HeaderByteLimit = o.headerLimitMib << 20;
   ctx.Options.HeaderPath = o.header;
   ctx.Options.UnnamedPrefix = o.prefix;
   ctx.Options.CheckErrors = o.noErrorChecking ? 0 : 1;

@@ -123,6 +123,10 @@ uint BusServer::ActiveDocument(QByteArray& name) {
   });
 }
 
+QByteArray BusServer::DocumentPath(uint doc) {
+  return Checked<QByteArray>([&] { return Bytes(DocumentOf(doc).path); });
+}
+
 uint BusServer::ActiveWindow(int& type) {
   return Checked<uint>([&] {
     const ObjectId window = workspace_.ActiveWindow();

@@ -31,7 +31,14 @@ std::string ComposeNetlist(RunContext& ctx, std::string_view header) {
 void WriteNetlist(RunContext& ctx) {
   const RunOptions& options = ctx.Options;
   // Read whole before the netlist is written; naming the netlist itself gives no header.
-  const std::string header = ReadHeaderText(options.HeaderPath, options.OutputPath);
+  std::string header;
+  try {
+    header = ReadHeaderText(options.HeaderPath, options.OutputPath, options.HeaderByteLimit);
+  } catch (const FileReadError& error) {
+    StopRun(ctx, ctx.Table.Get(text_id::kHeaderUnusable) + "\r\r" + options.HeaderPath + ": " +
+                     error.what());
+    return;
+  }
   std::string netlist;
   try {
     netlist = ComposeNetlist(ctx, header);
@@ -40,7 +47,7 @@ void WriteNetlist(RunContext& ctx) {
     return;
   }
 
-  const std::string failure = WriteFileAtomically(options.OutputPath, netlist);
+  const std::string failure = WriteOutputFile(options.OutputPath, netlist);
   if (!failure.empty())
     StopRun(ctx,
             ctx.Texts.Get(text_id::kWriteFailed) + "\r\r" + options.OutputPath + ": " + failure);

@@ -5,6 +5,7 @@
 
 #include "extract/collect_shapes.h"
 #include "extract/resolve_nodes.h"
+#include "output/bounded_file.h"
 #include "output/netlist_writer.h"
 #include "run/file_probe.h"
 
@@ -25,6 +26,22 @@ void FailInformation(RunContext& ctx, int promptId) {
 
 void FailError(RunContext& ctx, int promptId) {
   FailCheck(ctx, promptId, msg::kStop, text_id::kErrorTitle);
+}
+
+// The output must not replace the drawing or the header: false when it would, reported
+// with both paths.
+bool CheckOutputNeighbours(RunContext& ctx) {
+  const RunOptions& options = ctx.Options;
+  const auto document = ctx.HostApp->ActiveDocument();
+  const std::string drawing = document ? document->FullName() : std::string();
+  const auto refuse = [&](int textId, const std::string& other) {
+    StopRun(ctx, ctx.Table.Get(textId) + "\r\r" + options.OutputPath + "\r" + other);
+    return false;
+  };
+  if (IsSameFile(options.OutputPath, drawing)) return refuse(text_id::kOutputIsDrawing, drawing);
+  if (IsSameFile(options.OutputPath, options.HeaderPath))
+    return refuse(text_id::kOutputIsHeader, options.HeaderPath);
+  return true;
 }
 
 // The Drafton checks of PrepareRun; false when one failed and was reported.
@@ -110,8 +127,13 @@ void PrepareRun(RunContext& ctx) {
   if (!CanWriteFile(ctx.Options.OutputPath)) return FailInformation(ctx, text_id::kBadOutputPath);
   if (!ctx.Options.HeaderPath.empty() && !CanReadFile(ctx.Options.HeaderPath))
     return FailInformation(ctx, text_id::kHeaderNotFound);
+  if (!ctx.Options.HeaderPath.empty()) {
+    if (auto problem = CheckBoundedFile(ctx.Options.HeaderPath, ctx.Options.HeaderByteLimit))
+      return StopRun(ctx, ctx.Table.Get(text_id::kHeaderUnusable) + "\r\r" +
+                              ctx.Options.HeaderPath + ": " + *problem);
+  }
   try {
-    if (!CheckDrawingAndSelection(ctx)) return;
+    if (!CheckDrawingAndSelection(ctx) || !CheckOutputNeighbours(ctx)) return;
   } catch (const host::HostError& error) {
     StopOnHostError(ctx, error.what());
     return;

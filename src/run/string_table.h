@@ -68,6 +68,10 @@ inline constexpr int kFileFilter = 36;
 // Texts of this program beyond the original table.
 inline constexpr int kHostFailed = 37;
 inline constexpr int kWriteFailed = 38;
+// The output and its neighbouring files (read from the table, not loaded at start).
+inline constexpr int kOutputIsDrawing = 55;
+inline constexpr int kOutputIsHeader = 56;
+inline constexpr int kHeaderUnusable = 57;
 }  // namespace text_id
 
 // The texts fetched once when the main dialog loads (ids 1, 22 and 24 to 38).
