@@ -82,16 +82,6 @@ int CreateTemporary(const fs::path& folder, fs::path& temporary) {
   return -1;
 }
 
-// The file a path stands for: a symbolic link is replaced through, not itself.
-fs::path ReplacedFile(const std::string& path) {
-  std::error_code ec;
-  if (fs::is_symlink(path, ec)) {
-    const fs::path resolved = fs::weakly_canonical(path, ec);
-    if (!ec) return resolved;
-  }
-  return fs::path(path);
-}
-
 bool CannotCreateInFolder(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
 }  // namespace
@@ -116,7 +106,7 @@ std::string WriteOutputFile(const std::string& path, std::string_view bytes) {
   if (exists && S_ISDIR(existing.st_mode)) return ErrnoText(EISDIR);
   if (exists && !S_ISREG(existing.st_mode)) return WriteNonRegular(path, bytes);
 
-  const fs::path target = ReplacedFile(path);
+  const fs::path target(LinkedFile(path));  // a link is replaced through, not itself
   if (exists && existing.st_nlink > 1) return WriteInPlace(target, bytes);
   fs::path folder = target.parent_path();
   if (folder.empty()) folder = ".";

@@ -54,10 +54,15 @@ bool CanWriteFile(const std::string& path) {
     return false;  // a folder or a socket cannot take a netlist
   }
   if (errno != ENOENT) return false;
+  const fs::path file(LinkedFile(path));
+  return CanCreateIn(file.parent_path(), file.filename());
+}
+
+std::string LinkedFile(const std::string& path) {
   fs::path file(path);
   fs::path target;
   for (int hops = 0; hops < 40 && LinkTarget(file.string(), target); ++hops) file = target;
-  return CanCreateIn(file.parent_path(), file.filename());
+  return file.string();
 }
 
 bool CanReadFile(const std::string& path) {

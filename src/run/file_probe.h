@@ -14,6 +14,10 @@ bool CanWriteFile(const std::string& path);
 // True when `path` names a file that can be opened for reading. The open never blocks.
 bool CanReadFile(const std::string& path);
 
+// The file `path` names once symbolic links are followed (also a link to a missing file);
+// `path` itself when it is no link.
+std::string LinkedFile(const std::string& path);
+
 // True when both paths name one existing file, also through links or other names.
 bool IsSameFile(const std::string& a, const std::string& b);
 
