@@ -2,11 +2,12 @@
 
 #include <chrono>
 
+#include "drafton/drawing_reader.h"
 #include "drafton/inprocess_host.h"
+#include "driver/netlist_main.h"
 #include "extract/collect_shapes.h"
 #include "extract/resolve_nodes.h"
 #include "ladder.h"
-#include "run/netlist_main.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).coun
 
 class SilentMessages : public tw::MessageBox {
  public:
-  int Show(const std::string&, int, const std::string&) override { return tw::msg::kOk; }
+  tw::Answer Show(const tw::Message&) override { return tw::Answer::kOk; }
 };
 
 // CollectShapes and ResolveNodes over a ladder of about state.range(0) shapes.
@@ -38,19 +39,18 @@ void BM_CollectAndResolve(benchmark::State& state) {
     ctx->Options.UnnamedPrefix = "$N000";
     tw::LoadStrings(*ctx);
     ctx->HostApp = app;
-    ctx->State.ContinueRun = true;
     ctx->State.ShapeList = app->ActiveWindow()->Selection();
     ctx->State.ShapeCount = ctx->State.ShapeList->Count();
     shapes = ctx->State.ShapeCount;
     state.ResumeTiming();
 
     const auto start = Clock::now();
-    tw::CollectShapes(*ctx);
+    tw::StageOutcome stop = tw::CollectShapes(*ctx);
     const auto collected = Clock::now();
-    tw::ResolveNodes(*ctx);
+    if (!stop) stop = tw::ResolveNodes(*ctx);
     collectSeconds += Seconds(collected - start);
     resolveSeconds += Seconds(Clock::now() - collected);
-    if (!ctx->State.ContinueRun) state.SkipWithError("the ladder did not convert");
+    if (stop) state.SkipWithError("the ladder did not convert");
     benchmark::DoNotOptimize(ctx->Model.NodeMaps.Count());
   }
   state.counters["shapes"] = static_cast<double>(shapes);
@@ -108,19 +108,44 @@ void BM_ConnectsOnOnePoint(benchmark::State& state) {
     ctx->Options.CheckErrors = 0;
     tw::LoadStrings(*ctx);
     ctx->HostApp = app;
-    ctx->State.ContinueRun = true;
     ctx->State.ShapeList = app->ActiveWindow()->Selection();
     ctx->State.ShapeCount = ctx->State.ShapeList->Count();
     state.ResumeTiming();
 
-    tw::CollectShapes(*ctx);
-    tw::ResolveNodes(*ctx);
-    if (!ctx->State.ContinueRun) state.SkipWithError("the star did not convert");
+    tw::StageOutcome stop = tw::CollectShapes(*ctx);
+    if (!stop) stop = tw::ResolveNodes(*ctx);
+    if (stop) state.SkipWithError("the star did not convert");
     benchmark::DoNotOptimize(ctx->Model.NodeMaps.Count());
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_ConnectsOnOnePoint)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Reading a ladder's file text into the drawing model: the one-pass reader, and the strict
+// reader it falls back on (which builds a JSON tree first).
+template <drafton::DrawingData (*Read)(std::string_view, const std::string&)>
+void BM_Read(benchmark::State& state) {
+  const std::string text =
+      tw::bench::ToNativeJson(tw::bench::MakeLadder(tw::bench::SectionsForShapes(state.range(0))));
+  for (auto _ : state) {
+    auto drawing = Read(text, "ladder");
+    benchmark::DoNotOptimize(drawing.pages.data());
+    state.PauseTiming();  // freeing the model is not part of reading
+    drawing = {};
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_Read<drafton::ReadDrawingText>)
+    ->Name("BM_ReadFast")
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Read<drafton::ReadDrawingTextStrictly>)
+    ->Name("BM_ReadStrictly")
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

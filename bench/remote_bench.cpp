@@ -12,12 +12,16 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <sstream>
 
+#include "bus_labels.h"
 #include "drafton/inprocess_host.h"
 #include "drafton/remote/bus_host.h"
 #include "drafton/remote/bus_names.h"
+#include "driver/netlist_main.h"
 #include "ladder.h"
-#include "run/netlist_main.h"
+#include "sim/operating_point.h"
+#include "ui/drawing_readings.h"
 
 // A whole conversion (GenerateNetlist, error checking on, so the end pass changes the
 // selection of every shape) of a ladder drawing, in process and through a running viewer on
@@ -27,7 +31,7 @@ namespace {
 
 class SilentMessages : public tw::MessageBox {
  public:
-  int Show(const std::string&, int, const std::string&) override { return tw::msg::kOk; }
+  tw::Answer Show(const tw::Message&) override { return tw::Answer::kOk; }
 };
 
 class FixedClock : public tw::Clock {
@@ -39,6 +43,7 @@ struct Setup {
   QTemporaryDir dir;
   std::map<int, QString> files;  // by shape count
   std::map<int, drafton::DrawingData> drawings;
+  QString elementFile;  // a ladder of kElements elements
 };
 
 Setup* setup = nullptr;
@@ -55,9 +60,9 @@ void Convert(benchmark::State& state, const std::shared_ptr<tw::host::Applicatio
   tw::LoadStrings(ctx);
   ctx.HostApp = host;
   state.ResumeTiming();
-  tw::GenerateNetlist(ctx);
+  const tw::StageOutcome stop = tw::GenerateNetlist(ctx);
   state.PauseTiming();
-  if (!ctx.State.ContinueRun) state.SkipWithError("the ladder did not convert");
+  if (stop) state.SkipWithError("the ladder did not convert");
   state.counters["shapes"] = ctx.State.ShapeCount;
 }
 
@@ -73,10 +78,10 @@ void BM_ConvertInProcess(benchmark::State& state) {
 }
 
 // Opens (or activates) the ladder in the viewer and selects every shape again, untimed.
-std::shared_ptr<tw::host::Application> PrepareViewer(int shapes) {
+std::shared_ptr<tw::host::Application> PrepareViewerOn(const QString& file) {
   QDBusMessage open = QDBusMessage::createMethodCall(
       drafton::bus::kServiceName, drafton::bus::kObjectPath, drafton::bus::kInterface, "OpenFile");
-  open << setup->files.at(shapes);
+  open << file;
   QDBusConnection::sessionBus().call(open, QDBus::Block, 120'000);
   auto host = drafton::remote::MakeBusHostProvider()->GetRunning();
   if (!host) return nullptr;
@@ -92,6 +97,10 @@ std::shared_ptr<tw::host::Application> PrepareViewer(int shapes) {
   QThread::msleep(50);
   // A fresh attachment, so that nothing fetched above is reused by the run.
   return drafton::remote::MakeBusHostProvider()->GetRunning();
+}
+
+std::shared_ptr<tw::host::Application> PrepareViewer(int shapes) {
+  return PrepareViewerOn(setup->files.at(shapes));
 }
 
 void BM_ConvertThroughBus(benchmark::State& state) {
@@ -118,6 +127,53 @@ void BM_OneCallThroughBus(benchmark::State& state) {
 BENCHMARK(BM_OneCallThroughBus)->Unit(benchmark::kMicrosecond);
 
 constexpr int kSizes[] = {1000, 10000};
+
+// Elements per ladder section: a series and a shunt resistor, every fifth shunt a
+// potentiometer, which the netlist splits in two.
+constexpr double kElementsPerSection = 2.2;
+constexpr int kElements = 10000;
+
+// Simulate's operating point as the user meets it, from the drawing in the viewer to the
+// voltages beside its wires: the run through the bus, ngspice, and the readings sent back
+// as the viewer's annotations.
+void BM_OperatingPointThroughBus(benchmark::State& state) {
+  SilentMessages messages;
+  tw::ProgressWindow progress;
+  tw::RunUi ui;
+  FixedClock clock;
+  std::size_t labels = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const auto host = PrepareViewerOn(setup->elementFile);
+    if (!host) {
+      state.SkipWithError("no viewer on the bus");
+      break;
+    }
+    tw::RunContext ctx;
+    ctx.Services = {&messages, &progress, &ui, nullptr, &clock};
+    ctx.Options.OutputPath = QDir(setup->dir.path()).filePath("ladder.net").toStdString();
+    ctx.Options.UnnamedPrefix = "$N000";
+    tw::LoadStrings(ctx);
+    ctx.HostApp = host;
+    BusLabels sink;
+    sink.Attach(ctx);
+    state.ResumeTiming();
+    tw::GenerateNetlist(ctx);
+    std::ifstream in(ctx.Options.OutputPath, std::ios::binary);
+    std::ostringstream netlist;
+    netlist << in.rdbuf();
+    const auto point =
+        tw::sim::OperatingPointOf(tw::sim::Simulate(netlist.str(), tw::sim::ParseAnalysis("op")));
+    const auto shown = tw::ui::OperatingPointLabels(ctx.Model, point);
+    sink.Show(shown);
+    state.PauseTiming();
+    labels = shown.size();
+    sink.Clear();
+    state.ResumeTiming();
+  }
+  state.counters["labels"] = static_cast<double>(labels);
+}
+BENCHMARK(BM_OperatingPointThroughBus)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_ConvertInProcess)->Arg(kSizes[0])->Arg(kSizes[1])->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConvertThroughBus)->Arg(kSizes[0])->Arg(kSizes[1])->Unit(benchmark::kMillisecond);
@@ -151,6 +207,9 @@ int main(int argc, char** argv) {
     data.files[shapes] = file;
     data.drawings[shapes] = std::move(drawing);
   }
+  data.elementFile = QDir(data.dir.path()).filePath("ladder-elements.drafton.json");
+  std::ofstream(data.elementFile.toStdString(), std::ios::binary) << tw::bench::ToNativeJson(
+      tw::bench::MakeLadder(static_cast<int>(kElements / kElementsPerSection)));
   QProcess viewer;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   if (!environment.contains("QT_QPA_PLATFORM")) environment.insert("QT_QPA_PLATFORM", "offscreen");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <stdexcept>
 #include <string>
 #include <variant>
 #include <vector>
@@ -7,6 +8,13 @@
 // The stand-in's drawing model: documents with pages, shapes (with members), the glue
 // between shapes, and named cells. Plain data; the in-process host serves it.
 namespace drafton {
+
+// A drawing that cannot be read. what() names the file and the place in it, for example
+// "divider.drafton.json: /pages/0/connects/2/to: no shape named \"Wire.9\" on page \"Page-1\"".
+class DrawingError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 using CellValue = std::variant<double, std::string>;
 
@@ -31,13 +39,22 @@ struct ShapeData {
   Point at, size;
   bool hasLine = false;  // "begin" and "end" given (1-D geometry, mm)
   Point begin, end;
+  std::string sourceId;  // the cell id in the file it was read from (draw.io), else empty
 };
+
+// A shape's place on its page: its position in the page's shapes taken depth first, a group
+// before its members (the first top-level shape is 0).
+inline constexpr std::size_t kUnresolvedShape = static_cast<std::size_t>(-1);
 
 struct Connect {
   std::string from;
   std::string fromCell;
   std::string to;
   std::string toCell;
+  // The places of "from" and "to" when the reader resolved them; readers that leave them
+  // unresolved have the names looked up when the drawing opens.
+  std::size_t fromShape = kUnresolvedShape;
+  std::size_t toShape = kUnresolvedShape;
 };
 
 struct PageData {

@@ -7,13 +7,16 @@
 #include <new>
 #include <optional>
 #include <system_error>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 
 #include "drafton/cell_values.h"
+#include "drafton/fast_reader.h"
+#include "drafton/glue_check.h"
 #include "drafton/json_text.h"
 #include "model/text.h"
-#include "output/bounded_file.h"
+#include "run/bounded_file.h"
 
 namespace drafton {
 namespace {
@@ -67,6 +70,7 @@ struct PageNames {
   struct Entry {
     std::string path;
     bool topLevel;
+    std::size_t place;  // depth first, as Connect counts
   };
   std::string pageName;
   std::unordered_map<std::string, Entry> byFoldedName;
@@ -247,8 +251,8 @@ class ContentReader {
     OnlyKeys(object, path, kShapeKeys, "a shape");
     ShapeData shape;
     shape.name = RequiredText(object, path, "name");
-    const auto [it, added] =
-        names.byFoldedName.emplace(tw::FoldKey(shape.name), PageNames::Entry{path, topLevel});
+    const auto [it, added] = names.byFoldedName.emplace(
+        tw::FoldKey(shape.name), PageNames::Entry{path, topLevel, names.byFoldedName.size()});
     if (!added) {
       Fail(path + "/name", "the name " + Quoted(shape.name) + " is already used by the shape at " +
                                it->second.path + " (shape names on a page ignore letter case)");
@@ -322,11 +326,14 @@ class ContentReader {
     connect.fromCell = RequiredText(object, path, "fromCell");
     connect.to = RequiredText(object, path, "to");
     connect.toCell = RequiredText(object, path, "toCell");
-    for (const auto& [key, name] : {std::pair{"from", &connect.from}, {"to", &connect.to}}) {
-      if (!names.Find(*name)) {
+    for (const auto& [key, name, place] : {std::tuple{"from", &connect.from, &connect.fromShape},
+                                           {"to", &connect.to, &connect.toShape}}) {
+      const auto* entry = names.Find(*name);
+      if (!entry) {
         Fail(path + "/" + key,
              "no shape named " + Quoted(*name) + " on page " + Quoted(names.pageName));
       }
+      *place = entry->place;
     }
     return connect;
   }
@@ -373,7 +380,8 @@ std::string DefaultName(const std::filesystem::path& path) {
 std::string ReadWholeFile(const std::filesystem::path& path, const std::string& source,
                           std::uint64_t limit) {
   try {
-    return tw::ReadBoundedFile(path.string(), limit);
+    // Room for the fast reader's padding saves it a copy of the text.
+    return tw::ReadBoundedFile(path.string(), limit, kFastReadPadding);
   } catch (const tw::FileReadError& error) {
     throw DrawingError(source + ": " + error.what());
   }
@@ -393,25 +401,54 @@ DrawingData Guarded(const std::string& source, Body body) {
   }
 }
 
-DrawingData ReadText(std::string_view text, const std::string& source,
-                     const std::string& defaultName) {
+DrawingData ReadStrictly(std::string_view text, const std::string& source,
+                         const std::string& defaultName) {
   const json::Value root = json::Parse(text, source);
-  return ContentReader(source).Read(root, defaultName);
+  DrawingData drawing = ContentReader(source).Read(root, defaultName);
+  CheckGlueTargets(drawing, source);
+  return drawing;
+}
+
+// The fast reader takes nearly every drawing; whatever it does not take, the strict reader
+// reads, naming the fault and its place.
+DrawingData ReadText(std::string_view text, std::size_t capacity, const std::string& source,
+                     const std::string& defaultName) {
+  if (auto drawing = ReadDrawingFast(text, capacity, defaultName)) {
+    CheckGlueTargets(*drawing, source);
+    return std::move(*drawing);
+  }
+  return ReadStrictly(text, source, defaultName);
 }
 
 }  // namespace
 
 DrawingData ReadDrawingFile(const std::filesystem::path& path, std::uint64_t limit) {
+  return ReadDrawingFileBytes(ReadDrawingBytes(path, limit), path);
+}
+
+std::string ReadDrawingBytes(const std::filesystem::path& path, std::uint64_t limit) {
   const std::string source = path.string();
-  DrawingData drawing = Guarded(source, [&] {
-    return ReadText(ReadWholeFile(path, source, limit), source, DefaultName(path));
-  });
+  try {
+    return ReadWholeFile(path, source, limit);
+  } catch (const std::bad_alloc&) {
+    throw DrawingError(source + ": too large to read");
+  }
+}
+
+DrawingData ReadDrawingFileBytes(const std::string& bytes, const std::filesystem::path& path) {
+  const std::string source = path.string();
+  DrawingData drawing =
+      Guarded(source, [&] { return ReadText(bytes, bytes.capacity(), source, DefaultName(path)); });
   drawing.filePath = source;
   return drawing;
 }
 
 DrawingData ReadDrawingText(std::string_view text, const std::string& sourceName) {
-  return Guarded(sourceName, [&] { return ReadText(text, sourceName, sourceName); });
+  return Guarded(sourceName, [&] { return ReadText(text, text.size(), sourceName, sourceName); });
+}
+
+DrawingData ReadDrawingTextStrictly(std::string_view text, const std::string& sourceName) {
+  return Guarded(sourceName, [&] { return ReadStrictly(text, sourceName, sourceName); });
 }
 
 }  // namespace drafton

@@ -2,21 +2,13 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "drafton/drawing.h"
-#include "output/bounded_file.h"
+#include "run/bounded_file.h"
 
 namespace drafton {
-
-// A drawing that cannot be read. what() names the file and the place in it, for example
-// "divider.drafton.json: /pages/0/connects/2/to: no shape named \"Wire.9\" on page \"Page-1\"".
-class DrawingError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 // Reads a native drawing (*.drafton.json) of at most `limit` bytes; only a regular file is
 // read. The document's name defaults to the file name; its file path is `path`.
@@ -25,5 +17,16 @@ DrawingData ReadDrawingFile(const std::filesystem::path& path,
 
 // Reads native drawing text; `sourceName` names it in errors and is the default name.
 DrawingData ReadDrawingText(std::string_view text, const std::string& sourceName);
+
+// The same with the strict reader alone, which the others fall back on for its messages.
+DrawingData ReadDrawingTextStrictly(std::string_view text, const std::string& sourceName);
+
+// The whole drawing file at `path`, of either format (at most `limit` bytes, a regular
+// file), with room reserved behind it for the fast reader. Throws DrawingError naming it.
+std::string ReadDrawingBytes(const std::filesystem::path& path, std::uint64_t limit);
+
+// Reads a native drawing from the bytes ReadDrawingBytes gave for `path`: named and placed
+// as ReadDrawingFile would.
+DrawingData ReadDrawingFileBytes(const std::string& bytes, const std::filesystem::path& path);
 
 }  // namespace drafton

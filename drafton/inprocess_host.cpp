@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "drafton/drawing_reader.h"
+#include "drafton/drawio_reader.h"
 #include "drafton/inprocess_state.h"
 
 namespace drafton {
@@ -72,6 +73,7 @@ class WindowImpl final : public tw::host::Window {
   void Select(const tw::host::Shape& shape, int action) override {
     doc_->RequireOpen();
     ShapeImpl& own = Resolve(shape);
+    ++doc_->selectionCalls;
     if (action == kDeselect) {
       doc_->selection.Remove(&own);
     } else if (action == kSelect) {
@@ -84,6 +86,7 @@ class WindowImpl final : public tw::host::Window {
 
   void DeSelectAll() override {
     doc_->RequireOpen();
+    ++doc_->selectionCalls;
     doc_->selection.Clear();
   }
 
@@ -205,6 +208,11 @@ std::vector<std::string> InProcessApplication::SelectedNames() const {
   return names;
 }
 
+int InProcessApplication::SelectionCalls() const {
+  const DocState* doc = impl_->Active();
+  return doc ? doc->selectionCalls : 0;
+}
+
 int InProcessApplication::ScreenupdatingChanges() const { return impl_->screenupdatingChanges; }
 
 bool InProcessApplication::Screenupdating() const { return impl_->screenupdating; }
@@ -234,7 +242,7 @@ void InProcessApplication::SetScreenupdating(bool on) {
 std::shared_ptr<InProcessApplication> OpenDrawingFile(const std::string& path,
                                                       std::uint64_t limit) {
   auto app = std::make_shared<InProcessApplication>();
-  app->Open(ReadDrawingFile(path, limit));
+  app->Open(ReadAnyDrawingFile(path, limit));
   return app;
 }
 

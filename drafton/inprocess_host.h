@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "drafton/drawing.h"
-#include "output/bounded_file.h"
+#include "run/bounded_file.h"
 #include "run/host.h"
 
 namespace drafton {
@@ -36,6 +36,9 @@ class InProcessApplication : public tw::host::Application {
   void CloseAll();
   // Names of the selected shapes of the active window, in selection order.
   std::vector<std::string> SelectedNames() const;
+  // Number of Select and DeSelectAll calls on the active document's window: a run that
+  // changes the selection to point at shapes makes them.
+  int SelectionCalls() const;
   // Number of times Screenupdating was set, and its state now.
   int ScreenupdatingChanges() const;
   bool Screenupdating() const;

@@ -22,78 +22,51 @@ void CheckUnit(const std::string& unit) {
   }
 }
 
-// A cell is looked up when it is read, so a cell object names a cell that may not exist
-// (the target cell of a connect need not be listed among the shape's cells).
-class CellImpl final : public tw::host::Cell {
- public:
-  CellImpl(std::shared_ptr<DocState> doc, const ShapeImpl& shape, std::string name)
-      : doc_(std::move(doc)), shape_(shape), name_(std::move(name)) {}
-
-  std::string Name() const override { return name_; }
-
-  double Result(const std::string& unit) const override {
-    CheckUnit(unit);
-    const CellValue value = Value();
-    if (const double* number = std::get_if<double>(&value)) return *number;
-    const auto& text = std::get<std::string>(value);
-    if (const auto number = ParseCellNumber(text)) return *number;
-    throw HostError("the cell " + Quoted(name_) + " of the shape " + Quoted(shape_.Name()) +
-                    " holds the text " + Quoted(text) + ", which is not a number");
-  }
-
-  std::string ResultStr(const std::string& unit) const override {
-    CheckUnit(unit);
-    const CellValue value = Value();
-    if (const double* number = std::get_if<double>(&value)) return FormatCellNumber(*number);
-    return std::get<std::string>(value);
-  }
-
- private:
-  CellValue Value() const {
-    auto value = shape_.ValueOf(name_);
-    if (!value) NoSuchCell(shape_, name_);
-    return std::move(*value);
-  }
-
-  std::shared_ptr<DocState> doc_;  // keeps the shape alive
-  const ShapeImpl& shape_;
-  std::string name_;
-};
-
-class ConnectionImpl final : public tw::host::Connection {
- public:
-  ConnectionImpl(std::shared_ptr<DocState> doc, const ShapeImpl& target, const Glue& glue)
-      : doc_(std::move(doc)), target_(target), glue_(glue) {}
-
-  std::shared_ptr<tw::host::Shape> FromSheet() const override { return doc_->Handle(glue_.from); }
-  std::shared_ptr<tw::host::Cell> ToCell() const override {
-    return std::make_shared<CellImpl>(doc_, target_, *glue_.toCell);
-  }
-
- private:
-  std::shared_ptr<DocState> doc_;
-  const ShapeImpl& target_;
-  const Glue& glue_;
-};
-
-class ConnectListImpl final : public tw::host::ConnectList {
- public:
-  ConnectListImpl(std::shared_ptr<DocState> doc, const ShapeImpl& target)
-      : doc_(std::move(doc)), target_(target) {}
-
-  int Count() const override { return static_cast<int>(target_.fromConnects.size()); }
-  std::shared_ptr<tw::host::Connection> Item(int index) const override {
-    CheckIndex(index, target_.fromConnects.size());
-    return std::make_shared<ConnectionImpl>(
-        doc_, target_, target_.fromConnects[static_cast<std::size_t>(index) - 1]);
-  }
-
- private:
-  std::shared_ptr<DocState> doc_;
-  const ShapeImpl& target_;
-};
+// A handle that aliases the document, so it keeps it alive and costs no allocation. The
+// interface hands out non-const objects, but every operation on them is const.
+template <class Interface, class Impl>
+std::shared_ptr<Interface> Alias(const DocState& doc, const Impl* object) {
+  return {const_cast<DocState&>(doc).shared_from_this(), const_cast<Impl*>(object)};
+}
 
 }  // namespace
+
+double CellImpl::Result(const std::string& unit) const {
+  CheckUnit(unit);
+  const CellValue value = Value();
+  if (const double* number = std::get_if<double>(&value)) return *number;
+  const auto& text = std::get<std::string>(value);
+  if (const auto number = ParseCellNumber(text)) return *number;
+  throw HostError("the cell " + Quoted(*name_) + " of the shape " + Quoted(shape_.Name()) +
+                  " holds the text " + Quoted(text) + ", which is not a number");
+}
+
+std::string CellImpl::ResultStr(const std::string& unit) const {
+  CheckUnit(unit);
+  const CellValue value = Value();
+  if (const double* number = std::get_if<double>(&value)) return FormatCellNumber(*number);
+  return std::get<std::string>(value);
+}
+
+CellValue CellImpl::Value() const {
+  auto value = shape_.ValueOf(*name_);
+  if (!value) NoSuchCell(shape_, *name_);
+  return std::move(*value);
+}
+
+std::shared_ptr<tw::host::Shape> Glue::FromSheet() const { return from->Doc().Handle(from); }
+
+std::shared_ptr<tw::host::Cell> Glue::ToCell() const {
+  return Alias<tw::host::Cell>(from->Doc(), &cell_);
+}
+
+int ConnectListImpl::Count() const { return static_cast<int>(target_.fromConnects.size()); }
+
+std::shared_ptr<tw::host::Connection> ConnectListImpl::Item(int index) const {
+  CheckIndex(index, target_.fromConnects.size());
+  return Alias<tw::host::Connection>(target_.Doc(),
+                                     &target_.fromConnects[static_cast<std::size_t>(index) - 1]);
+}
 
 std::optional<CellValue> ShapeImpl::ValueOf(std::string_view cellName) const {
   // Shapes hold a handful of cells, so a scan beats keeping a map per shape.
@@ -118,7 +91,7 @@ std::shared_ptr<tw::host::Cell> ShapeImpl::Cells(const std::string& cellName) co
 }
 
 std::shared_ptr<tw::host::ConnectList> ShapeImpl::FromConnects() const {
-  return std::make_shared<ConnectListImpl>(doc_.shared_from_this(), *this);
+  return Alias<tw::host::ConnectList>(doc_, &connectList_);
 }
 
 std::shared_ptr<tw::host::ShapeList> ShapeImpl::Shapes() const {

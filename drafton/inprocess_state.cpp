@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "drafton/drawing_reader.h"
+#include "drafton/drawing.h"
 #include "model/text.h"
 
 namespace drafton::inprocess {
@@ -35,8 +35,8 @@ void CheckIndex(int index, std::size_t count) {
 }
 
 ShapeImpl* PageState::Find(std::string_view name) const {
-  const auto it = byFoldedName.find(tw::FoldKey(name));
-  return it == byFoldedName.end() ? nullptr : it->second;
+  const std::uint32_t place = byName.Find(name);
+  return place == NameIndex::kNone ? nullptr : byPlace[place];
 }
 
 void Selection::Add(ShapeImpl* shape) {
@@ -94,38 +94,53 @@ DocState::DocState(DrawingData drawing)
   for (std::size_t p = 0; p < pages_.size(); ++p) {
     PageState& page = pages_[p];
     page.data = &data_.pages[p];
+    const std::size_t shapeCount = CountShapes(page.data->shapes);
     page.topLevel.reserve(page.data->shapes.size());
+    page.byPlace.reserve(shapeCount);
+    page.byName.Reserve(shapeCount);
     for (const auto& shape : page.data->shapes)
       page.topLevel.push_back(AddShape(page, shape, true));
     // One pass over the glue gives every shape its counts and lists.
     for (std::size_t i = 0; i < page.data->connects.size(); ++i) {
       const Connect& connect = page.data->connects[i];
-      ShapeImpl* from = page.Find(connect.from);
-      ShapeImpl* to = page.Find(connect.to);
+      ShapeImpl* from = ShapeOf(page, connect.fromShape, connect.from);
+      ShapeImpl* to = ShapeOf(page, connect.toShape, connect.to);
       if (!from || !to) {
         throw DrawingError(Quoted(data_.name) + ": page " + Quoted(page.data->name) + ": connect " +
                            std::to_string(i + 1) + " names no shape " +
                            Quoted(from ? connect.to : connect.from));
       }
       ++from->connectsCount;
-      to->fromConnects.push_back({from, &connect.toCell});
+      to->fromConnects.emplace_back(from, *to, &connect.toCell);
     }
   }
   activePage_ = data_.activePage;
   for (const auto& name : data_.selection) {
     ShapeImpl* shape = ActivePage().Find(name);
-    if (!shape || !shape->TopLevel()) {
+    // Members may be selected too: draw.io drawings select symbols inside groups.
+    if (!shape) {
       throw DrawingError(Quoted(data_.name) + ": the selected shape " + Quoted(name) +
-                         " is not a top-level shape of page " + Quoted(ActivePage().data->name));
+                         " is not a shape of page " + Quoted(ActivePage().data->name));
     }
     selection.Add(shape);
   }
 }
 
+// The reader's place when it gave one that holds (the name is checked, in any letter case),
+// else the shape of that name.
+ShapeImpl* DocState::ShapeOf(const PageState& page, std::size_t place, const std::string& name) {
+  if (place < page.byPlace.size()) {
+    ShapeImpl* shape = page.byPlace[place];
+    if (shape->Data().name == name || page.byName.Find(name) == place) return shape;
+  }
+  return page.Find(name);
+}
+
 ShapeImpl* DocState::AddShape(PageState& page, const ShapeData& data, bool topLevel) {
   ShapeImpl& shape =
       shapes_.emplace_back(*this, page, data, static_cast<std::uint32_t>(shapes_.size()), topLevel);
-  page.byFoldedName.emplace(tw::FoldKey(data.name), &shape);
+  page.byName.Insert(data.name, static_cast<std::uint32_t>(page.byPlace.size()));
+  page.byPlace.push_back(&shape);
   shape.members.reserve(data.members.size());
   for (const auto& member : data.members) shape.members.push_back(AddShape(page, member, false));
   return &shape;

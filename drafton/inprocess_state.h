@@ -5,10 +5,10 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "drafton/drawing.h"
+#include "drafton/name_index.h"
 #include "run/host.h"
 
 // The state of an open drawing behind the in-process host. A document owns all of its
@@ -20,16 +20,67 @@ class DocState;
 struct PageState;
 class ShapeImpl;
 
-// One connect as its target sees it.
-struct Glue {
+// A cell of a shape, looked up when it is read: a cell object may name a cell the shape
+// does not have (the target cell of a connect need not be listed among the shape's cells).
+class CellImpl final : public tw::host::Cell {
+ public:
+  // A cell of a glue, whose name lives as long as the document.
+  CellImpl(const ShapeImpl& shape, const std::string* name) : shape_(shape), name_(name) {}
+  // A cell asked for by name; `keep` keeps the shape's document alive.
+  CellImpl(std::shared_ptr<DocState> keep, const ShapeImpl& shape, std::string name)
+      : keep_(std::move(keep)), shape_(shape), own_(std::move(name)), name_(&own_) {}
+  CellImpl(const CellImpl& other) = delete;
+  CellImpl(CellImpl&& other) noexcept
+      : keep_(std::move(other.keep_)),
+        shape_(other.shape_),
+        own_(std::move(other.own_)),
+        name_(other.name_ == &other.own_ ? &own_ : other.name_) {}
+
+  std::string Name() const override { return *name_; }
+  double Result(const std::string& unit) const override;
+  std::string ResultStr(const std::string& unit) const override;
+
+ private:
+  CellValue Value() const;
+
+  std::shared_ptr<DocState> keep_;
+  const ShapeImpl& shape_;
+  std::string own_;
+  const std::string* name_;
+};
+
+// One connect as its target sees it. The document owns it, so handing it out costs no
+// allocation.
+class Glue final : public tw::host::Connection {
+ public:
+  Glue(ShapeImpl* fromShape, ShapeImpl& target, const std::string* cellName)
+      : from(fromShape), toCell(cellName), cell_(target, cellName) {}
+
+  std::shared_ptr<tw::host::Shape> FromSheet() const override;
+  std::shared_ptr<tw::host::Cell> ToCell() const override;
+
   ShapeImpl* from;
   const std::string* toCell;
+
+ private:
+  CellImpl cell_;
+};
+
+// A shape's incoming connections, kept by the shape.
+class ConnectListImpl final : public tw::host::ConnectList {
+ public:
+  explicit ConnectListImpl(const ShapeImpl& target) : target_(target) {}
+  int Count() const override;
+  std::shared_ptr<tw::host::Connection> Item(int index) const override;
+
+ private:
+  const ShapeImpl& target_;
 };
 
 class ShapeImpl final : public tw::host::Shape {
  public:
   ShapeImpl(DocState& doc, PageState& page, const ShapeData& data, std::uint32_t id, bool topLevel)
-      : doc_(doc), page_(page), data_(data), id_(id), topLevel_(topLevel) {}
+      : connectList_(*this), doc_(doc), page_(page), data_(data), id_(id), topLevel_(topLevel) {}
   ShapeImpl(const ShapeImpl&) = delete;
   ShapeImpl& operator=(const ShapeImpl&) = delete;
 
@@ -45,6 +96,7 @@ class ShapeImpl final : public tw::host::Shape {
   // The value of a named or connection-point cell; nothing when the shape has no such cell.
   std::optional<CellValue> ValueOf(std::string_view cellName) const;
 
+  const ShapeData& Data() const { return data_; }
   DocState& Doc() const { return doc_; }
   PageState& Page() const { return page_; }
   std::uint32_t Id() const { return id_; }
@@ -56,6 +108,7 @@ class ShapeImpl final : public tw::host::Shape {
   int connectsCount = 0;
 
  private:
+  ConnectListImpl connectList_;
   DocState& doc_;
   PageState& page_;
   const ShapeData& data_;
@@ -65,8 +118,9 @@ class ShapeImpl final : public tw::host::Shape {
 
 struct PageState {
   const PageData* data = nullptr;
-  std::vector<ShapeImpl*> topLevel;                          // page order
-  std::unordered_map<std::string, ShapeImpl*> byFoldedName;  // every shape, members too
+  std::vector<ShapeImpl*> topLevel;  // page order
+  std::vector<ShapeImpl*> byPlace;   // every shape, members too, depth first
+  NameIndex byName;                  // places by name
 
   ShapeImpl* Find(std::string_view name) const;
 };
@@ -112,11 +166,13 @@ class DocState : public std::enable_shared_from_this<DocState> {
   void RequireOpen() const;
 
   Selection selection;
+  int selectionCalls = 0;  // Select and DeSelectAll through the Drafton interface
   int windowType = tw::host::Window::kDrawingWindow;
   bool open = true;
 
  private:
   ShapeImpl* AddShape(PageState& page, const ShapeData& data, bool topLevel);
+  static ShapeImpl* ShapeOf(const PageState& page, std::size_t place, const std::string& name);
 
   DrawingData data_;
   std::deque<ShapeImpl> shapes_;  // by id; a deque keeps their addresses

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "drafton/drawing_reader.h"
+#include "drafton/drawing.h"
 
 namespace drafton::json {
 namespace {

@@ -1,24 +1,27 @@
 // The whole run from drawing bytes to netlist bytes, in memory: read, open, select every
 // top-level shape when the drawing stores no selection, check, collect, resolve, compose.
-// Refusals are messages; an internal error (an exception a stage lets out) is a fault.
+// Refusals are stops with a message; an internal error (an exception a stage lets out) is
+// a fault.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "drafton/drawing_reader.h"
 #include "drafton/inprocess_host.h"
+#include "driver/netlist_main.h"
 #include "extract/collect_shapes.h"
 #include "extract/resolve_nodes.h"
 #include "output/netlist_writer.h"
-#include "run/netlist_main.h"
+#include "run/report.h"
 
 namespace {
 
 class AnswerOk : public tw::MessageBox {
  public:
-  int Show(const std::string&, int, const std::string&) override { return tw::msg::kOk; }
+  tw::Answer Show(const tw::Message&) override { return tw::Answer::kOk; }
 };
 
 class FixedMoment : public tw::Clock {
@@ -50,12 +53,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ctx.HostApp = app;
   tw::LoadStrings(ctx);
 
-  tw::PrepareRun(ctx);
+  // The stages as the driver runs them, but composing the netlist instead of writing it.
+  tw::StageOutcome stop = tw::PrepareRun(ctx);
+  std::string netlist;
   try {
-    if (ctx.State.ContinueRun) tw::CollectShapes(ctx);
-    if (ctx.State.ContinueRun) tw::ResolveNodes(ctx);
-    if (ctx.State.ContinueRun) tw::ComposeNetlist(ctx, "* header\r\n");
+    if (!stop) stop = tw::CollectShapes(ctx);
+    if (!stop) stop = tw::ResolveNodes(ctx);
+    if (!stop) stop = tw::ComposeNetlist(ctx, "* header\r\n", netlist);
   } catch (const tw::host::HostError&) {
+    return 0;  // the driver reports these as Drafton's failure
   }
+  // Every stop but a Cancel carries the message the driver would show.
+  if (stop && stop->kind != tw::StopKind::kCancelled && !stop->message) std::abort();
   return 0;
 }

@@ -1,3 +1,14 @@
 #include "drafton/viewer/viewer_app.h"
+#include "startup_options.h"
 
-int main(int argc, char** argv) { return drafton::viewer::RunViewer(argc, argv); }
+int main(int argc, char** argv) {
+  const tw::apps::ProgramInfo info{
+      QStringLiteral("drafton"),
+      QStringLiteral(TW_VERSION),
+      QStringLiteral("Shows Drafton drawings and serves them to Tracewright on the session bus."),
+      QStringLiteral("FILE"),
+      QStringLiteral("Drawings to open (*.drafton.json)."),
+      QStringLiteral("[FILE...]")};
+  if (const auto answered = tw::apps::AnswerCommandLine(argc, argv, info)) return *answered;
+  return drafton::viewer::RunViewer(argc, argv);
+}

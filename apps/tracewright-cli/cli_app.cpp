@@ -1,15 +1,23 @@
 #include "cli_app.h"
 
 #include <CLI/CLI.hpp>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 
+#include "cli_epoch.h"
+#include "cli_highlight.h"
 #include "cli_services.h"
+#include "cli_simulate.h"
 #include "drafton/drawing_reader.h"
+#include "drafton/drawio_reader.h"
 #include "drafton/inprocess_host.h"
-#include "run/draftonreg.h"
-#include "run/netlist_main.h"
+#include "drawio_names.h"
+#include "driver/draftonreg.h"
+#include "driver/netlist_main.h"
+#include "model/text.h"
 #include "run/regional_clock.h"
 
 namespace tw::cli {
@@ -24,12 +32,14 @@ struct CliOptions {
   std::string page;
   std::vector<std::string> select;
   std::string onWarning;
+  bool verbose = false;
   std::uint64_t drawingLimitMib = kDrawingByteLimit >> 20;
   std::uint64_t headerLimitMib = kHeaderByteLimit >> 20;
 };
 
 void DefineOptions(CLI::App& app, CliOptions& o) {
-  app.add_option("DRAWING", o.drawing, "The drawing to convert (*.drafton.json)")->required();
+  app.add_option("DRAWING", o.drawing, "The drawing to convert (*.drafton.json, *.drawio)")
+      ->required();
   app.add_option("-o,--output", o.output,
                  "The netlist file; default: the drawing's name with \".net\", here");
   app.add_option("--header", o.header, "A file whose text is copied into the netlist");
@@ -51,6 +61,7 @@ void DefineOptions(CLI::App& app, CliOptions& o) {
   app.add_option("--max-header-mib", o.headerLimitMib,
                  "The largest header file read, in MiB (default 64)")
       ->check(CLI::Range(std::uint64_t{1}, std::uint64_t{1} << 24));
+  app.add_flag("-v,--verbose", o.verbose, "Say where the netlist was written");
   app.set_version_flag("--version", std::string("tracewright-cli ") + TW_VERSION);
 }
 
@@ -62,7 +73,7 @@ WarningAnswer PolicyOf(const CliOptions& o, const CliEnvironment& env) {
 }
 
 int UsageError(CliEnvironment& env, const std::string& message) {
-  env.err << "tracewright-cli: " << message << '\n';
+  env.err << "tracewright-cli: " << PromptLines(message) << '\n';
   return kExitUsage;
 }
 
@@ -81,7 +92,49 @@ std::optional<std::string> ApplySelection(drafton::InProcessApplication& app, co
   return std::nullopt;
 }
 
+// Opens a drawing of any format; `cells` learns where its shapes came from in draw.io.
+std::shared_ptr<drafton::InProcessApplication> OpenWithSourceCells(const std::string& path,
+                                                                   std::uint64_t limit,
+                                                                   drafton::SourceCells& cells) {
+  drafton::DrawingData data = drafton::ReadAnyDrawingFile(path, limit);
+  cells = drafton::SourceCells(data);
+  auto app = std::make_shared<drafton::InProcessApplication>();
+  app->Open(std::move(data));
+  return app;
+}
+
+// The netlist is closed and in place; only the streams still hold anything.
+[[noreturn]] void EndProcess(CliEnvironment& env, int status) {
+  env.out.flush();
+  env.err.flush();
+  std::fflush(nullptr);
+  std::_Exit(status);
+}
+
+// "-v": where the netlist went, as an absolute path, with no control character reaching
+// the terminal.
+void ReportWritten(CliEnvironment& env, const std::string& outputPath) {
+  std::error_code failed;
+  std::string where = std::filesystem::absolute(outputPath, failed).lexically_normal().string();
+  if (failed) where = outputPath;
+  env.err << "tracewright-cli: " << StringTable().Get(text_id::kWrittenTo) << ' '
+          << VisibleText(where) << '\n';
+}
+
 }  // namespace
+
+int ExitStatusOf(StopKind kind) {
+  switch (kind) {
+    case StopKind::kFailedCheck:
+    case StopKind::kDrawingError:
+    case StopKind::kCancelled:
+    case StopKind::kHostFailure:
+    case StopKind::kWriteFailure:
+    case StopKind::kInternalError:
+      return kExitStopped;
+  }
+  return kExitStopped;
+}
 
 std::string DefaultOutputPath(const std::string& drawingPath) {
   constexpr std::string_view kNativeExtension = ".drafton.json";
@@ -98,6 +151,8 @@ int RunCli(const std::vector<std::string>& args, CliEnvironment& env) {
   CLI::App app("Converts a circuit drawing into a SPICE netlist.", "tracewright-cli");
   CliOptions o;
   DefineOptions(app, o);
+  SimulateOptions simulate;
+  DefineSimulateOptions(app, simulate);
   try {
     std::vector<std::string> reversed(args.rbegin(), args.rend() - 1);
     app.parse(reversed);
@@ -111,22 +166,27 @@ int RunCli(const std::vector<std::string>& args, CliEnvironment& env) {
     return UsageError(env, std::string(error.what()) + "\nRun with --help for more information.");
   }
 
+  if (auto problem = CheckSimulateOptions(simulate)) return UsageError(env, *problem);
+
   std::optional<long long> epoch;
   if (env.sourceDateEpoch) {
-    epoch = ParseEpochSeconds(*env.sourceDateEpoch);
-    if (!epoch) return UsageError(env, "SOURCE_DATE_EPOCH is not a whole number of seconds");
+    const EpochSetting setting = ReadSourceDateEpoch(*env.sourceDateEpoch);
+    if (!setting.seconds) return UsageError(env, setting.problem);
+    epoch = setting.seconds;
   }
 
   std::shared_ptr<drafton::InProcessApplication> drawing;
+  drafton::SourceCells sourceCells;
   try {
-    drawing = drafton::OpenDrawingFile(o.drawing, o.drawingLimitMib << 20);
+    drawing = OpenWithSourceCells(o.drawing, o.drawingLimitMib << 20, sourceCells);
   } catch (const drafton::DrawingError& error) {
     return UsageError(env, error.what());
   }
   if (auto problem = ApplySelection(*drawing, o)) return UsageError(env, *problem);
 
   TerminalProgress progress(env.err, env.errIsTerminal);
-  StderrMessageBox messages(env.in, env.err, PolicyOf(o, env), progress);
+  StderrMessageBox stderrMessages(env.in, env.err, PolicyOf(o, env), progress);
+  SourceCellMessages messages(stderrMessages, sourceCells);
   RunUi ui;
   RegionalClock clock(epoch);
 
@@ -139,12 +199,19 @@ int RunCli(const std::vector<std::string>& args, CliEnvironment& env) {
   ctx.Options.UnnamedPrefix = o.prefix;
   ctx.Options.CheckErrors = o.noErrorChecking ? 0 : 1;
 
+  HighlightListing listing(drawing, ctx.Table.Get(text_id::kNotGlued), &sourceCells);
+  stderrMessages.ListHighlights(&listing);
   HostRegistry registry;
   registry.Register(kDraftonProgId, std::make_shared<FixedHostProvider>(drawing));
   if (!Main(ctx, registry)) return kExitStopped;
   LoadStrings(ctx);
-  GenerateNetlist(ctx);
-  return ctx.State.ContinueRun ? kExitWritten : kExitStopped;
+  const StageOutcome stop = GenerateNetlist(ctx);
+  if (stop) return ExitStatusOf(stop->kind);
+  if (o.verbose) ReportWritten(env, ctx.Options.OutputPath);
+  if (!simulate.analysis.empty())
+    return RunSimulation(simulate, ctx.Options.OutputPath, o.prefix, env);
+  if (env.endWhenWritten) EndProcess(env, kExitWritten);
+  return kExitWritten;
 }
 
 }  // namespace tw::cli

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "run/report.h"
+
 namespace tw::cli {
 
 inline constexpr int kExitWritten = 0;
@@ -19,7 +21,14 @@ struct CliEnvironment {
   bool inIsTerminal = false;
   bool errIsTerminal = false;
   std::optional<std::string> sourceDateEpoch;
+  // Once the netlist is written, end the process there without freeing the drawing and the
+  // model: for a large drawing that teardown is a noticeable part of the run.
+  bool endWhenWritten = false;
 };
+
+// The exit status of a run that stopped: every kind is "the run stopped" (1); bad usage
+// and unreadable drawings (2) are found before a run starts.
+int ExitStatusOf(StopKind kind);
 
 // Runs the batch conversion; args[0] is the program name. Returns the exit status.
 int RunCli(const std::vector<std::string>& args, CliEnvironment& env);

@@ -4,6 +4,9 @@
 #include <cctype>
 #include <iostream>
 
+#include "cli_highlight.h"
+#include "model/text.h"
+
 namespace tw::cli {
 
 void TerminalProgress::SetLabel(const std::string& text) {
@@ -21,35 +24,43 @@ void TerminalProgress::ClearLine() {
 }
 
 std::string PromptLines(const std::string& prompt) {
-  std::string lines = prompt;
-  for (char& c : lines)
-    if (c == '\r') c = '\n';
-  return lines;
+  std::string lines;
+  for (std::size_t start = 0;;) {
+    const auto end = prompt.find_first_of("\r\n", start);
+    lines += VisibleText(std::string_view(prompt).substr(start, end - start));
+    if (end == std::string::npos) return lines;
+    lines += '\n';
+    start = end + 1;
+  }
 }
 
-int StderrMessageBox::Show(const std::string& prompt, int style, const std::string& title) {
+Answer StderrMessageBox::Show(const Message& message) {
   progress_.ClearLine();
-  err_ << title << ": " << PromptLines(prompt) << '\n' << std::flush;
-  if (style != msg::kOkCancel) return msg::kOk;
+  err_ << VisibleText(message.title) << ": " << PromptLines(message.prompt);
+  if (message.detail) err_ << "\n\n" << PromptLines(*message.detail);
+  err_ << '\n';
+  if (listing_ != nullptr) err_ << listing_->For(message);
+  err_ << std::flush;
+  if (message.style != MessageStyle::kOkCancel) return Answer::kOk;
   switch (policy_) {
     case WarningAnswer::kContinue:
-      return msg::kOk;
+      return Answer::kOk;
     case WarningAnswer::kStop:
-      return msg::kCancel;
+      return Answer::kCancel;
     case WarningAnswer::kAsk:
       return Ask();
   }
-  return msg::kCancel;
+  return Answer::kCancel;
 }
 
-int StderrMessageBox::Ask() {
+Answer StderrMessageBox::Ask() {
   for (;;) {
     err_ << "[O]K or [C]ancel? " << std::flush;
     std::string answer;
-    if (!std::getline(in_, answer)) return msg::kCancel;  // no answer: do not go on
+    if (!std::getline(in_, answer)) return Answer::kCancel;  // no answer: do not go on
     for (char& c : answer) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (answer == "o" || answer == "ok") return msg::kOk;
-    if (answer == "c" || answer == "cancel") return msg::kCancel;
+    if (answer == "o" || answer == "ok") return Answer::kOk;
+    if (answer == "c" || answer == "cancel") return Answer::kCancel;
   }
 }
 

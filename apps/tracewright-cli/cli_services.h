@@ -8,6 +8,8 @@
 
 namespace tw::cli {
 
+class HighlightListing;
+
 enum class WarningAnswer { kAsk, kContinue, kStop };
 
 // The percentage on standard error, rewritten in place; only when it is a terminal.
@@ -33,17 +35,21 @@ class StderrMessageBox : public MessageBox {
   StderrMessageBox(std::istream& in, std::ostream& err, WarningAnswer policy,
                    TerminalProgress& progress)
       : in_(in), err_(err), policy_(policy), progress_(progress) {}
-  int Show(const std::string& prompt, int style, const std::string& title) override;
+  Answer Show(const Message& message) override;
+  // Lists the highlighted shapes under each message that points at them.
+  void ListHighlights(HighlightListing* listing) { listing_ = listing; }
 
  private:
-  int Ask();
+  Answer Ask();
   std::istream& in_;
   std::ostream& err_;
   WarningAnswer policy_;
   TerminalProgress& progress_;
+  HighlightListing* listing_ = nullptr;
 };
 
-// Writes a prompt with its carriage returns and line feeds as line breaks.
+// Writes a prompt with its carriage returns and line feeds as line breaks and every other
+// control character made visible, so that no text of a drawing can steer the terminal.
 std::string PromptLines(const std::string& prompt);
 
 }  // namespace tw::cli

@@ -16,7 +16,12 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv, argv + argc);
   std::optional<std::string> epoch;
   if (const char* value = std::getenv("SOURCE_DATE_EPOCH")) epoch = value;
-  tw::cli::CliEnvironment env{
-      std::cin, std::cout, std::cerr, isatty(STDIN_FILENO) == 1, isatty(STDERR_FILENO) == 1, epoch};
+  tw::cli::CliEnvironment env{std::cin,
+                              std::cout,
+                              std::cerr,
+                              isatty(STDIN_FILENO) == 1,
+                              isatty(STDERR_FILENO) == 1,
+                              epoch,
+                              /*endWhenWritten=*/true};
   return tw::cli::RunCli(args, env);
 }

@@ -1,17 +1,29 @@
 #include <QApplication>
 #include <clocale>
 #include <cstdlib>
+#include <iostream>
 #include <optional>
 #include <string>
 
+#include "bus_labels.h"
 #include "drafton/remote/bus_host.h"
-#include "run/draftonreg.h"
+#include "driver/draftonreg.h"
 #include "run/regional_clock.h"
+#include "startup_options.h"
 #include "ui/dialog_program.h"
 #include "ui/help.h"
 #include "ui/settings_store.h"
 
 int main(int argc, char** argv) {
+  const tw::apps::ProgramInfo info{
+      QStringLiteral("tracewright"),
+      QStringLiteral(TW_VERSION),
+      QStringLiteral("Converts the circuit selected in the Drafton viewer into a SPICE netlist."),
+      {},
+      {},
+      {}};
+  if (const auto answered = tw::apps::AnswerCommandLine(argc, argv, info)) return *answered;
+
   QApplication app(argc, argv);
   // Qt takes the user's locale for everything; numbers in netlists never follow it.
   std::setlocale(LC_NUMERIC, "C");
@@ -29,7 +41,11 @@ int main(int argc, char** argv) {
   services.clock = &clock;
   services.helpFolders = tw::ui::HelpComponent::InstalledHelpFolders();
   services.endProgram = [] { QCoreApplication::quit(); };
+  services.startupEcho = &std::cerr;
+  BusLabels labels;
+  services.labels = &labels;
   tw::ui::DialogProgram program(std::move(services));
+  labels.Attach(program.Context());
 
   tw::HostRegistry registry;
   registry.Register(tw::kDraftonProgId, drafton::remote::MakeBusHostProvider());

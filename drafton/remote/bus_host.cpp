@@ -4,6 +4,8 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
+#include <QDir>
+#include <QStandardPaths>
 
 #include "drafton/remote/bus_names.h"
 #include "drafton/remote/remote_host.h"
@@ -14,10 +16,22 @@ namespace {
 // The bus waits for a started service to take its name; this bounds how long we wait.
 constexpr int kStartTimeoutMs = 30'000;
 
+// The folder of the user's own service files, which every session bus searches.
+std::string UserServiceFolder() {
+  const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  return QDir::toNativeSeparators(QDir(data).filePath(QStringLiteral("dbus-1/services")))
+      .toStdString();
+}
+
+tw::HostAbsence CannotStart(std::string detail) {
+  return {tw::HostAbsence::Kind::kCannotStart, UserServiceFolder(), std::move(detail)};
+}
+
 class BusHostProvider final : public tw::HostProvider {
  public:
   std::shared_ptr<tw::host::Application> GetRunning() override {
     QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) absence_ = {tw::HostAbsence::Kind::kNoSessionBus, {}, {}};
     if (!bus.isConnected() || !bus.interface()) return nullptr;
     const QDBusReply<QString> owner = bus.interface()->serviceOwner(bus::kServiceName);
     if (!owner.isValid() || owner.value().isEmpty()) return nullptr;
@@ -26,15 +40,38 @@ class BusHostProvider final : public tw::HostProvider {
 
   std::shared_ptr<tw::host::Application> Create() override {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) return nullptr;
+    if (!bus.isConnected()) {
+      absence_ = {tw::HostAbsence::Kind::kNoSessionBus, {}, {}};
+      return nullptr;
+    }
     QDBusMessage start =
         QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
                                        "org.freedesktop.DBus", "StartServiceByName");
     start << QString(bus::kServiceName) << 0u;
     const QDBusMessage reply = bus.call(start, QDBus::Block, kStartTimeoutMs);
-    if (reply.type() != QDBusMessage::ReplyMessage) return nullptr;
-    return GetRunning();
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+      absence_ = AbsenceOf(QDBusError(reply));
+      return nullptr;
+    }
+    auto app = GetRunning();
+    if (!app) absence_ = CannotStart("The viewer started but did not take its name on the bus.");
+    return app;
   }
+
+  tw::HostAbsence Absence() const override { return absence_; }
+
+ private:
+  // A bus without a service file for the name: Drafton is missing, unless the viewer is on
+  // PATH, when only the service file is.
+  static tw::HostAbsence AbsenceOf(const QDBusError& error) {
+    if (error.type() != QDBusError::ServiceUnknown) {
+      return CannotStart(error.message().toStdString());
+    }
+    if (QStandardPaths::findExecutable(QStringLiteral("drafton")).isEmpty()) return {};
+    return CannotStart({});
+  }
+
+  tw::HostAbsence absence_;
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "drafton/inprocess_host.h"
 #include "drafton/json_text.h"
 #include "drafton/remote/bus_names.h"
+#include "drafton/remote/wire_annotations.h"
 #include "drafton/viewer/shape_records.h"
 
 namespace drafton::viewer {
@@ -290,6 +291,40 @@ QByteArray BusServer::CellResultStr(uint doc, uint shape, const QByteArray& name
   return Checked<QByteArray>([&] {
     OpenDocument& open = DocumentOf(doc);
     return Bytes(ShapeOf(open, shape).Cells(name.toStdString())->ResultStr(unit.toStdString()));
+  });
+}
+
+void BusServer::SetAnnotations(uint doc, const QByteArray& annotations) {
+  Checked<int>([&] {
+    OpenDocument& open = DocumentOf(doc);
+    std::vector<wire::Annotation> list;
+    try {
+      list = wire::DecodeAnnotations(View(annotations));
+    } catch (const wire::WireError& error) {
+      throw HostError(std::string("the annotations cannot be read: ") + error.what());
+    }
+    std::vector<std::pair<std::uint32_t, std::string>> texts;
+    texts.reserve(list.size());
+    for (auto& annotation : list) texts.emplace_back(annotation.shape, std::move(annotation.text));
+    workspace_.Annotate(open, texts);
+    return 0;
+  });
+}
+
+void BusServer::ClearAnnotations(uint doc) {
+  Checked<int>([&] {
+    workspace_.ClearAnnotations(DocumentOf(doc));
+    return 0;
+  });
+}
+
+QByteArray BusServer::Annotations(uint doc) {
+  return Checked<QByteArray>([&] {
+    const OpenDocument& open = DocumentOf(doc);
+    std::vector<wire::Annotation> list;
+    for (std::uint32_t id = 0; id < open.annotations.size(); ++id)
+      if (!open.annotations[id].empty()) list.push_back({id, open.annotations[id]});
+    return Bytes(wire::EncodeAnnotations(list));
   });
 }
 

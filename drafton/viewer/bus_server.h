@@ -68,6 +68,13 @@ class BusServer : public QObject, protected QDBusContext {
   double CellResult(uint doc, uint shape, const QByteArray& name, const QByteArray& unit);
   QByteArray CellResultStr(uint doc, uint shape, const QByteArray& name, const QByteArray& unit);
 
+  // Texts beside shapes (drafton/remote/wire_annotations.h): each replaces its shape's
+  // text, an empty one removes it; all or none are applied. They stay until cleared.
+  void SetAnnotations(uint doc, const QByteArray& annotations);
+  void ClearAnnotations(uint doc);
+  // The document's annotations, in the order of the shapes' ids.
+  QByteArray Annotations(uint doc);
+
  private:
   template <typename Result, typename Answer>
   Result Checked(Answer answer);

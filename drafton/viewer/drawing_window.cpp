@@ -1,6 +1,7 @@
 #include "drafton/viewer/drawing_window.h"
 
 #include <QScrollArea>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -35,6 +36,10 @@ void DrawingWindow::SelectionChanged() {
   canvases_.at(doc_.state->ActivePageIndex())->SelectionChanged();
 }
 
+void DrawingWindow::AnnotationsChanged() {
+  for (PageCanvas* canvas : canvases_) canvas->update();
+}
+
 void DrawingWindow::ShowActivePage() {
   const int index = static_cast<int>(doc_.state->ActivePageIndex());
   if (tabs_->currentIndex() != index) tabs_->setCurrentIndex(index);
@@ -45,8 +50,22 @@ void DrawingWindow::ZoomBy(double factor) {
 }
 
 void DrawingWindow::FitPages() {
-  for (std::size_t p = 0; p < canvases_.size(); ++p)
-    canvases_[p]->FitInto(scrolls_[p]->maximumViewportSize());
+  // Only the front page's scroll area is laid out; the others will have its size.
+  const auto* front = qobject_cast<const QScrollArea*>(tabs_->currentWidget());
+  if (front == nullptr) return;
+  for (PageCanvas* canvas : canvases_) canvas->FitInto(front->maximumViewportSize());
+}
+
+QSize DrawingWindow::NaturalSize() const {
+  // Pixels per millimetre: a page of 150 mm opens 600 pixels wide.
+  constexpr double kOpenZoom = 4;
+  QSizeF largest;
+  for (const PageCanvas* canvas : canvases_) {
+    const Rect& extent = canvas->Layout().extent;
+    largest = largest.expandedTo(QSizeF(extent.w, extent.h) * kOpenZoom);
+  }
+  const int frame = scrolls_.empty() ? 0 : 2 * scrolls_.front()->frameWidth();
+  return largest.toSize() + QSize(frame, frame + tabs_->tabBar()->sizeHint().height());
 }
 
 // The window's size is known once it is shown: the pages are fitted to it then, once.

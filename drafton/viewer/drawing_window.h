@@ -22,11 +22,14 @@ class DrawingWindow : public QWidget {
   ObjectId DocumentId() const { return doc_.id; }
   OpenDocument& Document() const { return doc_; }
   void SelectionChanged();
+  void AnnotationsChanged();
   // Brings the document's active page to the front.
   void ShowActivePage();
   void ZoomBy(double factor);
   // Every page at the zoom that fits it into the window.
   void FitPages();
+  // The size that shows the largest page whole at a comfortable zoom, tabs included.
+  QSize NaturalSize() const;
   PageCanvas* Canvas(std::size_t page) const { return canvases_.at(page); }
 
  protected:

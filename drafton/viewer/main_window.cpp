@@ -1,6 +1,9 @@
 #include "drafton/viewer/main_window.h"
 
+#include <QFileSystemWatcher>
+
 #include <algorithm>
+#include <utility>
 
 #include <QAction>
 #include <QApplication>
@@ -12,11 +15,13 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 
 #include "drafton/drawing_reader.h"
 #include "drafton/viewer/drawing_window.h"
 #include "drafton/viewer/shape_data_window.h"
+#include "drafton/viewer/window_placement.h"
 
 namespace drafton::viewer {
 namespace {
@@ -55,6 +60,7 @@ MainWindow::~MainWindow() { workspace_.RemoveObserver(this); }
 void MainWindow::CreateMenus() {
   QMenu* file = menuBar()->addMenu(tr("&File"));
   file->addAction(tr("&Open..."), QKeySequence::Open, this, &MainWindow::ChooseFiles);
+  file->addAction(tr("&Reload"), QKeySequence::Refresh, this, &MainWindow::ReloadActive);
   file->addAction(tr("&Close"), QKeySequence::Close, this, &MainWindow::CloseActive);
   file->addSeparator();
   file->addAction(tr("&Quit"), QKeySequence::Quit, qApp, &QApplication::closeAllWindows);
@@ -75,7 +81,7 @@ void MainWindow::CreateMenus() {
   view->addAction(tr("&Fit to Window"), QKeySequence(Qt::CTRL | Qt::Key_0), this,
                   [this] { ZoomActive(0); });
   view->addSeparator();
-  view->addAction(tr("&Tile Windows"), area_, &QMdiArea::tileSubWindows);
+  view->addAction(tr("&Tile Windows"), this, &MainWindow::TileAndFit);
   view->addAction(tr("&Cascade Windows"), area_, &QMdiArea::cascadeSubWindows);
 }
 
@@ -91,8 +97,23 @@ void MainWindow::OpenFiles(const QStringList& paths) {
 
 void MainWindow::ChooseFiles() {
   const QStringList paths = QFileDialog::getOpenFileNames(
-      this, tr("Open Drawing"), QString(), tr("Drafton drawings (*.drafton.json);;All files (*)"));
+      this, tr("Open Drawing"), QString(),
+      tr("Drawings (*.drafton.json *.drawio *.drawio.svg *.drawio.png *.xml);;All files (*)"));
   OpenFiles(paths);
+}
+
+void MainWindow::ReloadActive() {
+  if (OpenDocument* doc = workspace_.ActiveDocument()) Reload(doc->path);
+}
+
+void MainWindow::Reload(const std::string& path) {
+  OpenDocument* doc = workspace_.FindByPath(path);
+  if (!doc) return;
+  try {
+    ReloadFile(workspace_, *doc);
+  } catch (const DrawingError& error) {
+    status_->setText(QString::fromStdString(error.what()));
+  }
 }
 
 void MainWindow::CloseActive() {
@@ -147,9 +168,48 @@ void MainWindow::DocumentOpened(OpenDocument& doc) {
   frame->setAttribute(Qt::WA_DeleteOnClose, false);
   frame->installEventFilter(this);
   windows_[doc.id] = frame;
-  frame->resize(std::max(area_->width() - kShapeDataWidth, area_->width() / 2), area_->height());
+  if (!watcher_) {
+    watcher_ = new QFileSystemWatcher(this);
+    // Editors save by replacing the file, which ends the watch: it is set again each time.
+    connect(watcher_, &QFileSystemWatcher::fileChanged, this, [this](const QString& changed) {
+      const std::string path = changed.toStdString();
+      QTimer::singleShot(200, this, [this, path] { Reload(path); });
+    });
+  }
+  if (!doc.path.empty()) watcher_->addPath(QString::fromStdString(doc.path));
+  const int step = static_cast<int>(windows_.size()) - 1;
+  if (isVisible()) {
+    PlaceDrawingWindow(frame, step);
+  } else {
+    unplaced_.emplace_back(frame, step);
+  }
   frame->show();
   UpdateStatus();
+}
+
+void MainWindow::PlaceDrawingWindow(QMdiSubWindow* frame, int step) {
+  auto* window = static_cast<DrawingWindow*>(frame->widget());
+  const QStyle* style = frame->style();
+  const int border = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, frame);
+  const int title = style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, frame);
+  const QSize wanted = window->NaturalSize() + QSize(2 * border, title + border);
+  frame->setGeometry(PlaceInside(area_->viewport()->size(), wanted, step, title));
+  window->FitPages();
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  // The work area has its size now.
+  const auto frames = std::exchange(unplaced_, {});
+  for (const auto& [frame, step] : frames) PlaceDrawingWindow(frame, step);
+}
+
+void MainWindow::TileAndFit() {
+  area_->tileSubWindows();
+  for (const auto& [id, frame] : windows_) {
+    if (auto* window = static_cast<DrawingWindow*>(frame->widget()); frame->isVisible())
+      window->FitPages();
+  }
 }
 
 void MainWindow::DocumentClosing(OpenDocument& doc) {
@@ -157,6 +217,7 @@ void MainWindow::DocumentClosing(OpenDocument& doc) {
   if (it == windows_.end()) return;
   QMdiSubWindow* frame = it->second;
   windows_.erase(it);
+  std::erase_if(unplaced_, [frame](const auto& entry) { return entry.first == frame; });
   // The frame may be closing right now, so it goes at the next turn of the event loop;
   // hidden, it no longer paints the document that is going away.
   frame->removeEventFilter(this);
@@ -170,6 +231,10 @@ void MainWindow::SelectionChanged(OpenDocument& doc) {
   if (DrawingWindow* window = WindowOf(doc.id)) window->SelectionChanged();
   if (&doc == workspace_.ActiveDocument()) shapeData_->Refresh();
   UpdateStatus();
+}
+
+void MainWindow::AnnotationsChanged(OpenDocument& doc) {
+  if (DrawingWindow* window = WindowOf(doc.id)) window->AnnotationsChanged();
 }
 
 void MainWindow::ActivePageChanged(OpenDocument& doc) {

@@ -2,6 +2,10 @@
 
 #include <QMainWindow>
 #include <map>
+#include <utility>
+#include <vector>
+
+class QFileSystemWatcher;
 
 #include "drafton/viewer/workspace.h"
 
@@ -33,20 +37,29 @@ class MainWindow : public QMainWindow, public WorkspaceObserver {
   void DocumentOpened(OpenDocument& doc) override;
   void DocumentClosing(OpenDocument& doc) override;
   void SelectionChanged(OpenDocument& doc) override;
+  void AnnotationsChanged(OpenDocument& doc) override;
   void ActivePageChanged(OpenDocument& doc) override;
   void ActiveWindowChanged(ObjectId window) override;
   void ShapeDataShownChanged(bool shown) override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
+  QFileSystemWatcher* watcher_ = nullptr;  // reloads a drawing saved by its editor
   void CreateMenus();
   void ChooseFiles();
   void CloseActive();
+  void ReloadActive();
+  void Reload(const std::string& path);
   void SelectAll();
   void DeselectAll();
   void ZoomActive(double factor);
+  // Sizes a new drawing window to its drawing, inside the work area, and fits the drawing.
+  // `step` is the window's place in the cascade.
+  void PlaceDrawingWindow(QMdiSubWindow* frame, int step);
+  void TileAndFit();
   void UpdateStatus();
   ObjectId IdOf(QMdiSubWindow* window) const;
 
@@ -58,6 +71,8 @@ class MainWindow : public QMainWindow, public WorkspaceObserver {
   QAction* shapeDataAction_ = nullptr;
   QLabel* status_;
   bool statusPending_ = false;
+  // Opened before the work area had its size, with their cascade steps.
+  std::vector<std::pair<QMdiSubWindow*, int>> unplaced_;
 };
 
 }  // namespace drafton::viewer

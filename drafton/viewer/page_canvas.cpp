@@ -9,6 +9,7 @@
 #include <QToolTip>
 #include <cmath>
 
+#include "drafton/viewer/annotation_painter.h"
 #include "drafton/viewer/selection_gestures.h"
 
 namespace drafton::viewer {
@@ -111,6 +112,22 @@ void PageCanvas::paintEvent(QPaintEvent* event) {
     if (!visible.Intersects(shape.bounds)) continue;
     PaintShape(painter, shape, scale_, selected_[shape.id] != 0);
     PaintText(painter, shape, scale_, texts_[i]);
+  }
+  PaintAnnotations(painter, visible);
+}
+
+// Above every shape, so that no wire hides a reading.
+void PageCanvas::PaintAnnotations(QPainter& painter, const Rect& visible) {
+  const auto& annotations = doc_.annotations;
+  if (annotations.empty()) return;
+  // A label reaches further than the text of its shape.
+  const double reach = 60 / std::max(Zoom(), 0.25);
+  const Rect around{visible.x - reach, visible.y - reach / 4, visible.w + reach,
+                    visible.h + reach / 2};
+  for (const PlacedShape& shape : layout_.shapes) {
+    if (shape.id >= annotations.size() || annotations[shape.id].empty()) continue;
+    if (!around.Intersects(shape.bounds)) continue;
+    PaintAnnotation(painter, shape, scale_, QString::fromStdString(annotations[shape.id]));
   }
 }
 

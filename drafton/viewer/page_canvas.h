@@ -42,6 +42,7 @@ class PageCanvas : public QWidget {
 
  private:
   Point PagePoint(QPointF widget) const;
+  void PaintAnnotations(QPainter& painter, const Rect& visible);
   std::vector<std::uint32_t> SelectedIds() const;
   void Replace(const std::vector<std::uint32_t>& ids);
   void Resize();

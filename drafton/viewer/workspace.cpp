@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <unordered_map>
 #include <utility>
 
 #include "drafton/drawing_reader.h"
+#include "drafton/drawio_reader.h"
+#include "run/host.h"
 
 namespace drafton::viewer {
 namespace {
@@ -58,6 +61,33 @@ OpenDocument& Workspace::Open(DrawingData drawing, const std::string& path) {
   Notify([&](WorkspaceObserver& o) { o.DocumentOpened(opened); });
   Activate(opened.id);
   return opened;
+}
+
+void Workspace::Annotate(OpenDocument& doc,
+                         const std::vector<std::pair<std::uint32_t, std::string>>& texts) {
+  for (const auto& [shape, text] : texts) {
+    if (doc.ShapeById(shape) == nullptr)
+      throw tw::host::HostError("the document \"" + doc.Name() + "\" has no shape with the id " +
+                                std::to_string(shape));
+    if (text.size() > kMaxAnnotationBytes)
+      throw tw::host::HostError("the annotation of the shape \"" + doc.ShapeById(shape)->Name() +
+                                "\" is longer than " + std::to_string(kMaxAnnotationBytes) +
+                                " bytes");
+    if (std::any_of(text.begin(), text.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }))
+      throw tw::host::HostError("the annotation of the shape \"" + doc.ShapeById(shape)->Name() +
+                                "\" holds a control character");
+  }
+  if (texts.empty()) return;
+  doc.annotations.resize(doc.dataById.size());
+  for (const auto& [shape, text] : texts) doc.annotations[shape] = text;
+  Notify([&](WorkspaceObserver& o) { o.AnnotationsChanged(doc); });
+}
+
+void Workspace::ClearAnnotations(OpenDocument& doc) {
+  if (doc.annotations.empty()) return;
+  doc.annotations.clear();
+  Notify([&](WorkspaceObserver& o) { o.AnnotationsChanged(doc); });
 }
 
 OpenDocument* Workspace::FindByPath(const std::string& path) const {
@@ -176,7 +206,34 @@ OpenDocument& OpenFile(Workspace& workspace, const std::string& path) {
     workspace.Activate(open->id);
     return *open;
   }
-  return workspace.Open(ReadDrawingFile(path), key);
+  return workspace.Open(ReadAnyDrawingFile(path), key);
+}
+
+OpenDocument& ReloadFile(Workspace& workspace, OpenDocument& doc) {
+  DrawingData drawing = ReadAnyDrawingFile(doc.path);
+  const std::string path = doc.path;
+  const std::string pageName = doc.state->ActivePage().data->name;
+  std::vector<std::string> kept;  // cell ids, or names for shapes without one
+  for (ShapeImpl* shape : doc.state->selection.Snapshot()) {
+    const ShapeData& data = doc.DataOf(*shape);
+    kept.push_back(data.sourceId.empty() ? "name:" + data.name : "id:" + data.sourceId);
+  }
+  workspace.Close(doc.id);
+  OpenDocument& opened = workspace.Open(std::move(drawing), path);
+  if (const auto page = opened.state->FindPage(pageName)) workspace.SetActivePage(opened, *page);
+  std::unordered_map<std::string, ShapeImpl*> byKey;
+  for (std::uint32_t id = 0; id < opened.dataById.size(); ++id) {
+    const ShapeData* data = opened.dataById[id];
+    ShapeImpl* shape = data ? opened.ShapeById(id) : nullptr;
+    if (!shape || &shape->Page() != &opened.state->ActivePage()) continue;
+    byKey.emplace(data->sourceId.empty() ? "name:" + data->name : "id:" + data->sourceId, shape);
+  }
+  std::vector<ShapeImpl*> selection;
+  for (const std::string& key : kept) {
+    if (const auto it = byKey.find(key); it != byKey.end()) selection.push_back(it->second);
+  }
+  workspace.ReplaceSelection(opened, selection);
+  return opened;
 }
 
 }  // namespace drafton::viewer

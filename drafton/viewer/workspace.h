@@ -22,6 +22,8 @@ inline constexpr ObjectId kShapeDataWindow = 1;
 inline constexpr int kDrawingWindowType = 1;
 // An anchored window, such as Shape Data, by Drafton's numbering of window types.
 inline constexpr int kAnchoredWindowType = 10;
+// An annotation is a short reading beside a shape, not a document.
+inline constexpr std::size_t kMaxAnnotationBytes = 200;
 
 // An open drawing. It is shown in one drawing window whose id is the document's id.
 struct OpenDocument {
@@ -30,6 +32,7 @@ struct OpenDocument {
   std::shared_ptr<inprocess::DocState> state;
   std::vector<const ShapeData*> dataById;  // indexed by ShapeImpl::Id()
   bool selectionShown = true;              // false while a change waits for screen updating
+  std::vector<std::string> annotations;    // by shape id; empty: none
 
   const std::string& Name() const { return state->Name(); }
   // The shape with this id, or nullptr when the document has none.
@@ -47,6 +50,7 @@ class WorkspaceObserver {
   virtual void ActivePageChanged(OpenDocument& /*doc*/) {}
   virtual void ActiveWindowChanged(ObjectId /*window*/) {}
   virtual void ShapeDataShownChanged(bool /*shown*/) {}
+  virtual void AnnotationsChanged(OpenDocument& /*doc*/) {}
 };
 
 class Workspace {
@@ -88,6 +92,12 @@ class Workspace {
   // Another page empties the selection, which belongs to the page it was made on.
   void SetActivePage(OpenDocument& doc, std::size_t page);
 
+  // Texts shown beside shapes, for a client to put results on the drawing. Each entry
+  // replaces the shape's text, an empty text removes it; a shape the document lacks, an
+  // overlong text or one with control characters throws HostError and changes nothing.
+  void Annotate(OpenDocument& doc, const std::vector<std::pair<std::uint32_t, std::string>>& texts);
+  void ClearAnnotations(OpenDocument& doc);
+
   // While off, selection changes are kept and shown all together when it is back on.
   void SetScreenupdating(bool on);
   bool Screenupdating() const { return screenupdating_; }
@@ -109,5 +119,10 @@ class Workspace {
 // Reads a drawing file and opens it, under its absolute path; an unreadable drawing throws
 // DrawingError.
 OpenDocument& OpenFile(Workspace& workspace, const std::string& path);
+
+// Reads the document's file again and puts it in place of the document, keeping the active
+// page by name and the selection by draw.io cell id (else by shape name). A file that
+// cannot be read throws DrawingError and leaves the document as it was.
+OpenDocument& ReloadFile(Workspace& workspace, OpenDocument& doc);
 
 }  // namespace drafton::viewer

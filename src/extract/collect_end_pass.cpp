@@ -4,7 +4,8 @@
 #include <string>
 
 #include "extract/collect_progress.h"
-#include "run/netlist_main.h"
+#include "run/highlight.h"
+#include "run/report.h"
 
 namespace tw::collect {
 namespace {
@@ -80,9 +81,9 @@ void TryRestoreScreenupdating(host::Application& app) {
 
 }  // namespace
 
-std::string ShapeLabel(const std::string& name) { return "Shape \"" + name + "\""; }
+std::string ShapeLabel(const std::string& name) { return ShapeDetail(name); }
 
-void RunEndPass(RunContext& ctx, const std::vector<UnusedShape>& unused) {
+StageOutcome RunEndPass(RunContext& ctx, const std::vector<UnusedShape>& unused) {
   const double c = ctx.Options.CheckErrors;
   const std::int32_t n = ctx.State.ShapeCount;
   const auto mainShare = static_cast<std::int16_t>(100 - 20 * ctx.Options.CheckErrors);
@@ -104,18 +105,15 @@ void RunEndPass(RunContext& ctx, const std::vector<UnusedShape>& unused) {
         Need(Need(app.ActiveWindow(), "no active window")->Selection(), "no selection")->Count();
   } catch (const std::exception& error) {
     TryRestoreScreenupdating(app);
-    StopOnHostError(ctx, where + ": " + error.what());
-    return;
+    return HostFailure(ctx, where + ": " + error.what());
   }
-  if (selected <= 0) return;
+  if (selected <= 0) return std::nullopt;
 
   ctx.Services.Progress->Hide();
   const std::string prompt =
       ctx.Texts.Get(text_id::kNotGlued) + "\n\n" + ctx.Texts.Get(text_id::kContinueOrStop);
-  if (ShowMessage(ctx, prompt, msg::kOkCancel, ctx.Texts.Get(text_id::kProductTitle)) ==
-      msg::kCancel) {
-    ctx.State.ContinueRun = false;
-  }
+  if (!AskToGoOn(ctx, prompt)) return Cancelled();
+  return std::nullopt;
 }
 
 }  // namespace tw::collect

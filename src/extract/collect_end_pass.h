@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "run/host.h"
+#include "run/report.h"
 #include "run/run_context.h"
 
 namespace tw::collect {
@@ -16,9 +17,9 @@ struct UnusedShape {
 };
 
 // The end pass of error checking: leaves selected exactly the shapes of ShapeList that
-// entered no collection and warns when there is one. `unused` is needed only when
+// entered no collection and asks whether to go on when there is one. `unused` is needed only when
 // ShapeList is the member list of a selected group.
-void RunEndPass(RunContext& ctx, const std::vector<UnusedShape>& unused);
+StageOutcome RunEndPass(RunContext& ctx, const std::vector<UnusedShape>& unused);
 
 // Quotes a shape's name for a message: Shape "Resistor.2".
 std::string ShapeLabel(const std::string& name);

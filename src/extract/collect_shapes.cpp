@@ -8,13 +8,17 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
+#include <variant>
 #include <vector>
 
+#include "extract/collect_checks.h"
 #include "extract/collect_end_pass.h"
 #include "extract/collect_number.h"
+#include "extract/collect_points.h"
 #include "extract/collect_progress.h"
 #include "model/text.h"
-#include "run/netlist_main.h"
+#include "run/highlight.h"
+#include "run/report.h"
 
 namespace tw {
 namespace {
@@ -38,56 +42,101 @@ void AddUnique(KeyedCollection<Record>& collection, const std::string& name,
     throw host::HostError("another shape of the list has the same name");
 }
 
-enum class Outcome { kUnused, kCollected, kStop };
+enum class Outcome { kUnused, kCollected };
 
 class Collector {
  public:
   explicit Collector(RunContext& ctx)
       : ctx_(ctx), model_(ctx.Model), checking_(ctx.Options.CheckErrors != 0) {}
 
-  void Run() {
+  StageOutcome Run() {
     const auto& list = ctx_.State.ShapeList;
     const std::int32_t n = list ? ctx_.State.ShapeCount : 0;
     const double c = ctx_.Options.CheckErrors;
     const auto mainShare = static_cast<std::int16_t>(100 - 20 * ctx_.Options.CheckErrors);
     std::vector<collect::UnusedShape> unused;
+    if (checking_) {
+      if (auto stop = CountLabels(n)) return stop;
+    }
     for (std::int32_t k = 1; k <= n; ++k) {
       collect::ShowProgress(ctx_, (1 - 0.2 * c) * k, static_cast<double>(k) / n * mainShare);
       collect::Yield(ctx_);
       std::optional<std::string> name;  // the failure message names the shape once it is known
       try {
-        auto shape = Need(list->Item(k), "the list has no shape at this place");
+        auto shape = ShapeAt(k);
         const host::Shape& current = *shape;
         name = current.Name();
-        const Outcome outcome = CollectOne(current, *name, current.Text());
-        if (outcome == Outcome::kStop) return;
-        if (outcome == Outcome::kUnused && ctx_.State.ShapeListIsGroup)
+        const auto outcome = CollectOne(current, *name, current.Text());
+        if (const auto* stop = std::get_if<RunStop>(&outcome)) return *stop;
+        if (std::get<Outcome>(outcome) == Outcome::kUnused && ctx_.State.ShapeListIsGroup)
           unused.push_back({k, std::move(shape)});
       } catch (const std::exception& error) {
         const std::string where = name ? collect::ShapeLabel(*name) : ListPlace(k);
-        StopOnHostError(ctx_, where + ": " + error.what());
-        return;
+        return HostFailure(ctx_, where + ": " + error.what());
       }
     }
-    if (checking_) collect::RunEndPass(ctx_, unused);
+    if (checking_) return collect::RunEndPass(ctx_, unused);
+    return std::nullopt;
   }
 
  private:
+  std::shared_ptr<host::Shape> ShapeAt(std::int32_t k) const {
+    const auto slot = static_cast<std::size_t>(k - 1);
+    if (slot < counted_.size()) return counted_[slot];
+    return Need(ctx_.State.ShapeList->Item(k), "the list has no shape at this place");
+  }
+
+  // Counts the labels of the shapes that will become Nodes (wires and shorts), so that a
+  // repeated label's one question can say how many carry it. The shapes are kept for the
+  // main loop, which then asks the host nothing twice.
+  StageOutcome CountLabels(std::int32_t n) {
+    counted_.reserve(static_cast<std::size_t>(n));
+    for (std::int32_t k = 1; k <= n; ++k) {
+      std::optional<std::string> name;
+      try {
+        auto shape = Need(ctx_.State.ShapeList->Item(k), "the list has no shape at this place");
+        const host::Shape& current = *shape;
+        name = current.Name();
+        std::string text = current.Text();
+        if (!text.empty() && BecomesNode(current, *name)) ++labelCount_[std::move(text)];
+        counted_.push_back(std::move(shape));
+      } catch (const std::exception& error) {
+        const std::string where = name ? collect::ShapeLabel(*name) : ListPlace(k);
+        return HostFailure(ctx_, where + ": " + error.what());
+      }
+    }
+    return std::nullopt;
+  }
+
+  bool BecomesNode(const host::Shape& shape, const std::string& name) const {
+    if (shape.ConnectsCount() > 0) return true;
+    const auto incoming = Need(shape.FromConnects(), "no incoming connections list");
+    return incoming->Count() > 0 && IsShort(shape, name);
+  }
+
   std::string ListPlace(std::int32_t k) const {
     return "shape " + std::to_string(k) +
            (ctx_.State.ShapeListIsGroup ? " of the selected group" : " of the selection");
   }
 
-  Outcome CollectOne(const host::Shape& shape, const std::string& name, const std::string& text) {
+  // A shape's part in the circuit, or what stopped the run.
+  using ShapeOutcome = std::variant<Outcome, RunStop>;
+
+  ShapeOutcome CollectOne(const host::Shape& shape, const std::string& name,
+                          const std::string& text) {
     const bool wire = shape.ConnectsCount() > 0;
     if (wire) {
-      if (checking_ && !WarnOfLabelUses(text)) return Stop();
+      if (auto stop = collect::CheckShapeText(ctx_, name, text)) return *stop;
+      if (checking_ && !WarnOfLabelUses(text)) return Cancelled();
       AddNode(name, text);
     }
     const auto incomingList = Need(shape.FromConnects(), "no incoming connections list");
     const host::ConnectList& incoming = *incomingList;
     const std::int32_t m = incoming.Count();
     if (m <= 0) return wire ? Outcome::kCollected : Outcome::kUnused;
+    if (!wire) {
+      if (auto stop = collect::CheckShapeText(ctx_, name, text)) return *stop;
+    }
 
     if (IsShort(shape, name)) {
       auto junction = std::make_unique<ShortCCT>();
@@ -101,8 +150,9 @@ class Collector {
     return CollectElement(shape, name, text, incoming, m);
   }
 
-  Outcome CollectElement(const host::Shape& shape, const std::string& name, const std::string& text,
-                         const host::ConnectList& incoming, std::int32_t m) {
+  ShapeOutcome CollectElement(const host::Shape& shape, const std::string& name,
+                              const std::string& text, const host::ConnectList& incoming,
+                              std::int32_t m) {
     auto element = std::make_unique<Component>();
     element->szShapeText = text;
     element->szShapeName = name;
@@ -110,36 +160,35 @@ class Collector {
     std::string designation;
     std::string value;
     if (!SplitComponentText(name, trimmed, designation, value))
-      return StopWithError(text_id::kTooManySpaces, trimmed);
+      return StopWithError(text_id::kTooManySpaces, VisibleText(trimmed));
     element->szShapeDesignation = designation;
     element->szShapeValue = value;
-    ApplySourceRule(shape, element->szShapeValue);
+    ApplySourceRule(shape, *element);
     for (std::int32_t i = 1; i <= m; ++i) {
       const auto connection = Need(incoming.Item(i), "no connection at this place");
       element->AddNode(i,
                        Need(connection->FromSheet(), "a connection without a glued shape")->Name());
       element->AddConPt(i, Need(connection->ToCell(), "a connection without a cell")->Name());
     }
-    if (designations_.contains(designation))
-      return StopWithError(text_id::kDuplicateDesignation, designation);
+    if (checking_) element->NeededPoints = collect::NeededPoints(ctx_.Table, shape, name);
+    if (const auto earlier = designations_.find(designation); earlier != designations_.end())
+      return StopWithError(text_id::kDuplicateDesignation, VisibleText(designation) + "\n" +
+                                                               ShapeDetail(earlier->second) + "\n" +
+                                                               ShapeDetail(name));
     AddUnique(model_.Components, name, std::move(element));
-    designations_.insert(designation);
+    designations_.emplace(designation, name);
     return Outcome::kCollected;
   }
 
-  // Warns once for every earlier node that carries the same label. False on Cancel.
+  // Asks once per repeated label, at the first wire that repeats it. False on Cancel.
   bool WarnOfLabelUses(const std::string& text) {
-    if (text.empty()) return true;
-    const auto found = labelUses_.find(text);
-    if (found == labelUses_.end()) return true;
-    const std::string prompt = ctx_.Texts.Get(text_id::kDuplicateLabel) + text + "\n\n" +
+    if (text.empty() || !labelUses_.contains(text) || !askedLabels_.insert(text).second)
+      return true;
+    const std::string prompt = ctx_.Texts.Get(text_id::kDuplicateLabel) + text + "\n" +
+                               ctx_.Table.Get(text_id::kLabelWireCount) +
+                               std::to_string(labelCount_[text]) + "\n\n" +
                                ctx_.Texts.Get(text_id::kContinueOrStop);
-    for (std::int32_t use = 0; use < found->second; ++use) {
-      if (ShowMessage(ctx_, prompt, msg::kOkCancel, ctx_.Texts.Get(text_id::kProductTitle)) ==
-          msg::kCancel)
-        return false;
-    }
-    return true;
+    return AskToGoOn(ctx_, prompt);
   }
 
   void AddNode(const std::string& name, const std::string& text) {
@@ -162,7 +211,9 @@ class Collector {
     return oneD || circuitTerminal || connection || (namedJunction && junctionCell) || terminal;
   }
 
-  static void ApplySourceRule(const host::Shape& shape, std::string& value) {
+  static void ApplySourceRule(const host::Shape& shape, Component& element) {
+    std::string& value = element.szShapeValue;
+    const auto appended = value.size();
     if (shape.CellExists(kSliderCell, 0)) {
       value += "SP" +
                collect::FormatGeneralNumber(Need(shape.Cells(kSliderCell), "no cell")->Result(""));
@@ -171,6 +222,7 @@ class Collector {
     } else if (shape.CellExists(kAcRippleCell, 0)) {
       value += "AC" + Need(shape.Cells(kAcRippleCell), "no cell")->ResultStr("");
     }
+    if (value.size() > appended) element.MarkerAt = appended;
   }
 
   static std::string GluedShapeName(const host::ConnectList& incoming, std::int32_t i) {
@@ -178,47 +230,39 @@ class Collector {
     return Need(connection->FromSheet(), "a connection without a glued shape")->Name();
   }
 
-  Outcome StopWithError(int promptId, const std::string& detail) {
-    StopRun(ctx_, ctx_.Texts.Get(promptId) + "\r\r" + detail);
-    return Outcome::kStop;
-  }
-
-  Outcome Stop() {
-    ctx_.State.ContinueRun = false;
-    return Outcome::kStop;
+  RunStop StopWithError(int promptId, const std::string& detail) const {
+    return ErrorStop(ctx_, StopKind::kDrawingError, promptId, detail);
   }
 
   RunContext& ctx_;
   Circuit& model_;
   const bool checking_;
-  // Label text -> number of Nodes carrying it; kept only while error checking is on.
+  // Label text -> number of Nodes carrying it so far, and in the whole list; kept only
+  // while error checking is on.
   std::unordered_map<std::string, std::int32_t> labelUses_;
-  std::unordered_set<std::string> designations_;
+  std::unordered_map<std::string, std::int32_t> labelCount_;
+  std::unordered_set<std::string> askedLabels_;
+  std::vector<std::shared_ptr<host::Shape>> counted_;          // ShapeList's shapes, once counted
+  std::unordered_map<std::string, std::string> designations_;  // designation -> shape name
 };
-
-// Trimmed of blanks (code 32) only, like the text it came from.
-bool SplitAround(std::string_view text, std::size_t at, char separator, std::string& designation,
-                 std::string& value) {
-  designation = TrimSpaces(text.substr(0, at));
-  value = TrimSpaces(text.substr(at + 1));
-  return value.find(separator) == std::string::npos;
-}
 
 }  // namespace
 
-void CollectShapes(RunContext& ctx) { Collector(ctx).Run(); }
+StageOutcome CollectShapes(RunContext& ctx) { return Collector(ctx).Run(); }
 
 bool SplitComponentText(const std::string& name, std::string& text, std::string& designation,
                         std::string& value) {
-  text = TrimSpaces(text);
-  // Blanks are looked for before line feeds, across the whole text.
-  if (const auto space = text.find(' '); space != std::string::npos)
-    return SplitAround(text, space, ' ', designation, value);
-  if (const auto lineFeed = text.find('\n'); lineFeed != std::string::npos)
-    return SplitAround(text, lineFeed, '\n', designation, value);
-  designation = name;
-  value = text;
-  return true;
+  // Line breaks and tabs are blanks too: "R1" and "10k" on two lines are two words.
+  text = TrimBlanks(text);
+  const auto blank = FindBlank(text);
+  if (blank == std::string::npos) {
+    designation = name;
+    value = text;
+    return true;
+  }
+  designation = text.substr(0, blank);
+  value = TrimBlanks(std::string_view(text).substr(blank + 1));
+  return FindBlank(value) == std::string::npos;
 }
 
 }  // namespace tw

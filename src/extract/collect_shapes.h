@@ -2,13 +2,14 @@
 
 #include <string>
 
+#include "run/report.h"
 #include "run/run_context.h"
 
 namespace tw {
 
 // Sorts every shape of State.ShapeList into wires (Nodes), shorts (ShortCircuits) and
 // elements (Components), with the checks and the end pass of error checking.
-void CollectShapes(RunContext& ctx);
+StageOutcome CollectShapes(RunContext& ctx);
 
 // Splits an element's text into designation and value. `text` is replaced by its
 // trimmed form. Returns false when the value would still hold a separator.

@@ -4,13 +4,15 @@
 
 namespace tw {
 
-void ResolveNodes(RunContext& ctx) {
+StageOutcome ResolveNodes(RunContext& ctx) {
   resolve::SortPins(ctx);
   resolve::AddSharedPointShorts(ctx);
-  if (!resolve::NumberNodes(ctx)) return;
-  if (!resolve::NameNodes(ctx)) return;
-  if (!resolve::BuildTerminalLists(ctx)) return;
+  if (auto stop = resolve::NumberNodes(ctx)) return stop;
+  if (auto stop = resolve::NameNodes(ctx)) return stop;
+  if (auto stop = resolve::BuildTerminalLists(ctx)) return stop;
+  if (auto stop = resolve::WarnOfLooseEnds(ctx)) return stop;
   resolve::SplitPotentiometers(ctx);
+  return std::nullopt;
 }
 
 bool IsNewResNode(const Component& component, std::int32_t nodeNum) {

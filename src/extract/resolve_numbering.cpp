@@ -84,17 +84,17 @@ class Numbering {
  public:
   explicit Numbering(RunContext& ctx) : ctx_(ctx), groups_(ctx.Model.Nodes.Count()) {}
 
-  // Step 3. False after a failure has been reported.
-  bool NumberThroughShorts() {
+  // Step 3.
+  StageOutcome NumberThroughShorts() {
     const auto& shorts = ctx_.Model.ShortCircuits;
     for (const ShortCCT& joiner : shorts) {
-      if (!NumberThroughShort(joiner)) {
+      if (auto stop = NumberThroughShort(joiner)) {
         WriteNumbers();
-        return false;
+        return stop;
       }
     }
     WriteNumbers();
-    return true;
+    return std::nullopt;
   }
 
   // Step 4.
@@ -105,7 +105,7 @@ class Numbering {
   }
 
  private:
-  bool NumberThroughShort(const ShortCCT& joiner) {
+  StageOutcome NumberThroughShort(const ShortCCT& joiner) {
     const std::int32_t count = joiner.iConnectionCount;
     probed_.clear();  // members the probe has looked up, reused by the walk
     std::int32_t probe = 0;
@@ -117,10 +117,7 @@ class Numbering {
     }
 
     const std::int32_t own = IndexOf(joiner.szShapeName);
-    if (own == kNone) {
-      Fail(ctx_, text_id::kNotConnected, joiner.szShapeName);
-      return false;
-    }
+    if (own == kNone) return Fail(ctx_, text_id::kNotConnected, joiner.szShapeName);
     std::int32_t current = groups_.NumberOf(own);
     if (current == 0) {
       current = probe != 0 ? probe : Issue();
@@ -140,13 +137,12 @@ class Numbering {
         current = m;
       }
     }
-    return true;
+    return std::nullopt;
   }
 
-  bool FailMember(const std::string& name) {
-    Fail(ctx_, text_id::kNotGlued, name);
-    HighlightShape(ctx_, name);
-    return false;
+  RunStop FailMember(const std::string& name) {
+    HighlightShape(ctx_, name);  // first, so that the message shows with the shape highlighted
+    return Fail(ctx_, text_id::kNotGlued, name);
   }
 
   std::int32_t IndexOf(const std::string& name) const {
@@ -181,11 +177,11 @@ class Numbering {
 
 }  // namespace
 
-bool NumberNodes(RunContext& ctx) {
+StageOutcome NumberNodes(RunContext& ctx) {
   Numbering numbering(ctx);
-  if (!numbering.NumberThroughShorts()) return false;
+  if (auto stop = numbering.NumberThroughShorts()) return stop;
   numbering.NumberRemainingNodes();
-  return true;
+  return std::nullopt;
 }
 
 }  // namespace tw::resolve

@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "run/report.h"
 #include "run/run_context.h"
 
 // The steps of ResolveNodes, in the order it runs them. Each step that can fail returns
-// false after it has reported the failure and cleared the continue flag.
+// what stopped the run.
 namespace tw::resolve {
 
 // Step 1: every element's pins in connection-point order.
@@ -14,21 +16,27 @@ void SortPins(RunContext& ctx);
 // Step 2: pins that share a connection point are joined through shorts.
 void AddSharedPointShorts(RunContext& ctx);
 // Steps 3 and 4: one internal number per group of joined shapes, each with its NodeMap.
-bool NumberNodes(RunContext& ctx);
+StageOutcome NumberNodes(RunContext& ctx);
 // Steps 5 to 7: ground, wire labels and default names.
-bool NameNodes(RunContext& ctx);
+StageOutcome NameNodes(RunContext& ctx);
 // Step 8: every element's terminal list.
-bool BuildTerminalLists(RunContext& ctx);
+StageOutcome BuildTerminalLists(RunContext& ctx);
+// Under error checking, after step 8: asks whether to go on when elements are glued at
+// fewer points than they need, and when unlabelled nodes reach a single element terminal.
+StageOutcome WarnOfLooseEnds(RunContext& ctx);
 // Step 9: three-terminal resistors become two resistors; other resistors lose the slider.
 void SplitPotentiometers(RunContext& ctx);
 
-// Step 2 for one element, as written: every pair of pins at one point (quadratic in the
-// pins at a point), and in linear time with the same numbering and names.
+// Step 2 for one element: every pair of pins at one point (quadratic in the pins at a
+// point, kept to compare against), and in linear time with the same numbering and names.
 void JoinSharedPointsPairwise(KeyedCollection<ShortCCT>& shorts, const Component& element);
 void JoinSharedPointsByGroups(KeyedCollection<ShortCCT>& shorts, const Component& element);
 
-// Shows the error `textId`, two carriage returns and `detail`, and stops the run.
-void Fail(RunContext& ctx, int textId, const std::string& detail);
+// The error `textId` about `detail` (made visible), a fault of the drawing.
+RunStop Fail(const RunContext& ctx, int textId, const std::string& detail);
+// The same, with a line that names the shape the detail belongs to.
+RunStop Fail(const RunContext& ctx, int textId, const std::string& detail,
+             const std::string& shapeName);
 
 // Leaves only the shape named `name` selected in Drafton, found at the top of the page or
 // inside a group. Does nothing when the shape cannot be found or Drafton fails.

@@ -48,15 +48,12 @@ class TerminalRule {
   std::unordered_set<std::int32_t> listed_;
 };
 
-bool BuildTerminalList(RunContext& ctx, Component& element) {
+StageOutcome BuildTerminalList(RunContext& ctx, Component& element) {
   TerminalRule rule(element);
   std::int32_t t = 1;
   for (std::int32_t i = 1; i <= element.iConnectionCount; ++i) {
     const Node* node = ctx.Model.Nodes.Find(element.GetNode(i));
-    if (node == nullptr) {
-      Fail(ctx, text_id::kNotConnected, element.GetNode(i));
-      return false;
-    }
+    if (node == nullptr) return Fail(ctx, text_id::kNotConnected, element.GetNode(i));
     const std::int32_t x = node->InternalNodeNum;
     const bool isNew = rule.IsNew(x);
     const bool isShared = rule.IsShared(i);
@@ -66,7 +63,15 @@ bool BuildTerminalList(RunContext& ctx, Component& element) {
       ++t;
     }
   }
-  return true;
+  return std::nullopt;
+}
+
+// The slider marker that collection appended, or npos; the user's own "SP" is no marker.
+std::string::size_type SliderMarker(const Component& element) {
+  const auto at = element.MarkerAt;
+  if (at == std::string::npos || element.szShapeValue.compare(at, 2, "SP") != 0)
+    return std::string::npos;
+  return at;
 }
 
 // The key of a potentiometer's lower half: its name and "(2)", or the first of "(3)",
@@ -86,6 +91,7 @@ void SplitPotentiometer(KeyedCollection<Component>& components, Component& eleme
     fraction = element.szShapeValue.substr(marker + 2);
     element.szShapeValue.resize(marker);
   }
+  element.MarkerAt = std::string::npos;
   const std::string& value = element.szShapeValue;
 
   auto lower = std::make_unique<Component>();
@@ -105,11 +111,11 @@ void SplitPotentiometer(KeyedCollection<Component>& components, Component& eleme
 
 }  // namespace
 
-bool BuildTerminalLists(RunContext& ctx) {
+StageOutcome BuildTerminalLists(RunContext& ctx) {
   for (Component& element : ctx.Model.Components) {
-    if (!BuildTerminalList(ctx, element)) return false;
+    if (auto stop = BuildTerminalList(ctx, element)) return stop;
   }
-  return true;
+  return std::nullopt;
 }
 
 void SplitPotentiometers(RunContext& ctx) {
@@ -119,11 +125,12 @@ void SplitPotentiometers(RunContext& ctx) {
   for (std::size_t i = 0; i < count; ++i) {
     Component& element = components.At(i);
     if (!BeginsWith(element.szShapeDesignation, "R")) continue;
-    const auto marker = element.szShapeValue.find("SP");
+    const auto marker = SliderMarker(element);
     if (element.iResNodeCount == 3) {
       SplitPotentiometer(components, element, marker);
     } else if (marker != std::string::npos) {
       element.szShapeValue.resize(marker);
+      element.MarkerAt = std::string::npos;
     }
   }
 }

@@ -25,6 +25,13 @@ class Component {
   std::string szShapeName;
   std::string szShapeDesignation;
   std::string szShapeValue;
+  // Where the marker ("SP", "DC" or "AC") that collection appended to szShapeValue
+  // starts, or npos. Values are split only there, never at the user's own letters; a
+  // step that rewrites the value resets it.
+  std::string::size_type MarkerAt = std::string::npos;
+  // The number of distinct connection points the element's kind needs glued (0: no
+  // known number), for the partly-glued check of error checking.
+  std::int32_t NeededPoints = 0;
   std::int32_t iConnectionCount = 0;
   std::int32_t iResNodeCount = 0;
 

@@ -31,24 +31,6 @@ Decoded DecodeAt(std::string_view s, std::size_t i) {
   return {b0, 1};
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 bool InRange(char32_t cp, char32_t lo, char32_t hi) { return cp >= lo && cp <= hi; }
 
 char32_t FoldCodePoint(char32_t cp) {
@@ -72,7 +54,112 @@ char32_t Utf16SortKey(char32_t cp) {
   return cp;
 }
 
+bool IsControl(char32_t cp) {
+  return cp < 0x20 || cp == 0x7F || InRange(cp, 0x80, 0x9F) || cp == 0x2028 || cp == 0x2029;
+}
+
+std::string Hex(char32_t value, int digits) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text(static_cast<std::size_t>(digits), '0');
+  for (int i = digits - 1; i >= 0; --i, value >>= 4)
+    text[static_cast<std::size_t>(i)] = kDigits[value & 0xF];
+  return text;
+}
+
+// A byte that DecodeAt could not read as part of a character.
+bool IsStrayByte(const Decoded& d) { return d.length == 1 && d.cp >= 0x80; }
+
+std::string Escape(char32_t cp, bool strayByte) {
+  if (strayByte) return "\\x" + Hex(cp, 2);
+  switch (cp) {
+    case '\n':
+      return "\\n";
+    case '\r':
+      return "\\r";
+    case '\t':
+      return "\\t";
+    default:
+      return cp < 0x80 ? "\\x" + Hex(cp, 2) : "\\u" + Hex(cp, 4);
+  }
+}
+
 }  // namespace
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::string TrimBlanks(std::string_view text) {
+  std::size_t first = 0;
+  std::size_t last = text.size();
+  while (first < last && IsBlank(text[first])) ++first;
+  while (last > first && IsBlank(text[last - 1])) --last;
+  return std::string(text.substr(first, last - first));
+}
+
+std::size_t FindBlank(std::string_view text) { return text.find_first_of(" \t\r\n"); }
+
+std::optional<char32_t> FirstControlCharacter(std::string_view text, bool blanksAllowed) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto d = DecodeAt(text, i);
+    i += d.length;
+    if (!IsControl(d.cp)) continue;
+    if (blanksAllowed && d.length == 1 && d.cp < 0x80 && IsBlank(static_cast<char>(d.cp))) continue;
+    return d.cp;
+  }
+  return std::nullopt;
+}
+
+std::string VisibleText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const auto d = DecodeAt(text, i);
+    const bool stray = IsStrayByte(d);
+    if (stray || IsControl(d.cp)) {
+      out += Escape(d.cp, stray);
+    } else {
+      out.append(text.substr(i, d.length));
+    }
+    i += d.length;
+  }
+  return out;
+}
+
+std::string ControlsAsBlanks(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const auto d = DecodeAt(text, i);
+    if (IsControl(d.cp)) {
+      out += ' ';
+    } else {
+      out.append(text.substr(i, d.length));
+    }
+    i += d.length;
+  }
+  return out;
+}
+
+std::string CodePointName(char32_t cp) {
+  return "U+" + Hex(cp, cp > 0xFFFFF ? 6 : cp > 0xFFFF ? 5 : 4);
+}
 
 bool BeginsWith(std::string_view text, std::string_view prefix) { return text.starts_with(prefix); }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,31 @@ bool BeginsWith(std::string_view text, std::string_view prefix);
 
 // Trims leading and trailing space characters (code 32 only; tabs and line feeds stay).
 std::string TrimSpaces(std::string_view text);
+
+// Blanks where a shape's text is trimmed, split or checked: the space, the tab and the
+// line breaks (CR, LF), so that "R1" on one line and "10k" on the next are two words.
+bool IsBlank(char c);
+std::string TrimBlanks(std::string_view text);
+// Offset of the first blank, or npos.
+std::size_t FindBlank(std::string_view text);
+
+// The first control character of a UTF-8 text: C0 (tab, CR and LF only when
+// `blanksAllowed` is false), DEL, C1, U+2028 and U+2029. A byte that is no UTF-8 counts
+// as itself, so a stray 0x80..0x9F is a C1 control. Nothing when the text has none.
+std::optional<char32_t> FirstControlCharacter(std::string_view text, bool blanksAllowed);
+
+// The text with every control character and every byte that is not UTF-8 written as an
+// escape ("\n", "\r", "\t", "\x1B", "\u0085", "\u2028"), safe to show on a terminal.
+std::string VisibleText(std::string_view text);
+
+// The text with every control character replaced by one blank.
+std::string ControlsAsBlanks(std::string_view text);
+
+// "U+1F600": the code point in the form Unicode writes it.
+std::string CodePointName(char32_t cp);
+
+// Appends the UTF-8 form of one code point.
+void AppendUtf8(std::string& out, char32_t cp);
 
 // Case-folded form of a collection key: Latin (ASCII, Latin-1, Latin Extended-A and
 // Additional), Greek and Cyrillic capitals become small letters. Two keys are the same

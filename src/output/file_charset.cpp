@@ -44,6 +44,19 @@ std::optional<char32_t> NextCodePoint(std::string_view s, std::size_t& i) {
   return cp;
 }
 
+using Facet = std::codecvt<wchar_t, char, std::mbstate_t>;
+
+bool Encodes(const Facet& facet, char32_t cp) {
+  if (sizeof(wchar_t) < 4 && cp > 0xFFFF) return false;
+  const wchar_t wide = static_cast<wchar_t>(cp);
+  const wchar_t* fromNext = nullptr;
+  char bytes[16];
+  char* toNext = nullptr;
+  std::mbstate_t state{};
+  return facet.out(state, &wide, &wide + 1, fromNext, bytes, bytes + sizeof bytes, toNext) ==
+         Facet::ok;
+}
+
 }  // namespace
 
 std::string UserCtypeLocaleName() {
@@ -71,7 +84,6 @@ bool WritesUtf8(std::string_view ctypeLocaleName) {
 }
 
 std::string ConvertFromUtf8(std::string_view utf8, const std::locale& locale) {
-  using Facet = std::codecvt<wchar_t, char, std::mbstate_t>;
   const auto& facet = std::use_facet<Facet>(locale);
   std::string out;
   out.reserve(utf8.size());
@@ -100,6 +112,27 @@ std::string ConvertFromUtf8(std::string_view utf8, const std::locale& locale) {
   if (facet.unshift(state, bytes, bytes + sizeof bytes, toNext) == Facet::ok)
     out.append(bytes, static_cast<std::size_t>(toNext - bytes));
   return out;
+}
+
+CharsetProbe::CharsetProbe(const std::string& ctypeLocaleName) {
+  if (WritesUtf8(ctypeLocaleName)) return;
+  try {
+    locale_.emplace(ctypeLocaleName);
+  } catch (const std::runtime_error&) {
+    // A locale that cannot be made is written as UTF-8 (EncodeForLocale), which holds all.
+  }
+}
+
+std::optional<char32_t> CharsetProbe::FirstUnwritable(std::string_view utf8) const {
+  if (!locale_) return std::nullopt;
+  const auto& facet = std::use_facet<Facet>(*locale_);
+  for (std::size_t i = 0; i < utf8.size();) {
+    const std::size_t start = i;
+    const auto cp = NextCodePoint(utf8, i);
+    if (!cp) return static_cast<unsigned char>(utf8[start]);
+    if (*cp >= 0x80 && !Encodes(facet, *cp)) return *cp;
+  }
+  return std::nullopt;
 }
 
 std::string EncodeForLocale(std::string_view utf8, const std::string& ctypeLocaleName) {

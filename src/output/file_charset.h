@@ -1,6 +1,7 @@
 #pragma once
 
 #include <locale>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,5 +22,17 @@ std::string ConvertFromUtf8(std::string_view utf8, const std::locale& locale);
 
 // The UTF-8 text in the character set files of the locale `ctypeLocaleName` are written in.
 std::string EncodeForLocale(std::string_view utf8, const std::string& ctypeLocaleName);
+
+// Finds the characters that the character set of a locale's files cannot hold.
+class CharsetProbe {
+ public:
+  explicit CharsetProbe(const std::string& ctypeLocaleName);
+  // The first character of the UTF-8 text that the set cannot hold (a byte that is no
+  // UTF-8 counts as itself); nothing when every one fits, as always in UTF-8.
+  std::optional<char32_t> FirstUnwritable(std::string_view utf8) const;
+
+ private:
+  std::optional<std::locale> locale_;  // none: the text is written as UTF-8
+};
 
 }  // namespace tw

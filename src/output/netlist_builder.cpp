@@ -47,14 +47,14 @@ void ApplyPotentiometerHalves(std::string& letter, std::string& designation) {
   }
 }
 
-// "DC <dc part> AC <ac part>" around the first marker of the value; without the marker
-// the whole value is the part the shape's kind names.
-std::string SourceValue(const std::string& value, bool acSource) {
+// "DC <dc part> AC <ac part>" around the marker that collection appended; without it the
+// whole value is the part the shape's kind names. The user's own letters are no marker.
+std::string SourceValue(const std::string& value, std::string::size_type markerAt, bool acSource) {
   const std::string_view marker = acSource ? "DC" : "AC";
-  const auto p = value.find(marker);
-  if (p == std::string::npos) return (acSource ? "AC " : "DC ") + value;
-  const std::string before = value.substr(0, p);
-  const std::string after = value.substr(p + marker.size());
+  const bool marked = markerAt != std::string::npos && value.compare(markerAt, 2, marker) == 0;
+  if (!marked) return (acSource ? "AC " : "DC ") + value;
+  const std::string before = value.substr(0, markerAt);
+  const std::string after = value.substr(markerAt + marker.size());
   const std::string& dc = acSource ? after : before;
   const std::string& ac = acSource ? before : after;
   return "DC " + dc + " AC " + ac;
@@ -62,20 +62,20 @@ std::string SourceValue(const std::string& value, bool acSource) {
 
 void ApplySourceValue(Component& component, const OutputTexts& texts) {
   const std::string& name = component.szShapeName;
-  if (BeginsWith(name, texts.acSource)) {
-    component.szShapeValue = SourceValue(component.szShapeValue, true);
-  } else if (BeginsWith(name, texts.dcSource)) {
-    component.szShapeValue = SourceValue(component.szShapeValue, false);
-  }
+  const bool acSource = BeginsWith(name, texts.acSource);
+  if (!acSource && !BeginsWith(name, texts.dcSource)) return;
+  component.szShapeValue = SourceValue(component.szShapeValue, component.MarkerAt, acSource);
+  component.MarkerAt = std::string::npos;
 }
 
+// The title is one record: a line break in the document's name must not start another.
 std::string TitleRecord(const OutputTexts& texts, const NetlistInputs& inputs) {
   std::string title = texts.titleStart;
-  title += inputs.documentName;
+  title += ControlsAsBlanks(inputs.documentName);
   title += "> ";
-  title += inputs.moment.date;
+  title += ControlsAsBlanks(inputs.moment.date);
   title += ' ';
-  title += inputs.moment.time;
+  title += ControlsAsBlanks(inputs.moment.time);
   title += " **";
   title += kRecordEnd;
   title += kRecordEnd;
@@ -95,6 +95,10 @@ OutputTexts OutputTexts::From(const StringTable& table) {
   texts.dcSource = table.Get(text_id::kDcSource);
   texts.acSource = table.Get(text_id::kAcSource);
   return texts;
+}
+
+bool IsGroundElement(const Component& component, const OutputTexts& texts) {
+  return IsGround(component.szShapeName, texts);
 }
 
 std::size_t GapWidth(std::size_t nameLength) { return kZoneWidth - nameLength % kZoneWidth; }
@@ -128,18 +132,29 @@ std::string ElementRecord(std::string_view elementName, const Component& compone
   return record;
 }
 
-std::string BuildNetlist(Circuit& model, const OutputTexts& texts, const NetlistInputs& inputs,
-                         const TextEncoder& encode) {
+std::vector<ElementLine> BuildElementRecords(Circuit& model, const OutputTexts& texts) {
+  std::vector<ElementLine> lines;
+  for (Component& component : model.Components) {
+    const auto name = PrepareElement(component, texts);
+    if (name) lines.push_back({&component, ElementRecord(*name, component, model.NodeMaps)});
+  }
+  return lines;
+}
+
+std::string AssembleNetlist(const OutputTexts& texts, const NetlistInputs& inputs,
+                            const std::vector<ElementLine>& lines, const TextEncoder& encode) {
   std::string netlist = encode(TitleRecord(texts, inputs));
   netlist += inputs.header;
   netlist += kRecordEnd;
   std::string records;
-  for (Component& component : model.Components) {
-    const auto name = PrepareElement(component, texts);
-    if (name) records += ElementRecord(*name, component, model.NodeMaps);
-  }
+  for (const auto& line : lines) records += line.record;
   netlist += encode(records);
   return netlist;
+}
+
+std::string BuildNetlist(Circuit& model, const OutputTexts& texts, const NetlistInputs& inputs,
+                         const TextEncoder& encode) {
+  return AssembleNetlist(texts, inputs, BuildElementRecords(model, texts), encode);
 }
 
 }  // namespace tw

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/circuit.h"
 #include "run/services.h"
@@ -40,6 +41,9 @@ struct NetlistInputs {
 // A name that ends on a stop gets a whole zone so that the fields never touch.
 std::size_t GapWidth(std::size_t nameLength);
 
+// True when the element is a ground, which writes no record.
+bool IsGroundElement(const Component& component, const OutputTexts& texts);
+
 // Applies the output rules to one element (ground, letter, RT/RB, source value), storing
 // a changed designation or value back. Returns the element name, or nothing for a ground.
 std::optional<std::string> PrepareElement(Component& component, const OutputTexts& texts);
@@ -49,8 +53,23 @@ std::optional<std::string> PrepareElement(Component& component, const OutputText
 std::string ElementRecord(std::string_view elementName, const Component& component,
                           const KeyedCollection<NodeMap>& nodeMaps);
 
-// The whole netlist: title record, header block, element records in Components order.
-// The encoder is applied to everything but the header.
+// An element's record as it will be written, with the element it comes from.
+struct ElementLine {
+  const Component* component;
+  std::string record;  // with its CR LF
+};
+
+// Applies the output rules to every element and makes the records of those written, in
+// Components order (grounds write none).
+std::vector<ElementLine> BuildElementRecords(Circuit& model, const OutputTexts& texts);
+
+// The whole netlist from the records: title record, header block, element records. Control
+// characters of the document's name and the moment are written as blanks. The encoder is
+// applied to everything but the header.
+std::string AssembleNetlist(const OutputTexts& texts, const NetlistInputs& inputs,
+                            const std::vector<ElementLine>& lines, const TextEncoder& encode);
+
+// BuildElementRecords, then AssembleNetlist.
 std::string BuildNetlist(Circuit& model, const OutputTexts& texts, const NetlistInputs& inputs,
                          const TextEncoder& encode);
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "output/bounded_file.h"
+#include "run/bounded_file.h"
 
 // The netlist writer's two files: the header it copies and the netlist it replaces.
 namespace tw {

@@ -6,6 +6,8 @@
 #include <locale>
 #include <sstream>
 
+#include "model/text.h"
+
 namespace tw {
 namespace {
 
@@ -17,11 +19,15 @@ std::locale TimeLocale() {
   }
 }
 
-std::string Format(const std::tm& moment, const char* pattern) {
-  std::ostringstream text;
-  text.imbue(TimeLocale());
-  text << std::put_time(&moment, pattern);
-  return text.str();
+// Formatted as wide characters, which the LC_TIME locale gives whatever its character set
+// is, so that the title holds text and is converted to the file's set once.
+std::string Format(const std::tm& moment, const wchar_t* pattern) {
+  std::wostringstream wide;
+  wide.imbue(TimeLocale());
+  wide << std::put_time(&moment, pattern);
+  std::string text;
+  for (const wchar_t c : wide.str()) AppendUtf8(text, static_cast<char32_t>(c));
+  return text;
 }
 
 }  // namespace
@@ -31,14 +37,15 @@ RunMoment RegionalClock::Now() const {
   // The one thread of the program is the only user of the shared std::tm.
   const std::tm* shared = fixedEpoch_ ? std::gmtime(&t) : std::localtime(&t);
   const std::tm moment = shared != nullptr ? *shared : std::tm{};
-  return {Format(moment, "%x"), Format(moment, "%X")};
+  return {Format(moment, L"%x"), Format(moment, L"%X")};
 }
 
 std::optional<long long> ParseEpochSeconds(const std::string& text) {
   long long value = 0;
   const char* end = text.data() + text.size();
   const auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
+  if (text.empty() || error != std::errc() || stop != end || value > kLatestEpoch)
+    return std::nullopt;
   return value;
 }
 

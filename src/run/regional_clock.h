@@ -20,7 +20,11 @@ class RegionalClock : public Clock {
   std::optional<long long> fixedEpoch_;
 };
 
-// A whole number of seconds, as SOURCE_DATE_EPOCH holds it; nothing for any other text.
+// 9999-12-31 23:59:59 UTC: the last moment a four-digit year can write.
+inline constexpr long long kLatestEpoch = 253402300799;
+
+// A whole number of seconds up to kLatestEpoch, as SOURCE_DATE_EPOCH holds it; nothing
+// for any other text.
 std::optional<long long> ParseEpochSeconds(const std::string& text);
 
 }  // namespace tw

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "model/circuit.h"
-#include "output/bounded_file.h"
+#include "run/bounded_file.h"
 #include "run/host.h"
 #include "run/services.h"
 #include "run/string_table.h"
@@ -22,7 +22,6 @@ struct RunOptions {
 };
 
 struct RunState {
-  bool ContinueRun = false;
   std::int32_t ShapeCount = 0;
   std::shared_ptr<host::ShapeList> ShapeList;
   // True when ShapeList is the member list of the one selected group shape.

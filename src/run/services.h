@@ -1,25 +1,32 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 // What the run driver and the stages need from the user interface. The dialogs program
 // and the command line each provide these; the core never opens a window itself.
 namespace tw {
 
-// Message box styles and results in use.
-namespace msg {
-inline constexpr int kOkCancel = 1;
-inline constexpr int kStop = 16;
-inline constexpr int kInformation = 64;
-inline constexpr int kOk = 1;
-inline constexpr int kCancel = 2;
-}  // namespace msg
+// The message box styles and answers in use; the values are the standard style and
+// result numbers of a message box.
+enum class MessageStyle { kOkCancel = 1, kStop = 16, kInformation = 64 };
+enum class Answer { kOk = 1, kCancel = 2 };
+
+// What a message box shows: the prompt and, after a blank line, the detail it is about
+// (a shape's name, a path, the host's answer). An empty detail still gets its blank line.
+struct Message {
+  std::string prompt;
+  std::optional<std::string> detail;
+  MessageStyle style = MessageStyle::kStop;
+  std::string title;
+  bool operator==(const Message&) const = default;
+};
 
 class MessageBox {
  public:
   virtual ~MessageBox() = default;
-  // Shows a modal box; returns msg::kOk or msg::kCancel.
-  virtual int Show(const std::string& prompt, int style, const std::string& title) = 0;
+  // Shows a modal box and returns the button pressed.
+  virtual Answer Show(const Message& message) = 0;
 };
 
 // The progress window of a run. The bar's range and value are single-precision.

@@ -68,10 +68,25 @@ inline constexpr int kFileFilter = 36;
 // Texts of this program beyond the original table.
 inline constexpr int kHostFailed = 37;
 inline constexpr int kWriteFailed = 38;
+inline constexpr int kHelpFailed = 39;
+inline constexpr int kViewFailed = 40;
+inline constexpr int kInternalError = 41;
+inline constexpr int kControlCharacter = 42;
+inline constexpr int kUnwritableName = 43;
+inline constexpr int kUnwritableValue = 44;
+// Questions of error checking, read at use.
+inline constexpr int kPartlyGlued = 47;
+inline constexpr int kLooseEnds = 48;
+inline constexpr int kNoElements = 49;
+inline constexpr int kLabelWireCount = 50;
+inline constexpr int kMoreShapes = 51;
 // The output and its neighbouring files (read from the table, not loaded at start).
 inline constexpr int kOutputIsDrawing = 55;
 inline constexpr int kOutputIsHeader = 56;
 inline constexpr int kHeaderUnusable = 57;
+inline constexpr int kNoSessionBus = 65;
+inline constexpr int kCannotStartDrafton = 66;
+inline constexpr int kWrittenTo = 67;
 }  // namespace text_id
 
 // The texts fetched once when the main dialog loads (ids 1, 22 and 24 to 38).

@@ -20,13 +20,24 @@ DialogProgram::~DialogProgram() {
 }
 
 bool DialogProgram::Start(const HostRegistry& registry) {
-  if (!tw::Main(ctx_, registry)) return false;
+  if (!Attach(registry)) return false;
   MainDialogServices dialog{services_.desktop, services_.settings, services_.helpFolders,
-                            services_.endProgram};
+                            services_.endProgram, services_.labels};
   main_ = std::make_unique<FrmMain>(ctx_, std::move(dialog));
   ui_->AttachMain(main_.get());
   main_->show();
   return true;
+}
+
+// Whoever starts the program from a terminal reads there why it did not open.
+bool DialogProgram::Attach(const HostRegistry& registry) {
+  if (services_.startupEcho == nullptr) return tw::Main(ctx_, registry);
+  MessageBox* shown = ctx_.Services.Messages;
+  EchoingMessageBox echoing(*shown, *services_.startupEcho);
+  ctx_.Services.Messages = &echoing;
+  const bool attached = tw::Main(ctx_, registry);
+  ctx_.Services.Messages = shown;
+  return attached;
 }
 
 QWidget* DialogProgram::MessageOwner() const {

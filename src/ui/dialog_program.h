@@ -2,9 +2,10 @@
 
 #include <QStringList>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 
-#include "run/draftonreg.h"
+#include "driver/draftonreg.h"
 #include "run/run_context.h"
 #include "ui/desktop.h"
 #include "ui/frm_main.h"
@@ -21,6 +22,8 @@ struct ProgramServices {
   const Clock* clock = nullptr;
   QStringList helpFolders;
   std::function<void()> endProgram;
+  std::ostream* startupEcho = nullptr;  // where the start-up messages are also written
+  DrawingLabels* labels = nullptr;      // where Simulate puts an operating point's readings
 };
 
 // The dialogs program: one run context wired to the Qt windows. Start attaches to Drafton
@@ -42,6 +45,7 @@ class DialogProgram {
   void UseRunUi(RunUi& ui) { ctx_.Services.Ui = &ui; }
 
  private:
+  bool Attach(const HostRegistry& registry);
   // The window a message box belongs over: the progress window or the main dialog.
   QWidget* MessageOwner() const;
 

@@ -5,13 +5,14 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <algorithm>
 
 #include "ui/dialog_fonts.h"
 #include "ui/twips.h"
 
 namespace tw::ui {
 
-FrmDone::FrmDone(const QString& message, std::function<void()> viewOutput)
+FrmDone::FrmDone(const QString& message, std::function<void()> viewOutput, const QString& where)
     : viewOutput_(std::move(viewOutput)) {
   setObjectName(QStringLiteral("frmDone"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -35,6 +36,8 @@ FrmDone::FrmDone(const QString& message, std::function<void()> viewOutput)
   view->setObjectName(QStringLiteral("btnView"));
   PlaceInTwips(*view, 2153, 648, 1155, 375);
 
+  if (!where.isEmpty()) ShowWhere(where, *label, {ok, view});
+
   connect(ok, &QPushButton::clicked, this, &QDialog::hide);
   connect(view, &QPushButton::clicked, this, [this] {
     hide();
@@ -46,6 +49,25 @@ FrmDone::FrmDone(const QString& message, std::function<void()> viewOutput)
     place.moveCenter(screen->availableGeometry().center());
     move(place.topLeft());
   }
+}
+
+void FrmDone::ShowWhere(const QString& where, const QLabel& message,
+                        std::initializer_list<QWidget*> buttons) {
+  auto* line = new QLabel(where, this);
+  line->setObjectName(QStringLiteral("lblWhere"));
+  line->setTextFormat(Qt::PlainText);
+  line->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  const QSize wanted = line->sizeHint();
+  const int margin = message.x();
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const int widest = screen != nullptr ? screen->availableGeometry().width() : wanted.width();
+  const int width = std::clamp(wanted.width() + 2 * margin, this->width(), std::max(widest, 1));
+  line->setGeometry(margin, message.geometry().bottom() + 1, width - 2 * margin, wanted.height());
+  const int below = line->height() + margin / 2;
+  for (QWidget* button : buttons) {
+    button->move(button->x() + (width - this->width()) / 2, button->y() + below);
+  }
+  setFixedSize(width, height() + below);
 }
 
 void FrmDone::closeEvent(QCloseEvent* event) { event->ignore(); }

@@ -6,15 +6,17 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <cstdint>
 
-#include "run/netlist_main.h"
+#include "driver/netlist_main.h"
 #include "ui/dialog_fonts.h"
 #include "ui/dialog_settings.h"
 #include "ui/help.h"
+#include "ui/simulate_command.h"
 #include "ui/twips.h"
 
 namespace tw::ui {
@@ -86,6 +88,8 @@ FrmMain::FrmMain(RunContext& ctx, MainDialogServices services)
   const double dpi = ScreenDpi(this);
   setFixedSize(TwipsToPixels(5760, dpi), TwipsToPixels(5295, dpi));
   BuildControls();
+  simulate_ = std::make_unique<SimulateCommand>(ctx_, services_.labels, this);
+  BuildSimulateButton();
   LoadStrings(ctx_);
   LoadSettings();
 }
@@ -143,6 +147,55 @@ void FrmMain::BuildControls() {
   connect(cancel, &QPushButton::clicked, this, &FrmMain::reject);
 }
 
+// Passes everything to the program's windows but the completion dialog: after Simulate the
+// main dialog comes back instead.
+class WithoutCompletion : public RunUi {
+ public:
+  explicit WithoutCompletion(RunUi& inner) : inner_(inner) {}
+  bool MainDialogExists() const override { return inner_.MainDialogExists(); }
+  void SetMainTopmost(bool topmost) override { inner_.SetMainTopmost(topmost); }
+  void SetBusy(bool busy) override { inner_.SetBusy(busy); }
+  float MainLeft() const override { return inner_.MainLeft(); }
+  float MainTop() const override { return inner_.MainTop(); }
+  void HideMain() override { inner_.HideMain(); }
+  void ShowMain() override { inner_.ShowMain(); }
+  void ProcessEvents() override { inner_.ProcessEvents(); }
+  void ShowCompletion() override { inner_.ShowMain(); }
+
+ private:
+  RunUi& inner_;
+};
+
+FrmMain::~FrmMain() = default;
+
+void FrmMain::BuildSimulateButton() {
+  auto* simulate =
+      Make<QPushButton>(this, "cmdSimulate", 1785, 4800, 1155, 375, QStringLiteral("&Simulate"));
+  auto* menu = new QMenu(simulate);
+  menu->setObjectName(QStringLiteral("mnuSimulate"));
+  menu->addAction(QStringLiteral("&Operating point"), this,
+                  [this] { Simulate(sim::AnalysisKind::kOp); });
+  menu->addAction(QStringLiteral("&AC sweep..."), this,
+                  [this] { Simulate(sim::AnalysisKind::kAc); });
+  menu->addAction(QStringLiteral("&Transient..."), this,
+                  [this] { Simulate(sim::AnalysisKind::kTran); });
+  simulate->setMenu(menu);
+}
+
+void FrmMain::Simulate(sim::AnalysisKind kind) {
+  if (running_ || ended_ || simulate_->Busy()) return;
+  running_ = true;
+  simulate_->ClearLabels();
+  CopyFieldsToOptions();
+  RunUi* programUi = ctx_.Services.Ui;
+  WithoutCompletion ui(*programUi);
+  ctx_.Services.Ui = &ui;
+  const StageOutcome stop = GenerateNetlist(ctx_);
+  ctx_.Services.Ui = programUi;
+  running_ = false;
+  if (!stop) simulate_->Run(kind);
+}
+
 void FrmMain::LoadSettings() {
   if (services_.settings == nullptr) return;
   const DialogSettings stored = LoadDialogSettings(*services_.settings);
@@ -167,19 +220,35 @@ float FrmMain::TopTwips() const { return static_cast<float>(PixelsToTwips(y(), S
 void FrmMain::SetTopmost(bool topmost) {
   if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) == topmost) return;
   const bool visible = isVisible();
-  const QPoint place = pos();
+  const QRect place = geometry();
   // Changing the flags hides the window; show it again where it was.
   setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
-  move(place);
+  setGeometry(place);
   if (visible) show();
 }
 
-bool FrmMain::event(QEvent* event) {
-  if (event->type() == QEvent::WindowActivate && ctx_.State.RestorePosition) {
-    const double dpi = ScreenDpi(this);
-    move(TwipsToPixels(ctx_.State.SavedLeft, dpi), TwipsToPixels(ctx_.State.SavedTop, dpi));
+// The place is kept as the window's inside (geometry), never as its frame's corner: while
+// the window is hidden the frame's size is not known, and a frame corner taken for the
+// inside's moved the dialog up and left by the frame's size at every re-show.
+void FrmMain::RestorePlace() {
+  if (!ctx_.State.RestorePosition) return;
+  if (placeAtHide_.isValid()) {
+    if (geometry().topLeft() != placeAtHide_.topLeft())
+      setGeometry(QRect(placeAtHide_.topLeft(), size()));
+    return;
   }
+  const double dpi = ScreenDpi(this);
+  move(TwipsToPixels(ctx_.State.SavedLeft, dpi), TwipsToPixels(ctx_.State.SavedTop, dpi));
+}
+
+bool FrmMain::event(QEvent* event) {
+  if (event->type() == QEvent::WindowActivate) RestorePlace();
   return QDialog::event(event);
+}
+
+void FrmMain::hideEvent(QHideEvent* event) {
+  if (!event->spontaneous()) placeAtHide_ = geometry();
+  QDialog::hideEvent(event);
 }
 
 void FrmMain::showEvent(QShowEvent* event) {
@@ -192,6 +261,8 @@ void FrmMain::showEvent(QShowEvent* event) {
       place.moveCenter(screen->availableGeometry().center());
       move(place.topLeft());
     }
+  } else {
+    RestorePlace();
   }
   QDialog::showEvent(event);
 }
@@ -207,10 +278,10 @@ void FrmMain::OnFinish() {
   if (running_ || ended_) return;
   running_ = true;
   CopyFieldsToOptions();
-  GenerateNetlist(ctx_);
+  const StageOutcome stop = GenerateNetlist(ctx_);
   running_ = false;
   // The completion dialog has closed: the program's work is done.
-  if (ctx_.State.ContinueRun) EndProgram();
+  if (!stop) EndProgram();
 }
 
 void FrmMain::OnBrowse() {
@@ -227,8 +298,8 @@ void FrmMain::OnHelp() {
   HelpComponent help(*services_.desktop, services_.helpFolders);
   const QString helpFile = QString::fromStdString(ctx_.Table.Get(text_id::kHelpFile));
   if (const auto problem = help.Open(helpFile, kHelpStartTopic)) {
-    ShowMessage(ctx_, "The help could not be opened.\r\r" + problem->toStdString(), msg::kStop,
-                ctx_.Texts.Get(text_id::kErrorTitle));
+    ShowMessage(ctx_, Message{ctx_.Table.Get(text_id::kHelpFailed), problem->toStdString(),
+                              MessageStyle::kStop, ctx_.Texts.Get(text_id::kErrorTitle)});
   }
 }
 

@@ -4,8 +4,12 @@
 #include <QStringList>
 #include <functional>
 
+#include <memory>
+
 #include "run/run_context.h"
+#include "sim/simulation.h"
 #include "ui/desktop.h"
+#include "ui/drawing_readings.h"
 #include "ui/file_browse.h"
 
 class QCheckBox;
@@ -20,7 +24,10 @@ struct MainDialogServices {
   SettingsStore* settings = nullptr;  // the stored settings the fields start from
   QStringList helpFolders;            // where the help's pages are looked for
   std::function<void()> endProgram;   // ends the process (Cancel, close, a finished run)
+  DrawingLabels* labels = nullptr;    // where an operating point's readings go; none: nowhere
 };
+
+class SimulateCommand;
 
 // frmMain: the three lines of instructions, the four settings of a run, the two Browse
 // buttons, help, OK and Cancel. Topmost from load to the end of the program; its end is
@@ -30,6 +37,12 @@ class FrmMain : public QDialog {
 
  public:
   FrmMain(RunContext& ctx, MainDialogServices services);
+  ~FrmMain() override;
+
+  // Simulate: a run as OK makes it, without the completion dialog and without ending the
+  // program, then the simulation of the netlist it wrote.
+  void Simulate(sim::AnalysisKind kind);
+  SimulateCommand& Simulation() const { return *simulate_; }
 
   // The window's place in twips, as RunState keeps it.
   float LeftTwips() const;
@@ -40,6 +53,7 @@ class FrmMain : public QDialog {
  protected:
   bool event(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void reject() override;
 
@@ -48,15 +62,18 @@ class FrmMain : public QDialog {
   void LoadSettings();
   void CopyFieldsToOptions();
   void OnFinish();
+  void BuildSimulateButton();
   void OnBrowse();
   void OnBrowseTemplate();
   void OnHelp();
   void EndProgram();
+  void RestorePlace();
 
   RunContext& ctx_;
   MainDialogServices services_;
   BrowseState browse_;
   bool centred_ = false;
+  QRect placeAtHide_;  // the inside of the window when it was last hidden by the program
   bool running_ = false;
   bool ended_ = false;
 
@@ -64,6 +81,7 @@ class FrmMain : public QDialog {
   QCheckBox* chkError_ = nullptr;
   QLineEdit* txtFileName_ = nullptr;
   QLineEdit* txtTemplateName_ = nullptr;
+  std::unique_ptr<SimulateCommand> simulate_;
 };
 
 }  // namespace tw::ui

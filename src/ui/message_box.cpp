@@ -1,5 +1,7 @@
 #include "ui/message_box.h"
 
+#include <ostream>
+
 namespace tw::ui {
 
 MessageBoxLook LookOfStyle(int style) {
@@ -71,10 +73,16 @@ QString PromptForDisplay(const std::string& prompt) {
   return text;
 }
 
-int QtMessageBox::Show(const std::string& prompt, int style, const std::string& title) {
-  const MessageBoxLook look = LookOfStyle(style);
-  QMessageBox box(look.icon, QString::fromStdString(title), PromptForDisplay(prompt), look.buttons,
-                  owner_ ? owner_() : nullptr);
+QString MessageForDisplay(const Message& message) {
+  QString text = PromptForDisplay(message.prompt);
+  if (message.detail) text += QStringLiteral("\n\n") + PromptForDisplay(*message.detail);
+  return text;
+}
+
+Answer QtMessageBox::Show(const Message& message) {
+  const MessageBoxLook look = LookOfStyle(static_cast<int>(message.style));
+  QMessageBox box(look.icon, QString::fromStdString(message.title), MessageForDisplay(message),
+                  look.buttons, owner_ ? owner_() : nullptr);
   box.setTextFormat(Qt::PlainText);
   box.setWindowModality(Qt::ApplicationModal);
   if (look.escapeButton != QMessageBox::NoButton) box.setEscapeButton(look.escapeButton);
@@ -88,7 +96,37 @@ int QtMessageBox::Show(const std::string& prompt, int style, const std::string& 
   }
   box.exec();
   QAbstractButton* clicked = box.clickedButton();
-  return ResultOfButton(clicked != nullptr ? box.standardButton(clicked) : look.escapeButton);
+  const int result =
+      ResultOfButton(clicked != nullptr ? box.standardButton(clicked) : look.escapeButton);
+  return result == static_cast<int>(Answer::kOk) ? Answer::kOk : Answer::kCancel;
+}
+
+namespace {
+
+// The text's lines, each line break one '\n', control characters left out.
+void AppendLines(std::string& line, const std::string& text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    if (c == '\r' || c == '\n') {
+      line += '\n';
+    } else if (c >= 0x20 && c != 0x7f) {
+      line += static_cast<char>(c);
+    }
+  }
+}
+
+}  // namespace
+
+Answer EchoingMessageBox::Show(const Message& message) {
+  std::string line = message.title + ": ";
+  AppendLines(line, message.prompt);
+  if (message.detail) {
+    line += "\n\n";
+    AppendLines(line, *message.detail);
+  }
+  echo_ << line << std::endl;
+  return inner_.Show(message);
 }
 
 }  // namespace tw::ui

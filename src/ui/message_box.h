@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <QString>
 #include <functional>
+#include <iosfwd>
 #include <string>
 
 #include "run/services.h"
@@ -29,15 +30,31 @@ int ResultOfButton(QMessageBox::StandardButton button);
 // Prompts join their lines with carriage returns or line feeds; both become line breaks.
 QString PromptForDisplay(const std::string& prompt);
 
+// The prompt, and the detail after a blank line.
+QString MessageForDisplay(const Message& message);
+
 // The message box of the dialogs program: modal, plain text (a shape's text is never
 // taken for markup), over the window the owner function names (none: a box of its own).
 class QtMessageBox : public MessageBox {
  public:
   explicit QtMessageBox(std::function<QWidget*()> owner = {}) : owner_(std::move(owner)) {}
-  int Show(const std::string& prompt, int style, const std::string& title) override;
+  Answer Show(const Message& message) override;
 
  private:
   std::function<QWidget*()> owner_;
+};
+
+// Shows every message through another box and also writes it to a stream as
+// "<title>: <prompt>", one line per line of the prompt (the detail after a blank line),
+// control characters left out.
+class EchoingMessageBox : public MessageBox {
+ public:
+  EchoingMessageBox(MessageBox& inner, std::ostream& echo) : inner_(inner), echo_(echo) {}
+  Answer Show(const Message& message) override;
+
+ private:
+  MessageBox& inner_;
+  std::ostream& echo_;
 };
 
 }  // namespace tw::ui

@@ -1,8 +1,10 @@
 #include "ui/qt_run_ui.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 
-#include "run/netlist_main.h"
+#include "run/report.h"
 #include "ui/frm_done.h"
 #include "ui/frm_main.h"
 #include "ui/view_output.h"
@@ -39,15 +41,25 @@ void QtRunUi::ShowMain() {
 
 void QtRunUi::ProcessEvents() { QCoreApplication::processEvents(); }
 
+QString QtRunUi::WrittenTo() const {
+  const QString path =
+      QFileInfo(QString::fromStdString(ctx_.Options.OutputPath)).absoluteFilePath();
+  return QString::fromStdString(ctx_.Table.Get(text_id::kWrittenTo)) + QLatin1Char('\n') +
+         QDir::toNativeSeparators(path);
+}
+
 void QtRunUi::ShowCompletion() {
-  FrmDone done(QString::fromStdString(ctx_.Table.Get(text_id::kDoneMessage)), [this] {
-    const auto problem =
-        ViewOutput(desktop_, ctx_.Table.Get(text_id::kViewerCommand), ctx_.Options.OutputPath);
-    if (problem) {
-      ShowMessage(ctx_, "The netlist could not be opened.\r\r" + problem->toStdString(), msg::kStop,
-                  ctx_.Texts.Get(text_id::kErrorTitle));
-    }
-  });
+  FrmDone done(
+      QString::fromStdString(ctx_.Table.Get(text_id::kDoneMessage)),
+      [this] {
+        const auto problem =
+            ViewOutput(desktop_, ctx_.Table.Get(text_id::kViewerCommand), ctx_.Options.OutputPath);
+        if (problem) {
+          ShowMessage(ctx_, Message{ctx_.Table.Get(text_id::kViewFailed), problem->toStdString(),
+                                    MessageStyle::kStop, ctx_.Texts.Get(text_id::kErrorTitle)});
+        }
+      },
+      WrittenTo());
   done.exec();
 }
 

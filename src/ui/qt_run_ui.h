@@ -28,6 +28,8 @@ class QtRunUi : public RunUi {
   void ShowCompletion() override;
 
  private:
+  // "The netlist was written to" and the absolute path, for the completion dialog.
+  QString WrittenTo() const;
   RunContext& ctx_;
   Desktop& desktop_;
   FrmMain* main_ = nullptr;

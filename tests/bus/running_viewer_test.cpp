@@ -11,7 +11,7 @@
 
 #include "bus_support.h"
 #include "drafton/remote/wire_format.h"
-#include "run/draftonreg.h"
+#include "driver/draftonreg.h"
 #include "support/run_fixture.h"
 
 namespace drafton::testing {
@@ -102,7 +102,7 @@ TEST_F(RunningViewer, ExampleNetlistsAreTheSameThroughTheBusAsInProcess) {
     if (local.app->SelectedNames().empty()) local.app->SelectAllTopLevel();
     local.ctx.HostApp = local.app;
     local.ctx.Options.OutputPath = OutputPath("local.net");
-    tw::GenerateNetlist(local.ctx);
+    const tw::StageOutcome localStop = tw::GenerateNetlist(local.ctx);
 
     const uint doc = OpenInViewer(QString::fromStdString(example.string()));
     TestRun bus;
@@ -112,7 +112,7 @@ TEST_F(RunningViewer, ExampleNetlistsAreTheSameThroughTheBusAsInProcess) {
     bus.ctx.Options.OutputPath = OutputPath("bus.net");
     tw::GenerateNetlist(bus.ctx);
 
-    EXPECT_TRUE(local.ctx.State.ContinueRun);
+    EXPECT_EQ(localStop, std::nullopt);
     EXPECT_EQ(bus.messages.shown, local.messages.shown);
     const std::string netlist = ReadFile(local.ctx.Options.OutputPath);
     EXPECT_THAT(netlist, HasSubstr("** Netlist from Drafton Diagram"));
@@ -310,11 +310,13 @@ TEST_F(RunningViewer, TheDrawingsPathComesThroughTheBusAndIsNeverTheOutput) {
   SelectAllIfNothingIs(*run.ctx.HostApp);
   run.ctx.Options.OutputPath = copy;
   const std::string before = ReadFile(copy);
-  tw::GenerateNetlist(run.ctx);
-  EXPECT_FALSE(run.ctx.State.ContinueRun);
+  const tw::StageOutcome stop = tw::GenerateNetlist(run.ctx);
+  ASSERT_TRUE(stop.has_value());
+  EXPECT_EQ(stop->kind, tw::StopKind::kFailedCheck);
   ASSERT_FALSE(run.messages.shown.empty());
   EXPECT_EQ(run.messages.shown.back().prompt,
-            "The output file would replace the drawing it is made from:\r\r" + copy + "\r" + copy);
+            "The output file would replace the drawing it is made from:");
+  EXPECT_EQ(run.messages.shown.back().detail, copy + "\n" + copy);
   EXPECT_EQ(ReadFile(copy), before);
 }
 

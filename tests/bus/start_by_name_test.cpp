@@ -7,7 +7,7 @@
 #include <csignal>
 
 #include "bus_support.h"
-#include "run/draftonreg.h"
+#include "driver/draftonreg.h"
 #include "support/run_fixture.h"
 
 namespace drafton::testing {
@@ -41,7 +41,8 @@ TEST(StartByName, WithNoViewerRunningOneIsStartedFromTheServiceFile) {
   run.ctx.Options.OutputPath = QDir(output.path()).filePath("out.net").toStdString();
   tw::GenerateNetlist(run.ctx);
   EXPECT_THAT(run.messages.shown,
-              ElementsAre(ShownMessage{"You must have a drawing open.", tw::msg::kStop, "Error"}));
+              ElementsAre(ShownMessage{
+                  "You must have a drawing open.", {}, tw::MessageStyle::kStop, "Error"}));
 
   // Once that viewer has gone, the held application says so rather than starting another.
   ::kill(static_cast<pid_t>(pid), SIGTERM);
@@ -51,16 +52,55 @@ TEST(StartByName, WithNoViewerRunningOneIsStartedFromTheServiceFile) {
   EXPECT_FALSE(NameOwned());
 }
 
+// Sets PATH for the life of the object: whether the viewer is installed is read from it.
+class PathFor {
+ public:
+  explicit PathFor(const QByteArray& path) : saved_(qgetenv("PATH")) { qputenv("PATH", path); }
+  ~PathFor() { qputenv("PATH", saved_); }
+
+ private:
+  QByteArray saved_;
+};
+
 // This bus has no service file for the name.
 TEST(NoService, WithoutAServiceFileThereIsNoDrafton) {
   ASSERT_FALSE(NameOwned());
+  PathFor path("/nonexistent");
   TestRun run;
   const tw::HostRegistry registry = BusRegistry();
   EXPECT_EQ(tw::AttachHost(run.ctx, registry), tw::kNoHost);
   EXPECT_FALSE(run.ctx.HostApp);
   EXPECT_FALSE(tw::Main(run.ctx, registry));
-  EXPECT_THAT(run.messages.shown, ElementsAre(ShownMessage{"You must have DRAFTON installed.",
-                                                           tw::msg::kStop, "Error"}));
+  EXPECT_THAT(run.messages.shown,
+              ElementsAre(ShownMessage{
+                  "You must have DRAFTON installed.", {}, tw::MessageStyle::kStop, "Error"}));
+}
+
+TEST(NoService, AViewerOnPathThatTheBusCannotStartIsToldApart) {
+  ASSERT_FALSE(NameOwned());
+  PathFor path(QFileInfo(TW_DRAFTON).absolutePath().toLocal8Bit());
+  TestRun run;
+  const QTemporaryDir data;
+  const QByteArray savedData = qgetenv("XDG_DATA_HOME");
+  qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+  EXPECT_FALSE(tw::Main(run.ctx, BusRegistry()));
+  qputenv("XDG_DATA_HOME", savedData);
+  ASSERT_EQ(run.messages.shown.size(), 1u);
+  const std::string folder = QDir(data.path()).filePath("dbus-1/services").toStdString();
+  EXPECT_EQ(run.messages.shown[0].prompt,
+            run.ctx.Table.Get(tw::text_id::kCannotStartDrafton) + "\n" + folder);
+  EXPECT_EQ(run.messages.shown[0].title, "Error");
+  EXPECT_FALSE(NameOwned());
+}
+
+// This process has no session bus at all.
+TEST(NoBus, WithoutASessionBusTheMessageSaysSo) {
+  TestRun run;
+  EXPECT_FALSE(tw::Main(run.ctx, BusRegistry()));
+  EXPECT_THAT(
+      run.messages.shown,
+      ElementsAre(ShownMessage{
+          run.ctx.Table.Get(tw::text_id::kNoSessionBus), {}, tw::MessageStyle::kStop, "Error"}));
 }
 
 }  // namespace

@@ -3,8 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "drafton/drawing_reader.h"
 #include "drafton/remote/wire_format.h"
 #include "drafton/viewer/bus_server.h"
+#include "support/scratch_dir.h"
 #include "viewer_model_support.h"
 
 namespace drafton::viewer {
@@ -152,6 +156,38 @@ TEST_F(ModelWorkspace, ALargeBusBatchIsShownOnceAtItsEnd) {
   send(10001);
   EXPECT_THAT(observer.events, ElementsAre("selection 1"));
   EXPECT_TRUE(workspace.Screenupdating());
+}
+
+std::string DrawioWith(const std::string& cells) {
+  return R"(<mxfile><diagram name="P"><mxGraphModel><root><mxCell id="0"/><mxCell id="1" parent="0"/>)" +
+         cells + "</root></mxGraphModel></diagram></mxfile>";
+}
+
+std::string Resistor(const std::string& id, int x) {
+  return "<mxCell id=\"" + id +
+         "\" style=\"shape=mxgraph.electrical.resistors.resistor_1;\" vertex=\"1\" parent=\"1\">"
+         "<mxGeometry x=\"" +
+         std::to_string(x) + "\" y=\"0\" width=\"100\" height=\"20\" as=\"geometry\"/></mxCell>";
+}
+
+// A drawing saved again in draw.io renumbers its shapes; the selection follows the cells.
+TEST(WorkspaceReload, KeepsTheSelectionByCellIdAndRefusesABrokenFile) {
+  tw::testing::ScratchDir dir("reload");
+  const auto path = dir.path() / "circuit.drawio";
+  std::ofstream(path) << DrawioWith(Resistor("a", 0) + Resistor("b", 200));
+  Workspace workspace;
+  OpenDocument& first = OpenFile(workspace, path.string());
+  workspace.ReplaceSelection(first, {&ShapeNamed(first, "Resistor.2")});  // cell "b"
+
+  std::ofstream(path) << DrawioWith(Resistor("new", 400) + Resistor("a", 0) + Resistor("b", 200));
+  OpenDocument& second = ReloadFile(workspace, first);
+  EXPECT_THAT(SelectedNames(second), ElementsAre("Resistor.3"));
+  ASSERT_EQ(workspace.Documents().size(), 1u);
+
+  std::ofstream(path) << "<mxfile><diagram name=\"P\">";
+  EXPECT_THROW(ReloadFile(workspace, second), DrawingError);
+  ASSERT_EQ(workspace.Documents().size(), 1u);
+  EXPECT_THAT(SelectedNames(*workspace.Documents()[0]), ElementsAre("Resistor.3"));
 }
 
 }  // namespace

@@ -112,6 +112,9 @@ TEST_F(CliFiles, InputsThatAreNoFilesOrTooLargeAreRefusedAtOnce) {
   const std::string huge = (dir_ / "huge.drafton.json").string();
   { std::ofstream(huge) << "{}"; }
   fs::resize_file(huge, (std::uint64_t{1} << 30) + 1);  // sparse
+  const std::string hugeDrawio = (dir_ / "huge.drawio").string();
+  { std::ofstream(hugeDrawio) << "<mxfile>"; }
+  fs::resize_file(hugeDrawio, (std::uint64_t{1} << 30) + 1);
   const std::string bigHeader = (dir_ / "big.cir").string();
   { std::ofstream(bigHeader) << "*"; }
   fs::resize_file(bigHeader, (std::uint64_t{64} << 20) + 1);
@@ -125,6 +128,7 @@ TEST_F(CliFiles, InputsThatAreNoFilesOrTooLargeAreRefusedAtOnce) {
       {{fifo}, kExitUsage, fifo + ": cannot read: a FIFO, not a regular file"},
       {{"/dev/zero"}, kExitUsage, "/dev/zero: cannot read: a character device, not a regular file"},
       {{huge}, kExitUsage, huge + ": larger than the limit of 1 GiB"},
+      {{hugeDrawio}, kExitUsage, hugeDrawio + ": larger than the limit of 1 GiB"},
       {{drawing_, "--max-drawing-mib", "1"}, kExitWritten, ""},
       {{drawing_, "--header", fifo},
        kExitStopped,

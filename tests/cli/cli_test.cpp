@@ -9,6 +9,7 @@
 
 #include "cli_app.h"
 #include "cli_services.h"
+#include "support/locales.h"
 #include "support/scratch_dir.h"
 
 namespace tw::cli {
@@ -63,6 +64,9 @@ TEST_F(CliTest, UsageErrorsExitWithTwoAndSayWhatIsWrong) {
        "tracewright-cli: " + Fixture("labels.drafton.json") +
            ": no top-level shape named \"Wire.99\" on the page"},
       {{Fixture("missing.drafton.json")}, "tracewright-cli: "},
+      // What the user typed comes back escaped, like every text on the terminal.
+      {{Fixture("labels.drafton.json"), "--page", "\x1B]0;x\x07"},
+       "tracewright-cli: " + Fixture("labels.drafton.json") + ": no page named \"\\x1B]0;x\\x07\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.errStart);
@@ -76,11 +80,53 @@ TEST_F(CliTest, UsageErrorsExitWithTwoAndSayWhatIsWrong) {
   }
 }
 
+// Only -v says where the netlist went, as an absolute path; a stopped run says nothing of it.
+TEST_F(CliTest, VerboseSaysWhereTheNetlistWasWritten) {
+  const std::string divider = std::string(TW_EXAMPLES) + "/divider.drafton.json";
+  const auto quiet = Run({divider, "-o", Output()});
+  EXPECT_EQ(quiet.status, kExitWritten);
+  EXPECT_EQ(quiet.err, "");
+  for (const char* flag : {"-v", "--verbose"}) {
+    const auto loud = Run({divider, "-o", Output(), flag});
+    EXPECT_EQ(loud.status, kExitWritten) << flag;
+    EXPECT_EQ(loud.out, "");
+    EXPECT_EQ(loud.err, "tracewright-cli: The netlist was written to " +
+                            fs::absolute(Output()).lexically_normal().string() + "\n");
+  }
+  const auto stopped =
+      Run({divider, "-o", Output(), "-v", "--header", (dir_ / "no-such-header.txt").string()});
+  EXPECT_EQ(stopped.status, kExitStopped);
+  EXPECT_EQ(stopped.err.find("written to"), std::string::npos) << stopped.err;
+}
+
+// The title's date has four-digit years: a later moment would be written wrapped.
 TEST_F(CliTest, BadSourceDateEpochIsAUsageError) {
-  epoch_ = "yesterday";
-  const auto result = Run({Fixture("labels.drafton.json"), "-o", Output()});
-  EXPECT_EQ(result.status, kExitUsage);
-  EXPECT_EQ(result.err, "tracewright-cli: SOURCE_DATE_EPOCH is not a whole number of seconds\n");
+  const std::string notANumber =
+      "tracewright-cli: SOURCE_DATE_EPOCH is not a whole number of seconds\n";
+  const std::string tooLate =
+      "tracewright-cli: SOURCE_DATE_EPOCH is after 9999-12-31 23:59:59 UTC (253402300799)\n";
+  const std::pair<const char*, std::string> cases[] = {
+      {"yesterday", notANumber},
+      {"12.5", notANumber},
+      {"", notANumber},
+      {"253402300800", tooLate},
+      {"67767976233316800", tooLate},
+      {"99999999999999999999999", tooLate},
+  };
+  for (const auto& [value, err] : cases) {
+    SCOPED_TRACE(value);
+    epoch_ = value;
+    const auto result = Run({Fixture("labels.drafton.json"), "-o", Output()});
+    EXPECT_EQ(result.status, kExitUsage);
+    EXPECT_EQ(result.err, err);
+  }
+  epoch_ = "253402300799";
+  const testing::ScopedLcAll plain("C");
+  ASSERT_EQ(Run({Fixture("labels.drafton.json"), "--no-error-checking", "-o", Output()}).status,
+            kExitWritten);
+  EXPECT_EQ(
+      ReadOutput().rfind("** Netlist from Drafton Diagram <Labels> 12/31/99 23:59:59 **\r\n", 0),
+      0u);
 }
 
 TEST_F(CliTest, HelpAndVersionGoToStandardOutput) {
@@ -120,7 +166,8 @@ std::string Records(const std::string& netlist) {
 }
 
 const char* const kLabelWarning =
-    "Tracewright: The following node label appears more than once: IN\n\n"
+    "Tracewright: The following node label appears more than once: IN\n"
+    "Number of wires that carry it: 2\n\n"
     "Hit OK to continue or hit Cancel to stop.\n";
 
 TEST_F(CliTest, ConvertsSilentlyAndAnswersWarningsByPolicy) {
@@ -179,12 +226,69 @@ TEST_F(CliTest, StoppedRunExitsWithOneAndKeepsThePreviousNetlist) {
 
 TEST_F(CliTest, PageOptionPicksThePageAndSelectsAllOfIt) {
   const auto result = Run({Fixture("labels.drafton.json"), "-o", Output(), "--page", "notes"});
-  // The page's two shapes have no glue: they stay selected and the run is told so.
+  // The page's two shapes have no glue: they stay selected and the run is told so, and
+  // then asked about a netlist without elements.
   EXPECT_EQ(result.status, kExitWritten);
   EXPECT_EQ(result.err,
             "Tracewright: The highlighted shapes are not glued correctly.\n\n"
+            "Hit OK to continue or hit Cancel to stop.\n"
+            "  Resistor.1: R9 1\n"
+            "  Sheet.2: notes\n"
+
+            "Tracewright: There is no element to write: the netlist would hold only its title and "
+            "header.\n\n"
             "Hit OK to continue or hit Cancel to stop.\n");
   EXPECT_EQ(Records(ReadOutput()), "");
+}
+
+// The dialogs point at shapes by highlighting them in the viewer; the terminal lists them
+// (name, and text if any) under the message, with nothing of a drawing's text able to
+// steer the terminal.
+TEST_F(CliTest, MessagesListTheShapesTheRunHighlights) {
+  struct Case {
+    std::string page;
+    std::vector<std::string> select;
+    int status;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"Glue",
+       {},
+       kExitWritten,
+       "Tracewright: The highlighted shapes are not glued correctly.\n\n"
+       "Hit OK to continue or hit Cancel to stop.\n"
+       "  Note\\x1B[2J.4: see\\nme\n"
+       "  Sheet.5\n"
+       // A message that names its shapes itself lists none of them again.
+       "Tracewright: The highlighted wires reach a single element terminal and carry no label:\n"
+       "Wire.2\nWire.3\n\nHit OK to continue or hit Cancel to stop.\n"},
+      // The member is highlighted before the message that speaks of it shows.
+      {"Member",
+       {"Junction.1", "Wire.2"},
+       kExitStopped,
+       "Error: The highlighted shapes are not glued correctly.\n\nWire.3\n"
+       "  Wire.3: OUT\n"},
+      // An error that highlights nothing lists nothing; the names it gives are escaped.
+      {"Twice",
+       {},
+       kExitStopped,
+       "Error: The following component designation appears twice\n\nR1\n"
+       "Shape \"Resistor.1\"\nShape \"Resistor\\x1B]0;owned\\x07.2\"\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.page);
+    std::vector<std::string> args = {Fixture("highlight.drafton.json"), "-o", Output(), "--page",
+                                     c.page};
+    for (const auto& name : c.select) args.insert(args.end(), {"--select", name});
+    const auto result = Run(args);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.err, c.err);
+  }
+}
+
+TEST(CliPromptLines, BreaksLinesAndShowsEveryOtherControlCharacter) {
+  EXPECT_EQ(PromptLines("Error\r\rR1\nShape \"A\x1B[2J\tB\x7F\xC2\x9B\xE2\x80\xA8\"\xFF"),
+            "Error\n\nR1\nShape \"A\\x1B[2J\\tB\\x7F\\u009B\\u2028\"\\xFF");
 }
 
 TEST(TerminalProgressTest, RewritesThePercentageInPlaceOnlyOnATerminal) {

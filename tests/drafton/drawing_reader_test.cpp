@@ -219,6 +219,24 @@ TEST(DrawingReader, NamesThePlaceOfEveryFault) {
   }
 }
 
+// A file is read with room behind its text for the one-pass reader; trailing data and long
+// texts must still reach the strict reader's messages.
+TEST(DrawingReader, FilesGiveTheStrictMessagesToo) {
+  const tw::testing::ScratchDir scratch("drafton");
+  const auto path = scratch.path() / "t.drafton.json";
+  const auto messageFor = [&](const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+    return MessageOf([&] { OpenDrawingFile(path.string()); });
+  };
+  EXPECT_EQ(messageFor(OnePage("") + "x"),
+            path.string() + ": line 1, column " + std::to_string(OnePage("").size() + 1) +
+                ": unexpected data after the end of the JSON value (byte 0x78)");
+  const std::string message =
+      messageFor(OnePage(R"({"name": "R", ")" + std::string(1 << 16, 'a') + R"(": 1})"));
+  EXPECT_LT(message.size(), 400u) << message.substr(0, 400);
+  EXPECT_THAT(message, HasSubstr("aaa..."));
+}
+
 TEST(DrawingReader, BlanksAfterTheValueAreFine) {
   EXPECT_NO_THROW(ReadDrawingText(OnePage("") + " \r\n\t\n", "t"));
 }
@@ -243,6 +261,37 @@ TEST(DrawingReader, MessagesQuoteOnlyAnExcerptOfTheInput) {
   }
   EXPECT_EQ(json::Excerpt("\xC3\xA9\xC3\xA9", 3), "\xC3\xA9...");
   EXPECT_EQ(json::Excerpt("short", 5), "short");
+}
+
+// Glue to a point beyond a shape's "connections" would reorder its pins (and flip a
+// source); a shape without the list, cells outside "Connections." and rows it has are fine.
+TEST(DrawingReader, GlueMustReachAConnectionPointTheShapeHas) {
+  const std::string shapes =
+      R"({"name": "DC source.1", "connections": [[0.5, 0], [0.5, 1]]},
+         {"name": "G", "shapes": [{"name": "Resistor.2", "connections": [[0, 0]]}]},
+         {"name": "Thing.3"}, {"name": "Wire.4", "oneD": true})";
+  const auto glue = [](const std::string& to, const std::string& cell) {
+    return R"({"from": "Wire.4", "fromCell": "EndX", "to": ")" + to + R"(", "toCell": ")" + cell +
+           R"("})";
+  };
+  const std::pair<std::string, std::string> refused[] = {
+      {glue("DC source.1", "Connections.X3"),
+       "page \"Page-1\", connect 1: \"Wire.4\" is glued to the cell \"Connections.X3\" of "
+       "\"DC source.1\", which has 2 connection points"},
+      {glue("dc SOURCE.1", "Connections.Y99"),
+       "page \"Page-1\", connect 1: \"Wire.4\" is glued to the cell \"Connections.Y99\" of "
+       "\"DC source.1\", which has 2 connection points"},
+      {glue("Resistor.2", "Connections.X0"),
+       "page \"Page-1\", connect 1: \"Wire.4\" is glued to the cell \"Connections.X0\" of "
+       "\"Resistor.2\", which has 1 connection point"},
+  };
+  for (const auto& [connect, message] : refused) {
+    EXPECT_EQ(TextError(OnePage(shapes, connect)), "t.drafton.json: " + message) << connect;
+  }
+  for (const auto& connect : {glue("DC source.1", "Connections.X2"), glue("Resistor.2", "PinX"),
+                              glue("Thing.3", "Connections.X99")}) {
+    EXPECT_EQ(TextError(OnePage(shapes, connect)), "(no error)") << connect;
+  }
 }
 
 TEST(DrawingReader, RefusesNestingTooDeepToWalk) {

@@ -98,6 +98,30 @@ TEST(InProcessHostDocuments, OpenRefusesDataThatDoesNotHoldTogether) {
   EXPECT_THROW(InProcessApplication().Open(drawing), DrawingError);
 }
 
+// A reader may give the places of a connect's shapes, or leave them out; a place that does
+// not hold the named shape is not trusted.
+TEST(InProcessHostDocuments, GlueFollowsNamesWhenPlacesAreMissingOrWrong) {
+  ShapeData group = Named("G");
+  group.members.push_back(Named("J.1"));
+  DrawingData drawing;
+  drawing.pages.push_back({"P", {Named("R.1"), std::move(group), Named("W.2")}, {}});
+  auto& connects = drawing.pages[0].connects;
+  // No places (and "j.1" in another letter case), the right places, a wrong place.
+  connects.push_back({"W.2", "BeginX", "j.1", "PinX"});
+  connects.push_back({"W.2", "EndX", "R.1", "PinX", 3, 0});
+  connects.push_back({"w.2", "EndX", "J.1", "Connections.X1", 3, 0});
+  InProcessApplication app;
+  app.Open(drawing);
+  const auto shapes = app.ActivePage()->Shapes();
+  EXPECT_EQ(shapes->ItemByName("W.2")->ConnectsCount(), 3);
+  EXPECT_EQ(shapes->ItemByName("R.1")->FromConnects()->Count(), 1);
+  const auto glue = shapes->ItemByName("G")->Shapes()->Item(1)->FromConnects();
+  ASSERT_EQ(glue->Count(), 2);
+  EXPECT_EQ(glue->Item(1)->ToCell()->Name(), "PinX");
+  EXPECT_EQ(glue->Item(2)->ToCell()->Name(), "Connections.X1");
+  EXPECT_EQ(glue->Item(2)->FromSheet().get(), shapes->ItemByName("W.2").get());
+}
+
 TEST_F(InProcessHost, PageShapesAreTopLevelInPageOrder) {
   const auto shapes = app->ActivePage()->Shapes();
   EXPECT_THAT(Names(*shapes), ElementsAre("Resistor.1", "Wire.2", "Wire.3", "Group.4"));

@@ -47,7 +47,7 @@ inline fs::path ExamplePath(const std::string& name) {
   return fs::path(TW_EXAMPLES) / (name + ".drafton.json");
 }
 
-using ScratchFolder = tw::testing::ScratchDir;
+using testing::ScratchDir;
 
 struct CliResult {
   int status = -1;

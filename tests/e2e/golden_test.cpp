@@ -13,7 +13,7 @@ fs::path GoldenPath(const std::string& example) {
 
 // Every example converts with the default settings to its golden netlist, byte for byte.
 TEST(ExampleNetlists, MatchTheirGoldenFiles) {
-  ScratchFolder folder("golden");
+  ScratchDir folder("golden");
   for (const char* example : {"divider", "rc_lowpass", "potentiometer", "junctions", "grouped"}) {
     const CliResult result = Convert(folder.path(), example);
     EXPECT_EQ(result.status, 0) << example << ": " << result.errors;
@@ -25,7 +25,7 @@ TEST(ExampleNetlists, MatchTheirGoldenFiles) {
 
 // The header goes between the title and the elements.
 TEST(ExampleNetlists, CopyTheHeaderFileButNeverReplaceIt) {
-  ScratchFolder folder("header");
+  ScratchDir folder("header");
   const std::string golden = ReadFile(GoldenPath("divider"));
   const std::size_t titleEnd = golden.find("\r\n\r\n") + 4;
 
@@ -51,7 +51,7 @@ TEST(ExampleNetlists, CopyTheHeaderFileButNeverReplaceIt) {
 // A run that stops (here: a resistor selected without its wires) keeps the netlist of
 // the run before.
 TEST(ExampleNetlists, AStoppedRunLeavesThePreviousNetlist) {
-  ScratchFolder folder("stopped");
+  ScratchDir folder("stopped");
   const fs::path netlist = folder.path() / "junctions.net";
   WriteFile(netlist, "previous\r\n");
   const CliResult result = Convert(folder.path(), "junctions", {"--select", "Resistor.3"});

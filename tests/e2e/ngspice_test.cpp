@@ -28,7 +28,7 @@ const double kCorner = 1.0 / (2 * std::numbers::pi * 1e3 * 1e-6);
 
 void ExpectSimulates(const Simulation& sim, const std::string& spiceinit = "") {
   SCOPED_TRACE(sim.example);
-  ScratchFolder folder("ngspice-" + sim.example);
+  ScratchDir folder("ngspice-" + sim.example);
   const CliResult converted = Convert(folder.path(), sim.example, sim.options);
   ASSERT_EQ(converted.status, 0) << converted.errors;
   if (!spiceinit.empty()) WriteFile(folder.path() / ".spiceinit", spiceinit);

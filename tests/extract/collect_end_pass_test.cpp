@@ -18,15 +18,17 @@ using Names = std::vector<std::string>;
 
 const ShownMessage kGlueWarning{
     "The highlighted shapes are not glued correctly.\n\nHit OK to continue or hit Cancel to stop.",
-    1, "Tracewright"};
+    {},
+    MessageStyle::kOkCancel,
+    "Tracewright"};
 
 // A run over the selection of `names`, as PrepareRun fixes it (one shape: its members).
 void PrepareOn(TestRun& run, const Names& names) {
   ASSERT_TRUE(run.app->SelectTopLevel(names));
   run.ctx.Options.OutputPath =
       (std::filesystem::path(::testing::TempDir()) / "collect.net").string();
-  PrepareRun(run.ctx);
-  ASSERT_TRUE(run.ctx.State.ContinueRun);
+  run.Run(PrepareRun);
+  ASSERT_TRUE(run.GoesOn());
 }
 
 class CollectEndPass : public ::testing::Test {
@@ -55,9 +57,9 @@ TEST(CollectEndPassCases, LeavesOnlyTheUnusedShapesSelectedAndWarns) {
     PrepareOn(run, c.selection);
     ASSERT_EQ(run.ctx.State.ShapeListIsGroup, c.isGroup);
     run.progress.calls.clear();
-    CollectShapes(run.ctx);
+    run.Run(CollectShapes);
     EXPECT_EQ(run.app->SelectedNames(), c.left);
-    EXPECT_TRUE(run.ctx.State.ContinueRun);
+    EXPECT_TRUE(run.GoesOn());
     const auto expected = c.left.empty() ? std::vector<ShownMessage>{} : std::vector{kGlueWarning};
     EXPECT_EQ(run.messages.shown, expected);
     // The progress window hides for the warning only.
@@ -69,20 +71,20 @@ TEST(CollectEndPassCases, LeavesOnlyTheUnusedShapesSelectedAndWarns) {
 }
 
 TEST_F(CollectEndPass, CancelOnTheGlueWarningStopsTheRun) {
-  run.messages.answers = {msg::kCancel};
+  run.messages.answers = {Answer::kCancel};
   Prepare({"Resistor.1", "Loose.1", "Wire.1", "Wire.2"});
   run.progress.calls.clear();
-  CollectShapes(run.ctx);
+  run.Run(CollectShapes);
   EXPECT_EQ(run.messages.shown, std::vector{kGlueWarning});
   EXPECT_EQ(run.progress.calls, Names{"hide"});
-  EXPECT_FALSE(run.ctx.State.ContinueRun);
+  EXPECT_FALSE(run.GoesOn());
 }
 
 TEST_F(CollectEndPass, WithoutErrorCheckingTheSelectionStaysAsItWas) {
   run.ctx.Options.CheckErrors = 0;
   const Names selection = {"Resistor.1", "Loose.1", "Wire.1", "Wire.2"};
   Prepare(selection);
-  CollectShapes(run.ctx);
+  run.Run(CollectShapes);
   EXPECT_EQ(run.app->SelectedNames(), selection);
   EXPECT_TRUE(run.messages.shown.empty());
   EXPECT_EQ(run.app->ScreenupdatingChanges(), 0);
@@ -128,7 +130,7 @@ TEST(CollectProgress, FiguresOfSevenShapes) {
     run.Open("extract/fixtures/collect_seven.drafton.json");
     UseSelection(run);
     ASSERT_EQ(run.ctx.State.ShapeCount, 7);
-    CollectShapes(run.ctx);
+    run.Run(CollectShapes);
     ASSERT_TRUE(run.messages.shown.empty());
     ASSERT_EQ(run.progress.values.size(), c.values.size());
     for (std::size_t i = 0; i < c.values.size(); ++i)
@@ -140,7 +142,7 @@ TEST(CollectProgress, FiguresOfSevenShapes) {
 
 TEST_F(CollectEndPass, GroupProgressRunsFromEightyToAHundredOverTheMembers) {
   Prepare({"Group.1"});
-  CollectShapes(run.ctx);
+  run.Run(CollectShapes);
   const std::vector<float> endPass(run.progress.values.begin() + 4, run.progress.values.end());
   ASSERT_EQ(endPass.size(), 5u);
   const float expected[] = {3.2f, 3.4f, 3.6f, 3.8f, 4.0f};
@@ -171,30 +173,35 @@ class RepeatingList : public host::ShapeList {
 };
 
 TEST(CollectHostFailures, ReportTheShapeAndStop) {
-  const std::string failed = "Drafton did not answer as expected.\r\r";
+  const std::string failed = "Drafton did not answer as expected.";
+  const auto hostFailure = [&](const std::string& detail) {
+    return ShownMessage{failed, detail, MessageStyle::kStop, "Error"};
+  };
   {
     SCOPED_TRACE("a shape that cannot be read");
     TestRun run;
     run.Open("extract/fixtures/collect_sources.drafton.json");
     UseSelection(run);
     run.ctx.State.ShapeList = std::make_shared<BrokenList>();
-    CollectShapes(run.ctx);
-    EXPECT_FALSE(run.ctx.State.ContinueRun);
-    EXPECT_EQ(run.messages.shown,
-              (std::vector<ShownMessage>{
-                  {failed + "shape 1 of the selection: the drawing was closed", 16, "Error"}}));
+    run.Run(CollectShapes);
+    ASSERT_FALSE(run.GoesOn());
+    EXPECT_EQ(run.stop->kind, StopKind::kHostFailure);
+    EXPECT_EQ(run.messages.shown, (std::vector<ShownMessage>{hostFailure(
+                                      "shape 1 of the selection: the drawing was closed")}));
   }
   {
     SCOPED_TRACE("a slider cell that is not a number");
     TestRun run;
     run.Open("extract/fixtures/collect_sources.drafton.json");
     UseSelection(run, {"Resistor.8", "Potentiometer.9"});
-    CollectShapes(run.ctx);
-    EXPECT_FALSE(run.ctx.State.ContinueRun);
+    run.Run(CollectShapes);
+    EXPECT_FALSE(run.GoesOn());
     ASSERT_EQ(run.messages.shown.size(), 1u);
-    EXPECT_TRUE(run.messages.shown[0].prompt.starts_with(failed + "Shape \"Potentiometer.9\": "))
-        << run.messages.shown[0].prompt;
-    EXPECT_EQ(run.messages.shown[0].style, 16);
+    EXPECT_EQ(run.messages.shown[0].prompt, failed);
+    EXPECT_TRUE(
+        run.messages.shown[0].detail.value_or("").starts_with("Shape \"Potentiometer.9\": "))
+        << run.messages.shown[0].detail.value_or("");
+    EXPECT_EQ(run.messages.shown[0].style, MessageStyle::kStop);
     EXPECT_EQ(run.ctx.Model.Components.Count(), 1u);
   }
   {
@@ -204,12 +211,11 @@ TEST(CollectHostFailures, ReportTheShapeAndStop) {
     UseSelection(run, {"Wire.8"});
     run.ctx.State.ShapeList = std::make_shared<RepeatingList>(run.ctx.State.ShapeList);
     run.ctx.State.ShapeCount = 2;
-    CollectShapes(run.ctx);
-    EXPECT_FALSE(run.ctx.State.ContinueRun);
+    run.Run(CollectShapes);
+    EXPECT_FALSE(run.GoesOn());
     EXPECT_EQ(run.messages.shown,
               (std::vector<ShownMessage>{
-                  {failed + "Shape \"Wire.8\": another shape of the list has the same name", 16,
-                   "Error"}}));
+                  hostFailure("Shape \"Wire.8\": another shape of the list has the same name")}));
   }
   {
     SCOPED_TRACE("a member the page cannot find");
@@ -219,11 +225,12 @@ TEST(CollectHostFailures, ReportTheShapeAndStop) {
     // Walked as if it were a plain selection: the page finds no shape named Resistor.2.
     run.ctx.State.ShapeList = run.app->ActiveWindow()->Selection()->Item(1)->Shapes();
     run.ctx.State.ShapeCount = 4;
-    CollectShapes(run.ctx);
-    EXPECT_FALSE(run.ctx.State.ContinueRun);
+    run.Run(CollectShapes);
+    EXPECT_FALSE(run.GoesOn());
     ASSERT_EQ(run.messages.shown.size(), 1u);
-    EXPECT_TRUE(run.messages.shown[0].prompt.starts_with(failed + "Shape \"Resistor.2\": "))
-        << run.messages.shown[0].prompt;
+    EXPECT_EQ(run.messages.shown[0].prompt, failed);
+    EXPECT_TRUE(run.messages.shown[0].detail.value_or("").starts_with("Shape \"Resistor.2\": "))
+        << run.messages.shown[0].detail.value_or("");
     EXPECT_TRUE(run.app->Screenupdating());
   }
 }

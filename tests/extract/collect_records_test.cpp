@@ -28,7 +28,7 @@ class CollectKinds : public ::testing::Test {
   void SetUp() override {
     run.Open("extract/fixtures/collect_kinds.drafton.json");
     UseSelection(run);
-    CollectShapes(run.ctx);
+    run.Run(CollectShapes);
   }
   TestRun run;
 };
@@ -102,20 +102,24 @@ class GlobalLocale {
   std::locale previous_;
 };
 
+// The value with a "|" where collection's marker starts.
 std::string ValueOf(TestRun& run, const std::string& name) {
   const Component* component = run.ctx.Model.Components.Find(name);
-  return component == nullptr ? "(not collected)" : component->szShapeValue;
+  if (component == nullptr) return "(not collected)";
+  std::string value = component->szShapeValue;
+  if (component->MarkerAt != std::string::npos) value.insert(component->MarkerAt, "|");
+  return value;
 }
 
 TEST(CollectSources, SliderOffsetAndRippleSuffixesInPriority) {
   const std::pair<std::string, std::string> cases[] = {
-      {"Potentiometer.1", "10kSP0.25"},
-      {"Potentiometer.2", "1kSP0.333333333333333"},
-      {"Potentiometer.3", "5kSP10"},
-      {"AC source.4", "1VDC0.5"},
-      {"DC source.5", "5AC0.1"},
-      {"Source.6", "2SP0.5"},  // slider before offset before ripple
-      {"Source.7", "2DC1"},
+      {"Potentiometer.1", "10k|SP0.25"},
+      {"Potentiometer.2", "1k|SP0.333333333333333"},
+      {"Potentiometer.3", "5k|SP10"},
+      {"AC source.4", "1V|DC0.5"},
+      {"DC source.5", "5|AC0.1"},
+      {"Source.6", "2|SP0.5"},  // slider before offset before ripple
+      {"Source.7", "2|DC1"},
       {"Resistor.8", "10k"},
   };
   std::vector<std::string> names;
@@ -125,26 +129,32 @@ TEST(CollectSources, SliderOffsetAndRippleSuffixesInPriority) {
   TestRun run;
   run.Open("extract/fixtures/collect_sources.drafton.json");
   UseSelection(run, names);
-  CollectShapes(run.ctx);
-  ASSERT_TRUE(run.ctx.State.ContinueRun);
+  run.Run(CollectShapes);
+  ASSERT_TRUE(run.GoesOn());
   for (const auto& [name, value] : cases) EXPECT_EQ(ValueOf(run, name), value) << name;
 }
 
 struct StopCase {
   std::vector<std::string> selection;
   std::string prompt;
+  std::string detail;
   std::vector<std::string> collected;
 };
 
+const std::string kControl =
+    "The following text contains a control character, which the netlist cannot hold";
+
 TEST(CollectTexts, BadTextAndRepeatedDesignationStopWithErrors) {
   const StopCase cases[] = {
-      {{"Resistor.1"}, "The following component text contains too many spaces\r\rR1 10 k", {}},
-      // A leading line feed gives an empty designation, which the second one repeats.
-      {{"Resistor.2", "Resistor.3"},
-       "The following component designation appears twice\r\r",
-       {"Resistor.2"}},
+      {{"Resistor.1"}, "The following component text contains too many spaces", "R1 10 k", {}},
+      // Control characters other than blanks are refused, shown escaped, in elements and
+      // wires alike; the blanks (CR, LF) split as usual.
+      {{"Resistor.2"}, kControl, "Shape \"Resistor.2\": R2 10k\\x1B[2J", {}},
+      {{"Resistor.3"}, kControl, "Shape \"Resistor.3\": R3\\r\\n2k\\u0085", {}},
+      {{"Wire.6"}, kControl, "Shape \"Wire.6\": IN\\u2028", {}},
       {{"Resistor.4", "Resistor.5"},
-       "The following component designation appears twice\r\rR4",
+       "The following component designation appears twice",
+       "R4\nShape \"Resistor.4\"\nShape \"Resistor.5\"",
        {"Resistor.4"}},
   };
   for (const auto& c : cases) {
@@ -154,9 +164,11 @@ TEST(CollectTexts, BadTextAndRepeatedDesignationStopWithErrors) {
       run.Open("extract/fixtures/collect_texts.drafton.json");
       run.ctx.Options.CheckErrors = checking;
       UseSelection(run, c.selection);
-      CollectShapes(run.ctx);
-      EXPECT_FALSE(run.ctx.State.ContinueRun);
-      EXPECT_EQ(run.messages.shown, (std::vector<ShownMessage>{{c.prompt, 16, "Error"}}));
+      run.Run(CollectShapes);
+      ASSERT_FALSE(run.GoesOn());
+      EXPECT_EQ(run.stop->kind, StopKind::kDrawingError);
+      EXPECT_EQ(run.messages.shown,
+                (std::vector<ShownMessage>{{c.prompt, c.detail, MessageStyle::kStop, "Error"}}));
       EXPECT_EQ(ComponentNames(run.ctx.Model), c.collected);
     }
   }
@@ -164,43 +176,46 @@ TEST(CollectTexts, BadTextAndRepeatedDesignationStopWithErrors) {
 
 class CollectLabels : public ::testing::Test {
  protected:
-  void Collect(std::int16_t checking, std::initializer_list<int> answers) {
+  void Collect(std::int16_t checking, std::initializer_list<Answer> answers) {
     run.Open("extract/fixtures/collect_labels.drafton.json");
     run.ctx.Options.CheckErrors = checking;
     run.messages.answers.assign(answers.begin(), answers.end());
     UseSelection(run);
-    CollectShapes(run.ctx);
+    run.Run(CollectShapes);
   }
-  static ShownMessage Repeated(const std::string& label) {
+  static ShownMessage Repeated(const std::string& label, int carriers) {
     return {"The following node label appears more than once: " + label +
+                "\nNumber of wires that carry it: " + std::to_string(carriers) +
                 "\n\nHit OK to continue or hit Cancel to stop.",
-            1, "Tracewright"};
+            {},
+            MessageStyle::kOkCancel,
+            "Tracewright"};
   }
   TestRun run;
 };
 
-TEST_F(CollectLabels, WarnsOncePerEarlierNodeWithTheSameLabel) {
+// One question per repeated label, at its second use, with the count of all its carriers
+// (the terminal's "OUT" counts); "" and "in" never ask.
+TEST_F(CollectLabels, AsksOncePerRepeatedLabelWithHowManyCarryIt) {
   Collect(1, {});
-  // Wire.3 meets two earlier "IN"s; Wire.7 meets the terminal's "OUT"; "" and "in" never.
-  EXPECT_EQ(run.messages.shown, (std::vector<ShownMessage>{Repeated("IN"), Repeated("IN"),
-                                                           Repeated("IN"), Repeated("OUT")}));
-  EXPECT_TRUE(run.ctx.State.ContinueRun);
+  EXPECT_EQ(run.messages.shown, (std::vector<ShownMessage>{Repeated("IN", 3), Repeated("OUT", 2)}));
+  EXPECT_TRUE(run.GoesOn());
   EXPECT_EQ(NodeNames(run.ctx.Model),
             (std::vector<std::string>{"Terminal.1", "Wire.1", "Wire.2", "Wire.3", "Wire.4",
                                       "Wire.5", "Wire.6", "Wire.7"}));
 }
 
 TEST_F(CollectLabels, CancelStopsAtOnceWithoutTheWire) {
-  Collect(1, {msg::kOk, msg::kOk, msg::kCancel});
-  EXPECT_EQ(run.messages.shown.size(), 3u);
-  EXPECT_FALSE(run.ctx.State.ContinueRun);
-  EXPECT_EQ(NodeNames(run.ctx.Model), (std::vector<std::string>{"Terminal.1", "Wire.1", "Wire.2"}));
+  Collect(1, {Answer::kCancel});
+  EXPECT_EQ(run.messages.shown.size(), 1u);
+  EXPECT_FALSE(run.GoesOn());
+  EXPECT_EQ(NodeNames(run.ctx.Model), (std::vector<std::string>{"Terminal.1", "Wire.1"}));
 }
 
 TEST_F(CollectLabels, NoWarningWithoutErrorChecking) {
   Collect(0, {});
   EXPECT_TRUE(run.messages.shown.empty());
-  EXPECT_TRUE(run.ctx.State.ContinueRun);
+  EXPECT_TRUE(run.GoesOn());
   EXPECT_EQ(run.ctx.Model.Nodes.Count(), 8u);
 }
 

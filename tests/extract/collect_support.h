@@ -18,7 +18,6 @@ inline void UseSelection(TestRun& run, const std::vector<std::string>& names = {
   run.ctx.State.ShapeList = run.app->ActiveWindow()->Selection();
   run.ctx.State.ShapeCount = run.ctx.State.ShapeList->Count();
   run.ctx.State.ShapeListIsGroup = false;
-  run.ctx.State.ContinueRun = true;
 }
 
 inline std::vector<std::string> NodeNames(const Circuit& model) {

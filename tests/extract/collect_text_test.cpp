@@ -17,22 +17,25 @@ struct SplitCase {
   std::string trimmed;
 };
 
-TEST(SplitComponentText, SplitsAtTheFirstBlankBeforeAnyLineFeed) {
+// Line breaks (CR, LF, CR LF) and tabs are blanks like the space: a designation and a
+// value on two lines of a symbol's text are two words.
+TEST(SplitComponentText, SplitsAtTheFirstBlankOfAnyKind) {
   const SplitCase cases[] = {
       {"R1 10k", true, "R1", "10k", "R1 10k"},
       {"  R1   10k  ", true, "R1", "10k", "R1   10k"},
       {"R1\n10k", true, "R1", "10k", "R1\n10k"},
-      // A blank anywhere wins over an earlier line feed.
-      {"R1\n10 k", true, "R1\n10", "k", "R1\n10 k"},
-      {"R1 \n10k", true, "R1", "\n10k", "R1 \n10k"},
+      {"R1\r\n10k", true, "R1", "10k", "R1\r\n10k"},
+      {"R1\t10k", true, "R1", "10k", "R1\t10k"},
+      {"R1 \n10k", true, "R1", "10k", "R1 \n10k"},
+      {"\r\n R1 10k\n", true, "R1", "10k", "R1 10k"},
+      {"\n10k", true, "Resistor.3", "10k", "10k"},
       {"10k", true, "Resistor.3", "10k", "10k"},
       {"", true, "Resistor.3", "", ""},
-      {"   ", true, "Resistor.3", "", ""},
-      {"R1\t10k", true, "Resistor.3", "R1\t10k", "R1\t10k"},
-      {"\n10k", true, "", "10k", "\n10k"},
+      {" \n\t ", true, "Resistor.3", "", ""},
       {"R1 10 k", false, "", "", "R1 10 k"},
       {"  R1 10 k  ", false, "", "", "R1 10 k"},
-      {"R1\n10\nk", false, "", "", "R1\n10\nk"},
+      {"R1\n10 k", false, "", "", "R1\n10 k"},
+      {"R1\n10\r\nk", false, "", "", "R1\n10\r\nk"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("text \"" + c.text + "\"");

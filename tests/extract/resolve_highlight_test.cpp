@@ -15,7 +15,7 @@ namespace {
 using testing::ShownMessage;
 
 ShownMessage NotGlued(const std::string& shape) {
-  return {"The highlighted shapes are not glued correctly.\r\r" + shape, msg::kStop, "Error"};
+  return {"The highlighted shapes are not glued correctly.", shape, MessageStyle::kStop, "Error"};
 }
 
 struct HighlightCase {
@@ -35,12 +35,11 @@ TEST(ResolveHighlight, MissingMemberAloneIsSelected) {
     SCOPED_TRACE(c.member);
     testing::TestRun run;
     run.Open("extract/fixtures/resolve_highlight.drafton.json");
-    run.ctx.State.ContinueRun = true;
     testing::ModelBuilder(run.ctx.Model).Short("Junction.1", {c.member});
 
-    ResolveNodes(run.ctx);
+    run.Run(ResolveNodes);
 
-    EXPECT_FALSE(run.ctx.State.ContinueRun);
+    EXPECT_FALSE(run.GoesOn());
     EXPECT_EQ(run.messages.shown, std::vector<ShownMessage>{NotGlued(c.member)});
     EXPECT_EQ(run.app->SelectedNames(), c.selected);
   }
@@ -52,14 +51,14 @@ TEST(ResolveHighlight, JunctionSelectedWithoutItsWires) {
   testing::TestRun run;
   run.Open("extract/fixtures/resolve_highlight.drafton.json");
   run.ctx.Options.OutputPath = ::testing::TempDir() + "resolve_highlight.net";
-  PrepareRun(run.ctx);
-  CollectShapes(run.ctx);
-  ASSERT_TRUE(run.ctx.State.ContinueRun);
+  run.Run(PrepareRun);
+  run.Run(CollectShapes);
+  ASSERT_TRUE(run.GoesOn());
   ASSERT_TRUE(run.messages.shown.empty());
 
-  ResolveNodes(run.ctx);
+  run.Run(ResolveNodes);
 
-  EXPECT_FALSE(run.ctx.State.ContinueRun);
+  EXPECT_FALSE(run.GoesOn());
   EXPECT_EQ(run.messages.shown, std::vector<ShownMessage>{NotGlued("Wire.3")});
   EXPECT_EQ(run.app->SelectedNames(), std::vector<std::string>{"Wire.3"});
 }
@@ -77,12 +76,11 @@ class FailingApplication : public host::Application {
 TEST(ResolveHighlight, FailingHostDuringTheHighlightChangesNothingMore) {
   testing::TestRun run;
   run.ctx.HostApp = std::make_shared<FailingApplication>();
-  run.ctx.State.ContinueRun = true;
   testing::ModelBuilder(run.ctx.Model).Short("Junction.1", {"Wire.1"});
 
-  EXPECT_NO_THROW(ResolveNodes(run.ctx));
+  EXPECT_NO_THROW(run.Run(ResolveNodes));
 
-  EXPECT_FALSE(run.ctx.State.ContinueRun);
+  EXPECT_FALSE(run.GoesOn());
   EXPECT_EQ(run.messages.shown, std::vector<ShownMessage>{NotGlued("Wire.1")});
 }
 

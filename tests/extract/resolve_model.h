@@ -41,14 +41,17 @@ class ModelBuilder {
     return *this;
   }
 
-  // An element with its pins in glue order.
+  // An element with its pins in glue order. `appended` is what collection adds to the
+  // value from a cell ("SP0.25"), kept apart from the user's value.
   ModelBuilder& Element(const std::string& name, const std::string& designation,
-                        const std::string& value, const std::vector<Pin>& pins) {
+                        const std::string& value, const std::vector<Pin>& pins,
+                        const std::string& appended = "") {
     auto element = std::make_unique<Component>();
     element->szShapeName = name;
     element->szShapeText = designation + " " + value;
     element->szShapeDesignation = designation;
-    element->szShapeValue = value;
+    element->szShapeValue = value + appended;
+    if (!appended.empty()) element->MarkerAt = value.size();
     for (std::size_t k = 0; k < pins.size(); ++k) {
       element->AddNode(static_cast<std::int32_t>(k + 1), pins[k].shape);
       element->AddConPt(static_cast<std::int32_t>(k + 1), pins[k].conPt);

@@ -22,12 +22,11 @@ class ResolveNames : public ::testing::Test {
   void Reset() {
     run.ctx.Model.Clear();
     run.messages.shown.clear();
-    run.ctx.State.ContinueRun = true;
     run.ctx.Options.UnnamedPrefix = "N";
   }
   Circuit& model() { return run.ctx.Model; }
   ModelBuilder build() { return ModelBuilder(model()); }
-  void Resolve() { ResolveNodes(run.ctx); }
+  void Resolve() { run.Run(ResolveNodes); }
 
   testing::TestRun run;
 };
@@ -38,7 +37,7 @@ TEST_F(ResolveNames, OnlyTheFirstPinInPointOrderIsGrounded) {
 
   Resolve();
 
-  ASSERT_TRUE(run.ctx.State.ContinueRun);
+  ASSERT_TRUE(run.GoesOn());
   EXPECT_EQ(NameOf(model(), "W1"), "0");
   EXPECT_EQ(NameOf(model(), "W2"), "N1");
 }
@@ -116,18 +115,22 @@ TEST_F(ResolveNames, LabelsNameNodesAndDefaultNamesFollowTheLabelCount) {
 
     Resolve();
 
-    ASSERT_TRUE(run.ctx.State.ContinueRun);
+    ASSERT_TRUE(run.GoesOn());
     for (const auto& [shape, name] : c.names) EXPECT_EQ(NameOf(model(), shape), name) << shape;
   }
 }
 
+// Tabs and line breaks around a label are blanks too.
 TEST_F(ResolveNames, TrimmedLabelsAreKeptInTheNodes) {
-  build().Wire("W1", " IN1 ").Wire("W2", "\tTAB ");
+  build().Wire("W1", " IN1 ").Wire("W2", "\tTAB ").Wire("W3", "IN\r\n").Wire("W4", "\nOUT");
 
   Resolve();
 
+  ASSERT_TRUE(run.GoesOn());
   EXPECT_EQ(model().Nodes.Find("W1")->ShapeText, "IN1");
-  EXPECT_EQ(model().Nodes.Find("W2")->ShapeText, "\tTAB");
+  EXPECT_EQ(model().Nodes.Find("W2")->ShapeText, "TAB");
+  EXPECT_EQ(model().Nodes.Find("W3")->ShapeText, "IN");
+  EXPECT_EQ(model().Nodes.Find("W4")->ShapeText, "OUT");
 }
 
 TEST_F(ResolveNames, DefaultNamesUseThePrefixAsEntered) {
@@ -143,16 +146,51 @@ TEST_F(ResolveNames, DefaultNamesUseThePrefixAsEntered) {
   }
 }
 
-TEST_F(ResolveNames, LabelWithInnerSpaceStops) {
-  build().Wire("W1", "OK").Wire("W2", "  IN 1 ").Wire("W3", "A B");
+// A default name equal to a label would silently join two nodes; SPICE ignores case.
+TEST_F(ResolveNames, DefaultNamesSkipNumbersWhoseNameIsALabel) {
+  const std::vector<LabelCase> cases = {
+      {"a label equal to the next default name",
+       [](ModelBuilder& b) { b.Wire("W1", "N2").Wire("W2").Wire("W3"); },
+       {{"W1", "N2"}, {"W2", "N3"}, {"W3", "N4"}}},
+      {"letter case is ignored",
+       [](ModelBuilder& b) { b.Wire("W1", "n2").Wire("W2").Wire("W3", "N4").Wire("W4"); },
+       {{"W1", "n2"}, {"W2", "N3"}, {"W3", "N4"}, {"W4", "N5"}}},
+      {"runs of taken names are all skipped",
+       [](ModelBuilder& b) { b.Wire("W1", "N3").Wire("W2", "N4").Wire("W3", "N2").Wire("W4"); },
+       {{"W4", "N5"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    Reset();
+    auto b = build();
+    c.draw(b);
 
-  Resolve();
+    Resolve();
 
-  EXPECT_FALSE(run.ctx.State.ContinueRun);
-  EXPECT_EQ(run.messages.shown,
-            (std::vector<ShownMessage>{{"The following node name contains an illegal space\r\rIN 1",
-                                        msg::kStop, "Error"}}));
-  EXPECT_EQ(testing::MapNames(model()), (std::vector<std::string>{"OK", "-1", "-1"}));
+    ASSERT_TRUE(run.GoesOn());
+    for (const auto& [shape, name] : c.names) EXPECT_EQ(NameOf(model(), shape), name) << shape;
+  }
+}
+
+// The message shows the label made visible and names the shape that carries it.
+TEST_F(ResolveNames, LabelWithInnerBlankStops) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"  IN 1 ", "IN 1"}, {"IN\n1", "IN\\n1"}, {"IN\r\n1\n", "IN\\r\\n1"}, {"IN\t1", "IN\\t1"}};
+  for (const auto& [label, shown] : cases) {
+    SCOPED_TRACE(label);
+    Reset();
+    build().Wire("W1", "OK").Wire("W2", label).Wire("W3", "A B");
+
+    Resolve();
+
+    ASSERT_FALSE(run.GoesOn());
+    EXPECT_EQ(run.stop->kind, StopKind::kDrawingError);
+    EXPECT_EQ(run.messages.shown,
+              (std::vector<ShownMessage>{{"The following node name contains an illegal space",
+                                          std::string(shown) + "\nShape \"W2\"",
+                                          MessageStyle::kStop, "Error"}}));
+    EXPECT_EQ(testing::MapNames(model()), (std::vector<std::string>{"OK", "-1", "-1"}));
+  }
 }
 
 TEST_F(ResolveNames, GroundWithoutItsWireStops) {
@@ -161,10 +199,10 @@ TEST_F(ResolveNames, GroundWithoutItsWireStops) {
 
   Resolve();
 
-  EXPECT_FALSE(run.ctx.State.ContinueRun);
+  EXPECT_FALSE(run.GoesOn());
   EXPECT_EQ(run.messages.shown,
             (std::vector<ShownMessage>{
-                {"The following node is not connected\r\rWire.9", msg::kStop, "Error"}}));
+                {"The following node is not connected", "Wire.9", MessageStyle::kStop, "Error"}}));
 }
 
 }  // namespace

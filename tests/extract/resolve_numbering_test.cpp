@@ -23,10 +23,10 @@ using ShortList = std::vector<std::pair<std::string, std::vector<std::string>>>;
 
 class ResolveNumbering : public ::testing::Test {
  protected:
-  ResolveNumbering() { run.ctx.State.ContinueRun = true; }
+  ResolveNumbering() {}
   Circuit& model() { return run.ctx.Model; }
   ModelBuilder build() { return ModelBuilder(model()); }
-  void Resolve() { ResolveNodes(run.ctx); }
+  void Resolve() { run.Run(ResolveNodes); }
 
   testing::TestRun run;
 };
@@ -90,7 +90,7 @@ TEST_F(ResolveNumbering, PinsAtOnePointAreJoinedPairByPair) {
 
     Resolve();
 
-    ASSERT_TRUE(run.ctx.State.ContinueRun);
+    ASSERT_TRUE(run.GoesOn());
     EXPECT_EQ(testing::Shorts(model()), c.shorts);
     std::set<std::int32_t> groupNumbers;
     for (const auto& group : c.nodes) {
@@ -206,7 +206,7 @@ TEST_F(ResolveNumbering, ShortsMergeGroupsAndTheLastNumberedMemberWins) {
 
     Resolve();
 
-    ASSERT_TRUE(run.ctx.State.ContinueRun);
+    ASSERT_TRUE(run.GoesOn());
     for (const auto& [shape, number] : c.numbers)
       EXPECT_EQ(NumberOf(model(), shape), number) << shape;
     EXPECT_EQ(model().NodeMaps.Count(), c.nodeMaps);
@@ -286,15 +286,15 @@ TEST_F(ResolveNumbering, ShapesMissingFromNodesStopTheMerge) {
   for (std::size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(cases[i].label);
     testing::TestRun fresh;
-    fresh.ctx.State.ContinueRun = true;
     ModelBuilder b(fresh.ctx.Model);
     drawings[i](b);
 
-    ResolveNodes(fresh.ctx);
+    fresh.Run(ResolveNodes);
 
-    EXPECT_FALSE(fresh.ctx.State.ContinueRun);
-    const ShownMessage expected{fresh.ctx.Texts.Get(cases[i].textId) + "\r\r" + cases[i].detail,
-                                msg::kStop, "Error"};
+    ASSERT_FALSE(fresh.GoesOn());
+    EXPECT_EQ(fresh.stop->kind, StopKind::kDrawingError);
+    const ShownMessage expected{fresh.ctx.Texts.Get(cases[i].textId), cases[i].detail,
+                                MessageStyle::kStop, "Error"};
     EXPECT_EQ(fresh.messages.shown, std::vector<ShownMessage>{expected});
     for (const NodeMap& map : fresh.ctx.Model.NodeMaps) EXPECT_EQ(map.iUserNodeNum, "-1");
   }
@@ -305,9 +305,9 @@ TEST_F(ResolveNumbering, NumbersMadeBeforeAFailureStayInTheNodes) {
 
   Resolve();
 
-  ASSERT_FALSE(run.ctx.State.ContinueRun);
-  EXPECT_EQ(run.messages.shown.at(0).prompt,
-            "The highlighted shapes are not glued correctly.\r\rGone");
+  ASSERT_FALSE(run.GoesOn());
+  EXPECT_EQ(run.messages.shown.at(0).prompt, "The highlighted shapes are not glued correctly.");
+  EXPECT_EQ(run.messages.shown.at(0).detail, "Gone");
   EXPECT_EQ(NumberOf(model(), "J1"), 1);
   EXPECT_EQ(NumberOf(model(), "J2"), 1);
   EXPECT_EQ(NumberOf(model(), "B"), 1);

@@ -60,12 +60,11 @@ struct Resolved {
 template <typename Join>
 Resolved JoinAndName(std::uint32_t seed, Join join) {
   testing::TestRun run;
-  run.ctx.State.ContinueRun = true;
   Circuit& model = run.ctx.Model;
   BuildRandomModel(model, seed);
   resolve::SortPins(run.ctx);
   for (const Component& element : model.Components) join(model.ShortCircuits, element);
-  Resolved out{resolve::NumberNodes(run.ctx) && resolve::NameNodes(run.ctx), {}, {}};
+  Resolved out{!resolve::NumberNodes(run.ctx) && !resolve::NameNodes(run.ctx), {}, {}};
   for (const Node& node : model.Nodes) out.numbers.push_back(node.InternalNodeNum);
   out.names = MapNames(model);
   return out;

@@ -23,11 +23,10 @@ class ResolveTerminals : public ::testing::Test {
   void Reset() {
     run.ctx.Model.Clear();
     run.messages.shown.clear();
-    run.ctx.State.ContinueRun = true;
   }
   Circuit& model() { return run.ctx.Model; }
   ModelBuilder build() { return ModelBuilder(model()); }
-  void Resolve() { ResolveNodes(run.ctx); }
+  void Resolve() { run.Run(ResolveNodes); }
   const Component& component(const std::string& name) { return *model().Components.Find(name); }
   std::vector<std::int32_t> numbers(const std::vector<std::string>& shapes) {
     std::vector<std::int32_t> result;
@@ -103,7 +102,7 @@ TEST_F(ResolveTerminals, EachConnectionPointGivesOneTerminal) {
 
     Resolve();
 
-    ASSERT_TRUE(run.ctx.State.ContinueRun);
+    ASSERT_TRUE(run.GoesOn());
     EXPECT_EQ(Terminals(component("Block.1")), numbers(c.terminals));
   }
 }
@@ -135,13 +134,13 @@ TEST_F(ResolveTerminals, ThreeTerminalResistorsSplitIntoTwoHalvesAtTheEnd) {
       .Wire("A")
       .Wire("B")
       .Wire("C")
-      .Element("Resistor.5", "R5", "10kSP0.25", abc)
+      .Element("Resistor.5", "R5", "10k", abc, "SP0.25")
       .Element("Capacitor.1", "C1", "1u", {{"Connections.X1", "A"}, {"Connections.X2", "B"}})
       .Element("Capacitor.3", "R7", "4.7k", abc);
 
   Resolve();
 
-  ASSERT_TRUE(run.ctx.State.ContinueRun);
+  ASSERT_TRUE(run.GoesOn());
   std::vector<std::string> order;
   for (const Component& element : model().Components) order.push_back(element.szShapeName);
   EXPECT_EQ(order, (std::vector<std::string>{"Resistor.5", "Capacitor.1", "Capacitor.3",
@@ -166,24 +165,51 @@ TEST_F(ResolveTerminals, ThreeTerminalResistorsSplitIntoTwoHalvesAtTheEnd) {
     EXPECT_EQ(Terminals(element), numbers(half.terminals));
   }
   const Component& lower = component("Resistor.5(2)");
-  EXPECT_EQ(lower.szShapeText, "R5 10kSP0.25");
+  EXPECT_EQ(lower.szShapeText, "R5 10k");
   EXPECT_EQ(lower.iConnectionCount, 0);
   EXPECT_EQ(component("Capacitor.1").szShapeValue, "1u");
+}
+
+// A potentiometer is split at the slider marker only, never at "SP" in the user's value.
+TEST_F(ResolveTerminals, PotentiometerValuesKeepTheirOwnSpLetters) {
+  const std::vector<Pin> abc = {
+      {"Connections.X1", "A"}, {"Connections.X2", "B"}, {"Connections.X3", "C"}};
+  build()
+      .Wire("A")
+      .Wire("B")
+      .Wire("C")
+      .Element("Resistor.1", "R1", "{RSPAN}", abc, "SP0.25")
+      .Element("Resistor.2", "R2", "{RSPAN}", abc);
+
+  Resolve();
+
+  ASSERT_TRUE(run.GoesOn());
+  EXPECT_EQ(component("Resistor.1").szShapeValue, "{({RSPAN}*(1-0.25))+.001}");
+  EXPECT_EQ(component("Resistor.1(2)").szShapeValue, "{({RSPAN}*0.25)+.001}");
+  EXPECT_EQ(component("Resistor.2").szShapeValue, "{({RSPAN}*(1-.5))+.001}");
+  EXPECT_EQ(component("Resistor.2(2)").szShapeValue, "{({RSPAN}*.5)+.001}");
 }
 
 struct UnsplitCase {
   const char* designation;
   const char* value;
+  const char* appended;  // by collection, from the slider cell
   int pins;
   const char* resultValue;
 };
 
 TEST_F(ResolveTerminals, OtherResistorsLoseTheSliderAndOthersKeepTheirValue) {
   const std::vector<UnsplitCase> cases = {
-      {"R1", "10kSP0.5", 2, "10k"},    {"R2", "10kSP0.5", 4, "10k"},
-      {"R3", "SP0.5", 2, ""},          {"R4", "1k", 2, "1k"},
-      {"R5", "1ksp0.5", 2, "1ksp0.5"}, {"r6", "10kSP0.5", 3, "10kSP0.5"},
-      {"C7", "1uSP0.5", 3, "1uSP0.5"},
+      {"R1", "10k", "SP0.5", 2, "10k"},
+      {"R2", "10k", "SP0.5", 4, "10k"},
+      {"R3", "", "SP0.5", 2, ""},
+      {"R4", "1k", "", 2, "1k"},
+      {"R5", "1ksp0.5", "", 2, "1ksp0.5"},
+      {"r6", "10k", "SP0.5", 3, "10kSP0.5"},
+      {"C7", "1u", "SP0.5", 3, "1uSP0.5"},
+      // The user's own letters are no marker.
+      {"R8", "{RSPAN}", "", 2, "{RSPAN}"},
+      {"R9", "{RSPAN}", "SP0.5", 2, "{RSPAN}"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.designation);
@@ -194,7 +220,7 @@ TEST_F(ResolveTerminals, OtherResistorsLoseTheSliderAndOthersKeepTheirValue) {
       b.Wire("W" + std::to_string(k));
       pins.push_back({"Connections.X" + std::to_string(k), "W" + std::to_string(k)});
     }
-    b.Element("Resistor.1", c.designation, c.value, pins);
+    b.Element("Resistor.1", c.designation, c.value, pins, c.appended);
 
     Resolve();
 
@@ -218,7 +244,7 @@ TEST_F(ResolveTerminals, LowerHalfTakesAFreeKeyWhenItsNameIsTaken) {
 
   Resolve();
 
-  ASSERT_TRUE(run.ctx.State.ContinueRun);
+  ASSERT_TRUE(run.GoesOn());
   ASSERT_EQ(model().Components.Count(), 4u);
   const Component& lower = model().Components.At(3);
   EXPECT_EQ(lower.szShapeName, "Pot.1(4)");
@@ -234,15 +260,16 @@ TEST_F(ResolveTerminals, UnselectedWireAtAPinStopsBeforeTheSplit) {
       .Wire("C")
       .Element("Resistor.1", "R1", "1k", {{"Connections.X1", "A"}, {"Connections.X2", "B"}})
       .Element("Resistor.2", "R2", "1k", {{"Connections.X1", "C"}, {"Connections.X2", "Wire.7"}})
-      .Element("Resistor.3", "R3", "10kSP0.5",
-               {{"Connections.X1", "A"}, {"Connections.X2", "B"}, {"Connections.X3", "C"}});
+      .Element("Resistor.3", "R3", "10k",
+               {{"Connections.X1", "A"}, {"Connections.X2", "B"}, {"Connections.X3", "C"}},
+               "SP0.5");
 
   Resolve();
 
-  EXPECT_FALSE(run.ctx.State.ContinueRun);
+  EXPECT_FALSE(run.GoesOn());
   EXPECT_EQ(run.messages.shown,
             (std::vector<ShownMessage>{
-                {"The following node is not connected\r\rWire.7", msg::kStop, "Error"}}));
+                {"The following node is not connected", "Wire.7", MessageStyle::kStop, "Error"}}));
   EXPECT_EQ(Terminals(component("Resistor.1")), numbers({"A", "B"}));
   EXPECT_EQ(Terminals(component("Resistor.2")), numbers({"C"}));
   EXPECT_EQ(model().Components.Count(), 3u);

@@ -2,6 +2,9 @@
 
 #include "model/text.h"
 
+#include <optional>
+#include <string>
+
 namespace tw {
 namespace {
 
@@ -36,6 +39,41 @@ TEST(Text, TrimAndPrefixAndCount) {
   EXPECT_FALSE(BeginsWith("ground.3", "Ground"));
   EXPECT_FALSE(BeginsWith("Grou", "Ground"));
   EXPECT_EQ(CharacterCount("Ωk"), 2u);
+}
+
+TEST(Text, FindsControlCharactersBeyondTheBlanks) {
+  struct Case {
+    std::string text;
+    std::optional<char32_t> anyControl;  // blanks count
+    std::optional<char32_t> beyondBlanks;
+  };
+  const Case cases[] = {
+      {"R1 10k", std::nullopt, std::nullopt},
+      {"R1\t10k\r\n", U'\t', std::nullopt},
+      {"IN\x1B[2J", U'\x1B', U'\x1B'},
+      {std::string("A\0B", 3), U'\0', U'\0'},
+      {"\nDEL\x7F", U'\n', U'\x7F'},
+      {"next line \xC2\x85", U'\x85', U'\x85'},
+      {"line sep \xE2\x80\xA8", U'\u2028', U'\u2028'},
+      {"para sep \xE2\x80\xA9", U'\u2029', U'\u2029'},
+      // A stray byte in 0x80..0x9F reads as a C1 control in an 8-bit set; U+00A0 is none.
+      {"stray \x9B", U'\x9B', U'\x9B'},
+      {"10k\xC2\xA0\xCE\xA9", std::nullopt, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(VisibleText(c.text));
+    EXPECT_EQ(FirstControlCharacter(c.text, false), c.anyControl);
+    EXPECT_EQ(FirstControlCharacter(c.text, true), c.beyondBlanks);
+  }
+}
+
+TEST(Text, ShowsControlCharactersAndStrayBytesEscaped) {
+  EXPECT_EQ(VisibleText("R1\r\n10k\t\x1B[2J\x7F\xC2\x9B\xE2\x80\xA8\xFF \xCE\xA9"),
+            "R1\\r\\n10k\\t\\x1B[2J\\x7F\\u009B\\u2028\\xFF \xCE\xA9");
+  EXPECT_EQ(ControlsAsBlanks("A\r\nB\x1B\xE2\x80\xA9\xCE\xA9"), "A  B  \xCE\xA9");
+  EXPECT_EQ(TrimBlanks("\r\n\t IN 1\n"), "IN 1");
+  EXPECT_EQ(CodePointName(U'\u03A9'), "U+03A9");
+  EXPECT_EQ(CodePointName(U'\U0001F600'), "U+1F600");
 }
 
 }  // namespace

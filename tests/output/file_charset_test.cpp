@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "support/locales.h"
+
 namespace tw {
 namespace {
 
@@ -37,32 +39,13 @@ TEST(FileCharset, LeavesTextUnchangedInUtf8AndInTheCLocale) {
     EXPECT_EQ(EncodeForLocale(kMixed, locale), kMixed) << locale;
 }
 
-// Sets LC_ALL for the life of the object.
-class ScopedLcAll {
- public:
-  explicit ScopedLcAll(const char* value) {
-    if (const char* old = std::getenv("LC_ALL")) old_ = old;
-    ::setenv("LC_ALL", value, 1);
-  }
-  ~ScopedLcAll() {
-    if (old_) {
-      ::setenv("LC_ALL", old_->c_str(), 1);
-    } else {
-      ::unsetenv("LC_ALL");
-    }
-  }
-
- private:
-  std::optional<std::string> old_;
-};
-
 TEST(FileCharset, TakesTheLocaleFromTheEnvironment) {
   {
-    ScopedLcAll lcAll("C.UTF-8");
+    testing::ScopedLcAll lcAll("C.UTF-8");
     EXPECT_TRUE(WritesUtf8(UserCtypeLocaleName())) << UserCtypeLocaleName();
   }
   {
-    ScopedLcAll lcAll("xx_YY.not-installed");
+    testing::ScopedLcAll lcAll("xx_YY.not-installed");
     EXPECT_EQ(UserCtypeLocaleName(), "C");
   }
 }
@@ -101,33 +84,15 @@ TEST(FileCharset, ConvertsToAnEightBitSetAndMarksWhatItLacks) {
   EXPECT_EQ(ConvertFromUtf8("\xF0\x9F\x98\x80!", latin1), "?!");
 }
 
-// Compiles an ISO-8859-1 locale into a folder of the test's own (glibc finds it through
-// LOCPATH), so that the conversion is tested on machines that have none installed.
-std::optional<std::string> MakeLatin1Locale() {
-  const auto folder = std::filesystem::temp_directory_path() / "tw-latin1-locale";
-  const std::string name = "en_US.ISO-8859-1";
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  const std::string command = "localedef --no-archive -i en_US -f ISO-8859-1 '" +
-                              (folder / name).string() + "' >/dev/null 2>&1";
-  if (std::system(command.c_str()) != 0) return std::nullopt;
-  setenv("LOCPATH", folder.c_str(), 1);
-  return name;
-}
-
 TEST(FileCharset, ConvertsThroughAnEightBitLocale) {
-  std::optional<std::string> latin1;
-  for (const char* name : {"de_DE.ISO-8859-1", "en_US.ISO-8859-1"}) {
-    try {
-      std::locale probe(name);
-      latin1 = name;
-      break;
-    } catch (const std::runtime_error&) {
-    }
-  }
-  if (!latin1) latin1 = MakeLatin1Locale();
+  const auto latin1 = testing::LocaleWithCharset("en_US", "ISO-8859-1");
   if (!latin1) GTEST_SKIP() << "no ISO-8859-1 locale, and localedef (package locales) is missing";
   EXPECT_EQ(EncodeForLocale(kMixed, *latin1), "R\xE9 ?") << *latin1;
+  // The probe finds what the conversion would mark; UTF-8 holds everything.
+  EXPECT_EQ(CharsetProbe(*latin1).FirstUnwritable("R\xC3\xA9 \xCE\xA9 \xF0\x9F\x98\x80"),
+            U'\u03A9');
+  EXPECT_EQ(CharsetProbe(*latin1).FirstUnwritable("R\xC3\xA9 10k"), std::nullopt);
+  EXPECT_EQ(CharsetProbe("C.UTF-8").FirstUnwritable("\xF0\x9F\x98\x80"), std::nullopt);
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ TEST(NetlistBuilder, WritesTheDividerExampleByteForByte) {
   m.Name(1, "IN");
   m.Name(2, "OUT");
   m.Name(3, "0");
-  m.Add("DC source.1", "V1", "5AC0", {1, 3});
+  m.Add("DC source.1", "V1", "5AC0", {1, 3}).MarkerAt = 1;
   m.Add("Resistor.2", "R1", "1k", {1, 2});
   m.Add("Resistor.3", "R2", "2k", {2, 3});
   m.Add("Ground.4", "Ground.4", "", {3});
@@ -98,6 +98,19 @@ TEST(NetlistBuilder, EncodesTitleAndRecordsButNotTheHeader) {
   m.Add("Resistor.1", "R1", "1k", {1});
   const auto mark = [](std::string_view text) { return "[" + std::string(text) + "]"; };
   EXPECT_EQ(m.Build("\xE9", mark), "[" + kTitle + "]\xE9\r\n[R_R1          A 1k\r\n]");
+}
+
+// A drawing's name is the user's to choose, file name included: a line break in it must
+// not start a line of its own in ngspice's input.
+TEST(NetlistBuilder, WritesControlCharactersOfTheDocumentNameAsBlanks) {
+  Circuit empty;
+  const NetlistInputs inputs{
+      "A\r\nB\x1B[2J\tC\xE2\x80\xA8"
+      "D\xC2\x85\x7F",
+      {"3/14", "9:05"},
+      ""};
+  EXPECT_EQ(BuildNetlist(empty, OutputTexts::From(StringTable()), inputs, Unchanged),
+            "** Netlist from Drafton Diagram <A  B [2J C D  > 3/14 9:05 **\r\n\r\n\r\n");
 }
 
 struct ElementCase {
@@ -172,26 +185,39 @@ TEST(NetlistBuilder, WritesPotentiometerHalvesUnderTheirOwnLetters) {
 }
 
 TEST(NetlistBuilder, RewritesSourceValuesInDcAcOrder) {
-  const std::vector<ElementCase> cases = {
-      {"AC source.1", "V1", "1V", "V_V1", "AC 1V"},
-      {"AC source.1", "V1", "1VDC0.5", "V_V1", "DC 0.5 AC 1V"},
-      {"AC source.1", "V1", "1VDC", "V_V1", "DC  AC 1V"},
-      {"AC source.1", "V1", "", "V_V1", "AC "},
-      {"AC source.1", "V1", "1AC2DC3DC4", "V_V1", "DC 3DC4 AC 1AC2"},
-      {"DC source.2", "V2", "12", "V_V2", "DC 12"},
-      {"DC source.2", "V2", "5AC0.1", "V_V2", "DC 5 AC 0.1"},
-      {"DC source.2", "V2", "5AC", "V_V2", "DC 5 AC "},
-      {"DC source.2", "V2", "5DC1", "V_V2", "DC 5DC1"},
-      {"DC source.2", "V2", "5ac1", "V_V2", "DC 5ac1"},
-      {"Battery.3", "V3", "9VAC1", "V_V3", "9VAC1"},
+  struct SourceCase {
+    std::string shapeName;
+    std::string value;     // the user's
+    std::string appended;  // by collection, from the offset or ripple cell
+    std::string valueOut;
+  };
+  const std::vector<SourceCase> cases = {
+      {"AC source.1", "1V", "", "AC 1V"},
+      {"AC source.1", "1V", "DC0.5", "DC 0.5 AC 1V"},
+      {"AC source.1", "1V", "DC", "DC  AC 1V"},
+      {"AC source.1", "", "", "AC "},
+      {"AC source.1", "1V", "AC0.1", "AC 1VAC0.1"},
+      {"DC source.2", "12", "", "DC 12"},
+      {"DC source.2", "5", "AC0.1", "DC 5 AC 0.1"},
+      {"DC source.2", "5", "AC", "DC 5 AC "},
+      {"DC source.2", "5", "DC1", "DC 5DC1"},
+      {"DC source.2", "5ac1", "", "DC 5ac1"},
+      {"Battery.3", "9V", "AC1", "9VAC1"},
+      // The user's own letters are no marker.
+      {"AC source.1", "{VDCX}", "", "AC {VDCX}"},
+      {"AC source.1", "{VACC}", "DC0.5", "DC 0.5 AC {VACC}"},
+      {"AC source.1", "{VDC}", "DC1", "DC 1 AC {VDC}"},
+      {"DC source.2", "{VACC}", "", "DC {VACC}"},
+      {"DC source.2", "{VACC}", "AC0.1", "DC {VACC} AC 0.1"},
   };
   for (const auto& c : cases) {
     Component component;
     component.szShapeName = c.shapeName;
-    component.szShapeDesignation = c.designation;
-    component.szShapeValue = c.value;
-    EXPECT_EQ(PrepareElement(component, OutputTexts::From(StringTable())), c.elementName);
-    EXPECT_EQ(component.szShapeValue, c.valueOut) << c.shapeName << " " << c.value;
+    component.szShapeDesignation = "V1";
+    component.szShapeValue = c.value + c.appended;
+    if (!c.appended.empty()) component.MarkerAt = c.value.size();
+    EXPECT_EQ(PrepareElement(component, OutputTexts::From(StringTable())), "V_V1");
+    EXPECT_EQ(component.szShapeValue, c.valueOut) << c.shapeName << " " << c.value << c.appended;
   }
 }
 

@@ -85,7 +85,6 @@ class WriteNetlistStage : public ::testing::Test {
   void SetUp() override {
     host_ = std::make_shared<TwoDocumentsHost>();
     run_.ctx.HostApp = host_;
-    run_.ctx.State.ContinueRun = true;
     run_.ctx.Options.OutputPath = (folder_ / "out.net").string();
     AddResistor();
   }
@@ -118,9 +117,9 @@ class WriteNetlistStage : public ::testing::Test {
 TEST_F(WriteNetlistStage, NamesTheActiveDocumentAndReplacesTheOldFileWhole) {
   WriteFile(run_.ctx.Options.OutputPath, std::string(500, 'x'));
   fs::permissions(run_.ctx.Options.OutputPath, fs::perms::owner_read | fs::perms::owner_write);
-  WriteNetlist(run_.ctx);
+  run_.Run(WriteNetlist);
   EXPECT_EQ(Output(), kTitle + "\r\n" + kRecord);
-  EXPECT_TRUE(run_.ctx.State.ContinueRun);
+  EXPECT_TRUE(run_.GoesOn());
   EXPECT_TRUE(run_.messages.shown.empty());
   EXPECT_EQ(FolderEntries(folder_), std::vector<std::string>{"out.net"});
   EXPECT_EQ(fs::status(run_.ctx.Options.OutputPath).permissions(),
@@ -130,7 +129,7 @@ TEST_F(WriteNetlistStage, NamesTheActiveDocumentAndReplacesTheOldFileWhole) {
 TEST_F(WriteNetlistStage, CopiesTheHeaderFile) {
   WriteFile(folder_ / "head.cir", "* lf\n.include x\n");
   run_.ctx.Options.HeaderPath = (folder_ / "head.cir").string();
-  WriteNetlist(run_.ctx);
+  run_.Run(WriteNetlist);
   EXPECT_EQ(Output(), kTitle + "* lf\n.include x\n\r\n" + kRecord);
 }
 
@@ -147,12 +146,12 @@ TEST_F(WriteNetlistStage, HeaderThatCannotBeHadIsEmptyWithoutAMessage) {
   };
   for (const auto& header : headers) {
     run_.ctx.Options.HeaderPath = header;
-    WriteNetlist(run_.ctx);
+    run_.Run(WriteNetlist);
     EXPECT_EQ(Output(), kTitle + "\r\n" + kRecord) << "header: " << header;
     // The next round reads the netlist just written as its "old" file.
   }
   EXPECT_TRUE(run_.messages.shown.empty());
-  EXPECT_TRUE(run_.ctx.State.ContinueRun);
+  EXPECT_TRUE(run_.GoesOn());
 }
 
 TEST_F(WriteNetlistStage, FailureToWriteStopsTheRunAndLeavesNoFile) {
@@ -162,17 +161,19 @@ TEST_F(WriteNetlistStage, FailureToWriteStopsTheRunAndLeavesNoFile) {
   const std::vector<fs::path> outputs = {folder_ / "no-such-folder" / "out.net", folderAsOutput};
   for (const auto& output : outputs) {
     run_.messages.shown.clear();
-    run_.ctx.State.ContinueRun = true;
     run_.ctx.Options.OutputPath = output.string();
-    WriteNetlist(run_.ctx);
+    run_.Run(WriteNetlist);
     ASSERT_EQ(run_.messages.shown.size(), 1u) << output;
     const auto& shown = run_.messages.shown[0];
-    const std::string start = "The netlist could not be written.\r\r" + output.string() + ": ";
-    EXPECT_EQ(shown.prompt.substr(0, start.size()), start);
-    EXPECT_GT(shown.prompt.size(), start.size()) << "the reason is missing";
-    EXPECT_EQ(shown.style, msg::kStop);
+    const std::string start = output.string() + ": ";
+    const std::string detail = shown.detail.value_or("");
+    EXPECT_EQ(shown.prompt, "The netlist could not be written.");
+    EXPECT_EQ(detail.substr(0, start.size()), start);
+    EXPECT_GT(detail.size(), start.size()) << "the reason is missing";
+    EXPECT_EQ(shown.style, MessageStyle::kStop);
     EXPECT_EQ(shown.title, "Error");
-    EXPECT_FALSE(run_.ctx.State.ContinueRun);
+    ASSERT_FALSE(run_.GoesOn());
+    EXPECT_EQ(run_.stop->kind, StopKind::kWriteFailure);
   }
   EXPECT_EQ(FolderEntries(folder_), std::vector<std::string>{"taken"});
   EXPECT_EQ(FolderEntries(folderAsOutput), std::vector<std::string>{"keep.txt"});
@@ -181,13 +182,60 @@ TEST_F(WriteNetlistStage, FailureToWriteStopsTheRunAndLeavesNoFile) {
 TEST_F(WriteNetlistStage, HostFailureLeavesThePreviousNetlist) {
   WriteFile(run_.ctx.Options.OutputPath, "previous\r\n");
   host_->failActiveDocument = true;
-  WriteNetlist(run_.ctx);
+  run_.Run(WriteNetlist);
   EXPECT_EQ(Output(), "previous\r\n");
   ASSERT_EQ(run_.messages.shown.size(), 1u);
   EXPECT_EQ(run_.messages.shown[0],
-            (testing::ShownMessage{"Drafton did not answer as expected.\r\rDrafton has gone away",
-                                   msg::kStop, "Error"}));
-  EXPECT_FALSE(run_.ctx.State.ContinueRun);
+            (testing::ShownMessage{"Drafton did not answer as expected.", "Drafton has gone away",
+                                   MessageStyle::kStop, "Error"}));
+  ASSERT_FALSE(run_.GoesOn());
+  EXPECT_EQ(run_.stop->kind, StopKind::kHostFailure);
+}
+
+// Nothing but grounds (or nothing at all) to write: error checking asks first, Cancel
+// keeps the previous netlist, OK writes title and header alone; unchecked, no question.
+TEST_F(WriteNetlistStage, AsksBeforeANetlistWithoutElementRecords) {
+  const testing::ShownMessage question{
+      "There is no element to write: the netlist would hold only its title and header.\n\n"
+      "Hit OK to continue or hit Cancel to stop.",
+      {},
+      MessageStyle::kOkCancel,
+      "Tracewright"};
+  struct Case {
+    std::int16_t checking;
+    Answer answer;
+    std::vector<testing::ShownMessage> shown;
+    std::string output;
+  };
+  const Case cases[] = {
+      {1, Answer::kCancel, {question}, "previous\r\n"},
+      {1, Answer::kOk, {question}, kTitle + "\r\n"},
+      {0, Answer::kCancel, {}, kTitle + "\r\n"},
+  };
+  for (const bool withGround : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(::testing::Message() << "ground " << withGround << " checking " << c.checking
+                                        << " answer " << static_cast<int>(c.answer));
+      run_.ctx.Model.Clear();
+      if (withGround) {
+        auto ground = std::make_unique<Component>();
+        ground->szShapeName = "Ground.2";
+        ground->AddResNode(1, 1);
+        run_.ctx.Model.Components.Add("Ground.2", std::move(ground));
+      }
+      WriteFile(run_.ctx.Options.OutputPath, "previous\r\n");
+      run_.messages.shown.clear();
+      run_.messages.answers = {c.answer};
+      run_.ctx.Options.CheckErrors = c.checking;
+
+      run_.Run(WriteNetlist);
+
+      EXPECT_EQ(run_.messages.shown, c.shown);
+      const bool goesOn = c.answer == Answer::kOk || c.checking == 0;
+      EXPECT_EQ(run_.stop, goesOn ? std::nullopt : StageOutcome(Cancelled()));
+      EXPECT_EQ(Output(), c.output);
+    }
+  }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "run/netlist_main.h"
+#include "driver/netlist_main.h"
 #include "run/string_table.h"
 
 namespace tw {

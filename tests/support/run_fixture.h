@@ -1,37 +1,46 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <deque>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "drafton/inprocess_host.h"
-#include "run/netlist_main.h"
+#include "driver/netlist_main.h"
+#include "run/report.h"
 #include "run/run_context.h"
+
+namespace tw {
+
+// Readable in failures: "title [style]: prompt | detail" with the line breaks escaped.
+inline void PrintTo(const Message& m, std::ostream* os) {
+  *os << ::testing::PrintToString(m.title + " [" + std::to_string(static_cast<int>(m.style)) +
+                                  "]: " + m.prompt + (m.detail ? " | " + *m.detail : ""));
+}
+
+}  // namespace tw
 
 namespace tw::testing {
 
-struct ShownMessage {
-  std::string prompt;
-  int style;
-  std::string title;
-  bool operator==(const ShownMessage&) const = default;
-};
+using ShownMessage = Message;
 
 // Records every message and answers from a queue (OK when the queue is empty).
 class RecordingMessageBox : public MessageBox {
  public:
-  int Show(const std::string& prompt, int style, const std::string& title) override {
-    shown.push_back({prompt, style, title});
-    if (answers.empty()) return msg::kOk;
-    const int answer = answers.front();
+  Answer Show(const Message& message) override {
+    shown.push_back(message);
+    if (answers.empty()) return Answer::kOk;
+    const Answer answer = answers.front();
     answers.pop_front();
     return answer;
   }
-  std::vector<ShownMessage> shown;
-  std::deque<int> answers;
+  std::vector<Message> shown;
+  std::deque<Answer> answers;
 };
 
 // Records the progress window's calls as readable lines ("value 0.8", "label  10 %").
@@ -81,6 +90,7 @@ struct TestRun {
   FixedClock clock;
   RunContext ctx;
   std::shared_ptr<drafton::InProcessApplication> app;
+  StageOutcome stop;  // what stopped the last stage that Run ran
 
   TestRun() {
     ctx.Services = {&messages, &progress, &ui, &settings, &clock};
@@ -88,6 +98,16 @@ struct TestRun {
     ctx.Options.CheckErrors = 1;
     LoadStrings(ctx);
   }
+
+  // Runs a stage or a step as the run driver does: what stopped it is kept in `stop` and
+  // its message shown. True when the run goes on.
+  template <typename Stage>
+  bool Run(Stage stage) {
+    stop = stage(ctx);
+    if (stop && stop->message) ShowMessage(ctx, *stop->message);
+    return !stop;
+  }
+  bool GoesOn() const { return !stop; }
 
   // Opens a drawing file (path relative to tests/) as the host.
   void Open(const std::string& fixture) {

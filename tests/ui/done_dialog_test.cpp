@@ -51,6 +51,33 @@ TEST(CompletionDialogLayout, EscapeAndCloseDoNothing) {
   EXPECT_FALSE(viewed);
 }
 
+// The dialog names the file it wrote, whole and readable, above the buttons.
+TEST_F(CompletionDialog, SaysWhereTheNetlistWasWritten) {
+  StartOn("divider");
+  const QString folder = WorkPath("a folder with a rather long name for a netlist to land in");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  SetFieldText("txtFileName", folder + "/divider.net");
+  QString where;
+  QRect line, dialog, ok;
+  int wanted = 0;
+  WhenModalNamed("frmDone", [&](QWidget* done) {
+    const auto* label = done->findChild<QLabel*>("lblWhere");
+    ASSERT_NE(label, nullptr);
+    where = label->text();
+    line = label->geometry();
+    wanted = label->sizeHint().width();
+    dialog = done->rect();
+    ok = done->findChild<QPushButton*>("btnOK")->geometry();
+    done->findChild<QPushButton*>("btnOK")->click();
+  });
+  Click("cmdFinish");
+  EXPECT_EQ(where, "The netlist was written to\n" + QDir(folder).absoluteFilePath("divider.net"));
+  EXPECT_GE(line.width(), wanted);
+  EXPECT_TRUE(dialog.contains(line)) << line.right() << " " << dialog.right();
+  EXPECT_GT(ok.top(), line.bottom());
+  EXPECT_TRUE(dialog.contains(ok));
+}
+
 // The path goes to the program as one argument: blanks and shell characters included.
 TEST_F(CompletionDialog, ViewOutputPassesThePathAsOneArgument) {
   StartOn("divider");
@@ -96,9 +123,10 @@ TEST_F(CompletionDialog, ANetlistThatCannotBeOpenedIsReported) {
   Click("cmdFinish");
 
   ASSERT_EQ(messages_.shown.size(), 1u);
-  EXPECT_EQ(messages_.shown[0].prompt, "The netlist could not be opened.\r\rNo program to show " +
-                                           WorkPath("out.net").toStdString() + " was found.");
-  EXPECT_EQ(messages_.shown[0].style, msg::kStop);
+  EXPECT_EQ(messages_.shown[0].prompt, "The netlist could not be opened.");
+  EXPECT_EQ(messages_.shown[0].detail,
+            "No program to show " + WorkPath("out.net").toStdString() + " was found.");
+  EXPECT_EQ(messages_.shown[0].style, MessageStyle::kStop);
   EXPECT_EQ(messages_.shown[0].title, "Error");
   EXPECT_EQ(ended_, 1);
 }

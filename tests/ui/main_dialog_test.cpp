@@ -8,6 +8,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <vector>
+
+#include "run/string_table.h"
 #include "ui/twips.h"
 #include "ui_fixture.h"
 
@@ -153,7 +156,8 @@ TEST_F(MainDialog, AFailedCheckBringsTheDialogBackWithTheUsersValues) {
 
   ASSERT_EQ(messages_.shown.size(), 1u);
   EXPECT_EQ(messages_.shown[0].prompt, "Output file path is not valid");
-  EXPECT_EQ(messages_.shown[0].style, 64);
+  EXPECT_EQ(messages_.shown[0].detail, "\"" + unwritable.toStdString() + "\"");
+  EXPECT_EQ(messages_.shown[0].style, MessageStyle::kInformation);
   EXPECT_EQ(ended_, 0);
   EXPECT_TRUE(dialog.isVisible());
   EXPECT_EQ(program_->Progress().Window(), nullptr);  // unloaded after the run
@@ -169,6 +173,24 @@ TEST_F(MainDialog, AFailedCheckBringsTheDialogBackWithTheUsersValues) {
   QEvent activate(QEvent::WindowActivate);
   QApplication::sendEvent(&dialog, &activate);
   EXPECT_EQ(dialog.pos(), placeAtOk);
+}
+
+// Run after failed run, the dialog comes back exactly where it was, inside and frame alike.
+TEST_F(MainDialog, KeepsItsPlaceExactlyAcrossReshows) {
+  StartOn("divider");
+  FrmMain& dialog = *program_->MainDialog();
+  dialog.move(37, 41);
+  const QRect inside = dialog.geometry();
+  const QRect frame = dialog.frameGeometry();
+  SetFieldText("txtFileName", WorkPath("no such folder/out.net"));
+  for (int run = 0; run < 3; ++run) {
+    Click("cmdFinish");
+    ASSERT_TRUE(dialog.isVisible());
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&dialog, &activate);
+    EXPECT_EQ(dialog.geometry(), inside) << run;
+    EXPECT_EQ(dialog.frameGeometry(), frame) << run;
+  }
 }
 
 TEST_F(MainDialog, TheFirstActivationLeavesTheDialogWhereItOpened) {
@@ -209,10 +231,10 @@ TEST_F(MainDialog, LeavesTheTopmostBandAroundEveryMessageBox) {
   class Probe : public MessageBox {
    public:
     Probe(FrmMain& dialog, std::vector<Look>& seen) : dialog_(dialog), seen_(seen) {}
-    int Show(const std::string&, int, const std::string&) override {
+    Answer Show(const Message&) override {
       seen_.push_back({dialog_.windowFlags().testFlag(Qt::WindowStaysOnTopHint),
                        dialog_.isVisible(), dialog_.pos()});
-      return msg::kOk;
+      return Answer::kOk;
     }
 
    private:
@@ -221,7 +243,8 @@ TEST_F(MainDialog, LeavesTheTopmostBandAroundEveryMessageBox) {
   } probe(dialog, during);
   program_->Context().Services.Messages = &probe;
 
-  ShowMessage(program_->Context(), "shown", msg::kInformation, "Tracewright");
+  const Message shown{"shown", {}, MessageStyle::kInformation, "Tracewright"};
+  ShowMessage(program_->Context(), shown);
   ASSERT_EQ(during.size(), 1u);
   EXPECT_FALSE(during[0].topmost);
   EXPECT_TRUE(during[0].visible);
@@ -232,7 +255,7 @@ TEST_F(MainDialog, LeavesTheTopmostBandAroundEveryMessageBox) {
 
   // While the dialog is hidden (during the stages) the changes do not show it.
   dialog.hide();
-  ShowMessage(program_->Context(), "shown", msg::kInformation, "Tracewright");
+  ShowMessage(program_->Context(), shown);
   ASSERT_EQ(during.size(), 2u);
   EXPECT_FALSE(during[1].topmost);
   EXPECT_FALSE(during[1].visible);
@@ -295,6 +318,24 @@ TEST_F(MainDialog, HelpOpensTopic1000OfOurHelpInTheBrowser) {
   EXPECT_TRUE(messages_.shown.empty());
 }
 
+// Like every message, the help's comes from the text table, which a translation replaces.
+TEST_F(MainDialog, HelpMessageComesFromTheTextTable) {
+  helpFolders_ = {WorkPath("no help here")};
+  StartOn("divider");
+  std::vector<StringTableEntry> entries(BuiltInStringTable().begin(), BuiltInStringTable().end());
+  entries.push_back({text_id::kHelpFailed,
+                     "Die Hilfe konnte nicht ge\xC3\xB6"
+                     "ffnet werden."});
+  program_->Context().Table = StringTable(entries);
+  Click("btnHelp");
+
+  ASSERT_EQ(messages_.shown.size(), 1u);
+  EXPECT_EQ(messages_.shown[0].prompt,
+            "Die Hilfe konnte nicht ge\xC3\xB6"
+            "ffnet werden.");
+  EXPECT_EQ(messages_.shown[0].detail, "The help page Wirehelp/1000.html is not installed.");
+}
+
 TEST_F(MainDialog, HelpThatCannotBeOpenedSaysSo) {
   helpFolders_ = {WorkPath("no help here")};
   StartOn("divider");
@@ -305,14 +346,12 @@ TEST_F(MainDialog, HelpThatCannotBeOpenedSaysSo) {
   Click("btnHelp");
 
   ASSERT_EQ(messages_.shown.size(), 2u);
-  EXPECT_EQ(messages_.shown[0].prompt,
-            "The help could not be opened.\r\rThe help page Wirehelp/1000.html is not installed.");
-  EXPECT_EQ(
-      messages_.shown[1].prompt.rfind("The help could not be opened.\r\rNo program to show ", 0),
-      0u)
-      << messages_.shown[1].prompt;
+  EXPECT_EQ(messages_.shown[0].detail, "The help page Wirehelp/1000.html is not installed.");
+  EXPECT_EQ(messages_.shown[1].detail.value_or("").rfind("No program to show ", 0), 0u)
+      << messages_.shown[1].detail.value_or("");
   for (const auto& shown : messages_.shown) {
-    EXPECT_EQ(shown.style, msg::kStop);
+    EXPECT_EQ(shown.prompt, "The help could not be opened.");
+    EXPECT_EQ(shown.style, MessageStyle::kStop);
     EXPECT_EQ(shown.title, "Error");
   }
 }

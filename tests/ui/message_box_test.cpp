@@ -4,8 +4,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <sstream>
 
-#include "run/netlist_main.h"
+#include "driver/netlist_main.h"
 #include "support/run_fixture.h"
 #include "ui/message_box.h"
 #include "ui_fixture.h"
@@ -24,8 +25,9 @@ struct BoxSeen {
 
 // Shows one box through ShowMessage and answers it with `answer` (a button, or Escape
 // when NoButton); returns the result and what the box looked like.
-std::pair<int, BoxSeen> Answer(int style, QMessageBox::StandardButton answer,
-                               const std::string& prompt = "prompt") {
+std::pair<tw::Answer, BoxSeen> Answer(int style, QMessageBox::StandardButton answer,
+                                      const std::string& prompt = "prompt",
+                                      std::optional<std::string> detail = std::nullopt) {
   QtMessageBox box;
   RunContext ctx;
   ctx.Services.Messages = &box;
@@ -45,7 +47,8 @@ std::pair<int, BoxSeen> Answer(int style, QMessageBox::StandardButton answer,
       shown->button(answer)->click();
     }
   });
-  const int result = ShowMessage(ctx, prompt, style, "Title");
+  const tw::Answer result = ShowMessage(
+      ctx, Message{prompt, std::move(detail), static_cast<MessageStyle>(style), "Title"});
   return {result, seen};
 }
 
@@ -56,15 +59,15 @@ TEST(QtMessageBoxStyles, ShowTheirButtonsAndIconsAndReturnThePressedOne) {
     B::Icon icon;
     B::StandardButtons buttons;
     B::StandardButton press;  // NoButton: Escape
-    int result;
+    tw::Answer result;
   } cases[] = {
-      {16, B::Critical, B::Ok, B::Ok, 1},
-      {16, B::Critical, B::Ok, B::NoButton, 1},
-      {64, B::Information, B::Ok, B::Ok, 1},
-      {1, B::NoIcon, B::Ok | B::Cancel, B::Ok, 1},
-      {1, B::NoIcon, B::Ok | B::Cancel, B::Cancel, 2},
-      {1, B::NoIcon, B::Ok | B::Cancel, B::NoButton, 2},
-      {4 + 32, B::Question, B::Yes | B::No, B::No, 7},
+      {16, B::Critical, B::Ok, B::Ok, tw::Answer::kOk},
+      {16, B::Critical, B::Ok, B::NoButton, tw::Answer::kOk},
+      {64, B::Information, B::Ok, B::Ok, tw::Answer::kOk},
+      {1, B::NoIcon, B::Ok | B::Cancel, B::Ok, tw::Answer::kOk},
+      {1, B::NoIcon, B::Ok | B::Cancel, B::Cancel, tw::Answer::kCancel},
+      {1, B::NoIcon, B::Ok | B::Cancel, B::NoButton, tw::Answer::kCancel},
+      {4 + 32, B::Question, B::Yes | B::No, B::No, tw::Answer::kCancel},
   };
   for (const auto& c : cases) {
     const auto [result, seen] = Answer(c.style, c.press);
@@ -76,13 +79,41 @@ TEST(QtMessageBoxStyles, ShowTheirButtonsAndIconsAndReturnThePressedOne) {
   }
 }
 
-// Carriage returns and line feeds both break lines, and a shape's text is never markup.
+// The detail follows a blank line; carriage returns and line feeds both break lines, and
+// a shape's text is never markup.
 TEST(QtMessageBoxStyles, ShowThePromptAsPlainLines) {
-  const auto [result, seen] = Answer(16, QMessageBox::Ok, "too many spaces\r\rR1 <b>10</b> k");
-  EXPECT_EQ(result, 1);
-  EXPECT_EQ(seen.text, "too many spaces\n\nR1 <b>10</b> k");
+  const auto [result, seen] = Answer(16, QMessageBox::Ok, "too many spaces", "R1 <b>10</b>\rk");
+  EXPECT_EQ(result, tw::Answer::kOk);
+  EXPECT_EQ(seen.text, "too many spaces\n\nR1 <b>10</b>\nk");
   EXPECT_EQ(seen.format, Qt::PlainText);
   EXPECT_EQ(PromptForDisplay("a\r\nb\nc\rd"), "a\nb\nc\nd");
+}
+
+// Started from a terminal, the program says there too why it did not open; nothing from the
+// message reaches the terminal as a control character.
+TEST(StartupEcho, TheStartupMessageAlsoGoesToTheEchoStream) {
+  tw::testing::RecordingMessageBox box;
+  FakeDesktop desktop;
+  std::ostringstream echo;
+  ProgramServices services;
+  services.desktop = &desktop;
+  services.messages = &box;
+  services.startupEcho = &echo;
+  DialogProgram program(std::move(services));
+  EXPECT_FALSE(program.Start(HostRegistry{}));
+  ASSERT_EQ(box.shown.size(), 1u);
+  EXPECT_EQ(box.shown[0].prompt, "You must have DRAFTON installed.");
+  EXPECT_EQ(echo.str(), "Error: You must have DRAFTON installed.\n");
+  // Only the start-up messages are echoed.
+  ShowMessage(program.Context(), Message{"later", {}, MessageStyle::kInformation, "Tracewright"});
+  EXPECT_EQ(box.shown.size(), 2u);
+  EXPECT_EQ(echo.str(), "Error: You must have DRAFTON installed.\n");
+
+  std::ostringstream lines;
+  EchoingMessageBox echoing(box, lines);
+  echoing.Show(
+      Message{"first\r\nsecond\rthird\x1b[31m\a", "detail\x1b", MessageStyle::kStop, "Error"});
+  EXPECT_EQ(lines.str(), "Error: first\nsecond\nthird[31m\n\ndetail\n");
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include <clocale>
 
 #include "drafton/inprocess_host.h"
-#include "run/draftonreg.h"
+#include "driver/draftonreg.h"
 #include "run/regional_clock.h"
 #include "ui/dialog_program.h"
 #include "ui/frm_done.h"

@@ -60,6 +60,7 @@ void ProgramFixture::Restart() {
   services.clock = &clock_;
   services.helpFolders = helpFolders_;
   services.endProgram = [this] { ++ended_; };
+  services.labels = &labels_;
   program_ = std::make_unique<DialogProgram>(std::move(services));
   HostRegistry registry;
   registry.Register(kDraftonProgId, std::make_shared<FixedHostProvider>(drawing_));

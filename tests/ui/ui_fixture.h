@@ -17,10 +17,11 @@
 #include <vector>
 
 #include "drafton/inprocess_host.h"
-#include "run/draftonreg.h"
+#include "driver/draftonreg.h"
 #include "support/run_fixture.h"
 #include "ui/desktop.h"
 #include "ui/dialog_program.h"
+#include "ui/drawing_readings.h"
 #include "ui/settings_store.h"
 
 // Readable failure messages for Qt's texts.
@@ -88,6 +89,15 @@ void WhenModal(std::function<bool(QWidget*)> match, std::function<void(QWidget*)
 // The same for the first modal window of the given object name or class.
 void WhenModalNamed(const QString& objectNameOrClass, std::function<void(QWidget*)> action);
 
+// What Simulate would put on the drawing, kept in order.
+class RecordingLabels : public DrawingLabels {
+ public:
+  void Show(const std::vector<ShapeLabel>& labels) override { shown.push_back(labels); }
+  void Clear() override { ++cleared; }
+  std::vector<std::vector<ShapeLabel>> shown;
+  int cleared = 0;
+};
+
 // The dialogs program on a drawing opened in process, with a recording message box, the
 // test's settings folder and a fixed clock.
 class ProgramFixture : public ::testing::Test {
@@ -108,6 +118,7 @@ class ProgramFixture : public ::testing::Test {
   FakeDesktop desktop_;
   tw::testing::RecordingMessageBox messages_;
   tw::testing::FixedClock clock_;
+  RecordingLabels labels_;
   std::unique_ptr<QtSettingsStore> settings_;
   std::shared_ptr<drafton::InProcessApplication> drawing_;
   std::unique_ptr<DialogProgram> program_;

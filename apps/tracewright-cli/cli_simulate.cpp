@@ -1,0 +1,182 @@
+#include "cli_simulate.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+
+#include "sim/failure_message.h"
+#include "sim/operating_point.h"
+#include "sim/quantity_text.h"
+#include "sim/results_csv.h"
+#include "sim/simulation.h"
+#include "sim/svg_plot.h"
+
+namespace tw::cli {
+namespace {
+
+// The netlist was written by this run; the bound only guards against a file swapped in.
+constexpr std::uintmax_t kMaxNetlistBytes = 512ull << 20;
+
+std::optional<std::string> ReadNetlist(const std::string& path) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (ec || size > kMaxNetlistBytes) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+int Failed(CliEnvironment& env, const std::string& message, int status = kExitSimulationFailed) {
+  env.err << "tracewright-cli: " << message << '\n';
+  return status;
+}
+
+// A table of names and readings, the numbers aligned on their right and the units after.
+void PrintReadings(std::ostream& out, const std::vector<sim::Reading>& readings, const char* unit) {
+  std::vector<std::pair<std::string, std::string>> rows;
+  std::size_t nameWidth = 0, numberWidth = 0;
+  for (const auto& reading : readings) {
+    const std::string text = sim::EngineeringText(reading.value, unit);
+    const auto space = text.find(' ');
+    rows.emplace_back(sim::Printable(reading.name, 80), text);
+    nameWidth = std::max(nameWidth, rows.back().first.size());
+    numberWidth = std::max(numberWidth, space);
+  }
+  for (const auto& [name, text] : rows) {
+    const auto space = text.find(' ');
+    out << name << std::string(nameWidth - name.size() + 1, ' ')
+        << std::string(numberWidth - space, ' ') << text << '\n';
+  }
+}
+
+// Sources and resistors (a potentiometer's halves among them) carry the currents shown.
+bool ShowsCurrent(const std::string& element) {
+  const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(element[0])));
+  return letter == 'V' || letter == 'I' || letter == 'R';
+}
+
+void PrintOperatingPoint(std::ostream& out, const sim::OperatingPoint& point) {
+  out << "Node voltages:\n";
+  PrintReadings(out, point.voltages, "V");
+  std::vector<sim::Reading> currents;
+  std::copy_if(point.currents.begin(), point.currents.end(), std::back_inserter(currents),
+               [](const sim::Reading& r) { return !r.name.empty() && ShowsCurrent(r.name); });
+  if (currents.empty()) return;
+  out << "\nCurrents, from the first node to the second:\n";
+  PrintReadings(out, currents, "A");
+}
+
+// ngspice reads names without regard to case.
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+// Labelled nodes are those not named by the prefix and a counter.
+bool IsLabelled(const std::string& node, const std::string& prefix) {
+  if (prefix.empty() || node.size() <= prefix.size()) return true;
+  if (!EqualsIgnoringCase(node.substr(0, prefix.size()), prefix)) return true;
+  return !std::all_of(node.begin() + static_cast<std::ptrdiff_t>(prefix.size()), node.end(),
+                      [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+}
+
+bool WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  return static_cast<bool>(out.flush());
+}
+
+int WriteSweep(const SimulateOptions& options, const sim::Analysis& analysis,
+               const sim::Results& results, const std::string& prefix, CliEnvironment& env) {
+  std::ostringstream csv;
+  sim::WriteCsv(results, csv);
+  if (options.results.empty()) {
+    env.out << csv.str();
+  } else if (!WriteFile(options.results, csv.str())) {
+    return Failed(env, "the results could not be written to " + options.results);
+  }
+  if (options.plot.empty()) return kExitWritten;
+  std::vector<std::string> probes = options.probes;
+  if (probes.empty())
+    for (const auto& vector : results.vectors)
+      if (vector.quantity == sim::Quantity::kVoltage && IsLabelled(vector.name, prefix))
+        probes.push_back(vector.name);
+  if (probes.empty())
+    return Failed(env, "the circuit has no labelled node to plot; name one with --probe",
+                  kExitUsage);
+  const bool linear =
+      !analysis.arguments.empty() && EqualsIgnoringCase(analysis.arguments.front(), "lin");
+  std::string svg;
+  try {
+    svg = sim::SvgText(sim::PlotOf(results, probes, linear));
+  } catch (const sim::SimulationError& error) {
+    return Failed(env, error.what(), kExitUsage);
+  }
+  if (!WriteFile(options.plot, svg))
+    return Failed(env, "the plot could not be written to " + options.plot);
+  return kExitWritten;
+}
+
+}  // namespace
+
+void DefineSimulateOptions(CLI::App& app, SimulateOptions& options) {
+  app.add_option("--simulate", options.analysis,
+                 "After writing the netlist, simulate it in ngspice: \"op\", \"ac dec 20 1 "
+                 "1meg\", \"dc V_V1 0 5 0.1\", \"tran 1u 10m\"");
+  app.add_option("--results", options.results,
+                 "The CSV file for the simulation's vectors; default: standard output");
+  app.add_option("--plot", options.plot, "An SVG file with a plot of the sweep");
+  app.add_option("--probe", options.probes,
+                 "A node to plot (repeat for more); default: every labelled node")
+      ->allow_extra_args(false);
+}
+
+std::optional<std::string> CheckSimulateOptions(const SimulateOptions& options) {
+  if (options.analysis.empty()) {
+    if (!options.results.empty()) return "--results needs --simulate";
+    if (!options.plot.empty()) return "--plot needs --simulate";
+    if (!options.probes.empty()) return "--probe needs --plot";
+    return std::nullopt;
+  }
+  try {
+    const sim::Analysis analysis = sim::ParseAnalysis(options.analysis);
+    if (analysis.kind == sim::AnalysisKind::kOp && !options.plot.empty())
+      return "--plot needs a sweep (ac, dc or tran), not an operating point";
+  } catch (const sim::SimulationError& error) {
+    return "--simulate: " + std::string(error.what());
+  }
+  if (!options.probes.empty() && options.plot.empty()) return "--probe needs --plot";
+  return std::nullopt;
+}
+
+int RunSimulation(const SimulateOptions& options, const std::string& netlistPath,
+                  const std::string& unnamedPrefix, CliEnvironment& env) {
+  const auto netlist = ReadNetlist(netlistPath);
+  if (!netlist) return Failed(env, "the netlist " + netlistPath + " could not be read back");
+  try {
+    const sim::Analysis analysis = sim::ParseAnalysis(options.analysis);
+    const sim::Results results = sim::Simulate(*netlist, analysis);
+    if (analysis.kind != sim::AnalysisKind::kOp)
+      return WriteSweep(options, analysis, results, unnamedPrefix, env);
+    PrintOperatingPoint(env.out, sim::OperatingPointOf(results));
+    if (!options.results.empty()) {
+      std::ostringstream csv;
+      sim::WriteCsv(results, csv);
+      if (!WriteFile(options.results, csv.str()))
+        return Failed(env, "the results could not be written to " + options.results);
+    }
+    return kExitWritten;
+  } catch (const sim::SimulationError& error) {
+    return Failed(env, error.what());
+  }
+}
+
+}  // namespace tw::cli

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli_app.h"
+
+namespace CLI {
+class App;
+}
+
+namespace tw::cli {
+
+// The netlist was written, but the simulation failed or its results could not be written.
+inline constexpr int kExitSimulationFailed = 3;
+
+struct SimulateOptions {
+  std::string analysis;  // empty: no simulation
+  std::string results;   // CSV file; empty: standard output for a sweep
+  std::string plot;      // SVG file
+  std::vector<std::string> probes;
+};
+
+void DefineSimulateOptions(CLI::App& app, SimulateOptions& options);
+
+// A usage error in the simulation options, before anything is converted.
+std::optional<std::string> CheckSimulateOptions(const SimulateOptions& options);
+
+// Simulates the netlist just written; an operating point is printed as a table, a sweep is
+// written as CSV and, when asked, plotted. Returns the exit status.
+int RunSimulation(const SimulateOptions& options, const std::string& netlistPath,
+                  const std::string& unnamedPrefix, CliEnvironment& env);
+
+}  // namespace tw::cli

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "drafton/drawio/style.h"
+
+namespace tw {
+class StringTable;
+}
+
+// draw.io's electrical symbols: their stencil geometry, and what each one is to the
+// run: the kind word its shape name begins with and its terminals in the order the
+// run expects them.
+namespace drafton::drawio {
+
+struct PinPoint {
+  double x = 0, y = 0;    // fractions of the unrotated box
+  double dx = 0, dy = 0;  // pixel offsets
+};
+
+struct Stencil {
+  double width = 0, height = 0;  // 0 when the stencil has no fixed size
+  bool fixedAspect = false;
+  std::vector<std::pair<std::string, PinPoint>> points;  // named as in the stencil
+};
+
+// The stencil of an "mxgraph.electrical." shape name (lower case), or nullptr.
+const Stencil* FindStencil(std::string_view shapeName);
+
+enum class Role { kElement, kGround, kJunction, kTerminal };
+
+struct Part {
+  std::string kind;  // "Resistor", "Ground", "Diode", ...
+  Role role = Role::kElement;
+  std::vector<PinPoint> pins;  // Connections.X1, X2, ... in this order
+  double stencilWidth = 0, stencilHeight = 0;
+  bool fixedAspect = false;
+};
+
+// What an electrical symbol is, or nothing for any other shape. `width` and `height` are
+// the cell's size (junction dots are told by their size).
+std::optional<Part> ElectricalPart(const Style& style, double width, double height,
+                                   const tw::StringTable& texts);
+
+// The style's own connection points (`points=[[x,y,perimeter,dx,dy],...]`), when it
+// gives them.
+std::optional<std::vector<PinPoint>> StylePoints(const Style& style);
+
+}  // namespace drafton::drawio

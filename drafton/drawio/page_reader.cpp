@@ -1,0 +1,824 @@
+#include "drafton/drawio/page_reader.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <unordered_map>
+
+#include "drafton/drawing_reader.h"
+#include "drafton/drawio/label_text.h"
+#include "drafton/drawio/library.h"
+#include "drafton/drawio/style.h"
+#include "model/text.h"
+#include "run/string_table.h"
+
+namespace drafton::drawio {
+namespace {
+
+constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+// The editor rounds pins to whole pixels; ends within this distance meet.
+constexpr double kTolerance = 4;
+// A free text this close to a symbol's box labels it.
+constexpr double kLabelGap = 10;
+constexpr double kMmPerPx = 25.4 / 96;
+constexpr double kPi = 3.14159265358979323846;
+constexpr std::size_t kMaxLabelShown = 40;
+
+struct Pt {
+  double x = 0, y = 0;
+};
+
+double Distance(Pt a, Pt b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+double DistanceToSegment(Pt p, Pt a, Pt b) {
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double length2 = dx * dx + dy * dy;
+  if (length2 == 0) return Distance(p, a);
+  const double t = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length2, 0.0, 1.0);
+  return Distance(p, {a.x + t * dx, a.y + t * dy});
+}
+
+struct Box {
+  double x = 0, y = 0, w = 0, h = 0;
+  bool Contains(Pt p, double grow) const {
+    return p.x >= x - grow && p.x <= x + w + grow && p.y >= y - grow && p.y <= y + h + grow;
+  }
+  double Gap(const Box& o) const {
+    const double gx = std::max({0.0, o.x - (x + w), x - (o.x + o.w)});
+    const double gy = std::max({0.0, o.y - (y + h), y - (o.y + o.h)});
+    return std::hypot(gx, gy);
+  }
+  Pt Centre() const { return {x + w / 2, y + h / 2}; }
+};
+
+enum class Glue { kNone, kPin, kShape, kWireEnd, kWireSegment };
+
+struct EndGlue {
+  Glue kind = Glue::kNone;
+  std::size_t cell = kNone;  // the cell glued to
+  std::size_t index = 0;     // pin index, or 0/1 for a wire's begin/end
+};
+
+struct Cell {
+  std::string id;
+  std::string parentId, sourceId, targetId;
+  std::size_t parent = kNone, source = kNone, target = kNone;
+  std::string label;
+  bool html = false;
+  Style style;
+  bool vertex = false, edge = false, hidden = false;
+  double x = 0, y = 0, w = 0, h = 0;
+  std::optional<Pt> sourcePoint, targetPoint;
+  std::vector<Pt> points;
+  std::vector<std::pair<std::string, std::string>> props;
+  bool placeholders = false;
+
+  // Worked out below.
+  bool shown = false;
+  bool isShape = false;  // becomes a shape of the page
+  Box box;               // absolute, unrotated
+  Box bounds;            // absolute, rotated
+  std::optional<Part> part;
+  std::vector<Pt> pins;  // absolute pin positions, terminal order
+  std::string text;
+  bool isText = false;
+  bool candidate = false;  // an edge that may be a wire
+  bool wire = false;
+  std::vector<Pt> path;
+  EndGlue ends[2];
+  std::vector<std::size_t> children;
+  std::size_t shape = kNone;  // index into the output, by cell
+};
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+// Ids and labels reach messages: cut them short and keep control characters out.
+std::string Shown(std::string_view text) {
+  std::string out;
+  for (char c : text.substr(0, kMaxLabelShown)) out += static_cast<unsigned char>(c) < 32 ? ' ' : c;
+  if (text.size() > kMaxLabelShown) out += "...";
+  return out;
+}
+
+double Attr(const pugi::xml_node& node, const char* name) {
+  const char* text = node.attribute(name).as_string();
+  double value = 0;
+  const char* end = text + std::strlen(text);
+  if (*text == '+') ++text;
+  const auto [ptr, ec] = std::from_chars(text, end, value);
+  return ec == std::errc() && ptr == end && std::isfinite(value) ? value : 0;
+}
+
+Pt PointOf(const pugi::xml_node& node) { return {Attr(node, "x"), Attr(node, "y")}; }
+
+class PageReader {
+ public:
+  PageReader(const std::string& where, const tw::StringTable& texts)
+      : where_(where), texts_(texts) {}
+
+  PageResult Read(const pugi::xml_node& model, const std::string& pageName, NameCounter& counter);
+
+ private:
+  [[noreturn]] void Fail(const Cell& cell, const std::string& what) const {
+    throw DrawingError(where_ + ": cell " + Quoted(Shown(cell.id)) + ": " + what);
+  }
+  void ParseCells(const pugi::xml_node& root);
+  void ParseCell(const pugi::xml_node& cellNode, const pugi::xml_node& wrapper);
+  void Link();
+  void Place();
+  bool NearEnd(std::size_t edge, Pt p, double reach) const {
+    return Distance(cells_[edge].path.front(), p) <= reach ||
+           Distance(cells_[edge].path.back(), p) <= reach;
+  }
+  bool IsLayer(std::size_t i) const {
+    return cells_[i].parent != kNone && cells_[cells_[i].parent].parent == kNone;
+  }
+  void Classify();
+  Pt PinPosition(const Cell& cell, const PinPoint& pin) const;
+  void RouteEdges();
+  void RouteEdge(Cell& edge);
+  std::optional<Pt> Anchor(const Cell& edge, int end) const;
+  void MatchLooseEnds();
+  void JoinTouching();
+  void LabelFromTexts();
+  void Build(PageResult& result, NameCounter& counter);
+  void AddShape(std::size_t index, std::vector<ShapeData>& into, NameCounter& counter,
+                PageResult& result);
+  void AddSyntheticWire(std::size_t a, const std::string& aCell, std::size_t b,
+                        const std::string& bCell, Pt at);
+
+  // A grid of buckets over the page for the geometry searches.
+  struct Grid {
+    double size = 32;
+    std::unordered_map<std::uint64_t, std::vector<std::size_t>> buckets;
+    static std::uint64_t Key(std::int64_t ix, std::int64_t iy) {
+      return (static_cast<std::uint64_t>(ix) << 32) ^ static_cast<std::uint32_t>(iy);
+    }
+    std::int64_t Index(double v) const {
+      return static_cast<std::int64_t>(std::floor(std::clamp(v, -1e12, 1e12) / size));
+    }
+    void Add(const Box& b, std::size_t item) {
+      const auto x0 = Index(b.x - kTolerance), x1 = Index(b.x + b.w + kTolerance);
+      const auto y0 = Index(b.y - kTolerance), y1 = Index(b.y + b.h + kTolerance);
+      // Huge boxes would fill the grid; they are put in the catch-all bucket instead.
+      if ((x1 - x0 + 1) * (y1 - y0 + 1) > 4096) {
+        wide.push_back(item);
+        return;
+      }
+      for (auto ix = x0; ix <= x1; ++ix)
+        for (auto iy = y0; iy <= y1; ++iy) buckets[Key(ix, iy)].push_back(item);
+    }
+    template <typename Visit>
+    void Near(Pt p, Visit visit) const {
+      const auto it = buckets.find(Key(Index(p.x), Index(p.y)));
+      if (it != buckets.end())
+        for (std::size_t item : it->second) visit(item);
+      for (std::size_t item : wide) visit(item);
+    }
+    std::vector<std::size_t> wide;
+  };
+
+  struct Segment {
+    std::size_t edge;
+    Pt a, b;
+  };
+
+  const std::string& where_;
+  const tw::StringTable& texts_;
+  std::vector<Cell> cells_;
+  std::unordered_map<std::string, std::size_t> byId_;
+  std::size_t root_ = kNone;
+  struct Synthetic {
+    std::size_t a, b;
+    std::string aCell, bCell;
+    Pt at;
+  };
+  std::vector<Synthetic> synthetic_;
+  std::vector<std::string> names_;  // by cell, once built
+};
+
+void PageReader::ParseCell(const pugi::xml_node& node, const pugi::xml_node& wrapper) {
+  Cell cell;
+  const pugi::xml_node owner = wrapper ? wrapper : node;
+  cell.id = owner.attribute("id").as_string();
+  cell.parentId = node.attribute("parent").as_string();
+  cell.sourceId = node.attribute("source").as_string();
+  cell.targetId = node.attribute("target").as_string();
+  cell.label =
+      wrapper ? wrapper.attribute("label").as_string() : node.attribute("value").as_string();
+  cell.style = Style(node.attribute("style").as_string());
+  cell.html = cell.style.GetOr("html", "") == "1";
+  cell.vertex = node.attribute("vertex").as_string() == std::string_view("1");
+  cell.edge = node.attribute("edge").as_string() == std::string_view("1");
+  cell.hidden = node.attribute("visible").as_string() == std::string_view("0");
+  if (wrapper) {
+    cell.placeholders = wrapper.attribute("placeholders").as_string() == std::string_view("1");
+    for (const pugi::xml_attribute& attribute : wrapper.attributes()) {
+      const std::string_view name = attribute.name();
+      if (name == "id" || name == "label" || name == "placeholders" || name == "tooltip" ||
+          name == "link" || name == "tags")
+        continue;
+      cell.props.emplace_back(std::string(name), attribute.value());
+    }
+  }
+  if (const pugi::xml_node geometry =
+          node.find_child_by_attribute("mxGeometry", "as", "geometry")) {
+    cell.x = Attr(geometry, "x");
+    cell.y = Attr(geometry, "y");
+    cell.w = Attr(geometry, "width");
+    cell.h = Attr(geometry, "height");
+    for (const pugi::xml_node& child : geometry.children()) {
+      const std::string_view as = child.attribute("as").as_string();
+      if (as == "sourcePoint") cell.sourcePoint = PointOf(child);
+      if (as == "targetPoint") cell.targetPoint = PointOf(child);
+      if (as == "points")
+        for (const pugi::xml_node& point : child.children("mxPoint"))
+          cell.points.push_back(PointOf(point));
+    }
+  }
+  if (cell.id.empty())
+    Fail(cell, "a cell without an id (after cell " +
+                   Quoted(cells_.empty() ? "" : Shown(cells_.back().id)) + ")");
+  const auto [it, added] = byId_.emplace(cell.id, cells_.size());
+  if (!added) Fail(cell, "the id is used by two cells");
+  cells_.push_back(std::move(cell));
+}
+
+void PageReader::ParseCells(const pugi::xml_node& root) {
+  for (const pugi::xml_node& child : root.children()) {
+    if (child.type() != pugi::node_element) continue;
+    if (std::strcmp(child.name(), "mxCell") == 0) {
+      ParseCell(child, pugi::xml_node());
+    } else if (const pugi::xml_node inner = child.child("mxCell")) {
+      ParseCell(inner, child);
+    }
+  }
+}
+
+void PageReader::Link() {
+  const auto find = [&](Cell& cell, const std::string& id, const char* role) -> std::size_t {
+    if (id.empty()) return kNone;
+    const auto it = byId_.find(id);
+    if (it == byId_.end())
+      Fail(cell,
+           std::string("its ") + role + " " + Quoted(Shown(id)) + " is not a cell of the page");
+    return it->second;
+  };
+  for (std::size_t i = 0; i < cells_.size(); ++i) {
+    Cell& cell = cells_[i];
+    cell.parent = find(cell, cell.parentId, "parent");
+    if (cell.parent == kNone && root_ == kNone) root_ = i;
+    if (cell.edge) {
+      cell.source = find(cell, cell.sourceId, "source");
+      cell.target = find(cell, cell.targetId, "target");
+    }
+  }
+  // Parents must form a tree: walk each chain once, marking cells on the way.
+  std::vector<std::uint8_t> state(cells_.size(), 0);  // 0 new, 1 on the chain, 2 done
+  std::vector<std::size_t> chain;
+  for (std::size_t i = 0; i < cells_.size(); ++i) {
+    chain.clear();
+    std::size_t at = i;
+    while (at != kNone && state[at] == 0) {
+      state[at] = 1;
+      chain.push_back(at);
+      at = cells_[at].parent;
+    }
+    if (at != kNone && state[at] == 1) Fail(cells_[at], "its parents form a cycle");
+    for (std::size_t c : chain) state[c] = 2;
+  }
+  for (std::size_t i = 0; i < cells_.size(); ++i)
+    if (cells_[i].parent != kNone) cells_[cells_[i].parent].children.push_back(i);
+}
+
+// Absolute boxes, visibility and which cells are shapes, parents before children.
+void PageReader::Place() {
+  std::vector<std::size_t> order;
+  order.reserve(cells_.size());
+  for (std::size_t i = 0; i < cells_.size(); ++i)
+    if (cells_[i].parent == kNone) order.push_back(i);
+  for (std::size_t k = 0; k < order.size(); ++k)
+    for (std::size_t child : cells_[order[k]].children) order.push_back(child);
+  for (std::size_t i : order) {
+    Cell& cell = cells_[i];
+    const Cell* parent = cell.parent == kNone ? nullptr : &cells_[cell.parent];
+    const bool isLayer = parent != nullptr && parent->parent == kNone;
+    const bool inLayer = parent != nullptr && !isLayer && IsLayer(cell.parent);
+    cell.shown = parent == nullptr || (!cell.hidden && (isLayer || parent->shown));
+    Pt origin;
+    if (parent && parent->vertex) origin = {parent->box.x, parent->box.y};
+    cell.box = {origin.x + cell.x, origin.y + cell.y, cell.w, cell.h};
+    cell.isShape = cell.shown && (cell.vertex || cell.edge) &&
+                   (inLayer || (parent && parent->vertex && parent->isShape && !parent->part));
+  }
+}
+
+Pt PageReader::PinPosition(const Cell& cell, const PinPoint& pin) const {
+  Box b = cell.box;
+  const Pt centre = b.Centre();
+  const std::string direction = Lower(cell.style.GetOr("direction", "east"));
+  const bool upright = direction == "north" || direction == "south";
+  double angle = cell.style.Number("rotation", 0);
+  if (direction == "north") angle += 270;
+  if (direction == "west") angle += 180;
+  if (direction == "south") angle += 90;
+  if (upright) b = {centre.x - b.h / 2, centre.y - b.w / 2, b.h, b.w};
+  if (cell.part && cell.part->fixedAspect && cell.part->stencilWidth > 0 &&
+      cell.part->stencilHeight > 0) {
+    const double w0 = cell.part->stencilWidth, h0 = cell.part->stencilHeight;
+    const double scale = std::min(b.w / w0, b.h / h0);
+    b = {centre.x - w0 * scale / 2, centre.y - h0 * scale / 2, w0 * scale, h0 * scale};
+  }
+  Pt p{b.x + pin.x * b.w + pin.dx, b.y + pin.y * b.h + pin.dy};
+  bool flipH = cell.style.Flag("flipH"), flipV = cell.style.Flag("flipV");
+  if (upright) std::swap(flipH, flipV);
+  if (flipH) p.x = 2 * centre.x - p.x;
+  if (flipV) p.y = 2 * centre.y - p.y;
+  const double radians = angle * kPi / 180;
+  const double c = std::cos(radians), s = std::sin(radians);
+  return {centre.x + (p.x - centre.x) * c - (p.y - centre.y) * s,
+          centre.y + (p.x - centre.x) * s + (p.y - centre.y) * c};
+}
+
+void PageReader::Classify() {
+  for (Cell& cell : cells_) {
+    if (!cell.shown) continue;
+    std::string text = cell.label;
+    if (cell.placeholders) {
+      for (const auto& [key, value] : cell.props) {
+        const std::string marker = "%" + key + "%";
+        for (std::size_t at = text.find(marker); at != std::string::npos;
+             at = text.find(marker, at + value.size()))
+          text.replace(at, marker.size(), value);
+      }
+    }
+    cell.text = cell.html ? PlainFromHtml(text) : text;
+    if (!cell.vertex) continue;
+    const std::string& shape = cell.style.ShapeName();
+    cell.isText = shape == "text" || cell.style.HasToken("text");
+    if (cell.isText || cell.style.HasToken("edgelabel")) continue;
+    cell.part = ElectricalPart(cell.style, cell.w, cell.h, texts_);
+    // The box the cell covers on the page, after rotation.
+    const Pt centre = cell.box.Centre();
+    const double angle = cell.style.Number("rotation", 0);
+    const double radians = angle * kPi / 180;
+    const double c = std::abs(std::cos(radians)), s = std::abs(std::sin(radians));
+    const double w = cell.box.w * c + cell.box.h * s, h = cell.box.w * s + cell.box.h * c;
+    cell.bounds = {centre.x - w / 2, centre.y - h / 2, w, h};
+    if (!cell.part) continue;
+    for (const PinPoint& pin : cell.part->pins) cell.pins.push_back(PinPosition(cell, pin));
+  }
+  for (Cell& cell : cells_) {
+    if (!cell.isShape && !(cell.vertex && cell.part)) cell.bounds = cell.box;
+    if (!cell.vertex || cell.part) continue;
+    if (!cell.isText) cell.bounds = cell.box;
+  }
+}
+
+// Where an edge's end is fixed by its terminal, before any routing.
+std::optional<Pt> PageReader::Anchor(const Cell& edge, int end) const {
+  const std::size_t terminal = end == 0 ? edge.source : edge.target;
+  const std::string side = end == 0 ? "exit" : "entry";
+  if (terminal != kNone && cells_[terminal].vertex && cells_[terminal].shown) {
+    const Cell& t = cells_[terminal];
+    if (edge.style.Get(side + "X")) {
+      const PinPoint constraint{
+          edge.style.Number(side + "X", 0.5), edge.style.Number(side + "Y", 0.5),
+          edge.style.Number(side + "Dx", 0), edge.style.Number(side + "Dy", 0)};
+      return PinPosition(t, constraint);
+    }
+    return t.box.Centre();
+  }
+  const auto& point = end == 0 ? edge.sourcePoint : edge.targetPoint;
+  if (point) {
+    const Cell* parent = edge.parent == kNone ? nullptr : &cells_[edge.parent];
+    const bool nested = parent && parent->vertex && parent->parent != kNone;
+    return Pt{point->x + (nested ? parent->box.x : 0), point->y + (nested ? parent->box.y : 0)};
+  }
+  return std::nullopt;
+}
+
+void PageReader::RouteEdge(Cell& edge) {
+  const Cell* parent = edge.parent == kNone ? nullptr : &cells_[edge.parent];
+  const bool nested = parent && parent->vertex && parent->parent != kNone;
+  std::vector<Pt> bends;
+  for (Pt p : edge.points)
+    bends.push_back({p.x + (nested ? parent->box.x : 0), p.y + (nested ? parent->box.y : 0)});
+  Pt ends[2];
+  for (int end = 0; end < 2; ++end) {
+    const std::size_t terminal = end == 0 ? edge.source : edge.target;
+    const std::optional<Pt> anchor = Anchor(edge, end);
+    const std::optional<Pt> other = Anchor(edge, 1 - end);
+    const Pt toward = !bends.empty() ? (end == 0 ? bends.front() : bends.back())
+                      : other        ? *other
+                                     : Pt{};
+    Pt at = anchor.value_or(toward);
+    EndGlue& glue = edge.ends[end];
+    if (terminal != kNone && cells_[terminal].shown) {
+      std::size_t owner = terminal;
+      // A small child vertex of a symbol acts as its pin.
+      if (!cells_[owner].part && cells_[owner].parent != kNone && cells_[cells_[owner].parent].part)
+        owner = cells_[owner].parent;
+      const Cell& t = cells_[owner];
+      const std::string side = end == 0 ? "exit" : "entry";
+      const bool constrained = owner == terminal && edge.style.Get(side + "X").has_value();
+      if (t.edge) {
+        glue = {Glue::kWireSegment, owner, 0};
+      } else if (t.part && (t.part->role == Role::kJunction || t.part->role == Role::kTerminal)) {
+        glue = {Glue::kShape, owner, 0};
+        at = t.box.Centre();
+      } else if (t.part && !t.pins.empty()) {
+        // A constrained end takes the pin it names; a floating one the pin nearest to
+        // where the wire comes from, or to the child that stands for a pin.
+        const Pt reference = constrained         ? at
+                             : owner != terminal ? cells_[terminal].box.Centre()
+                                                 : toward;
+        std::size_t best = 0;
+        for (std::size_t p = 1; p < t.pins.size(); ++p)
+          if (Distance(t.pins[p], reference) < Distance(t.pins[best], reference)) best = p;
+        if (!constrained || Distance(t.pins[best], at) <= kTolerance) {
+          glue = {Glue::kPin, owner, best};
+          at = t.pins[best];
+        }
+      }
+    }
+    ends[end] = at;
+  }
+  edge.path.clear();
+  edge.path.push_back(ends[0]);
+  for (Pt p : bends) edge.path.push_back(p);
+  edge.path.push_back(ends[1]);
+  // Orthogonal routers store no elbows: put them back where the router draws them.
+  if (edge.style.GetOr("edgeStyle", "") == "orthogonalEdgeStyle" ||
+      edge.style.GetOr("edgeStyle", "") == "elbowEdgeStyle") {
+    const auto horizontalAt = [&](int end) {
+      const EndGlue& glue = edge.ends[end];
+      if (glue.kind != Glue::kPin) return std::optional<bool>();
+      const Cell& t = cells_[glue.cell];
+      const Pt pin = edge.path[end == 0 ? 0 : edge.path.size() - 1];
+      const Pt c = t.bounds.Centre();
+      const double fx = t.bounds.w > 0 ? std::abs(pin.x - c.x) / t.bounds.w : 0;
+      const double fy = t.bounds.h > 0 ? std::abs(pin.y - c.y) / t.bounds.h : 0;
+      return std::optional<bool>(fx >= fy);
+    };
+    std::vector<Pt> routed{edge.path.front()};
+    for (std::size_t k = 1; k < edge.path.size(); ++k) {
+      const Pt a = routed.back(), b = edge.path[k];
+      if (std::abs(a.x - b.x) > 0.5 && std::abs(a.y - b.y) > 0.5) {
+        bool horizontalFirst = true;
+        if (k == 1 && horizontalAt(0))
+          horizontalFirst = *horizontalAt(0);
+        else if (k == edge.path.size() - 1 && horizontalAt(1))
+          horizontalFirst = !*horizontalAt(1);
+        routed.push_back(horizontalFirst ? Pt{b.x, a.y} : Pt{a.x, b.y});
+      }
+      routed.push_back(b);
+    }
+    edge.path = std::move(routed);
+  }
+}
+
+void PageReader::RouteEdges() {
+  for (Cell& cell : cells_) {
+    if (!cell.edge || !cell.isShape) continue;
+    const std::string_view stroke = cell.style.GetOr("strokeColor", "");
+    const bool invisible = Lower(stroke) == "none";
+    const auto arrow = [&](std::string_view key, std::string_view fallback) {
+      return Lower(cell.style.GetOr(key, fallback)) != "none" &&
+             !cell.style.GetOr(key, fallback).empty();
+    };
+    const bool annotation = arrow("startArrow", "none") && arrow("endArrow", "classic");
+    const auto isText = [&](std::size_t t) { return t != kNone && cells_[t].isText; };
+    const bool leader = isText(cell.source) || isText(cell.target);
+    cell.candidate = !invisible && !annotation && !leader;
+    RouteEdge(cell);
+    // Ends glued to edges that are not wires count for nothing.
+    for (EndGlue& glue : cell.ends)
+      if (!cell.candidate) glue = {};
+  }
+  for (Cell& cell : cells_)
+    for (EndGlue& glue : cell.ends)
+      if (glue.kind == Glue::kWireSegment && !cells_[glue.cell].candidate) glue = {};
+}
+
+void PageReader::MatchLooseEnds() {
+  Grid pins, shapes, ends, segments;
+  std::vector<std::pair<std::size_t, std::size_t>> pinItems;  // cell, pin
+  std::vector<Segment> segmentItems;
+  std::vector<std::pair<std::size_t, int>> endItems;
+  for (std::size_t i = 0; i < cells_.size(); ++i) {
+    const Cell& cell = cells_[i];
+    if (cell.part && cell.shown) {
+      const bool dot = cell.part->role == Role::kJunction || cell.part->role == Role::kTerminal;
+      if (dot) {
+        shapes.Add(cell.box, i);
+      } else {
+        for (std::size_t p = 0; p < cell.pins.size(); ++p) {
+          pins.Add({cell.pins[p].x, cell.pins[p].y, 0, 0}, pinItems.size());
+          pinItems.emplace_back(i, p);
+        }
+      }
+    }
+    if (cell.candidate) {
+      for (int end = 0; end < 2; ++end) {
+        const Pt p = end == 0 ? cell.path.front() : cell.path.back();
+        ends.Add({p.x, p.y, 0, 0}, endItems.size());
+        endItems.emplace_back(i, end);
+      }
+      for (std::size_t k = 1; k < cell.path.size(); ++k) {
+        const Pt a = cell.path[k - 1], b = cell.path[k];
+        segments.Add(
+            {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(a.x - b.x), std::abs(a.y - b.y)},
+            segmentItems.size());
+        segmentItems.push_back({i, a, b});
+      }
+    }
+  }
+  for (std::size_t i = 0; i < cells_.size(); ++i) {
+    Cell& cell = cells_[i];
+    if (!cell.candidate) continue;
+    for (int end = 0; end < 2; ++end) {
+      EndGlue& glue = cell.ends[end];
+      if (glue.kind != Glue::kNone) continue;
+      const Pt q = end == 0 ? cell.path.front() : cell.path.back();
+      double best = kTolerance;
+      pins.Near(q, [&](std::size_t item) {
+        const auto [c, p] = pinItems[item];
+        const double d = Distance(cells_[c].pins[p], q);
+        if (d <= best) {
+          best = d;
+          glue = {Glue::kPin, c, p};
+        }
+      });
+      if (glue.kind != Glue::kNone) continue;
+      shapes.Near(q, [&](std::size_t c) {
+        if (glue.kind == Glue::kNone && cells_[c].box.Contains(q, kTolerance))
+          glue = {Glue::kShape, c, 0};
+      });
+      if (glue.kind != Glue::kNone) continue;
+      // Loose ends that meet join the later wire to the earlier one, so that no pair is glued
+      // twice.
+      ends.Near(q, [&](std::size_t item) {
+        const auto [c, e] = endItems[item];
+        if (c >= i || glue.kind != Glue::kNone) return;
+        const Pt p = e == 0 ? cells_[c].path.front() : cells_[c].path.back();
+        if (Distance(p, q) <= kTolerance) glue = {Glue::kWireEnd, c, static_cast<std::size_t>(e)};
+      });
+      if (glue.kind != Glue::kNone) continue;
+      segments.Near(q, [&](std::size_t item) {
+        const Segment& s = segmentItems[item];
+        if (s.edge == i || glue.kind != Glue::kNone || NearEnd(s.edge, q, kTolerance)) return;
+        if (DistanceToSegment(q, s.a, s.b) <= kTolerance) glue = {Glue::kWireSegment, s.edge, 0};
+      });
+    }
+  }
+  // An edge is a wire when an end meets something, or something meets it.
+  for (Cell& cell : cells_) {
+    if (!cell.candidate) continue;
+    for (const EndGlue& glue : cell.ends) {
+      if (glue.kind == Glue::kNone) continue;
+      cell.wire = true;
+      if (glue.kind == Glue::kWireEnd || glue.kind == Glue::kWireSegment)
+        cells_[glue.cell].wire = true;
+    }
+  }
+  for (Cell& cell : cells_)
+    for (EndGlue& glue : cell.ends)
+      if (!cell.wire || ((glue.kind == Glue::kWireEnd || glue.kind == Glue::kWireSegment) &&
+                         !cells_[glue.cell].wire))
+        glue = {};
+
+  // A bend of one wire on another's segment (wires drawn over each other) joins them.
+  for (std::size_t i = 0; i < cells_.size(); ++i) {
+    const Cell& cell = cells_[i];
+    if (!cell.wire) continue;
+    std::vector<std::size_t> joined;
+    for (std::size_t k = 1; k + 1 < cell.path.size(); ++k) {
+      const Pt q = cell.path[k];
+      segments.Near(q, [&](std::size_t item) {
+        const Segment& s = segmentItems[item];
+        if (s.edge <= i || !cells_[s.edge].wire) return;
+        if (std::find(joined.begin(), joined.end(), s.edge) != joined.end()) return;
+        if (DistanceToSegment(q, s.a, s.b) > kTolerance) return;
+        joined.push_back(s.edge);
+        AddSyntheticWire(i, "PinX", s.edge, "PinX", q);
+      });
+    }
+  }
+
+  // Junction dots on a pin or a wire's path, and pins of symbols that touch.
+  for (std::size_t i = 0; i < cells_.size(); ++i) {
+    const Cell& cell = cells_[i];
+    if (!cell.part || !cell.shown) continue;
+    const bool dot = cell.part->role == Role::kJunction || cell.part->role == Role::kTerminal;
+    if (dot) {
+      const Pt centre = cell.box.Centre();
+      const bool small = std::max(cell.box.w, cell.box.h) <= 12;
+      const double reach = small ? std::max(cell.box.w, cell.box.h) / 2 + kTolerance : kTolerance;
+      pins.Near(centre, [&](std::size_t item) {
+        const auto [c, p] = pinItems[item];
+        if (Distance(cells_[c].pins[p], centre) <= reach)
+          AddSyntheticWire(i, "Connections.X1", c, "Connections.X" + std::to_string(p + 1), centre);
+      });
+      std::vector<std::size_t> joined;
+      segments.Near(centre, [&](std::size_t item) {
+        const Segment& s = segmentItems[item];
+        const Cell& wire = cells_[s.edge];
+        if (!wire.wire || std::find(joined.begin(), joined.end(), s.edge) != joined.end()) return;
+        // A wire ending at the dot is glued to it, or to the pin the dot sits on.
+        if (NearEnd(s.edge, centre, reach)) return;
+        if (DistanceToSegment(centre, s.a, s.b) > reach) return;
+        joined.push_back(s.edge);
+        AddSyntheticWire(i, "Connections.X1", s.edge, "PinX", centre);
+      });
+      continue;
+    }
+    for (std::size_t p = 0; p < cell.pins.size(); ++p) {
+      pins.Near(cell.pins[p], [&](std::size_t item) {
+        const auto [c, q] = pinItems[item];
+        if (c <= i || Distance(cells_[c].pins[q], cell.pins[p]) > kTolerance) return;
+        AddSyntheticWire(i, "Connections.X" + std::to_string(p + 1), c,
+                         "Connections.X" + std::to_string(q + 1), cell.pins[p]);
+      });
+    }
+  }
+}
+
+void PageReader::AddSyntheticWire(std::size_t a, const std::string& aCell, std::size_t b,
+                                  const std::string& bCell, Pt at) {
+  synthetic_.push_back({a, b, aCell, bCell, at});
+}
+
+// Free texts next to exactly one unlabelled symbol label it; several join in reading order.
+void PageReader::LabelFromTexts() {
+  Grid symbols;
+  symbols.size = 64;
+  for (std::size_t i = 0; i < cells_.size(); ++i) {
+    const Cell& cell = cells_[i];
+    if (cell.part && cell.shown && cell.part->role == Role::kElement && cell.text.empty())
+      symbols.Add({cell.bounds.x - kLabelGap, cell.bounds.y - kLabelGap,
+                   cell.bounds.w + 2 * kLabelGap, cell.bounds.h + 2 * kLabelGap},
+                  i);
+  }
+  std::vector<std::pair<std::size_t, std::size_t>> assigned;  // symbol, text
+  for (std::size_t t = 0; t < cells_.size(); ++t) {
+    const Cell& text = cells_[t];
+    if (!text.isText || !text.shown || text.text.empty()) continue;
+    std::vector<std::size_t> near;
+    const auto look = [&](Pt p) {
+      symbols.Near(p, [&](std::size_t s) {
+        if (std::find(near.begin(), near.end(), s) == near.end() &&
+            cells_[s].bounds.Gap(text.box) <= kLabelGap)
+          near.push_back(s);
+      });
+    };
+    look({text.box.x, text.box.y});
+    look({text.box.x + text.box.w, text.box.y});
+    look({text.box.x, text.box.y + text.box.h});
+    look({text.box.x + text.box.w, text.box.y + text.box.h});
+    look(text.box.Centre());
+    if (near.size() == 1) assigned.emplace_back(near.front(), t);
+  }
+  std::stable_sort(assigned.begin(), assigned.end(), [&](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first < b.first;
+    const Box& ba = cells_[a.second].box;
+    const Box& bb = cells_[b.second].box;
+    return ba.y != bb.y ? ba.y < bb.y : ba.x < bb.x;
+  });
+  for (const auto& [symbol, text] : assigned) {
+    std::string& label = cells_[symbol].text;
+    if (!label.empty()) label += ' ';
+    label += cells_[text].text;
+  }
+}
+
+void PageReader::AddShape(std::size_t index, std::vector<ShapeData>& into, NameCounter& counter,
+                          PageResult& result) {
+  Cell& cell = cells_[index];
+  ShapeData shape;
+  shape.sourceId = cell.id;
+  shape.text = cell.text;
+  const std::string number = "." + std::to_string(counter.next++);
+  if (cell.edge) {
+    shape.name = (cell.wire ? "Wire" : "Line") + number;
+    shape.oneD = true;
+    shape.hasLine = true;
+    shape.begin = {cell.path.front().x * kMmPerPx, cell.path.front().y * kMmPerPx};
+    shape.end = {cell.path.back().x * kMmPerPx, cell.path.back().y * kMmPerPx};
+    if (cell.wire) result.defaultSelection.push_back(shape.name);
+  } else {
+    if (cell.part) {
+      shape.name = cell.part->kind + number;
+      result.defaultSelection.push_back(shape.name);
+    } else if (cell.isText) {
+      shape.name = "Text" + number;
+    } else {
+      shape.name = (cell.style.HasToken("group") ? "Group" : "Shape") + number;
+    }
+    shape.hasBox = true;
+    shape.at = {cell.bounds.x * kMmPerPx, cell.bounds.y * kMmPerPx};
+    shape.size = {cell.bounds.w * kMmPerPx, cell.bounds.h * kMmPerPx};
+    for (Pt pin : cell.pins) {
+      shape.connectionPoints.push_back(
+          {cell.bounds.w > 0 ? (pin.x - cell.bounds.x) / cell.bounds.w : 0,
+           cell.bounds.h > 0 ? (pin.y - cell.bounds.y) / cell.bounds.h : 0});
+    }
+    if (cell.part && (cell.part->role == Role::kJunction))
+      shape.cells.push_back(
+          {texts_.Get(tw::text_id::kJunctionCell), cell.box.Centre().x * kMmPerPx});
+    for (const auto& [key, value] : cell.props) {
+      double number = 0;
+      const char* begin = value.data();
+      const char* end = begin + value.size();
+      const auto [ptr, ec] = std::from_chars(begin, end, number);
+      CellValue v = (!value.empty() && ec == std::errc() && ptr == end && std::isfinite(number))
+                        ? CellValue(number)
+                        : CellValue(value);
+      shape.cells.push_back({"Prop." + key + ".Value", std::move(v)});
+    }
+    if (!cell.part) {
+      for (std::size_t child : cell.children)
+        if (cells_[child].isShape) AddShape(child, shape.members, counter, result);
+    }
+  }
+  names_[index] = shape.name;
+  into.push_back(std::move(shape));
+}
+
+void PageReader::Build(PageResult& result, NameCounter& counter) {
+  names_.assign(cells_.size(), std::string());
+  // An edge's label children are its text.
+  for (Cell& cell : cells_) {
+    if (!cell.vertex || cell.parent == kNone || !cells_[cell.parent].edge || cell.text.empty())
+      continue;
+    Cell& edge = cells_[cell.parent];
+    if (edge.text.empty()) edge.text = cell.text;
+  }
+  for (std::size_t i = 0; i < cells_.size(); ++i) {
+    const Cell& cell = cells_[i];
+    if (cell.isShape && cell.parent != kNone && IsLayer(cell.parent))
+      AddShape(i, result.page.shapes, counter, result);
+  }
+  const auto toCell = [&](const EndGlue& glue) -> std::string {
+    switch (glue.kind) {
+      case Glue::kPin:
+        return "Connections.X" + std::to_string(glue.index + 1);
+      case Glue::kShape:
+        return "Connections.X1";
+      case Glue::kWireEnd:
+        return glue.index == 0 ? "BeginX" : "EndX";
+      default:
+        return "PinX";
+    }
+  };
+  for (std::size_t i = 0; i < cells_.size(); ++i) {
+    const Cell& cell = cells_[i];
+    if (!cell.wire || names_[i].empty()) continue;
+    for (int end = 0; end < 2; ++end) {
+      const EndGlue& glue = cell.ends[end];
+      if (glue.kind == Glue::kNone || names_[glue.cell].empty()) continue;
+      result.page.connects.push_back(
+          {names_[i], end == 0 ? "BeginX" : "EndX", names_[glue.cell], toCell(glue)});
+    }
+  }
+  for (const Synthetic& join : synthetic_) {
+    if (names_[join.a].empty() || names_[join.b].empty()) continue;
+    ShapeData wire;
+    wire.name = "Wire." + std::to_string(counter.next++);
+    wire.oneD = true;
+    wire.hasLine = true;
+    wire.begin = wire.end = {join.at.x * kMmPerPx, join.at.y * kMmPerPx};
+    result.page.connects.push_back({wire.name, "BeginX", names_[join.a], join.aCell});
+    result.page.connects.push_back({wire.name, "EndX", names_[join.b], join.bCell});
+    result.defaultSelection.push_back(wire.name);
+    result.page.shapes.push_back(std::move(wire));
+  }
+}
+
+PageResult PageReader::Read(const pugi::xml_node& model, const std::string& pageName,
+                            NameCounter& counter) {
+  ParseCells(model.child("root"));
+  Link();
+  Place();
+  Classify();
+  RouteEdges();
+  MatchLooseEnds();
+  LabelFromTexts();
+  PageResult result;
+  result.page.name = pageName;
+  Build(result, counter);
+  return result;
+}
+
+}  // namespace
+
+PageResult ReadPage(const pugi::xml_node& model, const std::string& pageName,
+                    const std::string& where, NameCounter& counter, const tw::StringTable& texts) {
+  return PageReader(where, texts).Read(model, pageName, counter);
+}
+
+}  // namespace drafton::drawio

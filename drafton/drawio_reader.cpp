@@ -1,0 +1,104 @@
+#include "drafton/drawio_reader.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "drafton/drawing_reader.h"
+#include "drafton/drawio/container.h"
+#include "drafton/drawio/page_reader.h"
+#include "model/text.h"
+#include "run/string_table.h"
+
+namespace drafton {
+namespace {
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+std::string DocumentName(const std::string& sourceName) {
+  std::string name = std::filesystem::path(sourceName).filename().string();
+  for (std::string_view suffix :
+       {".drawio.svg", ".drawio.png", ".drawio", ".xml", ".svg", ".png"}) {
+    if (name.size() > suffix.size() && name.ends_with(suffix)) {
+      name.resize(name.size() - suffix.size());
+      break;
+    }
+  }
+  return name;
+}
+
+void CollectNames(const std::vector<ShapeData>& shapes,
+                  std::unordered_map<std::string, const ShapeData*>& into) {
+  for (const auto& shape : shapes) {
+    into.emplace(tw::FoldKey(shape.name), &shape);
+    CollectNames(shape.members, into);
+  }
+}
+
+}  // namespace
+
+bool IsDrawioContent(std::string_view bytes) { return drawio::LooksLikeDrawio(bytes); }
+
+DrawingData ReadDrawioText(std::string_view bytes, const std::string& sourceName) {
+  drawio::Pages pages = drawio::ReadPages(bytes, sourceName);
+  const tw::StringTable texts;
+  DrawingData drawing;
+  drawing.name = DocumentName(sourceName);
+  drawio::NameCounter counter;
+  for (const drawio::RawPage& raw : pages.pages) {
+    std::string name = raw.name;
+    // Page names must differ; a repeated one gets a number, as in the editor's tabs.
+    for (int n = 2;
+         std::any_of(drawing.pages.begin(), drawing.pages.end(),
+                     [&](const PageData& p) { return tw::FoldKey(p.name) == tw::FoldKey(name); });
+         ++n)
+      name = raw.name + " (" + std::to_string(n) + ")";
+    drawio::PageResult result =
+        drawio::ReadPage(raw.model, name, sourceName + ": page " + Quoted(name), counter, texts);
+    if (drawing.pages.empty()) drawing.selection = std::move(result.defaultSelection);
+    drawing.pages.push_back(std::move(result.page));
+  }
+  drawing.activePage = 0;
+  return drawing;
+}
+
+DrawingData ReadAnyDrawingFile(const std::filesystem::path& path, std::uint64_t limit) {
+  // Both formats are read by the bounded reader, so they share one limit.
+  const std::string bytes = ReadDrawingBytes(path, limit);
+  if (!IsDrawioContent(bytes)) return ReadDrawingFileBytes(bytes, path);
+  DrawingData drawing = ReadDrawioText(bytes, path.string());
+  drawing.filePath = path.string();
+  return drawing;
+}
+
+SourceCells::SourceCells(const DrawingData& drawing) {
+  std::unordered_map<std::string, const ShapeData*> all;
+  for (const auto& page : drawing.pages) CollectNames(page.shapes, all);
+  for (const auto& [folded, shape] : all) {
+    if (shape->sourceId.empty()) continue;
+    byName_.emplace(folded, Entry{shape->sourceId, shape->text});
+  }
+}
+
+std::string SourceCells::CellId(const std::string& shapeName) const {
+  const auto it = byName_.find(tw::FoldKey(shapeName));
+  return it == byName_.end() ? std::string() : it->second.id;
+}
+
+std::string SourceCells::Describe(const std::string& shapeName) const {
+  const auto it = byName_.find(tw::FoldKey(shapeName));
+  if (it == byName_.end()) return {};
+  // At most 40 bytes, cut between characters, control characters made visible.
+  const auto shown = [](std::string_view text) {
+    std::size_t cut = std::min<std::size_t>(text.size(), 40);
+    while (cut > 0 && cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+      --cut;
+    std::string out = tw::VisibleText(text.substr(0, cut));
+    if (cut < text.size()) out += "...";
+    return out;
+  };
+  std::string out = "draw.io cell " + Quoted(shown(it->second.id));
+  if (!it->second.text.empty()) out += ", " + Quoted(shown(it->second.text));
+  return out;
+}
+
+}  // namespace drafton

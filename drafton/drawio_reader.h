@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "drafton/drawing.h"
+#include "run/bounded_file.h"
+
+// draw.io drawings (.drawio, .xml, .drawio.svg, .drawio.png) read as Drafton drawings,
+// and reading a drawing file of any format the stand-in knows.
+namespace drafton {
+
+// Reads draw.io drawing bytes; `sourceName` names it in errors, and its file name without
+// the extensions names the document. Throws DrawingError.
+DrawingData ReadDrawioText(std::string_view bytes, const std::string& sourceName);
+
+// True when the bytes are a draw.io drawing rather than a native one.
+bool IsDrawioContent(std::string_view bytes);
+
+// Reads a drawing file of either format, told apart by its content. Only regular files
+// of at most `limit` bytes are read, without blocking on a FIFO. Throws DrawingError.
+DrawingData ReadAnyDrawingFile(const std::filesystem::path& path,
+                               std::uint64_t limit = tw::kDrawingByteLimit);
+
+// Where each shape of a drawing read from draw.io came from, so that messages can name
+// the cell a user finds in draw.io.
+class SourceCells {
+ public:
+  SourceCells() = default;
+  explicit SourceCells(const DrawingData& drawing);
+  // "Resistor.7" gives `draw.io cell "abc", "40 Ω"`; empty for a name it does not know.
+  std::string Describe(const std::string& shapeName) const;
+  std::string CellId(const std::string& shapeName) const;
+  bool empty() const { return byName_.empty(); }
+
+ private:
+  struct Entry {
+    std::string id, text;
+  };
+  std::unordered_map<std::string, Entry> byName_;  // letter case folded
+};
+
+}  // namespace drafton

@@ -1,0 +1,75 @@
+#include "driver/draftonreg.h"
+
+#include <exception>
+
+#include "run/report.h"
+
+namespace tw {
+namespace {
+
+template <typename Get>
+bool TryHold(RunContext& ctx, const HostRegistry& registry, Get get) {
+  try {
+    HostProvider* provider = registry.Find(kDraftonProgId);
+    ctx.HostApp = provider == nullptr ? nullptr : get(*provider);
+  } catch (const std::exception&) {
+    ctx.HostApp = nullptr;
+  }
+  return ctx.HostApp != nullptr;
+}
+
+}  // namespace
+
+void HostRegistry::Register(const std::string& progId, std::shared_ptr<HostProvider> provider) {
+  providers_[progId] = std::move(provider);
+}
+
+HostProvider* HostRegistry::Find(const std::string& progId) const {
+  const auto it = providers_.find(progId);
+  return it == providers_.end() ? nullptr : it->second.get();
+}
+
+bool GetRunningHost(RunContext& ctx, const HostRegistry& registry) {
+  return TryHold(ctx, registry, [](HostProvider& p) { return p.GetRunning(); });
+}
+
+bool CreateHost(RunContext& ctx, const HostRegistry& registry) {
+  return TryHold(ctx, registry, [](HostProvider& p) { return p.Create(); });
+}
+
+std::int16_t AttachHost(RunContext& ctx, const HostRegistry& registry) {
+  if (GetRunningHost(ctx, registry)) return kHostHeld;
+  if (CreateHost(ctx, registry)) return kHostHeld;
+  return kNoHost;
+}
+
+Message StartupProblem(const StringTable& table, const HostAbsence& absence) {
+  Message problem{table.Get(text_id::kNoDrafton), std::nullopt, MessageStyle::kStop,
+                  table.Get(text_id::kErrorTitle)};
+  switch (absence.kind) {
+    case HostAbsence::Kind::kNotInstalled:
+      break;
+    case HostAbsence::Kind::kNoSessionBus:
+      problem.prompt = table.Get(text_id::kNoSessionBus);
+      break;
+    case HostAbsence::Kind::kCannotStart:
+      // The folder is the prompt's own last line; the bus's words are the detail.
+      problem.prompt = table.Get(text_id::kCannotStartDrafton) + "\n" + absence.serviceFolder;
+      if (!absence.detail.empty()) problem.detail = absence.detail;
+      break;
+  }
+  return problem;
+}
+
+bool Main(RunContext& ctx, const HostRegistry& registry) {
+  if (AttachHost(ctx, registry) == kHostHeld) {
+    ctx.State.RestorePosition = false;
+    return true;
+  }
+  const HostProvider* provider = registry.Find(kDraftonProgId);
+  const HostAbsence absence = provider != nullptr ? provider->Absence() : HostAbsence{};
+  ShowMessage(ctx, StartupProblem(ctx.Table, absence));
+  return false;
+}
+
+}  // namespace tw

@@ -1,0 +1,170 @@
+#include "driver/netlist_main.h"
+
+#include <exception>
+#include <string>
+
+#include "extract/collect_shapes.h"
+#include "extract/resolve_nodes.h"
+#include "model/text.h"
+#include "output/netlist_writer.h"
+#include "run/bounded_file.h"
+#include "run/file_probe.h"
+#include "run/report.h"
+
+namespace tw {
+namespace {
+
+constexpr const char* kSettingsSection = "Paths";
+
+RunStop FailedCheck(const RunContext& ctx, int promptId, MessageStyle style, int titleId) {
+  return {StopKind::kFailedCheck,
+          Message{ctx.Texts.Get(promptId), std::nullopt, style, ctx.Texts.Get(titleId)}};
+}
+
+RunStop FailInformation(const RunContext& ctx, int promptId) {
+  return FailedCheck(ctx, promptId, MessageStyle::kInformation, text_id::kProductTitle);
+}
+
+// A file probe's message with the path it tried, quoted so that blanks show.
+RunStop FailOnPath(const RunContext& ctx, int promptId, const std::string& path) {
+  return {StopKind::kFailedCheck,
+          Message{ctx.Texts.Get(promptId), "\"" + VisibleText(path) + "\"",
+                  MessageStyle::kInformation, ctx.Texts.Get(text_id::kProductTitle)}};
+}
+
+RunStop FailError(const RunContext& ctx, int promptId) {
+  return FailedCheck(ctx, promptId, MessageStyle::kStop, text_id::kErrorTitle);
+}
+
+// An error of a text read from the table at use (not loaded at start) and its detail.
+RunStop FailWithTableText(const RunContext& ctx, int textId, const std::string& detail) {
+  return {StopKind::kFailedCheck, Message{ctx.Table.Get(textId), detail, MessageStyle::kStop,
+                                          ctx.Texts.Get(text_id::kErrorTitle)}};
+}
+
+// The output must not replace the drawing or the header: reported with both paths.
+StageOutcome CheckOutputNeighbours(RunContext& ctx) {
+  const RunOptions& options = ctx.Options;
+  const auto document = ctx.HostApp->ActiveDocument();
+  const std::string drawing = document ? document->FullName() : std::string();
+  if (IsSameFile(options.OutputPath, drawing))
+    return FailWithTableText(ctx, text_id::kOutputIsDrawing, options.OutputPath + "\n" + drawing);
+  if (IsSameFile(options.OutputPath, options.HeaderPath))
+    return FailWithTableText(ctx, text_id::kOutputIsHeader,
+                             options.OutputPath + "\n" + options.HeaderPath);
+  return std::nullopt;
+}
+
+// The Drafton checks of PrepareRun.
+StageOutcome CheckDrawingAndSelection(RunContext& ctx) {
+  auto& app = *ctx.HostApp;
+  if (app.GetDocuments()->Count() == 0) return FailError(ctx, text_id::kNoDrawing);
+  auto window = app.ActiveWindow();
+  if (window->Type() != host::Window::kDrawingWindow)
+    return FailError(ctx, text_id::kNotDrawingWindow);
+  auto& state = ctx.State;
+  state.ShapeList = window->Selection();
+  state.ShapeCount = state.ShapeList->Count();
+  state.ShapeListIsGroup = false;
+  if (state.ShapeCount == 1) {
+    state.ShapeList = state.ShapeList->Item(1)->Shapes();
+    state.ShapeCount = state.ShapeList->Count();
+    state.ShapeListIsGroup = true;
+  }
+  if (state.ShapeCount == 0) return FailInformation(ctx, text_id::kNoSelection);
+  return std::nullopt;
+}
+
+void SaveSettings(RunContext& ctx) {
+  auto* store = ctx.Services.Settings;
+  if (store == nullptr) return;
+  const auto& options = ctx.Options;
+  store->Set(kSettingsSection, "Netlist", options.OutputPath);
+  store->Set(kSettingsSection, "Template", options.HeaderPath);
+  store->Set(kSettingsSection, "NodePrefix", options.UnnamedPrefix);
+  store->Set(kSettingsSection, "ErrorChecking", std::to_string(options.CheckErrors));
+}
+
+// Runs one stage under the rule that no error escapes it.
+template <typename Stage>
+StageOutcome RunStage(RunContext& ctx, Stage stage) {
+  try {
+    return stage(ctx);
+  } catch (const host::HostError& error) {
+    return HostFailure(ctx, error.what());
+  } catch (const std::exception& error) {
+    return RunStop{StopKind::kInternalError,
+                   Message{ctx.Table.Get(text_id::kInternalError) + error.what(), std::nullopt,
+                           MessageStyle::kStop, ctx.Texts.Get(text_id::kErrorTitle)}};
+  }
+}
+
+// The stages in their order; the first that stops the run ends it.
+StageOutcome RunStages(RunContext& ctx) {
+  if (auto stop = RunStage(ctx, CollectShapes)) return stop;
+  if (auto stop = RunStage(ctx, ResolveNodes)) return stop;
+  return RunStage(ctx, WriteNetlist);
+}
+
+}  // namespace
+
+StageOutcome PrepareRun(RunContext& ctx) {
+  ctx.Model.Clear();
+  ctx.State.ShapeList.reset();
+  ctx.State.ShapeCount = 0;
+  ctx.State.ShapeListIsGroup = false;
+
+  if (!CanWriteFile(ctx.Options.OutputPath))
+    return FailOnPath(ctx, text_id::kBadOutputPath, ctx.Options.OutputPath);
+  if (!ctx.Options.HeaderPath.empty() && !CanReadFile(ctx.Options.HeaderPath))
+    return FailOnPath(ctx, text_id::kHeaderNotFound, ctx.Options.HeaderPath);
+  if (!ctx.Options.HeaderPath.empty()) {
+    if (auto problem = CheckBoundedFile(ctx.Options.HeaderPath, ctx.Options.HeaderByteLimit))
+      return FailWithTableText(ctx, text_id::kHeaderUnusable,
+                               ctx.Options.HeaderPath + ": " + *problem);
+  }
+  try {
+    if (auto failed = CheckDrawingAndSelection(ctx)) return failed;
+    if (auto failed = CheckOutputNeighbours(ctx)) return failed;
+  } catch (const host::HostError& error) {
+    return HostFailure(ctx, error.what());
+  }
+  ctx.Services.Progress->SetRange(0.0f, static_cast<float>(ctx.State.ShapeCount));
+  SaveSettings(ctx);
+  return std::nullopt;
+}
+
+StageOutcome GenerateNetlist(RunContext& ctx) {
+  RunUi& ui = *ctx.Services.Ui;
+  ProgressWindow& progress = *ctx.Services.Progress;
+  ui.SetBusy(true);
+  progress.Load();
+  ctx.State.SavedLeft = ui.MainLeft();
+  ctx.State.SavedTop = ui.MainTop();
+  ctx.State.RestorePosition = true;
+
+  // A failed check is shown before the progress window flashes up, as the stages' stops
+  // are shown over it.
+  StageOutcome stop = PrepareRun(ctx);
+  if (stop && stop->message) ShowMessage(ctx, *stop->message);
+
+  ui.HideMain();
+  ui.ProcessEvents();
+  progress.Show();
+
+  if (!stop) {
+    stop = RunStages(ctx);
+    if (stop && stop->message) ShowMessage(ctx, *stop->message);
+  }
+
+  ui.SetBusy(false);
+  progress.Unload();
+  if (stop) {
+    ui.ShowMain();
+  } else {
+    ui.ShowCompletion();
+  }
+  return stop;
+}
+
+}  // namespace tw

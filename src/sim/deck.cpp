@@ -1,0 +1,160 @@
+#include "sim/deck.h"
+
+#include <cctype>
+#include <locale>
+#include <regex>
+#include <sstream>
+
+namespace tw::sim {
+namespace {
+
+std::vector<std::string> Words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> words;
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+// How many of the words after an element's name are nodes, by its letter.
+std::size_t NodeCount(const std::vector<std::string>& words) {
+  switch (std::tolower(static_cast<unsigned char>(words[0][0]))) {
+    case 'x':
+      return words.size() >= 2 ? words.size() - 2 : 0;  // nodes, then the subcircuit
+    case 'q':
+      return 3;
+    case 'm':
+    case 'e':
+    case 'g':
+      return 4;
+    default:
+      return 2;
+  }
+}
+
+void NameWords(const std::vector<std::string>& words, NameBook& names) {
+  names.AddElement(words[0]);
+  const std::size_t count = NodeCount(words);
+  for (std::size_t i = 1; i <= count && i < words.size(); ++i) names.AddNode(words[i]);
+}
+
+constexpr std::size_t kSavesPerLine = 40;
+// ngspice raises smaller resistances to this; their currents are left to it.
+constexpr double kMinPlainOhms = 1e-3;
+
+void AskForCurrent(const std::vector<std::string>& words, Deck& deck,
+                   std::vector<std::string>& asked) {
+  const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(words[0][0])));
+  if (letter != 'r' && letter != 'c' && letter != 'l') return;  // sources have a branch
+  if (letter == 'r' && words.size() == 4) {
+    if (const auto ohms = PlainNumber(words[3]); ohms && *ohms >= kMinPlainOhms) {
+      deck.plainResistors.push_back(
+          {LowerCase(words[0]), LowerCase(words[1]), LowerCase(words[2]), *ohms});
+      return;
+    }
+  }
+  asked.push_back(LowerCase(words[0]));
+}
+
+}  // namespace
+
+std::optional<double> PlainNumber(std::string_view text) {
+  static const std::regex number(R"(([+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?)([a-zA-Z]*))");
+  std::match_results<std::string_view::const_iterator> match;
+  if (!std::regex_match(text.begin(), text.end(), match, number)) return std::nullopt;
+  const std::string mantissa = match[1].str();
+  const std::string scale = LowerCase(match[4].str());
+  double factor = 1;
+  if (scale == "meg") {
+    factor = 1e6;
+  } else if (scale.size() == 1) {
+    switch (scale[0]) {
+      case 't':
+        factor = 1e12;
+        break;
+      case 'g':
+        factor = 1e9;
+        break;
+      case 'k':
+        factor = 1e3;
+        break;
+      case 'm':
+        factor = 1e-3;
+        break;
+      case 'u':
+        factor = 1e-6;
+        break;
+      case 'n':
+        factor = 1e-9;
+        break;
+      case 'p':
+        factor = 1e-12;
+        break;
+      case 'f':
+        factor = 1e-15;
+        break;
+      default:
+        return std::nullopt;
+    }
+  } else if (!scale.empty()) {
+    return std::nullopt;
+  }
+  double value = 0;
+  std::istringstream in(mantissa);
+  in.imbue(std::locale::classic());
+  if (!(in >> value)) return std::nullopt;
+  return value * factor;
+}
+
+std::string LowerCase(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower;
+}
+
+void NameBook::Add(Map& map, const std::string& name) {
+  map.try_emplace(LowerCase(name), Entry{name, map.size()});
+}
+
+const NameBook::Entry* NameBook::Find(const Map& map, const std::string& lowerName) {
+  const auto it = map.find(lowerName);
+  return it == map.end() ? nullptr : &it->second;
+}
+
+Deck BuildDeck(std::string_view netlist, const Analysis& analysis) {
+  Deck deck;
+  deck.lines.push_back("* Tracewright simulation");
+  const bool op = analysis.kind == AnalysisKind::kOp;
+  std::vector<std::string> asked;  // currents only ngspice can give
+  std::istringstream in{std::string(netlist)};
+  std::size_t number = 0;
+  for (std::string line; std::getline(in, line);) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::vector<std::string> words = Words(line);
+    if (words.empty()) continue;
+    const std::string first = LowerCase(words[0]);
+    if (first == ".end") break;  // ngspice reads nothing after it either
+    if (first == ".control" || first == ".endc")
+      throw SimulationError("Line " + std::to_string(number) +
+                            " of the netlist holds a .control section, which a simulation "
+                            "from Tracewright does not run; take it out of the header file.");
+    deck.lines.push_back(line);
+    if (first[0] == '*' || first[0] == '.' || first[0] == '+') continue;
+    NameWords(words, deck.names);
+    if (op) AskForCurrent(words, deck, asked);
+  }
+  // Saving a current costs ngspice far more than reading one resistor's off the
+  // voltages, which for a 10,000-element ladder is most of the simulation's time.
+  if (!asked.empty()) {
+    deck.lines.push_back(".save all");
+    for (std::size_t i = 0; i < asked.size(); ++i) {
+      if (i % kSavesPerLine == 0) deck.lines.push_back("+");
+      deck.lines.back() += " @" + asked[i] + "[i]";
+    }
+  }
+  deck.lines.push_back(analysis.Card());
+  deck.lines.push_back(".end");
+  return deck;
+}
+
+}  // namespace tw::sim

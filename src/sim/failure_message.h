@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sim/deck.h"
+
+namespace tw::sim {
+
+// The user's message for a run ngspice did not finish: its reason, with the element or
+// node it names, spelled as in the netlist.
+// `lines` are the deck's, which ngspice numbers from 1 when it blames a line.
+std::string FailureMessage(const std::vector<std::string>& log, const NameBook& names,
+                           const std::vector<std::string>& lines);
+
+// Text from ngspice or a drawing made safe for a terminal and a message box: printable
+// ASCII only, at most maxLength characters.
+std::string Printable(std::string_view text, std::size_t maxLength = 160);
+
+}  // namespace tw::sim

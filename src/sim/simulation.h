@@ -1,0 +1,63 @@
+#pragma once
+
+#include <atomic>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tw::sim {
+
+// A simulation that could not run or did not finish; what() is the message for the user.
+class SimulationError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+enum class AnalysisKind { kOp, kAc, kDc, kTran };
+
+// One analysis as the user typed it ("op", "ac dec 20 1 1meg", "tran 1u 10m"), checked.
+struct Analysis {
+  AnalysisKind kind = AnalysisKind::kOp;
+  std::vector<std::string> arguments;
+  // The dot card ngspice reads, such as ".ac dec 20 1 1meg".
+  std::string Card() const;
+};
+
+// Throws SimulationError naming what is wrong with the text.
+Analysis ParseAnalysis(std::string_view text);
+
+enum class Quantity { kScale, kVoltage, kCurrent };
+
+// One result vector. The name is written as in the netlist: a node ("OUT"), an element
+// whose current it is ("V_V1"), or the sweep's scale ("frequency", "time").
+struct Vector {
+  std::string name;
+  Quantity quantity = Quantity::kVoltage;
+  std::vector<double> real;
+  std::vector<double> imag;  // empty unless the analysis is complex (AC)
+  bool IsComplex() const { return !imag.empty(); }
+};
+
+struct Results {
+  AnalysisKind kind = AnalysisKind::kOp;
+  // Node voltages in the order the netlist first names the nodes, then currents in the
+  // order of the elements; a sweep's scale comes first.
+  std::vector<Vector> vectors;
+  std::vector<std::string> log;  // what ngspice wrote, one line each
+  const Vector* Find(std::string_view name, Quantity quantity) const;
+  const Vector* Scale() const;
+};
+
+// Runs the netlist (the writer's text, with its header) under one analysis in ngspice's
+// shared library, with "$" read as an ordinary character. Currents are positive from an
+// element's first node through it to its second. Setting *cancel stops the run with a
+// SimulationError. Throws SimulationError when ngspice cannot simulate the circuit.
+//
+// ngspice keeps one simulator per process: calls from several threads are served one at
+// a time, and a user's .spiceinit (home or current folder) is read once, when the first
+// simulation of the process starts.
+Results Simulate(std::string_view netlist, const Analysis& analysis,
+                 const std::atomic<bool>* cancel = nullptr);
+
+}  // namespace tw::sim

@@ -1,0 +1,81 @@
+#include "ui/drawing_readings.h"
+
+#include <algorithm>
+#include <cctype>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "sim/quantity_text.h"
+
+namespace tw::ui {
+namespace {
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+const std::string* NodeNameOf(const Circuit& model, std::int32_t internalNode) {
+  const NodeMap* map = model.NodeMaps.Find(NodeMapKey(internalNode));
+  return map == nullptr ? nullptr : &map->iUserNodeNum;
+}
+
+// The netlist names an element by a letter or two, "_" and the designation ("R_R1",
+// "RT_P1" and "RB_P1" for a potentiometer's halves).
+std::string DesignationOf(const std::string& element) {
+  const auto underscore = element.find('_');
+  return Lower(underscore == std::string::npos ? element : element.substr(underscore + 1));
+}
+
+}  // namespace
+
+std::vector<ShapeLabel> OperatingPointLabels(const Circuit& model,
+                                             const sim::OperatingPoint& point) {
+  std::unordered_map<std::string, double> volts;
+  for (const auto& reading : point.voltages) volts.emplace(Lower(reading.name), reading.value);
+  std::unordered_map<std::string, std::vector<const sim::Reading*>> currents;
+  for (const auto& reading : point.currents)
+    currents[DesignationOf(reading.name)].push_back(&reading);
+
+  std::vector<ShapeLabel> labels;
+  std::unordered_set<std::string> labelled;
+  for (const Node& wire : model.Nodes) {
+    const std::string* node = NodeNameOf(model, wire.InternalNodeNum);
+    if (node == nullptr || !labelled.insert(wire.ShapeName).second) continue;
+    if (*node == "0") {
+      labels.push_back({wire.ShapeName, "0 V"});
+    } else if (const auto it = volts.find(Lower(*node)); it != volts.end()) {
+      labels.push_back({wire.ShapeName, sim::EngineeringText(it->second, "V")});
+    }
+  }
+  for (const Component& element : model.Components) {
+    const auto it = currents.find(Lower(element.szShapeDesignation));
+    if (it == currents.end() || !labelled.insert(element.szShapeName).second) continue;
+    std::string text;
+    for (const sim::Reading* reading : it->second) {
+      if (!text.empty()) text += ", ";
+      if (it->second.size() > 1) text += reading->name + " ";
+      text += sim::EngineeringText(reading->value, "A");
+    }
+    labels.push_back({element.szShapeName, text});
+  }
+  return labels;
+}
+
+std::vector<std::string> LabelledNodes(const Circuit& model, const std::string& unnamedPrefix) {
+  std::vector<std::string> nodes;
+  std::unordered_set<std::string> seen;
+  const std::string prefix = Lower(unnamedPrefix);
+  for (const NodeMap& map : model.NodeMaps) {
+    const std::string name = Lower(map.iUserNodeNum);
+    if (name == "0" || name == "-1" || !seen.insert(name).second) continue;
+    const bool counted =
+        !prefix.empty() && name.size() > prefix.size() && name.starts_with(prefix) &&
+        std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                    [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+    if (!counted) nodes.push_back(map.iUserNodeNum);
+  }
+  return nodes;
+}
+
+}  // namespace tw::ui

@@ -1,0 +1,29 @@
+#include "ui/simulation_job.h"
+
+#include <QMetaObject>
+
+namespace tw::ui {
+
+SimulationJob::SimulationJob(std::string netlist, sim::Analysis analysis, Done done)
+    : done_(std::move(done)) {
+  worker_ = std::thread([this, netlist = std::move(netlist), analysis = std::move(analysis)] {
+    Outcome outcome;
+    try {
+      outcome.results =
+          std::make_shared<const sim::Results>(sim::Simulate(netlist, analysis, &cancel_));
+    } catch (const sim::SimulationError& error) {
+      outcome.error = error.what();
+    } catch (const std::exception& error) {
+      outcome.error = std::string("The simulation failed: ") + error.what();
+    }
+    QMetaObject::invokeMethod(
+        this, [this, outcome] { done_(outcome); }, Qt::QueuedConnection);
+  });
+}
+
+SimulationJob::~SimulationJob() {
+  cancel_ = true;
+  if (worker_.joinable()) worker_.join();
+}
+
+}  // namespace tw::ui

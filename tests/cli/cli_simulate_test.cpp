@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli_app.h"
+#include "support/scratch_dir.h"
+
+namespace tw::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CliResult {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+std::string Example(const std::string& name) {
+  return std::string(TW_EXAMPLES) + "/" + name + ".drafton.json";
+}
+
+std::string Read(const fs::path& path) {
+  std::stringstream content;
+  content << std::ifstream(path, std::ios::binary).rdbuf();
+  return content.str();
+}
+
+std::size_t Count(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+class CliSimulateTest : public ::testing::Test {
+ protected:
+  CliResult Run(std::vector<std::string> args) {
+    args.insert(args.begin(), "tracewright-cli");
+    args.insert(args.end(), {"-o", Path("out.net")});
+    std::istringstream in;
+    std::ostringstream out, err;
+    CliEnvironment env{in, out, err, false, false, std::string("1710407100")};
+    const int status = RunCli(args, env);
+    return {status, out.str(), err.str()};
+  }
+  std::string Path(const std::string& name) const { return (scratch_.path() / name).string(); }
+
+  testing::ScratchDir scratch_{"cli-simulate"};
+};
+
+TEST_F(CliSimulateTest, OperatingPointPrintsVoltagesAndCurrentsAfterWritingTheNetlist) {
+  const CliResult result = Run({"--simulate", "op", Example("divider")});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out,
+            "Node voltages:\n"
+            "IN  5.000 V\n"
+            "OUT 3.333 V\n"
+            "\n"
+            "Currents, from the first node to the second:\n"
+            "V_V1 -1.667 mA\n"
+            "R_R1  1.667 mA\n"
+            "R_R2  1.667 mA\n");
+  EXPECT_NE(Read(Path("out.net")).find("R_R2          OUT 0 2k"), std::string::npos);
+}
+
+TEST_F(CliSimulateTest, BadSimulationOptionsAreUsageErrorsBeforeAnyConversion) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--plot", "p.svg"}, "tracewright-cli: --plot needs --simulate\n"},
+      {{"--results", "r.csv"}, "tracewright-cli: --results needs --simulate\n"},
+      {{"--simulate", "tran 1u 1m", "--probe", "OUT"}, "tracewright-cli: --probe needs --plot\n"},
+      {{"--simulate", "op", "--plot", "p.svg"},
+       "tracewright-cli: --plot needs a sweep (ac, dc or tran), not an operating point\n"},
+      {{"--simulate", "ac dec 20"},
+       "tracewright-cli: --simulate: The analysis \"ac\" takes 4 values, not 2 (write: ac "
+       "dec|oct|lin POINTS START STOP).\n"},
+  };
+  for (const auto& [options, err] : cases) {
+    SCOPED_TRACE(err);
+    auto args = options;
+    args.push_back(Example("divider"));
+    const CliResult result = Run(args);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, err);
+    EXPECT_FALSE(fs::exists(Path("out.net")));
+  }
+}
+
+TEST_F(CliSimulateTest, FailedSimulationKeepsTheNetlistAndNamesTheElement) {
+  std::ofstream(Path("header.txt")) << "Q_Q9 IN 0 OUT NOSUCH\n";
+  const CliResult result =
+      Run({"--simulate", "op", "--header", Path("header.txt"), Example("divider")});
+  EXPECT_EQ(result.status, 3);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err,
+            "tracewright-cli: The simulation failed at element \"Q_Q9\": could not find a valid "
+            "modelname.\n");
+  EXPECT_TRUE(fs::exists(Path("out.net")));
+}
+
+TEST_F(CliSimulateTest, LowPassAcWritesCsvAndPlotsTheProbe) {
+  const CliResult result = Run({"--simulate", "ac dec 20 1 1meg", "--results", Path("lp.csv"),
+                                "--plot", Path("lp.svg"), "--probe", "OUT", Example("rc_lowpass")});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "");
+  const std::string csv = Read(Path("lp.csv"));
+  EXPECT_TRUE(csv.starts_with(
+      "frequency,V(IN) dB,V(IN) deg,V(OUT) dB,V(OUT) deg,I(V_V1) dB,I(V_V1) deg\r\n"))
+      << csv.substr(0, 100);
+  EXPECT_EQ(Count(csv, "\r\n"), 122u);
+  const std::string svg = Read(Path("lp.svg"));
+  EXPECT_EQ(Count(svg, "<polyline class=\"curve\" data-node=\"OUT\""), 2u);  // dB and degrees
+  EXPECT_EQ(Count(svg, "data-node=\"IN\""), 0u);
+}
+
+TEST_F(CliSimulateTest, TransientPlotsEveryLabelledNodeByDefault) {
+  // The junction's node is named by the prefix: it is not plotted unless asked for.
+  const CliResult result =
+      Run({"--simulate", "tran 10u 1m", "--plot", Path("j.svg"), Example("junctions")});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(result.out.starts_with("time,V(IN),V($N0003),V(OUT),I(V_V1)\r\n"))
+      << result.out.substr(0, 80);
+  const std::string svg = Read(Path("j.svg"));
+  EXPECT_EQ(Count(svg, "class=\"curve\""), 2u);
+  EXPECT_EQ(Count(svg, "data-node=\"IN\""), 1u);
+  EXPECT_EQ(Count(svg, "data-node=\"OUT\""), 1u);
+}
+
+TEST_F(CliSimulateTest, UnknownProbeIsAUsageError) {
+  const CliResult result = Run({"--simulate", "tran 10u 1m", "--results", Path("r.csv"), "--plot",
+                                Path("p.svg"), "--probe", "NOWHERE", Example("rc_lowpass")});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err, "tracewright-cli: The circuit has no node named \"NOWHERE\" to plot.\n");
+  EXPECT_FALSE(fs::exists(Path("p.svg")));
+}
+
+}  // namespace
+}  // namespace tw::cli

@@ -1,0 +1,366 @@
+#include "drafton/drawio_reader.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <variant>
+
+#include <zlib.h>
+#include "drafton/drawing_reader.h"
+#include "drafton/drawio/container.h"
+#include "drafton/drawio/label_text.h"
+
+namespace drafton {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::UnorderedElementsAre;
+
+const std::string kFixtures = std::string(TW_FIXTURES) + "/drafton/fixtures/drawio/";
+
+std::string MessageOf(const std::function<void()>& read) {
+  try {
+    read();
+  } catch (const DrawingError& error) {
+    return error.what();
+  }
+  return "(no error)";
+}
+
+// One plain page "P" holding the root, the default layer "1" and `cells`.
+std::string Page(const std::string& cells) {
+  return R"(<mxfile><diagram name="P" id="p"><mxGraphModel><root><mxCell id="0"/>)"
+         R"(<mxCell id="1" parent="0"/>)" +
+         cells + "</root></mxGraphModel></diagram></mxfile>";
+}
+
+std::string Vertex(const std::string& id, const std::string& style, double x, double y, double w,
+                   double h, const std::string& value = "", const std::string& parent = "1") {
+  return "<mxCell id=\"" + id + "\" value=\"" + value + "\" style=\"" + style +
+         "\" vertex=\"1\" parent=\"" + parent + "\"><mxGeometry x=\"" + std::to_string(x) +
+         "\" y=\"" + std::to_string(y) + "\" width=\"" + std::to_string(w) + "\" height=\"" +
+         std::to_string(h) + "\" as=\"geometry\"/></mxCell>";
+}
+
+// An edge; empty terminals leave that end loose at the given point.
+std::string Edge(const std::string& id, const std::string& style, const std::string& source,
+                 const std::string& target, const std::string& points = "") {
+  std::string cell = "<mxCell id=\"" + id + "\" style=\"" + style + "\" edge=\"1\" parent=\"1\"";
+  if (!source.empty()) cell += " source=\"" + source + "\"";
+  if (!target.empty()) cell += " target=\"" + target + "\"";
+  return cell + "><mxGeometry relative=\"1\" as=\"geometry\">" + points + "</mxGeometry></mxCell>";
+}
+
+std::string At(const char* as, double x, double y) {
+  return "<mxPoint x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" as=\"" + as +
+         "\"/>";
+}
+
+const std::string kResistor = "shape=mxgraph.electrical.resistors.resistor_1;";
+
+void Collect(const std::vector<ShapeData>& shapes, std::map<std::string, const ShapeData*>& out) {
+  for (const auto& shape : shapes) {
+    out[shape.sourceId.empty() ? shape.name : shape.sourceId] = &shape;
+    Collect(shape.members, out);
+  }
+}
+
+// A page read back: shapes by cell id (made-up wires by name) and its glue in cell ids.
+struct ReadPage {
+  DrawingData drawing;
+  std::map<std::string, const ShapeData*> byId;
+  std::map<std::string, std::string> idOf;  // shape name -> cell id (or name)
+
+  explicit ReadPage(const std::string& text) : drawing(ReadDrawioText(text, "t.drawio")) {
+    Collect(drawing.pages[0].shapes, byId);
+    for (const auto& [id, shape] : byId) idOf[shape->name] = id;
+  }
+  const ShapeData& operator[](const std::string& id) const { return *byId.at(id); }
+  // "w.EndX>r.Connections.X2" for every connect; made-up wires show as "+".
+  std::vector<std::string> Glue() const {
+    std::vector<std::string> out;
+    for (const auto& c : drawing.pages[0].connects) {
+      const std::string from = byId.at(idOf.at(c.from))->sourceId.empty() ? "+" : idOf.at(c.from);
+      out.push_back(from + "." + c.fromCell + ">" + idOf.at(c.to) + "." + c.toCell);
+    }
+    return out;
+  }
+};
+
+TEST(DrawioContainers, EveryContainerGivesThePagesInFileOrder) {
+  for (const char* file : {"two_pages.drawio", "embedded.drawio.svg", "embedded.drawio.png"}) {
+    const DrawingData drawing = ReadAnyDrawingFile(kFixtures + file);
+    ASSERT_EQ(drawing.pages.size(), 2u) << file;
+    EXPECT_EQ(drawing.name, std::string(file).starts_with("two") ? "two_pages" : "embedded")
+        << file;
+    EXPECT_EQ(drawing.pages[0].name, "First") << file;  // the compressed page
+    EXPECT_EQ(drawing.pages[1].name, "Second") << file;
+    EXPECT_EQ(drawing.activePage, 0u);
+    EXPECT_EQ(drawing.pages[0].shapes[0].text, "R1 1k") << file;
+    EXPECT_EQ(drawing.pages[1].shapes[0].text, "R2 2k") << file;
+    EXPECT_THAT(drawing.selection, ElementsAre("Resistor.1", "Ground.2", "Wire.3")) << file;
+  }
+  const DrawingData bare = ReadAnyDrawingFile(kFixtures + "bare_model.xml");
+  ASSERT_EQ(bare.pages.size(), 1u);
+  EXPECT_EQ(bare.pages[0].connects.size(), 2u);
+  // The format is told from the content: a native drawing still reads as one.
+  EXPECT_EQ(ReadAnyDrawingFile(std::string(TW_FIXTURES) + "/drafton/fixtures/minimal.drafton.json")
+                .pages.size(),
+            1u);
+}
+
+TEST(DrawioContainers, BrokenFilesNameThePageAndTheCell) {
+  const std::string cells = Vertex("r", kResistor, 0, 0, 100, 20);
+  const struct {
+    const char* what;
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {"bad XML", "<mxfile><diagram name=\"P\">", "t.drawio: line 1, column 26: not valid XML"},
+      {"bad base64", "<mxfile><diagram name=\"P\">a*b</diagram></mxfile>",
+       "t.drawio: page \"P\": bad base64 text (character 2)"},
+      {"bad deflate", "<mxfile><diagram name=\"P\">AAAA</diagram></mxfile>",
+       "t.drawio: page \"P\": bad compressed data"},
+      {"missing cell", Page(cells + Edge("w", "", "r", "gone")),
+       "t.drawio: page \"P\": cell \"w\": its target \"gone\" is not a cell of the page"},
+      {"parent cycle",
+       Page(Vertex("a", "", 0, 0, 1, 1, "", "b") + Vertex("b", "", 0, 0, 1, 1, "", "a")),
+       "t.drawio: page \"P\": cell \"a\": its parents form a cycle"},
+      {"same id twice", Page(cells + cells),
+       "t.drawio: page \"P\": cell \"r\": the id is used by two cells"},
+      {"other XML", "<html/>", "t.drawio: not a draw.io drawing (the root element is <html>)"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_THAT(MessageOf([&] { ReadDrawioText(c.text, "t.drawio"); }), HasSubstr(c.message))
+        << c.what;
+  }
+}
+
+TEST(DrawioContainers, InflatingStopsAtTheCap) {
+  // Two MiB of zeros deflate to a few kilobytes: a bomb in small.
+  const std::string zeros(2 << 20, '\0');
+  std::string packed(zeros.size(), '\0');
+  z_stream s{};
+  deflateInit2(&s, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+  s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+  s.avail_in = static_cast<uInt>(zeros.size());
+  s.next_out = reinterpret_cast<Bytef*>(packed.data());
+  s.avail_out = static_cast<uInt>(packed.size());
+  deflate(&s, Z_FINISH);
+  packed.resize(s.total_out);
+  deflateEnd(&s);
+  EXPECT_EQ(drawio::InflateRaw(packed, 4 << 20, "x").size(), zeros.size());
+  EXPECT_THAT(MessageOf([&] { drawio::InflateRaw(packed, 1 << 20, "t.drawio: page \"P\""); }),
+              HasSubstr("t.drawio: page \"P\": the compressed page inflates to more than 1 MiB"));
+  EXPECT_THAT(
+      MessageOf([&] { drawio::InflateRaw(packed.substr(0, packed.size() / 2), 4 << 20, "x"); }),
+      HasSubstr("bad compressed data"));
+}
+
+TEST(DrawioTexts, HtmlLabelsBecomePlainText) {
+  const struct {
+    const char* html;
+    const char* plain;
+  } cases[] = {
+      {"40&nbsp;<b>&#937;</b>", "40 Ω"},
+      {"R<sub>1</sub>", "R1"},
+      {"Varistor<br>275V", "Varistor\n275V"},
+      {"<div>R1</div><div>10k</div>", "R1\n10k"},
+      {"<p>a &amp; b</p>", "a & b"},
+      {"<font color=\"red\">&lt;x&gt; &#x3bc;F</font>", "<x> μF"},
+      {"&unknown; stays", "&unknown; stays"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(drawio::PlainFromHtml(c.html), c.plain) << c.html;
+}
+
+TEST(DrawioCells, WrapperPropertiesPlaceholdersAndLabels) {
+  const ReadPage page(Page(
+      R"(<object id="p" label="%ref% %val%" placeholders="1" ref="R5" val="10k" Slider_Position="0.25">)"
+      R"(<mxCell style="shape=mxgraph.electrical.resistors.potentiometer_1;" vertex="1" parent="1">)"
+      R"(<mxGeometry x="0" y="0" width="100" height="40" as="geometry"/></mxCell></object>)" +
+      Vertex("h", kResistor + "html=1;", 0, 100, 100, 20, "R<sub>1</sub>&amp;nbsp;1k") +
+      Vertex("plain", kResistor, 0, 200, 100, 20, "R2&#xa;2k")));
+  const ShapeData& pot = page["p"];
+  EXPECT_EQ(pot.name, "Resistor.1");
+  EXPECT_EQ(pot.text, "R5 10k");
+  ASSERT_EQ(pot.connectionPoints.size(), 3u);  // ends first and last, the slider second
+  EXPECT_DOUBLE_EQ(pot.connectionPoints[0].x, 0);
+  EXPECT_DOUBLE_EQ(pot.connectionPoints[1].x, 0.5);
+  EXPECT_DOUBLE_EQ(pot.connectionPoints[1].y, 1);
+  EXPECT_DOUBLE_EQ(pot.connectionPoints[2].x, 1);
+  bool slider = false;
+  for (const auto& cell : pot.cells) {
+    if (cell.name == "Prop.Slider_Position.Value") slider = std::get<double>(cell.value) == 0.25;
+  }
+  EXPECT_TRUE(slider);
+  EXPECT_EQ(page["h"].text, "R1 1k");
+  EXPECT_EQ(page["plain"].text, "R2\n2k");
+}
+
+TEST(DrawioKinds, SymbolsGetTheirKindAndTerminalOrder) {
+  // Each symbol 100 x 60 at the origin, unrotated: the first two connection points.
+  const struct {
+    const char* style;
+    const char* name;
+    double x1, y1, x2, y2;
+  } cases[] = {
+      {"shape=mxgraph.electrical.resistors.resistor_2;", "Resistor.1", 0, 0.5, 1, 0.5},
+      {"shape=mxgraph.electrical.capacitors.capacitor_3;", "Capacitor.1", 0, 0.5, 1, 0.5},
+      {"shape=mxgraph.electrical.miscellaneous.monocell_battery;", "Battery.1", 1, 0.5, 0, 0.5},
+      {"shape=mxgraph.electrical.signal_sources.source;elSignalType=dc2;", "DC source.1", 0.5, 0,
+       0.5, 1},
+      {"shape=mxgraph.electrical.signal_sources.source;elSignalType=ac;", "AC source.1", 0.5, 0,
+       0.5, 1},
+      {"shape=mxgraph.electrical.signal_sources.ac_source;", "AC source.1", 0.5, 0, 0.5, 1},
+      {"shape=mxgraph.electrical.signal_sources.current_source;", "Current source.1", 0.5, 0, 0.5,
+       1},
+      {"shape=mxgraph.electrical.inductors.inductor_3;", "Inductor.1", 0, 1, 1, 1},
+  };
+  for (const auto& c : cases) {
+    const ReadPage page(Page(Vertex("s", c.style, 0, 0, 100, 60)));
+    const ShapeData& shape = page["s"];
+    EXPECT_EQ(shape.name, c.name) << c.style;
+    ASSERT_EQ(shape.connectionPoints.size(), 2u) << c.style;
+    EXPECT_NEAR(shape.connectionPoints[0].x, c.x1, 1e-9) << c.style;
+    EXPECT_NEAR(shape.connectionPoints[0].y, c.y1, 1e-9) << c.style;
+    EXPECT_NEAR(shape.connectionPoints[1].x, c.x2, 1e-9) << c.style;
+    EXPECT_NEAR(shape.connectionPoints[1].y, c.y2, 1e-9) << c.style;
+  }
+  const struct {
+    const char* style;
+    const char* name;
+  } grounds[] = {
+      {"shape=mxgraph.electrical.signal_sources.signal_ground;", "Ground.1"},
+      {"shape=mxgraph.electrical.signal_sources.protective_earth;", "Earth.1"},
+      {"shape=mxgraph.electrical.radio.chassis;", "Chassis.1"},
+      {"shape=mxgraph.electrical.signal_sources.equipotential;", "Equi- potentiality.1"},
+      {"shape=waypoint;points=[];", "Junction.1"},
+      {"ellipse;fillColor=#000000;", "Junction.1"},
+      {"ellipse;fillColor=#ffffff;", "Terminal.1"},
+      {"shape=mxgraph.electrical.diodes.diode;", "Diode.1"},
+      {"text;", "Text.1"},
+  };
+  for (const auto& c : grounds) {
+    EXPECT_EQ(ReadPage(Page(Vertex("s", c.style, 0, 0, 8, 8)))["s"].name, c.name) << c.style;
+  }
+  // A junction dot has the cell the run tells junctions by.
+  const ReadPage dotPage(Page(Vertex("s", "shape=waypoint;", 96, 0, 8, 8)));
+  const ShapeData& dot = dotPage["s"];
+  ASSERT_EQ(dot.cells.size(), 1u);
+  EXPECT_EQ(dot.cells[0].name, "Geometry1.X1");
+}
+
+TEST(DrawioGlue, TerminalsAndLooseEndsMeetPinsWiresAndDots) {
+  const ReadPage page(Page(
+      Vertex("r1", kResistor, 100, 100, 100, 20) + Vertex("r2", kResistor, 300, 100, 100, 20) +
+      Vertex("j", "shape=waypoint;points=[];", 480, 90, 40, 40) +
+      // Terminal with a named pin, loose end 2 px off r2's left pin.
+      Edge("a", "endArrow=none;exitX=1;exitY=0.5;", "r1", "", At("targetPoint", 298, 110)) +
+      // Floating end on r2: the pin nearer to where the wire comes from.
+      Edge("b", "endArrow=none;", "", "r2", At("sourcePoint", 500, 110)) +
+      // A loose end on the middle of wire "a" and one on wire b's end.
+      Edge("c", "endArrow=none;", "", "",
+           At("sourcePoint", 250, 110) + At("targetPoint", 250, 300)) +
+      Edge("d", "endArrow=none;", "", "",
+           At("sourcePoint", 250, 300) + At("targetPoint", 600, 300)) +
+      // An arrow across a part and a line that meets nothing are not wires.
+      Edge("e", "startArrow=classic;endArrow=classic;", "", "",
+           At("sourcePoint", 100, 110) + At("targetPoint", 200, 110)) +
+      Edge("f", "endArrow=none;", "", "", At("sourcePoint", 0, 500) + At("targetPoint", 50, 500))));
+  EXPECT_THAT(page.Glue(), ElementsAre("a.BeginX>r1.Connections.X2", "a.EndX>r2.Connections.X1",
+                                       "b.BeginX>j.Connections.X1", "b.EndX>r2.Connections.X2",
+                                       "c.BeginX>a.PinX", "d.BeginX>c.EndX"));
+  EXPECT_EQ(page["e"].name.substr(0, 5), "Line.");
+  EXPECT_EQ(page["f"].name.substr(0, 5), "Line.");
+  EXPECT_EQ(page["a"].name.substr(0, 5), "Wire.");
+}
+
+TEST(DrawioGlue, RotationFlipsAndDirectionMovePins) {
+  // A 100 x 20 resistor centred on (150, 110), its pins (100,110) and (200,110) unturned.
+  const struct {
+    const char* style;
+    double x1, y1;  // where Connections.X1 lands
+  } cases[] = {
+      {"", 100, 110},
+      {"rotation=90;", 150, 60},
+      {"rotation=-90;", 150, 160},
+      {"flipH=1;", 200, 110},
+      // The stencil turns inside the cell's box, which stays 100 x 20.
+      {"direction=south;", 150, 100},
+      {"direction=north;", 150, 120},
+  };
+  for (const auto& c : cases) {
+    // A loose wire end placed where X1 should be glues there and only there.
+    const ReadPage page(Page(Vertex("r", kResistor + c.style, 100, 100, 100, 20) +
+                             Edge("w", "endArrow=none;", "", "",
+                                  At("sourcePoint", c.x1, c.y1) + At("targetPoint", 700, 700))));
+    EXPECT_THAT(page.Glue(), ElementsAre("w.BeginX>r.Connections.X1")) << c.style;
+  }
+}
+
+TEST(DrawioGlue, TouchingSymbolsDotsAndOverlappingWiresAreJoined) {
+  const ReadPage page(
+      Page(Vertex("r1", kResistor, 100, 100, 100, 20) + Vertex("r2", kResistor, 200, 100, 100, 20) +
+           Vertex("dot", "ellipse;fillColor=#000000;", 298, 108, 4, 4) +
+           // Two wires drawn over each other along y = 300; neither end meets the other.
+           Edge("u", "endArrow=none;", "", "r1",
+                At("sourcePoint", 400, 300) +
+                    "<Array as=\"points\"><mxPoint x=\"100\" y=\"300\"/></Array>") +
+           Edge("v", "endArrow=none;", "", "r2",
+                At("sourcePoint", 50, 300) +
+                    "<Array as=\"points\"><mxPoint x=\"300\" y=\"300\"/></Array>")));
+  EXPECT_THAT(page.Glue(),
+              ElementsAre("u.EndX>r1.Connections.X1", "v.EndX>r2.Connections.X2", "+.BeginX>u.PinX",
+                          "+.EndX>v.PinX", "+.BeginX>r1.Connections.X2", "+.EndX>r2.Connections.X1",
+                          "+.BeginX>dot.Connections.X1", "+.EndX>r2.Connections.X2"));
+}
+
+TEST(DrawioStructure, GroupsKeepMembersAndTextsLabelTheirSymbol) {
+  const ReadPage page(Page(
+      Vertex("grp", "group;", 100, 100, 200, 100) +
+      Vertex("c", "shape=mxgraph.electrical.capacitors.capacitor_1;", 10, 10, 100, 60, "", "grp") +
+      Vertex("t1", "text;", 115, 10, 30, 20, "C1", "grp") +
+      Vertex("t2", "text;", 115, 40, 30, 20, "10u", "grp") +
+      Vertex("r", kResistor, 500, 100, 100, 20, "R1 1k") +
+      Vertex("t3", "text;", 500, 125, 30, 20, "ignored") +
+      Vertex("far", "text;", 900, 900, 30, 20, "alone")));
+  const ShapeData& group = page["grp"];
+  EXPECT_EQ(group.name, "Group.1");
+  ASSERT_EQ(group.members.size(), 3u);
+  EXPECT_EQ(group.members[0].name, "Capacitor.2");
+  EXPECT_EQ(group.members[0].text, "C1 10u");                // two texts beside it, top first
+  EXPECT_DOUBLE_EQ(group.members[0].at.x, 110 * 25.4 / 96);  // inside the group's frame
+  EXPECT_EQ(page["r"].text, "R1 1k");                        // a symbol with its own label keeps it
+  // The default selection is the symbols and wires, members of groups included.
+  EXPECT_THAT(page.drawing.selection, UnorderedElementsAre("Capacitor.2", "Resistor.5"));
+}
+
+TEST(DrawioSourceCells, NameTheCellAndItsLabel) {
+  const DrawingData drawing =
+      ReadDrawioText(Page(Vertex("abc", kResistor, 0, 0, 100, 20, "40 \xCE\xA9")), "t.drawio");
+  const SourceCells cells(drawing);
+  EXPECT_EQ(cells.Describe("resistor.1"), "draw.io cell \"abc\", \"40 \xCE\xA9\"");
+  EXPECT_EQ(cells.CellId("Resistor.1"), "abc");
+  EXPECT_EQ(cells.Describe("Wire.9"), "");
+}
+
+// Both formats go through one bounded reader: regular files only, and one size limit.
+TEST(DrawioFiles, OnlyRegularFilesWithinTheLimitAreRead) {
+  EXPECT_THAT(MessageOf([] { ReadAnyDrawingFile("/dev/null"); }),
+              HasSubstr("/dev/null: cannot read: a character device, not a regular file"));
+  EXPECT_THAT(MessageOf([] { ReadAnyDrawingFile(kFixtures + "missing.drawio"); }),
+              HasSubstr("missing.drawio: cannot open: "));
+  const std::string drawio = kFixtures + "embedded.drawio.png";
+  const auto size = std::filesystem::file_size(drawio);
+  EXPECT_NO_THROW(ReadAnyDrawingFile(drawio, size));
+  EXPECT_EQ(MessageOf([&] { ReadAnyDrawingFile(drawio, size - 1); }),
+            drawio + ": larger than the limit of " + std::to_string(size - 1) + " bytes");
+}
+
+}  // namespace
+}  // namespace drafton

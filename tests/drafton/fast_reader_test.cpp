@@ -1,0 +1,258 @@
+#include "drafton/fast_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "drafton/drawing_reader.h"
+
+namespace drafton {
+namespace {
+
+std::string Bits(double value) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%a", value);  // keeps -0 apart from 0
+  return buffer;
+}
+
+std::string PointText(const Point& p) { return "(" + Bits(p.x) + " " + Bits(p.y) + ")"; }
+
+void Dump(const ShapeData& shape, const std::string& indent, std::string& out) {
+  out += indent + "shape [" + shape.name + "] text [" + shape.text + "] oneD " +
+         std::to_string(shape.oneD);
+  if (shape.hasBox) out += " at " + PointText(shape.at) + " size " + PointText(shape.size);
+  if (shape.hasLine) out += " begin " + PointText(shape.begin) + " end " + PointText(shape.end);
+  out += "\n";
+  for (const auto& cell : shape.cells) {
+    out += indent + "  cell [" + cell.name + "] ";
+    if (const double* number = std::get_if<double>(&cell.value)) {
+      out += "number " + Bits(*number) + "\n";
+    } else {
+      out += "text [" + std::get<std::string>(cell.value) + "]\n";
+    }
+  }
+  for (const auto& point : shape.connectionPoints)
+    out += indent + "  point " + PointText(point) + "\n";
+  for (const auto& member : shape.members) Dump(member, indent + "    ", out);
+}
+
+// Every field of the model as text, so that a difference shows where it is.
+std::string Dump(const DrawingData& drawing) {
+  std::string out =
+      "drawing [" + drawing.name + "] active " + std::to_string(drawing.activePage) + "\n";
+  for (const auto& name : drawing.selection) out += "selected [" + name + "]\n";
+  for (const auto& page : drawing.pages) {
+    out += "page [" + page.name + "]\n";
+    for (const auto& shape : page.shapes) Dump(shape, "  ", out);
+    for (const auto& c : page.connects) {
+      out += "  connect [" + c.from + "] [" + c.fromCell + "] " + std::to_string(c.fromShape) +
+             " -> [" + c.to + "] [" + c.toCell + "] " + std::to_string(c.toShape) + "\n";
+    }
+  }
+  return out;
+}
+
+std::optional<DrawingData> Fast(const std::string& text) {
+  return ReadDrawingFast(text, text.size(), "t.drafton.json");
+}
+
+std::string StrictMessage(const std::string& text) {
+  try {
+    ReadDrawingTextStrictly(text, "t.drafton.json");
+  } catch (const DrawingError& error) {
+    return error.what();
+  }
+  return "(no error)";
+}
+
+std::string FileText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Every drawing the project holds: the fast path gives the strict reader's model exactly, and
+// gives up on the ones the strict reader refuses.
+TEST(FastReader, GivesTheStrictModelForEveryFixtureAndExample) {
+  std::vector<std::filesystem::path> files;
+  for (const char* root : {TW_FIXTURES, TW_EXAMPLES}) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+      if (entry.path().string().ends_with(".drafton.json")) files.push_back(entry.path());
+    }
+  }
+  ASSERT_GT(files.size(), 15u);
+  int refused = 0;
+  for (const auto& file : files) {
+    const std::string text = FileText(file);
+    const auto fast = Fast(text);
+    try {
+      const DrawingData strict = ReadDrawingTextStrictly(text, "t.drafton.json");
+      ASSERT_TRUE(fast) << file;
+      EXPECT_EQ(Dump(*fast), Dump(strict)) << file;
+    } catch (const DrawingError& error) {
+      EXPECT_FALSE(fast) << file << ": " << error.what();
+      ++refused;
+    }
+  }
+  EXPECT_EQ(refused, 2);  // the malformed and the broken-glue fixtures
+}
+
+// Forms that are rare but valid, where a fast path easily parts from the strict reader.
+TEST(FastReader, GivesTheStrictModelForUnusualForms) {
+  const std::string cases[] = {
+      // Integer -0 reads as 0, -0.0 keeps its sign; escapes and surrogate pairs are decoded.
+      R"({"drafton": 1.0, "pages": [{"name": "P", "shapes": [{"name": "R\u00e9\ud83d\ude00",
+          "text": "a\"b\\c\nd\u0000", "cells": {"A": -0, "B": -0.0, "C": 1e-320, "D": 12345678901234567890123,
+          "E": "x"}, "connections": [[0.5, -0]], "at": [1, 2], "size": [3E1, 4e+0]}]}]})",
+      // Connects before the shapes they name; members glued; selection and active page in
+      // another letter case, and given before the pages; a byte order mark.
+      "\xEF\xBB\xBF"
+      R"({"selection": ["g", "w.1"], "activePage": "page-2", "drafton": 1, "name": "N",
+          "pages": [{"name": "Page-1"}, {"connects": [{"toCell": "PinX", "to": "ÄRM.1",
+          "fromCell": "BeginX", "from": "W.1"}, {"from": "w.1", "fromCell": "EndX", "to": "J",
+          "toCell": "PinX"}], "name": "Page-2", "shapes": [{"name": "G", "shapes": [{"name": "J"},
+          {"name": "ärm.0"}, {"name": "Ärm.1"}]}, {"name": "W.1", "oneD": true, "begin": [0, 0],
+          "end": [1, 1]}]}]}   )"
+      "\n\t\r\n",
+      // Empty lists and empty objects.
+      R"({"drafton": 1, "selection": [], "pages": [{"name": "P", "shapes": [{"name": "S",
+          "cells": {}, "connections": [], "shapes": []}], "connects": []}]})",
+  };
+  for (const auto& text : cases) {
+    const auto fast = Fast(text);
+    ASSERT_TRUE(fast) << text;
+    EXPECT_EQ(Dump(*fast), Dump(ReadDrawingTextStrictly(text, "t.drafton.json"))) << text;
+  }
+  // Places count depth first, a group before its members.
+  const auto drawing = Fast(cases[1]);
+  ASSERT_TRUE(drawing);
+  EXPECT_EQ(drawing->pages[1].connects[0].fromShape, 4u);
+  EXPECT_EQ(drawing->pages[1].connects[0].toShape, 3u);
+}
+
+// Valid forms the fast path leaves to the strict reader, which reads them.
+TEST(FastReader, LeavesRareValidFormsToTheStrictReader) {
+  std::string deep = R"({"drafton": 1, "pages": [{"name": "P", "shapes": [)";
+  for (int i = 0; i < 201; ++i) deep += R"({"name": "G)" + std::to_string(i) + R"(", "shapes": [)";
+  for (int i = 0; i < 201; ++i) deep += "]}";
+  deep += "]}]}";
+  const std::string cases[] = {
+      // A group's name after its members: its place still comes first.
+      R"({"drafton": 1, "pages": [{"name": "P", "shapes": [{"shapes": [{"name": "M"}],
+          "name": "G"}], "connects": [{"from": "M", "fromCell": "A", "to": "G", "toCell": "B"}]}]})",
+      deep,
+  };
+  for (const auto& text : cases) {
+    EXPECT_FALSE(Fast(text));
+    EXPECT_EQ(Dump(ReadDrawingText(text, "t.drafton.json")),
+              Dump(ReadDrawingTextStrictly(text, "t.drafton.json")));
+  }
+  EXPECT_EQ(ReadDrawingText(cases[0], "t").pages[0].connects[0].toShape, 0u);
+}
+
+// A drawing the fast path must not take: the strict reader gives the message, unchanged.
+TEST(FastReader, GivesUpOnEveryFault) {
+  const std::string page = R"("pages": [{"name": "P", "shapes": [{"name": "R"}, {"name": "W"}]}])";
+  auto drawing = [](const std::string& inside) { return R"({"drafton": 1, )" + inside + "}"; };
+  auto shape = [](const std::string& members) {
+    return R"({"drafton": 1, "pages": [{"name": "P", "shapes": [{"name": "R", )" + members +
+           "}]}]}";
+  };
+  auto connect = [](const std::string& members) {
+    return R"({"drafton": 1, "pages": [{"name": "P", "shapes": [{"name": "R"}], "connects": [{)" +
+           members + "}]}]}";
+  };
+  const std::string glue = R"("from": "R", "fromCell": "A", "to": "R")";
+  std::string deep = R"({"drafton": 1, "pages": [{"name": "P", "shapes": [)";
+  for (int i = 0; i < 300; ++i) deep += R"({"name": "G)" + std::to_string(i) + R"(", "shapes": [)";
+  for (int i = 0; i < 300; ++i) deep += "]}";
+  deep += "]}]}";
+
+  const std::string faults[] = {
+      drawing(page) + " x",
+      drawing(page) + "{}",
+      drawing(page) + "\x0c",
+      drawing(page) + "\n\xC3",
+      drawing(R"("name": "\xFF", )" + page),
+      drawing(R"("name": "\ud800", )" + page),
+      drawing("\"name\": \"a\x01\", " + page),
+      drawing(R"("name": "A", "name": "B", )" + page),
+      drawing(R"("drafton": 1, )" + page),
+      R"({"drafton": 2, )" + page + "}",
+      R"({"drafton": "1", )" + page + "}",
+      R"({)" + page + "}",
+      drawing(R"("pages": [])"),
+      drawing(R"("pages": [{"name": "P"}, {"name": "p"}])"),
+      drawing(R"("pages": [{"name": "P", "size": 1}])"),
+      drawing(R"("pages": [{"shapes": []}])"),
+      drawing(R"("colour": 1, )" + page),
+      drawing(R"("activePage": "Q", )" + page),
+      drawing(R"("selection": ["X"], )" + page),
+      drawing(R"("selection": ["R", "r"], )" + page),
+      drawing(R"("selection": [""], )" + page),
+      drawing(
+          R"("selection": ["M"], "pages": [{"name": "P", "shapes": [{"name": "G", "shapes": [{"name": "M"}]}]}])"),
+      drawing(R"("pages": [{"name": "P", "shapes": [{"name": "R"}, {"name": "r"}]}])"),
+      drawing(R"("pages": [{"name": "P", "shapes": [{"name": "Ärm"}, {"name": "äRM"}]}])"),
+      drawing(R"("pages": [{"name": "P", "shapes": [{"name": "G", "shapes": [{"name": "g"}]}]}])"),
+      shape(R"("name": "S")"),
+      shape(R"("text": 1)"),
+      shape(R"("oneD": 1)"),
+      shape(R"("oneD": truex)"),
+      shape(R"("cells": {"A": 1, "A": 2})"),
+      shape(R"("cells": {"": 1})"),
+      shape(R"("cells": {"A": true})"),
+      shape(R"("cells": {"A": 1e999})"),
+      shape(R"("cells": {"A": 01})"),
+      shape(R"("cells": {"Connections.X1": 1}, "connections": [[0, 0]])"),
+      shape(R"("connections": [[0, 0, 0]])"),
+      shape(R"("connections": [[0]])"),
+      shape(R"("connections": [[0, "1"]])"),
+      shape(R"("at": [1, 1])"),
+      shape(R"("end": [1, 1])"),
+      shape(R"("at": [1, 1], "size": [1, 1], "at": [1, 1])"),
+      shape(R"("Text": "")"),
+      shape(R"("shapes": [3])"),
+      shape(R"("text": "a",)"),
+      connect(glue),
+      connect(glue + R"(, "toCell": "")"),
+      connect(glue + R"(, "toCell": "B", "to": "R")"),
+      connect(glue + R"(, "toCell": "B", "via": "R")"),
+      connect(R"("from": "R", "fromCell": "A", "to": "X", "toCell": "B")"),
+      connect(R"("from": "x", "fromCell": "A", "to": "R", "toCell": "B")"),
+      deep,
+      "",
+      "[]",
+  };
+  for (const auto& text : faults) {
+    EXPECT_FALSE(Fast(text)) << text;
+    EXPECT_NE(StrictMessage(text), "(no error)") << text;
+    try {
+      ReadDrawingText(text, "t.drafton.json");
+      ADD_FAILURE() << "read: " << text;
+    } catch (const DrawingError& error) {
+      EXPECT_EQ(error.what(), StrictMessage(text)) << text;
+    }
+  }
+}
+
+// A file buffer with room beyond the text is read in place; without room the text is copied,
+// and nothing beyond it changes the result.
+TEST(FastReader, ReadsInPlaceOrFromACopy) {
+  const std::string text = R"({"drafton": 1, "pages": [{"name": "P", "shapes": [{"name": "R"}]}]})";
+  std::string roomy = text;
+  roomy.append(kFastReadPadding, '}');
+  const auto inPlace =
+      ReadDrawingFast(std::string_view(roomy).substr(0, text.size()), roomy.size(), "t");
+  const auto copied = ReadDrawingFast(text, text.size(), "t");
+  ASSERT_TRUE(inPlace && copied);
+  EXPECT_EQ(Dump(*inPlace), Dump(*copied));
+}
+
+}  // namespace
+}  // namespace drafton

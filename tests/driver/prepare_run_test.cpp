@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "support/run_fixture.h"
+#include "support/scratch_dir.h"
+
+namespace tw {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ShownMessage;
+using testing::TestRun;
+
+class PrepareRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    run_.Open("driver/fixtures/circuit.drafton.json");
+    run_.ctx.Options.OutputPath = (dir_ / "out.net").string();
+  }
+
+  ShownMessage OnlyMessage() {
+    EXPECT_EQ(run_.messages.shown.size(), 1u);
+    return run_.messages.shown.empty() ? ShownMessage{} : run_.messages.shown.front();
+  }
+
+  testing::ScratchDir scratch_{"prepare"};
+  const fs::path& dir_ = scratch_.path();
+  TestRun run_;
+};
+
+struct CheckCase {
+  const char* name;
+  std::function<void(TestRun&, const fs::path&)> arrange;
+  ShownMessage expected;
+};
+
+TEST_F(PrepareRunTest, EachFailedCheckShowsItsMessageAndSavesNothing) {
+  constexpr auto kInformation = MessageStyle::kInformation;
+  constexpr auto kStop = MessageStyle::kStop;
+  const ShownMessage a{"Output file path is not valid", {}, kInformation, "Tracewright"};
+  const ShownMessage b{"Header file not found", {}, kInformation, "Tracewright"};
+  const ShownMessage c{"You must have a drawing open.", {}, kStop, "Error"};
+  const ShownMessage d{"The active Drafton window must be a drawing window.", {}, kStop, "Error"};
+  const ShownMessage e{
+      "You should select a valid circuit diagram first.", {}, kInformation, "Tracewright"};
+  const CheckCase cases[] = {
+      {"empty output path", [](TestRun& r, auto&) { r.ctx.Options.OutputPath = ""; }, a},
+      {"output path is a folder",
+       [](TestRun& r, const fs::path& d) { r.ctx.Options.OutputPath = d.string(); }, a},
+      {"output probe comes before the drawing checks",
+       [](TestRun& r, const fs::path& d) {
+         r.ctx.Options.OutputPath = (d / "missing" / "out.net").string();
+         r.app->CloseAll();
+       },
+       a},
+      {"header of blanks", [](TestRun& r, auto&) { r.ctx.Options.HeaderPath = "   "; }, b},
+      {"header is a folder",
+       [](TestRun& r, const fs::path& d) { r.ctx.Options.HeaderPath = d.string(); }, b},
+      {"no document, nothing selected",
+       [](TestRun& r, auto&) {
+         r.app->SelectTopLevel({});
+         r.app->CloseAll();
+       },
+       c},
+      {"not a drawing window", [](TestRun& r, auto&) { r.app->SetActiveWindowType(2); }, d},
+      {"nothing selected", [](TestRun& r, auto&) { r.app->SelectTopLevel({}); }, e},
+      {"one shape without members",
+       [](TestRun& r, auto&) { r.app->SelectTopLevel({"Resistor.1"}); }, e},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestRun run;
+    run.Open("driver/fixtures/circuit.drafton.json");
+    run.ctx.Options.OutputPath = (dir_ / "out.net").string();
+    c.arrange(run, dir_);
+    // The file checks name the path they tried, quoted so that blanks show.
+    ShownMessage expected = c.expected;
+    if (expected == a) expected.detail = "\"" + run.ctx.Options.OutputPath + "\"";
+    if (expected == b) expected.detail = "\"" + run.ctx.Options.HeaderPath + "\"";
+    const StageOutcome stop = PrepareRun(run.ctx);
+    ASSERT_TRUE(stop);
+    EXPECT_EQ(stop->kind, StopKind::kFailedCheck);
+    EXPECT_EQ(stop->message, expected);
+    EXPECT_TRUE(run.messages.shown.empty()) << "the driver shows it, not the check";
+    EXPECT_TRUE(run.settings.writes.empty());
+  }
+}
+
+TEST_F(PrepareRunTest, PlainSelectionIsUsedAndSettingsAreSavedInOrder) {
+  run_.ctx.Options.HeaderPath = "";
+  run_.ctx.Options.UnnamedPrefix = "N";
+  run_.ctx.Options.CheckErrors = 0;
+  run_.Run(PrepareRun);
+  ASSERT_TRUE(run_.GoesOn());
+  EXPECT_TRUE(run_.messages.shown.empty());
+  EXPECT_EQ(run_.ctx.State.ShapeCount, 2);
+  EXPECT_FALSE(run_.ctx.State.ShapeListIsGroup);
+  EXPECT_EQ(run_.ctx.State.ShapeList->Item(2)->Name(), "Wire.2");
+  EXPECT_EQ(run_.progress.range, (std::pair<float, float>{0.0f, 2.0f}));
+  EXPECT_EQ(run_.settings.writes,
+            (std::vector<std::string>{"Netlist", "Template", "NodePrefix", "ErrorChecking"}));
+  EXPECT_EQ(run_.settings.Get("Paths", "Netlist"), run_.ctx.Options.OutputPath);
+  EXPECT_EQ(run_.settings.Get("Paths", "NodePrefix"), "N");
+  EXPECT_EQ(run_.settings.Get("Paths", "ErrorChecking"), "0");
+}
+
+TEST_F(PrepareRunTest, OneSelectedGroupStandsForItsMembers) {
+  ASSERT_TRUE(run_.app->SelectTopLevel({"Sheet.4"}));
+  run_.Run(PrepareRun);
+  ASSERT_TRUE(run_.GoesOn());
+  EXPECT_TRUE(run_.ctx.State.ShapeListIsGroup);
+  ASSERT_EQ(run_.ctx.State.ShapeCount, 3);
+  EXPECT_EQ(run_.ctx.State.ShapeList->Item(1)->Name(), "Resistor.5");
+  EXPECT_EQ(run_.ctx.State.ShapeList->Item(3)->Name(), "Wire.7");
+  EXPECT_EQ(run_.progress.range, (std::pair<float, float>{0.0f, 3.0f}));
+}
+
+TEST_F(PrepareRunTest, OutputProbeKeepsAnExistingNetlistAndLeavesNoNewFile) {
+  const auto existing = dir_ / "out.net";
+  std::ofstream(existing) << "previous netlist\r\n";
+  run_.app->SelectTopLevel({});  // the run stops at a later check
+  run_.Run(PrepareRun);
+  EXPECT_FALSE(run_.GoesOn());
+  std::stringstream content;
+  content << std::ifstream(existing).rdbuf();
+  EXPECT_EQ(content.str(), "previous netlist\r\n");
+
+  const auto fresh = dir_ / "fresh.net";
+  run_.ctx.Options.OutputPath = fresh.string();
+  run_.Run(PrepareRun);
+  EXPECT_FALSE(fs::exists(fresh));
+}
+
+TEST_F(PrepareRunTest, EveryRunStartsFromEmptyCollections) {
+  auto node = std::make_unique<Node>();
+  node->ShapeName = "Wire.1";
+  run_.ctx.Model.Nodes.Add("Wire.1", std::move(node));
+  run_.ctx.Model.NodeMaps.Add(NodeMapKey(1), std::make_unique<NodeMap>());
+  run_.app->SelectTopLevel({});
+  run_.Run(PrepareRun);  // fails at the selection check, after emptying
+  EXPECT_EQ(run_.ctx.Model.Nodes.Count(), 0u);
+  EXPECT_EQ(run_.ctx.Model.NodeMaps.Count(), 0u);
+}
+
+// A Drafton that has gone away: every call fails.
+class DeadApplication : public host::Application {
+ public:
+  std::shared_ptr<host::Documents> GetDocuments() const override { throw Gone(); }
+  std::shared_ptr<host::Window> ActiveWindow() const override { throw Gone(); }
+  std::shared_ptr<host::Page> ActivePage() const override { throw Gone(); }
+  std::shared_ptr<host::Document> ActiveDocument() const override { throw Gone(); }
+  void SetScreenupdating(bool) override { throw Gone(); }
+
+ private:
+  static host::HostError Gone() { return host::HostError("Drafton is not running"); }
+};
+
+TEST_F(PrepareRunTest, FailingHostIsReportedAndStopsTheRun) {
+  run_.ctx.HostApp = std::make_shared<DeadApplication>();
+  const StageOutcome stop = PrepareRun(run_.ctx);
+  ASSERT_TRUE(stop);
+  EXPECT_EQ(*stop, (RunStop{StopKind::kHostFailure,
+                            ShownMessage{"Drafton did not answer as expected.",
+                                         "Drafton is not running", MessageStyle::kStop, "Error"}}));
+  EXPECT_TRUE(run_.settings.writes.empty());
+}
+
+}  // namespace
+}  // namespace tw

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e/e2e_support.h"
+
+// draw.io's own template drawings (tests/e2e/drawio, attribution in SOURCES.tsv) converted
+// by the command line, checked against netlists whose nodes were followed in the drawing.
+namespace tw::e2e {
+namespace {
+
+const fs::path kSamples = fs::path(TW_FIXTURES) / "e2e" / "drawio";
+
+CliResult ConvertSample(const fs::path& folder, const std::string& file) {
+  const fs::path netlist = folder / "out.net";
+  const fs::path errors = folder / "out.err";
+  fs::remove(netlist);
+  const std::string command = "SOURCE_DATE_EPOCH=" + std::string(kSourceDateEpoch) + " LC_ALL=C " +
+                              Quoted(TW_CLI) + " --prefix N -o " + Quoted(netlist.string()) + " " +
+                              Quoted((kSamples / file).string()) + " 2>" + Quoted(errors.string());
+  CliResult result;
+  result.status = Shell(command);
+  result.netlist = ReadFile(netlist);
+  result.errors = ReadFile(errors);
+  return result;
+}
+
+std::string Golden(const std::string& name) {
+  return ReadFile(kSamples / "golden" / (name + ".net"));
+}
+
+// electrical_5, an RLC ladder: R1, L, Req in series along the top from the input terminal
+// (N2, e1) to Req's right end (N4); C1 hangs from N4 to the bottom rail, R2 runs on to the
+// output terminal (N3, e0), C2 hangs from N3 to the bottom rail. The rail (N1) is two wires
+// drawn over each other from C1 and C2 to the two lower terminals: they are one conductor.
+// "C1" and "C2" are free texts beside the capacitors and become their texts; the other
+// labels are one word, so each element's designation is its shape name.
+//
+// electrical_4, a lamp circuit: the AC source's top (+) feeds the fuse (N3), the fuse the
+// ammeter (N6), the ammeter the simple switch (N4), which feeds the two left lamps (N2);
+// the battery (upright, its + pin at the top) feeds the push switch (N5), which feeds the
+// two right lamps (N1). Every lamp's other end, the source's bottom and the battery's -
+// stand on protective earths: node 0. No wire end is loose; every pin is named by the
+// edges' exit/entry points.
+TEST(DrawioSamples, ConvertToTheirCheckedNetlists) {
+  ScratchDir folder("drawio-samples");
+  for (const std::string name :
+       {"jgraph__drawio-diagrams__electrical_5", "jgraph__drawio-diagrams__electrical_4"}) {
+    const CliResult result = ConvertSample(folder.path(), name + ".xml");
+    EXPECT_EQ(result.status, 0) << name << ": " << result.errors;
+    EXPECT_EQ(result.netlist, Golden(name)) << name;
+  }
+}
+
+// electrical_1, a four-transistor amplifier, is kept as a record of how it converts today:
+// its nodes have not all been followed by hand (see the report of the change that added it).
+TEST(DrawioSamples, TheAmplifierConvertsAsRecorded) {
+  ScratchDir folder("drawio-amplifier");
+  const CliResult result =
+      ConvertSample(folder.path(), "jgraph__drawio-diagrams__electrical_1.xml");
+  EXPECT_EQ(result.status, 0) << result.errors;
+  EXPECT_EQ(result.netlist, Golden("jgraph__drawio-diagrams__electrical_1"));
+}
+
+// The two resistor networks label their parts with values alone ("20 Ω"): split at the
+// blank, three resistors get the designation "20", and the run stops there, exit status 1,
+// naming the first two with their draw.io cells.
+TEST(DrawioSamples, ValueOnlyLabelsStopAtTheRepeatedDesignation) {
+  ScratchDir folder("drawio-networks");
+  for (const char* file :
+       {"jgraph__drawio-diagrams__ElectricalDiagram.xml", "jgraph__drawio__electrical_1.xml"}) {
+    const CliResult result = ConvertSample(folder.path(), file);
+    EXPECT_EQ(result.status, 1) << file;
+    EXPECT_EQ(result.errors,
+              "Error: The following component designation appears twice\n\n20\n"
+              "Shape \"Resistor.4\" (draw.io cell \"1cb643a89b7d889d-2\", \"20 \u03a9\")\n"
+              "Shape \"Resistor.8\" (draw.io cell \"1cb643a89b7d889d-4\", \"20 \u03a9\")\n")
+        << file;
+  }
+}
+
+// The resistor network with its labels completed ("R1 40", "V1 220", and "0" on dot B).
+// R5 (50) and R6 (20) run in series from the battery's + (flipped: its + pin is on the left,
+// N6) through E to A; from A two branches, R1 + R2 (40 + 20, middle C) and R3 + R4
+// (70 + 20, middle D), return to B, the battery's -. The dots A to E sit on pins or on the
+// wires and name the nodes; B's three loose wire ends meet at the dot.
+TEST(DrawioSamples, TheCompletedNetworkSimulatesAsCalculated) {
+  ScratchDir folder("drawio-completed");
+  const CliResult result = ConvertSample(folder.path(), "resistor_network_completed.drawio");
+  ASSERT_EQ(result.status, 0) << result.errors;
+  EXPECT_EQ(result.netlist, Golden("resistor_network_completed"));
+  if (!NgspiceInstalled()) GTEST_SKIP() << "ngspice is not installed (scripts/setup installs it)";
+  const NgspiceResult sim = Simulate(folder.path(), folder.path() / "out.net", "op\nprint all\n");
+  ASSERT_EQ(sim.status, 0) << sim.output;
+  // 60 || 90 = 36, so 106 in all: I = 220 / 106.
+  const double current = 220.0 / 106;
+  const double a = 36 * current;
+  const std::vector<std::pair<std::string, double>> expected = {
+      {"n6", 220}, {"e", 220 - 20 * current}, {"a", a}, {"c", a / 60 * 20}, {"d", a / 90 * 20}};
+  for (const auto& [node, volts] : expected) {
+    const auto it = sim.values.find(node);
+    ASSERT_NE(it, sim.values.end()) << node << " not printed:\n" << sim.output;
+    EXPECT_NEAR(it->second, volts, 1e-6 * volts) << node;
+  }
+}
+
+}  // namespace
+}  // namespace tw::e2e

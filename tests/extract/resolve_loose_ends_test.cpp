@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "extract/collect_shapes.h"
+#include "extract/resolve_model.h"
+#include "extract/resolve_nodes.h"
+#include "support/run_fixture.h"
+
+namespace tw {
+namespace {
+
+using testing::ShownMessage;
+
+// Records, with every question, the shapes selected in Drafton while it is shown.
+class SelectionAtQuestion : public testing::RecordingMessageBox {
+ public:
+  explicit SelectionAtQuestion(const drafton::InProcessApplication*& app) : app_(app) {}
+  Answer Show(const Message& message) override {
+    selected.push_back(app_ ? app_->SelectedNames() : std::vector<std::string>{});
+    return RecordingMessageBox::Show(message);
+  }
+  std::vector<std::vector<std::string>> selected;
+
+ private:
+  const drafton::InProcessApplication*& app_;
+};
+
+ShownMessage Question(const std::string& first, const std::vector<std::string>& shapes) {
+  std::string prompt = first;
+  for (const auto& shape : shapes) prompt += "\n" + shape;
+  return {prompt + "\n\nHit OK to continue or hit Cancel to stop.",
+          {},
+          MessageStyle::kOkCancel,
+          "Tracewright"};
+}
+
+const std::string kPartlyGlued =
+    "The highlighted elements are glued at fewer connection points than they have terminals:";
+const std::string kLooseEnds =
+    "The highlighted wires reach a single element terminal and carry no label:";
+
+class LooseEnds : public ::testing::Test {
+ protected:
+  LooseEnds() { run.ctx.Services.Messages = &messages; }
+
+  void Convert(std::int16_t checking, std::initializer_list<Answer> answers) {
+    run.Open("extract/fixtures/loose_ends.drafton.json");
+    app = run.app.get();
+    run.ctx.Options.CheckErrors = checking;
+    run.ctx.Options.UnnamedPrefix = "N";
+    messages.answers.assign(answers.begin(), answers.end());
+    run.app->SelectAllTopLevel();
+    run.ctx.State.ShapeList = run.app->ActiveWindow()->Selection();
+    run.ctx.State.ShapeCount = run.ctx.State.ShapeList->Count();
+    run.Run(CollectShapes);
+    ASSERT_TRUE(run.GoesOn());
+    run.Run(ResolveNodes);
+  }
+
+  const drafton::InProcessApplication* app = nullptr;
+  SelectionAtQuestion messages{app};
+  testing::TestRun run;
+};
+
+// R2 lists no points (its kind needs 2), R3 is glued twice at one point (X1 and Y1 are
+// one point), R5 misses its wiper; the diode's kind has no known number. R4's wiper wire
+// is an unlabelled stub, R3's second wire too; R5's "OUT" stub is labelled on purpose.
+TEST_F(LooseEnds, AsksAboutPartlyGluedElementsThenUnlabelledStubs) {
+  Convert(1, {});
+
+  ASSERT_TRUE(run.GoesOn());
+  const std::vector<std::string> partly = {"Resistor.3", "Resistor.4", "Potentiometer.6"};
+  const std::vector<std::string> stubs = {"Wire.14", "Wire.18"};
+  EXPECT_EQ(messages.shown, (std::vector<ShownMessage>{Question(kPartlyGlued, partly),
+                                                       Question(kLooseEnds, stubs)}));
+  EXPECT_EQ(messages.selected, (std::vector<std::vector<std::string>>{partly, stubs}));
+}
+
+TEST_F(LooseEnds, CancelStopsBeforeTheSplit) {
+  Convert(1, {Answer::kCancel});
+
+  EXPECT_FALSE(run.GoesOn());
+  EXPECT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(run.ctx.Model.Components.Find("Potentiometer.5(2)"), nullptr);
+}
+
+TEST_F(LooseEnds, NoQuestionWithoutErrorChecking) {
+  Convert(0, {});
+
+  EXPECT_TRUE(run.GoesOn());
+  EXPECT_TRUE(messages.shown.empty());
+}
+
+// Long lists are cut in the question; every shape stays highlighted.
+TEST_F(LooseEnds, NamesTenShapesAndCountsTheRest) {
+  std::vector<std::string> wires;
+  testing::ModelBuilder build(run.ctx.Model);
+  for (int k = 1; k <= 12; ++k) {
+    const std::string wire = "W" + std::to_string(k);
+    build.Wire(wire).Element("Thing." + std::to_string(k), "X" + std::to_string(k), "",
+                             {{"Connections.X1", wire}});
+    if (k <= 10) wires.push_back(wire);
+  }
+
+  run.Run(ResolveNodes);
+
+  ASSERT_EQ(messages.shown.size(), 1u);
+  ShownMessage expected = Question(kLooseEnds, wires);
+  expected.prompt.insert(expected.prompt.find("\n\nHit"), "\nShapes not listed: 2");
+  EXPECT_EQ(messages.shown[0], expected);
+}
+
+}  // namespace
+}  // namespace tw

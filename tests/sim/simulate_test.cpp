@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sim/operating_point.h"
+#include "sim/simulation.h"
+
+namespace tw::sim {
+namespace {
+
+// A divider as the netlist writer writes it: title, blank lines, CR LF, "$" node names.
+constexpr const char* kDivider =
+    "** Netlist from Drafton Diagram <Divider> 03/14/24 09:05:00 **\r\n\r\n\r\n"
+    "V_V1          IN 0 DC 5 AC 0\r\n"
+    "R_R1          IN $N0001 1k\r\n"
+    "R_R2          $N0001 0 2k\r\n";
+
+TEST(Simulate, OperatingPointReadsDollarNamesAndKeepsTheNetlistsSpelling) {
+  const OperatingPoint point = OperatingPointOf(Simulate(kDivider, ParseAnalysis("op")));
+  ASSERT_EQ(point.voltages.size(), 2u);
+  EXPECT_EQ(point.voltages[0].name, "IN");
+  EXPECT_NEAR(point.voltages[0].value, 5, 1e-9);
+  EXPECT_EQ(point.voltages[1].name, "$N0001");
+  EXPECT_NEAR(point.voltages[1].value, 10.0 / 3, 1e-9);
+  // In netlist order; positive from the first node to the second, so the source, which
+  // drives current out of its first node, reads negative.
+  ASSERT_EQ(point.currents.size(), 3u);
+  const std::pair<const char*, double> currents[] = {
+      {"V_V1", -5.0 / 3000}, {"R_R1", 5.0 / 3000}, {"R_R2", 5.0 / 3000}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(point.currents[i].name, currents[i].first);
+    EXPECT_NEAR(point.currents[i].value, currents[i].second, 1e-12);
+  }
+}
+
+// A plain value's current is worked out from the voltages, an expression's and a tiny
+// resistance's come from ngspice: in series they must agree.
+TEST(Simulate, SeriesResistorsCarryOneCurrentHoweverItIsFound) {
+  const OperatingPoint point = OperatingPointOf(
+      Simulate("V_V1 IN 0 6\nR_A IN MID 1k\nR_B MID LOW {2k}\nR_C LOW 0 1m\nR_D LOW 0 1meg\n",
+               ParseAnalysis("op")));
+  ASSERT_EQ(point.currents.size(), 5u);
+  const double series = 6.0 / (1e3 + 2e3 + 1 / (1 / 1e-3 + 1 / 1e6));
+  const std::pair<const char*, double> expected[] = {{"V_V1", -series},
+                                                     {"R_A", series},
+                                                     {"R_B", series},
+                                                     {"R_C", series * (1 - 1e-9)},
+                                                     {"R_D", series * 1e-9}};
+  for (std::size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(point.currents[i].name, expected[i].first);
+    EXPECT_NEAR(point.currents[i].value, expected[i].second, 1e-6 * series) << expected[i].first;
+  }
+}
+
+TEST(Simulate, SweepsStartWithTheirScale) {
+  const Results ac = Simulate(kDivider, ParseAnalysis("ac dec 10 1 1k"));
+  ASSERT_NE(ac.Scale(), nullptr);
+  EXPECT_EQ(ac.Scale()->name, "frequency");
+  EXPECT_EQ(ac.Scale()->real.size(), 31u);
+  const Vector* out = ac.Find("$n0001", Quantity::kVoltage);
+  ASSERT_NE(out, nullptr);
+  EXPECT_TRUE(out->IsComplex());
+  EXPECT_EQ(out->real.size(), 31u);
+
+  const Results dc = Simulate(kDivider, ParseAnalysis("dc V_V1 0 6 1.5"));
+  ASSERT_NE(dc.Scale(), nullptr);
+  EXPECT_EQ(dc.Scale()->name, "V_V1");
+  const Vector* swept = dc.Find("$N0001", Quantity::kVoltage);
+  ASSERT_NE(swept, nullptr);
+  const std::vector<double> expected{0, 1, 2, 3, 4};
+  ASSERT_EQ(swept->real.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(swept->real[i], expected[i], 1e-9);
+  EXPECT_THROW(OperatingPointOf(dc), SimulationError);
+}
+
+std::string FailureOf(const std::string& netlist, const char* analysis = "op") {
+  try {
+    Simulate(netlist, ParseAnalysis(analysis));
+  } catch (const SimulationError& error) {
+    return error.what();
+  }
+  return "(no error)";
+}
+
+TEST(Simulate, FailuresNameTheElementOrNodeNgspiceBlames) {
+  const std::pair<std::string, std::string> cases[] = {
+      // Two sources in parallel: the matrix is singular at a source's branch.
+      {"V_A IN 0 5\nV_B IN 0 3\n", "The simulation failed at element \"V_A\": singular matrix."},
+      {"V_V1 IN 0 5\nR_R1 IN OUT 1k\nQ_Q1 OUT 0 IN NOSUCH\n",
+       "The simulation failed at element \"Q_Q1\": could not find a valid modelname."},
+      {"V_V1 IN 0 5\nX_U1 IN OUT OPAMP\n",
+       "The simulation failed at element \"X_U1\": unknown subckt"},
+      {"V_V1 IN 0 5\nR_R1 IN 0 1k\n.control\nshell touch pwned\n.endc\n",
+       "Line 3 of the netlist holds a .control section"},
+  };
+  for (const auto& [netlist, message] : cases) {
+    SCOPED_TRACE(netlist);
+    const std::string failure = FailureOf(netlist);
+    EXPECT_EQ(failure.substr(0, message.size()), message) << failure;
+  }
+}
+
+// A malformed brace expression (a potentiometer with a value that is no number, say)
+// makes ngspice give up for the rest of the process: in a child process of its own here.
+TEST(SimulateDeathTest, ABadExpressionNamesItsElementAndEndsTheSimulator) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        std::fprintf(stderr, "%s\n",
+                     FailureOf("V_V1 IN 0 5\nRT_P1 IN 0 {(abc*0.25)+.001}\n").c_str());
+        std::fprintf(stderr, "%s\n", FailureOf(kDivider).c_str());
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0),
+      "The simulation failed at element \"RT_P1\": Undefined parameter \\[abc\\]\\. ngspice cannot "
+      "simulate again until the program is started again\\.\n"
+      "ngspice stopped after a fatal error and cannot simulate again; start the program again\\.");
+}
+
+TEST(Simulate, AFailureLeavesTheSimulatorReadyForTheNext) {
+  EXPECT_NE(FailureOf("V_A IN 0 5\nV_B IN 0 3\n"), "(no error)");
+  const OperatingPoint point = OperatingPointOf(Simulate(kDivider, ParseAnalysis("op")));
+  ASSERT_FALSE(point.voltages.empty());
+  EXPECT_NEAR(point.voltages[0].value, 5, 1e-9);
+}
+
+TEST(Simulate, RunsFromSeveralThreadsAreServedOneAtATime) {
+  std::vector<double> outs(4, 0);
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < outs.size(); ++i)
+    threads.emplace_back([&outs, i] {
+      const std::string netlist =
+          "V_V1 IN 0 " + std::to_string(i + 1) + "\nR_R1 IN OUT 1k\nR_R2 OUT 0 1k\n";
+      const Results results = Simulate(netlist, ParseAnalysis("op"));
+      if (const Vector* out = results.Find("OUT", Quantity::kVoltage)) outs[i] = out->real[0];
+    });
+  for (auto& thread : threads) thread.join();
+  for (std::size_t i = 0; i < outs.size(); ++i) EXPECT_NEAR(outs[i], (i + 1) / 2.0, 1e-9);
+}
+
+TEST(Simulate, CancellingStopsALongRun) {
+  std::atomic<bool> cancel = false;
+  std::thread canceller([&cancel] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    cancel = true;
+  });
+  // Ten million steps: minutes when left alone.
+  const std::string netlist = "V_V1 IN 0 SIN(0 1 1k)\nR_R1 IN OUT 1k\nC_C1 OUT 0 1u\n";
+  try {
+    Simulate(netlist, ParseAnalysis("tran 10n 100m"), &cancel);
+    ADD_FAILURE() << "ran to its end";
+  } catch (const SimulationError& error) {
+    EXPECT_STREQ(error.what(), "The simulation was cancelled.");
+  }
+  canceller.join();
+  EXPECT_NEAR(OperatingPointOf(Simulate(kDivider, ParseAnalysis("op"))).voltages[0].value, 5, 1e-9);
+}
+
+}  // namespace
+}  // namespace tw::sim

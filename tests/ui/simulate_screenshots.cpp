@@ -1,0 +1,117 @@
+// Takes the pictures of Simulate for the documentation: the viewer with the divider's
+// operating point on its wires and elements, and the low-pass's AC plot.
+//   xvfb-run -a -s "-screen 0 1280x900x24" build/dev/tests/ui/simulate_screenshots docs/images
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+#include <clocale>
+#include <fstream>
+#include <sstream>
+
+#include "drafton/inprocess_host.h"
+#include "drafton/viewer/drawing_window.h"
+#include "drafton/viewer/main_window.h"
+#include "drafton/viewer/workspace.h"
+#include "driver/draftonreg.h"
+#include "driver/netlist_main.h"
+#include "run/regional_clock.h"
+#include "sim/operating_point.h"
+#include "sim/svg_plot.h"
+#include "ui/drawing_readings.h"
+#include "ui/plot_window.h"
+
+namespace {
+
+class SilentMessages : public tw::MessageBox {
+ public:
+  tw::Answer Show(const tw::Message&) override { return tw::Answer::kOk; }
+};
+
+struct Converted {
+  tw::RunContext ctx;
+  std::string netlist;
+};
+
+// Converts an example in process, as the dialogs program would, into `folder`.
+bool Convert(const std::string& example, const QTemporaryDir& folder, Converted& out) {
+  static SilentMessages messages;
+  static tw::ProgressWindow progress;
+  static tw::RunUi ui;
+  static const tw::RegionalClock clock;
+  const std::string path = std::string(TW_EXAMPLES) + "/" + example + ".drafton.json";
+  auto drawing = drafton::OpenDrawingFile(path);
+  drawing->SelectAllTopLevel();
+  out.ctx.Services = {&messages, &progress, &ui, nullptr, &clock};
+  out.ctx.Options.OutputPath =
+      folder.filePath(QString::fromStdString(example + ".net")).toStdString();
+  out.ctx.Options.UnnamedPrefix = "$N000";
+  tw::HostRegistry registry;
+  registry.Register(tw::kDraftonProgId, std::make_shared<tw::FixedHostProvider>(drawing));
+  if (!tw::Main(out.ctx, registry)) return false;
+  tw::LoadStrings(out.ctx);
+  const tw::StageOutcome stop = tw::GenerateNetlist(out.ctx);
+  std::ifstream in(out.ctx.Options.OutputPath, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  out.netlist = text.str();
+  return !stop;
+}
+
+bool Save(QWidget& window, const QDir& folder, const QString& name) {
+  window.show();
+  window.raise();
+  window.activateWindow();
+  QTest::qWait(700);
+  const QPixmap picture = window.grab();
+  window.hide();
+  if (picture.save(folder.filePath(name))) return true;
+  QTextStream(stderr) << "simulate_screenshots: cannot write " << folder.filePath(name) << Qt::endl;
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  std::setlocale(LC_NUMERIC, "C");
+  if (argc != 2) {
+    QTextStream(stderr) << "usage: simulate_screenshots FOLDER" << Qt::endl;
+    return 2;
+  }
+  const QDir folder(QString::fromLocal8Bit(argv[1]));
+  QTemporaryDir work;
+  try {
+    Converted divider;
+    if (!Convert("divider", work, divider)) return 1;
+    const auto point =
+        tw::sim::OperatingPointOf(tw::sim::Simulate(divider.netlist, tw::sim::ParseAnalysis("op")));
+    drafton::viewer::Workspace workspace;
+    drafton::viewer::MainWindow viewer(workspace);
+    viewer.resize(900, 560);
+    auto& doc =
+        drafton::viewer::OpenFile(workspace, std::string(TW_EXAMPLES) + "/divider.drafton.json");
+    std::vector<std::pair<std::uint32_t, std::string>> texts;
+    for (const auto& label : tw::ui::OperatingPointLabels(divider.ctx.Model, point))
+      for (std::size_t p = 0; p < doc.state->PageCount(); ++p)
+        if (const auto* shape = doc.state->PageAt(p).Find(label.shapeName))
+          texts.emplace_back(shape->Id(), label.text);
+    workspace.Annotate(doc, texts);
+    if (QWidget* frame = viewer.WindowOf(doc.id)->parentWidget()) frame->showMaximized();
+
+    Converted lowpass;
+    if (!Convert("rc_lowpass", work, lowpass)) return 1;
+    const auto ac = tw::sim::Simulate(lowpass.netlist, tw::sim::ParseAnalysis("ac dec 20 1 1meg"));
+    tw::ui::PlotWindow plot(tw::sim::PlotOf(ac, {"IN", "OUT"}, false),
+                            QStringLiteral("AC sweep - .ac dec 20 1 1meg"));
+    plot.resize(760, 560);
+    return Save(viewer, folder, QStringLiteral("simulate-op.png")) &&
+                   Save(plot, folder, QStringLiteral("simulate-ac.png"))
+               ? 0
+               : 1;
+  } catch (const std::exception& error) {
+    QTextStream(stderr) << "simulate_screenshots: " << error.what() << Qt::endl;
+    return 1;
+  }
+}
