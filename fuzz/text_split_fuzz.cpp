@@ -1,5 +1,7 @@
 // The split of an element's text: the bytes before the first NUL are the shape name, the
-// rest the text. A split that succeeds leaves no separator in either half.
+// rest the text. The text comes back trimmed of blanks; a text of one word is the value
+// under the shape's name, else its two words are designation and value, and a third word
+// is refused.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,13 +16,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto nul = input.find('\0');
   const std::string name(input.substr(0, nul));
   std::string text(nul == std::string_view::npos ? std::string_view() : input.substr(nul + 1));
+  const std::string trimmed = tw::TrimBlanks(text);
+  const bool oneWord = tw::FindBlank(trimmed) == std::string::npos;
   std::string designation, value;
-  const bool hadSpace = tw::TrimSpaces(text).find(' ') != std::string::npos;
-  if (!tw::SplitComponentText(name, text, designation, value)) return 0;
-  if (text != tw::TrimSpaces(text)) std::abort();
-  if (hadSpace &&
-      (designation.find(' ') != std::string::npos || value.find(' ') != std::string::npos))
+  const bool split = tw::SplitComponentText(name, text, designation, value);
+  if (text != trimmed) std::abort();
+  if (!split) {
+    if (oneWord) std::abort();
+    return 0;
+  }
+  if (oneWord) {
+    if (designation != name || value != trimmed) std::abort();
+    return 0;
+  }
+  if (designation.empty() || value.empty() || tw::FindBlank(designation) != std::string::npos ||
+      tw::FindBlank(value) != std::string::npos)
     std::abort();
-  if (!hadSpace && value.find('\n') != std::string::npos) std::abort();
   return 0;
 }
