@@ -27,6 +27,11 @@ StageOutcome WarnOfLooseEnds(RunContext& ctx);
 // Step 9: three-terminal resistors become two resistors; other resistors lose the slider.
 void SplitPotentiometers(RunContext& ctx);
 
+// Step 2 for one element: every pair of pins at one point (quadratic in the pins at a
+// point, kept to compare against), and in linear time with the same numbering and names.
+void JoinSharedPointsPairwise(KeyedCollection<ShortCCT>& shorts, const Component& element);
+void JoinSharedPointsByGroups(KeyedCollection<ShortCCT>& shorts, const Component& element);
+
 // The error `textId` about `detail` (made visible), a fault of the drawing.
 RunStop Fail(const RunContext& ctx, int textId, const std::string& detail);
 // The same, with a line that names the shape the detail belongs to.

@@ -6,6 +6,7 @@
 #include "output/netlist_builder.h"
 #include "output/netlist_checks.h"
 #include "output/output_files.h"
+#include "run/bounded_file.h"
 #include "run/report.h"
 
 namespace tw {
@@ -38,12 +39,8 @@ bool ConfirmEmptyNetlist(RunContext& ctx, const OutputTexts& texts) {
 
 }  // namespace
 
-StageOutcome WriteNetlist(RunContext& ctx) {
-  const RunOptions& options = ctx.Options;
+StageOutcome ComposeNetlist(RunContext& ctx, std::string_view header, std::string& netlist) {
   const OutputTexts texts = OutputTexts::From(ctx.Table);
-  if (!ConfirmEmptyNetlist(ctx, texts)) return Cancelled();
-  // Read whole before the netlist is written; naming the netlist itself gives no header.
-  const std::string header = ReadHeaderText(options.HeaderPath, options.OutputPath);
   std::string documentName;
   try {
     documentName = ActiveDocumentName(ctx.HostApp.get());
@@ -55,9 +52,27 @@ StageOutcome WriteNetlist(RunContext& ctx) {
   const auto lines = BuildElementRecords(ctx.Model, texts);
   if (auto stop = CheckRecords(ctx, lines, CharsetProbe(charset))) return stop;
   const auto encode = [&charset](std::string_view text) { return EncodeForLocale(text, charset); };
-  const std::string netlist = AssembleNetlist(texts, inputs, lines, encode);
+  netlist = AssembleNetlist(texts, inputs, lines, encode);
+  return std::nullopt;
+}
 
-  const std::string failure = WriteFileAtomically(options.OutputPath, netlist);
+StageOutcome WriteNetlist(RunContext& ctx) {
+  const RunOptions& options = ctx.Options;
+  if (!ConfirmEmptyNetlist(ctx, OutputTexts::From(ctx.Table))) return Cancelled();
+  // Read whole before the netlist is written; naming the netlist itself gives no header.
+  std::string header;
+  try {
+    header = ReadHeaderText(options.HeaderPath, options.OutputPath, options.HeaderByteLimit);
+  } catch (const FileReadError& error) {
+    return RunStop{
+        StopKind::kFailedCheck,
+        Message{ctx.Table.Get(text_id::kHeaderUnusable), options.HeaderPath + ": " + error.what(),
+                MessageStyle::kStop, ctx.Texts.Get(text_id::kErrorTitle)}};
+  }
+  std::string netlist;
+  if (auto stop = ComposeNetlist(ctx, header, netlist)) return stop;
+
+  const std::string failure = WriteOutputFile(options.OutputPath, netlist);
   if (!failure.empty())
     return ErrorStop(ctx, StopKind::kWriteFailure, text_id::kWriteFailed,
                      options.OutputPath + ": " + failure);

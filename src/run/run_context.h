@@ -5,6 +5,7 @@
 #include <string>
 
 #include "model/circuit.h"
+#include "run/bounded_file.h"
 #include "run/host.h"
 #include "run/services.h"
 #include "run/string_table.h"
@@ -16,7 +17,8 @@ struct RunOptions {
   std::string OutputPath;
   std::string HeaderPath;  // empty: no header
   std::string UnnamedPrefix;
-  std::int16_t CheckErrors = 1;  // 1 on, 0 off
+  std::int16_t CheckErrors = 1;                      // 1 on, 0 off
+  std::uint64_t HeaderByteLimit = kHeaderByteLimit;  // a larger header is refused
 };
 
 struct RunState {

@@ -80,6 +80,10 @@ inline constexpr int kLooseEnds = 48;
 inline constexpr int kNoElements = 49;
 inline constexpr int kLabelWireCount = 50;
 inline constexpr int kMoreShapes = 51;
+// The output and its neighbouring files (read from the table, not loaded at start).
+inline constexpr int kOutputIsDrawing = 55;
+inline constexpr int kOutputIsHeader = 56;
+inline constexpr int kHeaderUnusable = 57;
 inline constexpr int kNoSessionBus = 65;
 inline constexpr int kCannotStartDrafton = 66;
 inline constexpr int kWrittenTo = 67;
