@@ -66,6 +66,62 @@ BENCHMARK(BM_CollectAndResolve)
     ->Arg(300000)
     ->Unit(benchmark::kMillisecond);
 
+// One resistor with state.range(0) wires glued to its first connection point and one
+// wire to its second: the connects all meet on one point.
+drafton::DrawingData MakeStar(int wires) {
+  drafton::DrawingData drawing;
+  drawing.name = "Star";
+  drafton::PageData& page = drawing.pages.emplace_back();
+  page.name = "Page-1";
+  drafton::ShapeData resistor;
+  resistor.name = "Resistor.1";
+  resistor.text = "R1 1k";
+  resistor.connectionPoints = {{0, 0.5}, {1, 0.5}};
+  page.shapes.push_back(resistor);
+  for (int w = 0; w <= wires; ++w) {
+    drafton::ShapeData wire;
+    wire.name = "Wire." + std::to_string(w + 2);
+    wire.oneD = true;
+    page.shapes.push_back(wire);
+    const char* point = w < wires ? "Connections.X1" : "Connections.X2";
+    page.connects.push_back({wire.name, "BeginX", resistor.name, point});
+  }
+  return drawing;
+}
+
+// CollectShapes and ResolveNodes with state.range(0) connects on one point.
+void BM_ConnectsOnOnePoint(benchmark::State& state) {
+  const auto drawing = MakeStar(static_cast<int>(state.range(0)));
+  SilentMessages messages;
+  tw::ProgressWindow progress;
+  std::shared_ptr<drafton::InProcessApplication> app;
+  std::unique_ptr<tw::RunContext> ctx;
+  for (auto _ : state) {
+    state.PauseTiming();
+    ctx.reset();
+    app = std::make_shared<drafton::InProcessApplication>();
+    app->Open(drawing);
+    app->SelectAllTopLevel();
+    ctx = std::make_unique<tw::RunContext>();
+    ctx->Services = {&messages, &progress, nullptr, nullptr, nullptr};
+    ctx->Options.UnnamedPrefix = "N";
+    ctx->Options.CheckErrors = tw::ErrorChecking::kOff;
+    ctx->HostApp = app;
+    ctx->State.ShapeList = app->ActiveWindow()->Selection();
+    ctx->State.ShapeCount = ctx->State.ShapeList->Count();
+    state.ResumeTiming();
+
+    const tw::Reporter report(*ctx);
+    tw::StageOutcome stop =
+        tw::CollectShapes(ctx->State, ctx->Options.CheckErrors, ctx->Model, report);
+    if (!stop) stop = tw::ResolveNodes(ctx->Model, ctx->Options, report);
+    if (stop) state.SkipWithError("the star did not convert");
+    benchmark::DoNotOptimize(ctx->Model.NodeMaps.Count());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ConnectsOnOnePoint)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 // Reading a ladder's file text into the drawing model: the one-pass reader, and the strict
 // reader it falls back on (which builds a JSON tree first).
 template <drafton::DrawingData (*Read)(std::string_view, const std::string&)>

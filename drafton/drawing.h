@@ -65,6 +65,7 @@ struct PageData {
 
 struct DrawingData {
   std::string name;
+  std::string filePath;  // the file it was read from; empty for a drawing made in memory
   std::vector<PageData> pages;
   std::size_t activePage = 0;          // index into pages
   std::vector<std::string> selection;  // top-level shape names of the active page

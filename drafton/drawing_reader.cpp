@@ -1,6 +1,5 @@
 #include "drafton/drawing_reader.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
@@ -17,6 +16,7 @@
 #include "drafton/glue_check.h"
 #include "drafton/json_text.h"
 #include "model/text.h"
+#include "run/bounded_file.h"
 
 namespace drafton {
 namespace {
@@ -33,7 +33,7 @@ const std::initializer_list<std::string_view> kShapeKeys = {
     "name", "text", "oneD", "cells", "connections", "shapes", "at", "size", "begin", "end"};
 const std::initializer_list<std::string_view> kConnectKeys = {"from", "fromCell", "to", "toCell"};
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quoted(std::string_view text) { return "\"" + json::Excerpt(text) + "\""; }
 
 std::string Describe(const Value& value) {
   switch (value.type()) {
@@ -377,24 +377,14 @@ std::string DefaultName(const std::filesystem::path& path) {
   return stem.empty() ? fileName : stem;
 }
 
-std::string SystemMessage(int error) { return std::generic_category().message(error); }
-
-std::string ReadWholeFile(const std::filesystem::path& path, const std::string& source) {
-  errno = 0;
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                       &std::fclose);
-  if (!file) throw DrawingError(source + ": cannot open: " + SystemMessage(errno));
-  std::string text;
-  // Room for the fast reader's padding saves it a copy of the text; the size is only a hint.
-  std::error_code sizeError;
-  const auto size = std::filesystem::file_size(path, sizeError);
-  if (!sizeError) text.reserve(size + kFastReadPadding);
-  char buffer[65536];
-  std::size_t count = 0;
-  while ((count = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) text.append(buffer, count);
-  if (std::ferror(file.get()))
-    throw DrawingError(source + ": cannot read: " + SystemMessage(errno));
-  return text;
+std::string ReadWholeFile(const std::filesystem::path& path, const std::string& source,
+                          std::uint64_t limit) {
+  try {
+    // Room for the fast reader's padding saves it a copy of the text.
+    return tw::ReadBoundedFile(path.string(), limit, kFastReadPadding);
+  } catch (const tw::FileReadError& error) {
+    throw DrawingError(source + ": " + error.what());
+  }
 }
 
 // Whatever goes wrong while reading surfaces as one DrawingError.
@@ -432,12 +422,25 @@ DrawingData ReadText(std::string_view text, std::size_t capacity, const std::str
 
 }  // namespace
 
-DrawingData ReadDrawingFile(const std::filesystem::path& path) {
+DrawingData ReadDrawingFile(const std::filesystem::path& path, std::uint64_t limit) {
+  return ReadDrawingFileBytes(ReadDrawingBytes(path, limit), path);
+}
+
+std::string ReadDrawingBytes(const std::filesystem::path& path, std::uint64_t limit) {
   const std::string source = path.string();
-  return Guarded(source, [&] {
-    const std::string text = ReadWholeFile(path, source);
-    return ReadText(text, text.capacity(), source, DefaultName(path));
-  });
+  try {
+    return ReadWholeFile(path, source, limit);
+  } catch (const std::bad_alloc&) {
+    throw DrawingError(source + ": too large to read");
+  }
+}
+
+DrawingData ReadDrawingFileBytes(const std::string& bytes, const std::filesystem::path& path) {
+  const std::string source = path.string();
+  DrawingData drawing =
+      Guarded(source, [&] { return ReadText(bytes, bytes.capacity(), source, DefaultName(path)); });
+  drawing.filePath = source;
+  return drawing;
 }
 
 DrawingData ReadDrawingText(std::string_view text, const std::string& sourceName) {

@@ -1,11 +1,6 @@
 #include "drafton/drawio_reader.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <system_error>
 
 #include "drafton/drawing_reader.h"
@@ -66,27 +61,13 @@ DrawingData ReadDrawioText(std::string_view bytes, const std::string& sourceName
   return drawing;
 }
 
-DrawingData ReadAnyDrawingFile(const std::filesystem::path& path) {
-  const std::string source = path.string();
-  struct stat info {};
-  if (::stat(source.c_str(), &info) != 0)
-    throw DrawingError(source + ": cannot open: " + std::strerror(errno));
-  if (!S_ISREG(info.st_mode)) throw DrawingError(source + ": cannot read: not a regular file");
-  if (static_cast<std::uintmax_t>(info.st_size) > kMaxDrawingFileSize)
-    throw DrawingError(source + ": cannot read: the file is larger than 1 GiB");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw DrawingError(source + ": cannot open: " + std::strerror(errno));
-  // The first bytes tell the formats apart; a native drawing goes to its own reader.
-  std::string bytes(std::min<std::size_t>(static_cast<std::size_t>(info.st_size), 4096), '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
-  if (!IsDrawioContent(bytes)) return ReadDrawingFile(path);
-  bytes.resize(static_cast<std::size_t>(info.st_size));
-  const std::size_t head = static_cast<std::size_t>(in.gcount());
-  in.read(bytes.data() + head, static_cast<std::streamsize>(bytes.size() - head));
-  bytes.resize(head + static_cast<std::size_t>(in.gcount()));
-  if (in.bad()) throw DrawingError(source + ": cannot read: " + std::strerror(errno));
-  return ReadDrawioText(bytes, source);
+DrawingData ReadAnyDrawingFile(const std::filesystem::path& path, std::uint64_t limit) {
+  // Both formats are read by the bounded reader, so they share one limit.
+  const std::string bytes = ReadDrawingBytes(path, limit);
+  if (!IsDrawioContent(bytes)) return ReadDrawingFileBytes(bytes, path);
+  DrawingData drawing = ReadDrawioText(bytes, path.string());
+  drawing.filePath = path.string();
+  return drawing;
 }
 
 SourceCells::SourceCells(const DrawingData& drawing) {

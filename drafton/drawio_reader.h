@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
 #include "drafton/drawing.h"
+#include "run/bounded_file.h"
 
 // draw.io drawings (.drawio, .xml, .drawio.svg, .drawio.png) read as Drafton drawings,
 // and reading a drawing file of any format the stand-in knows.
@@ -18,12 +20,10 @@ DrawingData ReadDrawioText(std::string_view bytes, const std::string& sourceName
 // True when the bytes are a draw.io drawing rather than a native one.
 bool IsDrawioContent(std::string_view bytes);
 
-// The largest drawing file read.
-inline constexpr std::uintmax_t kMaxDrawingFileSize = std::uintmax_t{1} << 30;
-
 // Reads a drawing file of either format, told apart by its content. Only regular files
-// up to kMaxDrawingFileSize are read. Throws DrawingError.
-DrawingData ReadAnyDrawingFile(const std::filesystem::path& path);
+// of at most `limit` bytes are read, without blocking on a FIFO. Throws DrawingError.
+DrawingData ReadAnyDrawingFile(const std::filesystem::path& path,
+                               std::uint64_t limit = tw::kDrawingByteLimit);
 
 // Where each shape of a drawing read from draw.io came from, so that messages can name
 // the cell a user finds in draw.io.

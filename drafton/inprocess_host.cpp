@@ -113,6 +113,7 @@ class DocumentImpl final : public tw::host::Document {
  public:
   explicit DocumentImpl(std::shared_ptr<DocState> doc) : doc_(std::move(doc)) {}
   std::string Name() const override { return doc_->Name(); }
+  std::string FullName() const override { return doc_->FilePath(); }
 
  private:
   std::shared_ptr<DocState> doc_;
@@ -238,9 +239,10 @@ void InProcessApplication::SetScreenupdating(bool on) {
   ++impl_->screenupdatingChanges;
 }
 
-std::shared_ptr<InProcessApplication> OpenDrawingFile(const std::string& path) {
+std::shared_ptr<InProcessApplication> OpenDrawingFile(const std::string& path,
+                                                      std::uint64_t limit) {
   auto app = std::make_shared<InProcessApplication>();
-  app->Open(ReadAnyDrawingFile(path));
+  app->Open(ReadAnyDrawingFile(path, limit));
   return app;
 }
 

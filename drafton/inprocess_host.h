@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "drafton/drawing.h"
+#include "run/bounded_file.h"
 #include "run/host.h"
 
 namespace drafton {
@@ -52,7 +54,9 @@ class InProcessApplication : public tw::host::Application {
   std::shared_ptr<Impl> impl_;
 };
 
-// Reads a drawing file and opens it in a new in-process application.
-std::shared_ptr<InProcessApplication> OpenDrawingFile(const std::string& path);
+// Reads a drawing file of at most `limit` bytes and opens it in a new in-process
+// application.
+std::shared_ptr<InProcessApplication> OpenDrawingFile(const std::string& path,
+                                                      std::uint64_t limit = tw::kDrawingByteLimit);
 
 }  // namespace drafton

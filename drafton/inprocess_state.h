@@ -151,6 +151,7 @@ class DocState : public std::enable_shared_from_this<DocState> {
   DocState& operator=(const DocState&) = delete;
 
   const std::string& Name() const { return data_.name; }
+  const std::string& FilePath() const { return data_.filePath; }
   std::size_t PageCount() const { return pages_.size(); }
   PageState& PageAt(std::size_t index) { return pages_[index]; }
   PageState& ActivePage() { return pages_[activePage_]; }

@@ -67,7 +67,59 @@ std::string LineColumn(std::string_view text, std::size_t offset) {
   return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
-// The library's message without its own prefix and position (ours replaces it).
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+std::size_t SkipBlanks(std::string_view text, std::size_t i) {
+  while (i < text.size() && IsBlank(text[i])) ++i;
+  return i;
+}
+
+// The offset just past the JSON value that starts at the first non-blank byte of `text`,
+// which the parser has read as one whole value. Strings and brackets are followed;
+// anything else runs up to the next blank, bracket or comma.
+std::size_t ValueEnd(std::string_view text) {
+  std::size_t i = SkipBlanks(text, 0);
+  std::size_t depth = 0;
+  do {
+    if (i >= text.size()) return i;
+    const char c = text[i];
+    if (c == '"') {
+      for (++i; i < text.size() && text[i] != '"'; ++i)
+        if (text[i] == '\\') ++i;
+      ++i;
+    } else if (c == '{' || c == '[') {
+      ++depth;
+      ++i;
+    } else if (c == '}' || c == ']') {
+      --depth;
+      ++i;
+    } else if (depth > 0) {
+      ++i;
+    } else {
+      while (i < text.size() && !IsBlank(text[i]) && text[i] != ',' && text[i] != ']' &&
+             text[i] != '}' && text[i] != '\0')
+        ++i;
+    }
+  } while (depth > 0);
+  return i;
+}
+
+std::string HexByte(unsigned char b) {
+  char buffer[8];
+  std::snprintf(buffer, sizeof buffer, "0x%02X", b);
+  return buffer;
+}
+
+// The first byte after the value that is not blank is refused at its place.
+[[noreturn]] void FailTrailing(std::string_view text, const std::string& source) {
+  const std::size_t at = std::min(SkipBlanks(text, ValueEnd(text)), text.size() - 1);
+  throw DrawingError(source + ": " + LineColumn(text, at) +
+                     ": unexpected data after the end of the JSON value (byte " +
+                     HexByte(static_cast<unsigned char>(text[at])) + ")");
+}
+
+// The library's message without its own prefix and position (ours replaces it), and with
+// the text it quotes shortened to an excerpt.
 std::string Detail(const Value::exception& ex) {
   std::string_view what = ex.what();
   if (what.starts_with("[json.exception.")) {
@@ -78,7 +130,15 @@ std::string Detail(const Value::exception& ex) {
     const auto colon = what.find(": ");
     if (colon != std::string_view::npos) what.remove_prefix(colon + 2);
   }
-  return std::string(what);
+  constexpr std::string_view kLastRead = "last read: '";
+  const auto quote = what.find(kLastRead);
+  if (quote == std::string_view::npos) return std::string(what);
+  const std::size_t start = quote + kLastRead.size();
+  auto close = what.rfind("'; ");
+  if (close == std::string_view::npos || close < start) close = what.rfind('\'');
+  if (close == std::string_view::npos || close < start) close = what.size();
+  return std::string(what.substr(0, start)) + Excerpt(what.substr(start, close - start)) +
+         std::string(what.substr(close));
 }
 
 // Builds the document while keeping the JSON pointer of the place being read, so that a
@@ -105,7 +165,7 @@ class Builder final : public nlohmann::json_sax<Value> {
   bool key(string_t& key) override {
     Frame& top = frames_.back();
     if (IsRepeated(top, key)) {
-      Fail(Path() + "/" + PointerToken(key), "the member \"" + key + "\" appears twice");
+      Fail(Path() + "/" + PointerToken(key), "the member \"" + Excerpt(key) + "\" appears twice");
     }
     top.key = std::move(key);
     return true;
@@ -113,8 +173,11 @@ class Builder final : public nlohmann::json_sax<Value> {
 
   bool parse_error(std::size_t position, const std::string& lastToken,
                    const Value::exception& ex) override {
+    if (rootDone_) FailTrailing(text_, source_);
     Fail(LineColumn(text_, ErrorOffset(position, lastToken)), Detail(ex));
   }
+
+  bool RootDone() const { return rootDone_; }
 
  private:
   struct Frame {
@@ -178,6 +241,7 @@ class Builder final : public nlohmann::json_sax<Value> {
 
   bool Put(Value value) {
     Insert(std::move(value));
+    rootDone_ = rootDone_ || frames_.empty();
     return true;
   }
 
@@ -193,6 +257,7 @@ class Builder final : public nlohmann::json_sax<Value> {
 
   bool Close() {
     frames_.pop_back();
+    rootDone_ = frames_.empty();
     return true;
   }
 
@@ -216,17 +281,20 @@ class Builder final : public nlohmann::json_sax<Value> {
   const std::string& source_;
   Value root_;
   std::vector<Frame> frames_;
+  bool rootDone_ = false;
 };
-
-std::string HexByte(unsigned char b) {
-  char buffer[8];
-  std::snprintf(buffer, sizeof buffer, "0x%02X", b);
-  return buffer;
-}
 
 }  // namespace
 
-std::string PointerToken(std::string_view key) {
+std::string Excerpt(std::string_view text, std::size_t maxBytes) {
+  if (text.size() <= maxBytes) return std::string(text);
+  std::size_t cut = maxBytes;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return std::string(text.substr(0, cut)) + "...";
+}
+
+std::string PointerToken(std::string_view fullKey) {
+  const std::string key = Excerpt(fullKey);
   std::string token;
   token.reserve(key.size());
   for (char c : key) {
@@ -254,6 +322,8 @@ Value Parse(std::string_view text, const std::string& source) {
   } catch (const Value::exception& ex) {
     throw DrawingError(source + ": " + Detail(ex));
   }
+  // The library stops at a NUL byte as at the end of the text.
+  if (SkipBlanks(text, ValueEnd(text)) < text.size()) FailTrailing(text, source);
   return builder.Take();
 }
 

@@ -32,6 +32,8 @@ struct CliOptions {
   std::vector<std::string> select;
   std::string onWarning;
   bool verbose = false;
+  std::uint64_t drawingLimitMib = kDrawingByteLimit >> 20;
+  std::uint64_t headerLimitMib = kHeaderByteLimit >> 20;
 };
 
 void DefineOptions(CLI::App& app, CliOptions& o) {
@@ -52,6 +54,12 @@ void DefineOptions(CLI::App& app, CliOptions& o) {
   app.add_option("--on-warning", o.onWarning,
                  "Answer to OK/Cancel questions; default: ask on a terminal, else continue")
       ->check(CLI::IsMember({"ask", "continue", "stop"}));
+  app.add_option("--max-drawing-mib", o.drawingLimitMib,
+                 "The largest drawing file read, in MiB (default 1024)")
+      ->check(CLI::Range(std::uint64_t{1}, std::uint64_t{1} << 24));
+  app.add_option("--max-header-mib", o.headerLimitMib,
+                 "The largest header file read, in MiB (default 64)")
+      ->check(CLI::Range(std::uint64_t{1}, std::uint64_t{1} << 24));
   app.add_flag("-v,--verbose", o.verbose, "Say where the netlist was written");
   app.set_version_flag("--version", std::string("tracewright-cli ") + TW_VERSION);
 }
@@ -85,8 +93,9 @@ std::optional<std::string> ApplySelection(drafton::InProcessApplication& app, co
 
 // Opens a drawing of any format; `cells` learns where its shapes came from in draw.io.
 std::shared_ptr<drafton::InProcessApplication> OpenWithSourceCells(const std::string& path,
+                                                                   std::uint64_t limit,
                                                                    drafton::SourceCells& cells) {
-  drafton::DrawingData data = drafton::ReadAnyDrawingFile(path);
+  drafton::DrawingData data = drafton::ReadAnyDrawingFile(path, limit);
   cells = drafton::SourceCells(data);
   auto app = std::make_shared<drafton::InProcessApplication>();
   app->Open(std::move(data));
@@ -156,7 +165,8 @@ int RunCli(const std::vector<std::string>& args, CliEnvironment& env) {
     return UsageError(env, std::string(error.what()) + "\nRun with --help for more information.");
   }
 
-  if (auto problem = CheckSimulateOptions(simulate)) return UsageError(env, *problem);
+  if (auto problem = CheckSimulateOptions(simulate, StringTable()))
+    return UsageError(env, *problem);
 
   std::optional<long long> epoch;
   if (env.sourceDateEpoch) {
@@ -168,7 +178,7 @@ int RunCli(const std::vector<std::string>& args, CliEnvironment& env) {
   std::shared_ptr<drafton::InProcessApplication> drawing;
   drafton::SourceCells sourceCells;
   try {
-    drawing = OpenWithSourceCells(o.drawing, sourceCells);
+    drawing = OpenWithSourceCells(o.drawing, o.drawingLimitMib << 20, sourceCells);
   } catch (const drafton::DrawingError& error) {
     return UsageError(env, error.what());
   }
@@ -181,7 +191,9 @@ int RunCli(const std::vector<std::string>& args, CliEnvironment& env) {
 
   RunContext ctx;
   ctx.Services = {&messages, &progress, nullptr, nullptr, &clock};
-  ctx.Options.OutputPath = o.output.empty() ? DefaultOutputPath(o.drawing) : o.output;
+  // An empty -o is the empty path, which the output check refuses.
+  ctx.Options.OutputPath = app.count("--output") ? o.output : DefaultOutputPath(o.drawing);
+  ctx.Options.HeaderByteLimit = o.headerLimitMib << 20;
   ctx.Options.HeaderPath = o.header;
   ctx.Options.UnnamedPrefix = o.prefix;
   ctx.Options.CheckErrors = o.noErrorChecking ? ErrorChecking::kOff : ErrorChecking::kOn;
@@ -193,8 +205,7 @@ int RunCli(const std::vector<std::string>& args, CliEnvironment& env) {
   const StageOutcome stop = GenerateNetlist(ctx);
   if (stop) return ExitStatusOf(stop->kind);
   if (o.verbose) ReportWritten(env, ctx.Options.OutputPath);
-  if (!simulate.analysis.empty())
-    return RunSimulation(simulate, ctx.Options.OutputPath, o.prefix, env);
+  if (!simulate.analysis.empty()) return RunSimulation(simulate, ctx, env);
   if (env.endWhenWritten) EndProcess(env, kExitWritten);
   return kExitWritten;
 }

@@ -8,10 +8,12 @@
 #include <ostream>
 #include <sstream>
 
+#include "run/report.h"
 #include "sim/failure_message.h"
 #include "sim/operating_point.h"
 #include "sim/quantity_text.h"
 #include "sim/results_csv.h"
+#include "sim/sim_message.h"
 #include "sim/simulation.h"
 #include "sim/svg_plot.h"
 
@@ -32,8 +34,8 @@ std::optional<std::string> ReadNetlist(const std::string& path) {
   return text.str();
 }
 
-int Failed(CliEnvironment& env, const std::string& message, int status = kExitSimulationFailed) {
-  env.err << "tracewright-cli: " << message << '\n';
+int Failed(RunContext& ctx, const sim::SimulationError& error, int status = kExitSimulationFailed) {
+  ShowMessage(ctx, sim::MessageOf(error, ctx.Table));
   return status;
 }
 
@@ -95,33 +97,32 @@ bool WriteFile(const std::string& path, const std::string& text) {
 }
 
 int WriteSweep(const SimulateOptions& options, const sim::Analysis& analysis,
-               const sim::Results& results, const std::string& prefix, CliEnvironment& env) {
+               const sim::Results& results, RunContext& ctx, CliEnvironment& env) {
   std::ostringstream csv;
   sim::WriteCsv(results, csv);
   if (options.results.empty()) {
     env.out << csv.str();
   } else if (!WriteFile(options.results, csv.str())) {
-    return Failed(env, "the results could not be written to " + options.results);
+    return Failed(ctx, sim::SimulationError(text_id::kResultsNotWritten, options.results));
   }
   if (options.plot.empty()) return kExitWritten;
   std::vector<std::string> probes = options.probes;
   if (probes.empty())
     for (const auto& vector : results.vectors)
-      if (vector.quantity == sim::Quantity::kVoltage && IsLabelled(vector.name, prefix))
+      if (vector.quantity == sim::Quantity::kVoltage &&
+          IsLabelled(vector.name, ctx.Options.UnnamedPrefix))
         probes.push_back(vector.name);
-  if (probes.empty())
-    return Failed(env, "the circuit has no labelled node to plot; name one with --probe",
-                  kExitUsage);
+  if (probes.empty()) return Failed(ctx, sim::SimulationError(text_id::kNothingToPlot), kExitUsage);
   const bool linear =
       !analysis.arguments.empty() && EqualsIgnoringCase(analysis.arguments.front(), "lin");
   std::string svg;
   try {
     svg = sim::SvgText(sim::PlotOf(results, probes, linear));
   } catch (const sim::SimulationError& error) {
-    return Failed(env, error.what(), kExitUsage);
+    return Failed(ctx, error, kExitUsage);
   }
   if (!WriteFile(options.plot, svg))
-    return Failed(env, "the plot could not be written to " + options.plot);
+    return Failed(ctx, sim::SimulationError(text_id::kResultsNotWritten, options.plot));
   return kExitWritten;
 }
 
@@ -139,7 +140,8 @@ void DefineSimulateOptions(CLI::App& app, SimulateOptions& options) {
       ->allow_extra_args(false);
 }
 
-std::optional<std::string> CheckSimulateOptions(const SimulateOptions& options) {
+std::optional<std::string> CheckSimulateOptions(const SimulateOptions& options,
+                                                const StringTable& table) {
   if (options.analysis.empty()) {
     if (!options.results.empty()) return "--results needs --simulate";
     if (!options.plot.empty()) return "--plot needs --simulate";
@@ -151,31 +153,31 @@ std::optional<std::string> CheckSimulateOptions(const SimulateOptions& options) 
     if (analysis.kind == sim::AnalysisKind::kOp && !options.plot.empty())
       return "--plot needs a sweep (ac, dc or tran), not an operating point";
   } catch (const sim::SimulationError& error) {
-    return "--simulate: " + std::string(error.what());
+    return "--simulate: " + table.Get(error.TextId()) + "\n" + error.Detail();
   }
   if (!options.probes.empty() && options.plot.empty()) return "--probe needs --plot";
   return std::nullopt;
 }
 
-int RunSimulation(const SimulateOptions& options, const std::string& netlistPath,
-                  const std::string& unnamedPrefix, CliEnvironment& env) {
+int RunSimulation(const SimulateOptions& options, RunContext& ctx, CliEnvironment& env) {
+  const std::string& netlistPath = ctx.Options.OutputPath;
   const auto netlist = ReadNetlist(netlistPath);
-  if (!netlist) return Failed(env, "the netlist " + netlistPath + " could not be read back");
+  if (!netlist) return Failed(ctx, sim::SimulationError(text_id::kNetlistNotReadBack, netlistPath));
   try {
     const sim::Analysis analysis = sim::ParseAnalysis(options.analysis);
     const sim::Results results = sim::Simulate(*netlist, analysis);
     if (analysis.kind != sim::AnalysisKind::kOp)
-      return WriteSweep(options, analysis, results, unnamedPrefix, env);
+      return WriteSweep(options, analysis, results, ctx, env);
     PrintOperatingPoint(env.out, sim::OperatingPointOf(results));
     if (!options.results.empty()) {
       std::ostringstream csv;
       sim::WriteCsv(results, csv);
       if (!WriteFile(options.results, csv.str()))
-        return Failed(env, "the results could not be written to " + options.results);
+        return Failed(ctx, sim::SimulationError(text_id::kResultsNotWritten, options.results));
     }
     return kExitWritten;
   } catch (const sim::SimulationError& error) {
-    return Failed(env, error.what());
+    return Failed(ctx, error);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli_app.h"
+#include "run/run_context.h"
 
 namespace CLI {
 class App;
@@ -25,11 +26,12 @@ struct SimulateOptions {
 void DefineSimulateOptions(CLI::App& app, SimulateOptions& options);
 
 // A usage error in the simulation options, before anything is converted.
-std::optional<std::string> CheckSimulateOptions(const SimulateOptions& options);
+std::optional<std::string> CheckSimulateOptions(const SimulateOptions& options,
+                                                const StringTable& table);
 
 // Simulates the netlist just written; an operating point is printed as a table, a sweep is
 // written as CSV and, when asked, plotted. Returns the exit status.
-int RunSimulation(const SimulateOptions& options, const std::string& netlistPath,
-                  const std::string& unnamedPrefix, CliEnvironment& env);
+// Messages go through the run's message box, as the run's own do.
+int RunSimulation(const SimulateOptions& options, RunContext& ctx, CliEnvironment& env);
 
 }  // namespace tw::cli

@@ -15,7 +15,7 @@ namespace {
 constexpr int kCallTimeoutMs = 60'000;
 // Held changes are sent once this many have gathered, and answers already in are let go once
 // this many calls wait to be checked, so that memory stays bounded.
-constexpr std::size_t kMaxHeldChanges = 100'000;
+constexpr std::size_t kMaxHeldChanges = wire::kMaxChangesPerBatch;
 constexpr std::size_t kMaxUncheckedCalls = 256;
 
 QByteArray Bytes(const std::string& text) {

@@ -14,16 +14,24 @@ const QVariant& Arg(const QList<QVariant>& args, qsizetype index) {
 
 class RemoteDocument final : public tw::host::Document {
  public:
-  explicit RemoteDocument(std::string name) : name_(std::move(name)) {}
+  RemoteDocument(std::shared_ptr<BusLink> link, std::uint32_t id, std::string name)
+      : link_(std::move(link)), id_(id), name_(std::move(name)) {}
   // A document keeps its name while it is open.
   std::string Name() const override { return name_; }
+  std::string FullName() const override {
+    return Arg(link_->Call("DocumentPath", {id_}), 0).toByteArray().toStdString();
+  }
 
  private:
+  std::shared_ptr<BusLink> link_;
+  std::uint32_t id_;
   std::string name_;
 };
 
-std::shared_ptr<tw::host::Document> DocumentFrom(const QList<QVariant>& args) {
-  return std::make_shared<RemoteDocument>(Arg(args, 1).toByteArray().toStdString());
+std::shared_ptr<tw::host::Document> DocumentFrom(const std::shared_ptr<BusLink>& link,
+                                                 const QList<QVariant>& args) {
+  return std::make_shared<RemoteDocument>(link, Arg(args, 0).toUInt(),
+                                          Arg(args, 1).toByteArray().toStdString());
 }
 
 // Counts the documents open now, not when the list was asked for.
@@ -32,7 +40,7 @@ class RemoteDocuments final : public tw::host::Documents {
   explicit RemoteDocuments(std::shared_ptr<BusLink> link) : link_(std::move(link)) {}
   int Count() const override { return Arg(link_->Call("DocumentCount"), 0).toInt(); }
   std::shared_ptr<tw::host::Document> Item(int index) const override {
-    return DocumentFrom(link_->Call("DocumentAt", {index}));
+    return DocumentFrom(link_, link_->Call("DocumentAt", {index}));
   }
 
  private:
@@ -99,7 +107,7 @@ std::shared_ptr<tw::host::Page> RemoteApplication::ActivePage() const {
 }
 
 std::shared_ptr<tw::host::Document> RemoteApplication::ActiveDocument() const {
-  return DocumentFrom(link_->Call("ActiveDocument"));
+  return DocumentFrom(link_, link_->Call("ActiveDocument"));
 }
 
 void RemoteApplication::SetScreenupdating(bool on) { link_->SetScreenupdating(on); }

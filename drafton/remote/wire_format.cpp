@@ -22,9 +22,13 @@ std::string EncodeList(const std::vector<Item>& items, Write write) {
 }
 
 template <typename Item, typename Read>
-std::vector<Item> DecodeList(std::string_view bytes, std::size_t minItemSize, Read read) {
+std::vector<Item> DecodeList(std::string_view bytes, std::size_t minItemSize, Read read,
+                             std::size_t maxCount = static_cast<std::size_t>(-1)) {
   Reader in(bytes);
   const std::uint32_t count = in.Count(minItemSize);
+  if (count > maxCount)
+    throw WireError(std::to_string(count) + " items are more than the " + std::to_string(maxCount) +
+                    " one request may carry");
   std::vector<Item> items;
   items.reserve(count);
   for (std::uint32_t i = 0; i < count; ++i) items.push_back(read(in));
@@ -85,7 +89,8 @@ std::int32_t Reader::Signed() {
 double Reader::F64() {
   const std::string_view part = Take(8);
   std::uint64_t bits = 0;
-  for (int i = 7; i >= 0; --i) bits = (bits << 8) | static_cast<std::uint8_t>(part[static_cast<std::size_t>(i)]);
+  for (int i = 7; i >= 0; --i)
+    bits = (bits << 8) | static_cast<std::uint8_t>(part[static_cast<std::size_t>(i)]);
   return std::bit_cast<double>(bits);
 }
 
@@ -261,19 +266,22 @@ std::string EncodeChanges(const std::vector<SelectionChange>& changes) {
   });
 }
 
-std::vector<SelectionChange> DecodeChanges(std::string_view bytes) {
-  return DecodeList<SelectionChange>(bytes, kChangeMinSize, [](Reader& in) {
-    SelectionChange change;
-    const std::uint8_t kind = in.U8();
-    if (kind > static_cast<std::uint8_t>(ChangeKind::kDeselectAll))
-      throw WireError("unknown selection change kind " + std::to_string(kind));
-    change.kind = static_cast<ChangeKind>(kind);
-    change.window = in.Var();
-    change.doc = in.Var();
-    change.shape = in.Var();
-    change.action = in.Signed();
-    return change;
-  });
+std::vector<SelectionChange> DecodeChanges(std::string_view bytes, std::size_t maxCount) {
+  return DecodeList<SelectionChange>(
+      bytes, kChangeMinSize,
+      [](Reader& in) {
+        SelectionChange change;
+        const std::uint8_t kind = in.U8();
+        if (kind > static_cast<std::uint8_t>(ChangeKind::kDeselectAll))
+          throw WireError("unknown selection change kind " + std::to_string(kind));
+        change.kind = static_cast<ChangeKind>(kind);
+        change.window = in.Var();
+        change.doc = in.Var();
+        change.shape = in.Var();
+        change.action = in.Signed();
+        return change;
+      },
+      maxCount);
 }
 
 }  // namespace drafton::wire

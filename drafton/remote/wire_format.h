@@ -148,7 +148,13 @@ struct SelectionChange {
   bool operator==(const SelectionChange&) const = default;
 };
 
+// The most changes one request may carry; the bus host splits longer runs into batches of
+// this size, and the viewer refuses larger ones.
+inline constexpr std::size_t kMaxChangesPerBatch = 100'000;
+
 std::string EncodeChanges(const std::vector<SelectionChange>& changes);
-std::vector<SelectionChange> DecodeChanges(std::string_view bytes);
+// More than `maxCount` changes is a WireError, found before any is decoded.
+std::vector<SelectionChange> DecodeChanges(std::string_view bytes,
+                                           std::size_t maxCount = kMaxChangesPerBatch);
 
 }  // namespace drafton::wire

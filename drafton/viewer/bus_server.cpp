@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "drafton/inprocess_host.h"
+#include "drafton/json_text.h"
 #include "drafton/remote/bus_names.h"
 #include "drafton/remote/wire_annotations.h"
 #include "drafton/viewer/shape_records.h"
@@ -17,7 +18,8 @@ namespace {
 
 using tw::host::HostError;
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+// Names in error replies are cut to an excerpt: a client may send any length.
+std::string Quoted(std::string_view text) { return "\"" + json::Excerpt(text) + "\""; }
 
 std::string_view View(const QByteArray& bytes) {
   return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
@@ -26,6 +28,8 @@ std::string_view View(const QByteArray& bytes) {
 QByteArray Bytes(std::string_view text) {
   return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
+
+constexpr std::size_t kChangesShownOneByOne = 64;
 
 std::string Plural(std::size_t count, const char* noun) {
   return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
@@ -124,6 +128,10 @@ uint BusServer::ActiveDocument(QByteArray& name) {
   });
 }
 
+QByteArray BusServer::DocumentPath(uint doc) {
+  return Checked<QByteArray>([&] { return Bytes(DocumentOf(doc).path); });
+}
+
 uint BusServer::ActiveWindow(int& type) {
   return Checked<uint>([&] {
     const ObjectId window = workspace_.ActiveWindow();
@@ -197,7 +205,17 @@ void BusServer::ChangeSelection(const QByteArray& changes) {
     } catch (const wire::WireError& error) {
       throw HostError(std::string("the selection changes cannot be read: ") + error.what());
     }
-    for (const auto& change : list) ApplyChange(change);
+    // A large batch is shown once at its end rather than after every change, so that the
+    // window stays quick to answer.
+    const bool showEach = !workspace_.Screenupdating() || list.size() < kChangesShownOneByOne;
+    if (!showEach) workspace_.SetScreenupdating(false);
+    try {
+      for (const auto& change : list) ApplyChange(change);
+    } catch (...) {
+      if (!showEach) workspace_.SetScreenupdating(true);
+      throw;
+    }
+    if (!showEach) workspace_.SetScreenupdating(true);
     return 0;
   });
 }

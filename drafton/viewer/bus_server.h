@@ -39,6 +39,8 @@ class BusServer : public QObject, protected QDBusContext {
   // Item `index` (from 1) of the documents, in opening order; returns its id.
   uint DocumentAt(int index, QByteArray& name);
   uint ActiveDocument(QByteArray& name);
+  // The absolute path of the document's file.
+  QByteArray DocumentPath(uint doc);
   // The active window and its type, which a window keeps for its life.
   uint ActiveWindow(int& type);
   int WindowType(uint window);

@@ -102,6 +102,9 @@ void Workspace::Close(ObjectId id) {
   const auto it =
       std::find_if(docs_.begin(), docs_.end(), [id](const auto& doc) { return doc->id == id; });
   if (it == docs_.end()) return;
+  // Readings belong to the drawing as it was when they were taken: a reload (a close and
+  // an open) or a close ends them, and whoever shows them hears so.
+  ClearAnnotations(**it);
   Notify([&](WorkspaceObserver& o) { o.DocumentClosing(**it); });
   // Objects handed out earlier keep the state alive, but the document is gone for them.
   (*it)->state->open = false;

@@ -7,6 +7,7 @@
 #include "extract/resolve_nodes.h"
 #include "model/text.h"
 #include "output/netlist_writer.h"
+#include "run/bounded_file.h"
 #include "run/file_probe.h"
 #include "run/report.h"
 
@@ -33,6 +34,25 @@ RunStop FailOnPath(const RunContext& ctx, int promptId, const std::string& path)
 
 RunStop FailError(const RunContext& ctx, int promptId) {
   return FailedCheck(ctx, promptId, MessageStyle::kStop, text_id::kErrorTitle);
+}
+
+// An error of a text of the table and its detail.
+RunStop FailWithTableText(const RunContext& ctx, int textId, const std::string& detail) {
+  return {StopKind::kFailedCheck, Message{ctx.Table.Get(textId), detail, MessageStyle::kStop,
+                                          ctx.Table.Get(text_id::kErrorTitle)}};
+}
+
+// The output must not replace the drawing or the header: reported with both paths.
+StageOutcome CheckOutputNeighbours(RunContext& ctx) {
+  const RunOptions& options = ctx.Options;
+  const auto document = ctx.HostApp->ActiveDocument();
+  const std::string drawing = document ? document->FullName() : std::string();
+  if (IsSameFile(options.OutputPath, drawing))
+    return FailWithTableText(ctx, text_id::kOutputIsDrawing, options.OutputPath + "\n" + drawing);
+  if (IsSameFile(options.OutputPath, options.HeaderPath))
+    return FailWithTableText(ctx, text_id::kOutputIsHeader,
+                             options.OutputPath + "\n" + options.HeaderPath);
+  return std::nullopt;
 }
 
 // The Drafton checks of PrepareRun.
@@ -105,8 +125,14 @@ StageOutcome PrepareRun(RunContext& ctx) {
     return FailOnPath(ctx, text_id::kBadOutputPath, ctx.Options.OutputPath);
   if (!ctx.Options.HeaderPath.empty() && !CanReadFile(ctx.Options.HeaderPath))
     return FailOnPath(ctx, text_id::kHeaderNotFound, ctx.Options.HeaderPath);
+  if (!ctx.Options.HeaderPath.empty()) {
+    if (auto problem = CheckBoundedFile(ctx.Options.HeaderPath, ctx.Options.HeaderByteLimit))
+      return FailWithTableText(ctx, text_id::kHeaderUnusable,
+                               ctx.Options.HeaderPath + ": " + *problem);
+  }
   try {
     if (auto failed = CheckDrawingAndSelection(ctx)) return failed;
+    if (auto failed = CheckOutputNeighbours(ctx)) return failed;
   } catch (const host::HostError& error) {
     return HostFailure(ctx.Table, error.what());
   }

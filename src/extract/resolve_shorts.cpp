@@ -1,4 +1,4 @@
-#include <cstdint>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,7 +25,17 @@ void JoinPins(KeyedCollection<ShortCircuit>& shorts, const Component& element, s
   shorts.Add(lower, std::move(synthetic));
 }
 
-void JoinPairwise(KeyedCollection<ShortCircuit>& shorts, const Component& element) {
+// The record of the short under `name`, made empty when there is none yet.
+ShortCircuit& RecordOf(KeyedCollection<ShortCircuit>& shorts, const std::string& name) {
+  if (ShortCircuit* existing = shorts.Find(name)) return *existing;
+  auto synthetic = std::make_unique<ShortCircuit>();
+  synthetic->shapeName = name;
+  return shorts.Add(name, std::move(synthetic));
+}
+
+}  // namespace
+
+void JoinSharedPointsPairwise(KeyedCollection<ShortCircuit>& shorts, const Component& element) {
   const auto& pins = element.pins;
   for (std::size_t i = 0; i < pins.size(); ++i) {
     for (std::size_t j = i + 1; j < pins.size(); ++j) {
@@ -34,27 +44,37 @@ void JoinPairwise(KeyedCollection<ShortCircuit>& shorts, const Component& elemen
   }
 }
 
-// The pairs of JoinPairwise in the same order (i rising, then j rising), found through
-// the pins grouped by point instead of comparing every pair.
-void JoinByPointGroups(KeyedCollection<ShortCircuit>& shorts, const Component& element) {
-  const std::size_t n = element.pins.size();
+// The pairwise joins give the shape at each pin of a point a short holding the shapes at
+// every later pin of that point: k pins make k(k-1)/2 entries. Here the first pin's short
+// gets them all, which joins the group when it is walked. A later pin's short that comes
+// after it in the walk finds its shapes already joined, so its entries would change no
+// number and are left out; the short itself is still made when the pairwise joins make
+// it, so that the walk order of every short stays the same. A short that comes earlier in
+// the walk gets its entries as the pairwise joins give them.
+void JoinSharedPointsByGroups(KeyedCollection<ShortCircuit>& shorts, const Component& element) {
+  const auto& pins = element.pins;
+  const std::size_t n = pins.size();
   std::unordered_map<std::string_view, std::vector<std::size_t>> pinsAt;
   std::vector<const std::vector<std::size_t>*> groupOf(n);
   std::vector<std::size_t> placeInGroup(n);
   for (std::size_t i = 0; i < n; ++i) {
-    auto& group = pinsAt[element.pins[i].connectionPoint];
+    auto& group = pinsAt[pins[i].connectionPoint];
     placeInGroup[i] = group.size();
     group.push_back(i);
     groupOf[i] = &group;
   }
   for (std::size_t i = 0; i < n; ++i) {
     const auto& group = *groupOf[i];
-    for (std::size_t k = placeInGroup[i] + 1; k < group.size(); ++k)
-      JoinPins(shorts, element, i, group[k]);
+    const std::size_t place = placeInGroup[i];
+    if (place + 1 == group.size()) continue;  // no later pin at this point
+    const std::string& glued = pins[i].gluedShape;
+    ShortCircuit& record = RecordOf(shorts, glued);
+    if (place > 0 && shorts.PositionOf(glued) >= shorts.PositionOf(pins[group.front()].gluedShape))
+      continue;
+    for (std::size_t k = place + 1; k < group.size(); ++k)
+      record.gluedShapes.push_back(pins[group[k]].gluedShape);
   }
 }
-
-}  // namespace
 
 void SortPins(Circuit& model) {
   for (Component& element : model.Components) element.SortPinsByConnectionPoint();
@@ -64,9 +84,9 @@ void AddSharedPointShorts(Circuit& model) {
   auto& shorts = model.ShortCircuits;
   for (const Component& element : model.Components) {
     if (element.pins.size() <= kPairwisePinLimit) {
-      JoinPairwise(shorts, element);
+      JoinSharedPointsPairwise(shorts, element);
     } else {
-      JoinByPointGroups(shorts, element);
+      JoinSharedPointsByGroups(shorts, element);
     }
   }
 }

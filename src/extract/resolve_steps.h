@@ -35,6 +35,11 @@ StageOutcome WarnOfLooseEnds(const ResolveJob& job);
 // Step 9: three-terminal resistors become two resistors; other resistors lose the slider.
 void SplitPotentiometers(Circuit& model);
 
+// Step 2 for one element: every pair of pins at one point (quadratic in the pins at a
+// point, kept to compare against), and in linear time with the same numbering and names.
+void JoinSharedPointsPairwise(KeyedCollection<ShortCircuit>& shorts, const Component& element);
+void JoinSharedPointsByGroups(KeyedCollection<ShortCircuit>& shorts, const Component& element);
+
 // The error `textId` about `detail` (made visible), a fault of the drawing.
 RunStop Fail(const ResolveJob& job, int textId, const std::string& detail);
 // The same, with a line that names the shape the detail belongs to.

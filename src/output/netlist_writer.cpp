@@ -6,6 +6,7 @@
 #include "output/netlist_builder.h"
 #include "output/netlist_checks.h"
 #include "output/output_files.h"
+#include "run/bounded_file.h"
 #include "run/report.h"
 
 namespace tw {
@@ -39,13 +40,10 @@ bool ConfirmEmptyNetlist(const Circuit& model, ErrorChecking checking, const Rep
 
 }  // namespace
 
-StageOutcome WriteNetlist(const Circuit& model, const RunOptions& options,
-                          const host::Application* host, const Clock& clock,
-                          const Reporter& report) {
+StageOutcome ComposeNetlist(const Circuit& model, ErrorChecking checking,
+                            const host::Application* host, const Clock& clock,
+                            const Reporter& report, std::string_view header, std::string& netlist) {
   const OutputTexts texts = OutputTexts::From(report.Table);
-  if (!ConfirmEmptyNetlist(model, options.CheckErrors, report, texts)) return Cancelled();
-  // Read whole before the netlist is written; naming the netlist itself gives no header.
-  const std::string header = ReadHeaderText(options.HeaderPath, options.OutputPath);
   std::string documentName;
   try {
     documentName = ActiveDocumentName(host);
@@ -55,14 +53,35 @@ StageOutcome WriteNetlist(const Circuit& model, const RunOptions& options,
   const NetlistInputs inputs{documentName, clock.Now(), header};
   const std::string charset = UserCtypeLocaleName();
   const auto lines = BuildElementRecords(model, texts);
-  if (auto stop = CheckRecords(model, options.CheckErrors, report, lines, CharsetProbe(charset)))
-    return stop;
+  if (auto stop = CheckRecords(model, checking, report, lines, CharsetProbe(charset))) return stop;
   const auto encode = [&charset](std::string_view text) { return EncodeForLocale(text, charset); };
-  const std::string netlist = AssembleNetlist(texts, inputs, lines, encode);
+  netlist = AssembleNetlist(texts, inputs, lines, encode);
+  return std::nullopt;
+}
 
-  const std::string failure = WriteFileAtomically(options.OutputPath, netlist);
+StageOutcome WriteNetlist(const Circuit& model, const RunOptions& options,
+                          const host::Application* host, const Clock& clock,
+                          const Reporter& report) {
+  const StringTable& table = report.Table;
+  if (!ConfirmEmptyNetlist(model, options.CheckErrors, report, OutputTexts::From(table)))
+    return Cancelled();
+  // Read whole before the netlist is written; naming the netlist itself gives no header.
+  std::string header;
+  try {
+    header = ReadHeaderText(options.HeaderPath, options.OutputPath, options.HeaderByteLimit);
+  } catch (const FileReadError& error) {
+    return RunStop{
+        StopKind::kFailedCheck,
+        Message{table.Get(text_id::kHeaderUnusable), options.HeaderPath + ": " + error.what(),
+                MessageStyle::kStop, table.Get(text_id::kErrorTitle)}};
+  }
+  std::string netlist;
+  if (auto stop = ComposeNetlist(model, options.CheckErrors, host, clock, report, header, netlist))
+    return stop;
+
+  const std::string failure = WriteOutputFile(options.OutputPath, netlist);
   if (!failure.empty())
-    return ErrorStop(report.Table, StopKind::kWriteFailure, text_id::kWriteFailed,
+    return ErrorStop(table, StopKind::kWriteFailure, text_id::kWriteFailed,
                      options.OutputPath + ": " + failure);
   return std::nullopt;
 }

@@ -1,89 +1,145 @@
 #include "output/output_files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <random>
 #include <system_error>
 
+#include "run/file_probe.h"
+
 namespace tw {
 namespace fs = std::filesystem;
 namespace {
 
-bool SameFile(const std::string& a, const std::string& b) {
-  if (a == b) return true;
-  std::error_code ec;
-  return fs::equivalent(a, b, ec);
-}
-
-// The file a path stands for: a symbolic link is replaced through, not itself.
-fs::path ReplacedFile(const std::string& path) {
-  std::error_code ec;
-  if (fs::is_symlink(path, ec)) {
-    fs::path resolved = fs::weakly_canonical(path, ec);
-    if (!ec) return resolved;
-  }
-  return fs::path(path);
-}
-
 std::string ErrnoText(int error) { return std::strerror(error); }
 
-// A new file next to `target`, created exclusively so that no other file is overwritten.
-std::FILE* CreateTemporary(const fs::path& target, fs::path& temporary, int& error) {
+// Writes all of `bytes`; false with errno set on a failure.
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t count = ::write(fd, bytes.data(), bytes.size());
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(count));
+  }
+  return true;
+}
+
+// Writes and closes `fd`; the reason of a failure, or the empty text.
+std::string FinishWrite(int fd, std::string_view bytes) {
+  const bool written = WriteAll(fd, bytes);
+  const int writeError = errno;
+  const bool closed = ::close(fd) == 0;
+  if (!written) return ErrnoText(writeError);
+  if (!closed) return ErrnoText(errno);
+  return {};
+}
+
+// A FIFO or device: opened without blocking, so that a FIFO without a reader fails at
+// once, then written with blocking on.
+std::string WriteNonRegular(const std::string& path, std::string_view bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    if (errno == ENXIO) return "no program is reading from this FIFO";
+    return ErrnoText(errno);
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return ErrnoText(error);
+  }
+  return FinishWrite(fd, bytes);
+}
+
+// The file itself keeps its owner, permissions and links.
+std::string WriteInPlace(const fs::path& target, std::string_view bytes) {
+  const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return ErrnoText(errno);
+  return FinishWrite(fd, bytes);
+}
+
+// A new file in `folder` under a short name of its own (so that any legal output name
+// works), created exclusively so that no other file is overwritten. -1 with errno set.
+int CreateTemporary(const fs::path& folder, fs::path& temporary) {
   std::random_device seed;
   std::mt19937 random(seed());
+  constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
   for (int attempt = 0; attempt < 16; ++attempt) {
-    temporary = target;
-    temporary += ".tmp" + std::to_string(random() % 1000000);
-    if (std::FILE* file = std::fopen(temporary.c_str(), "wbx")) return file;
-    error = errno;
-    if (error != EEXIST) break;
+    std::string name = ".tw-";
+    for (int k = 0; k < 10; ++k) name += kDigits[random() % 36];
+    temporary = folder / (name + ".tmp");
+    const int fd =
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
   }
-  return nullptr;
+  return -1;
 }
+
+bool CannotCreateInFolder(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
 }  // namespace
 
-std::string ReadHeaderText(const std::string& headerPath, const std::string& outputPath) {
-  if (headerPath.empty() || SameFile(headerPath, outputPath)) return {};
-  std::error_code ec;
-  if (fs::is_directory(headerPath, ec)) return {};
-  std::FILE* file = std::fopen(headerPath.c_str(), "rb");
-  if (file == nullptr) return {};
-  std::string text;
-  char buffer[65536];
-  std::size_t count = 0;
-  while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, count);
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  return failed ? std::string() : text;
+std::string ReadHeaderText(const std::string& headerPath, const std::string& outputPath,
+                           std::uint64_t limit) {
+  if (headerPath.empty() || headerPath == outputPath || IsSameFile(headerPath, outputPath))
+    return {};
+  // A header that cannot be had is no header; one that is too large or no regular file is
+  // a fault.
+  struct stat st {};
+  if (::stat(headerPath.c_str(), &st) != 0 || S_ISDIR(st.st_mode) ||
+      ::faccessat(AT_FDCWD, headerPath.c_str(), R_OK, AT_EACCESS) != 0)
+    return {};
+  return ReadBoundedFile(headerPath, limit);
 }
 
-std::string WriteFileAtomically(const std::string& path, std::string_view bytes) {
-  const fs::path target = ReplacedFile(path);
-  fs::path temporary;
-  int error = 0;
-  std::FILE* file = CreateTemporary(target, temporary, error);
-  if (file == nullptr) return ErrnoText(error);
+std::string WriteOutputFile(const std::string& path, std::string_view bytes) {
+  if (path.empty()) return ErrnoText(ENOENT);
+  struct stat existing {};
+  const bool exists = ::stat(path.c_str(), &existing) == 0;
+  if (exists && S_ISDIR(existing.st_mode)) return ErrnoText(EISDIR);
+  if (exists && !S_ISREG(existing.st_mode)) return WriteNonRegular(path, bytes);
 
-  bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  if (!written) error = errno;
-  if (std::fclose(file) != 0 && written) {
-    written = false;
-    error = errno;
+  const fs::path target(LinkedFile(path));  // a link is replaced through, not itself
+  if (exists && existing.st_nlink > 1) return WriteInPlace(target, bytes);
+  fs::path folder = target.parent_path();
+  if (folder.empty()) folder = ".";
+
+  fs::path temporary;
+  const int fd = CreateTemporary(folder, temporary);
+  if (fd < 0) {
+    const int error = errno;
+    if (exists && CannotCreateInFolder(error)) return WriteInPlace(target, bytes);
+    return ErrnoText(error);
   }
+  bool inPlace = false;
+  if (exists) {
+    // The netlist keeps the owner and permissions of the file it replaces; an owner that
+    // cannot be given to a new file is kept by writing the file itself.
+    if (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid())
+      inPlace = ::fchown(fd, existing.st_uid, existing.st_gid) != 0;
+    ::fchmod(fd, existing.st_mode & 07777);
+  }
+  std::string reason = inPlace ? std::string() : FinishWrite(fd, bytes);
+  if (inPlace) ::close(fd);
   std::error_code ec;
-  if (written) {
-    // The netlist keeps the permissions the user gave the file it replaces.
-    const auto status = fs::status(target, ec);
-    if (fs::exists(status)) fs::permissions(temporary, status.permissions(), ec);
-    fs::rename(temporary, target, ec);
-    if (!ec) return {};
+  if (!inPlace && reason.empty()) {
+    if (::rename(temporary.c_str(), target.c_str()) == 0) return {};
+    const int error = errno;
+    if (exists && CannotCreateInFolder(error)) {
+      inPlace = true;
+    } else {
+      reason = ErrnoText(error);
+    }
   }
-  std::string reason = written ? ec.message() : ErrnoText(error);
   fs::remove(temporary, ec);
-  return reason;
+  return inPlace ? WriteInPlace(target, bytes) : reason;
 }
 
 }  // namespace tw

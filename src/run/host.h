@@ -95,6 +95,8 @@ class Document {
  public:
   virtual ~Document() = default;
   virtual std::string Name() const = 0;
+  // The path of the document's file; empty when it has none (a new drawing).
+  virtual std::string FullName() const { return {}; }
 };
 
 class Documents {

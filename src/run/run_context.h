@@ -5,6 +5,7 @@
 #include <string>
 
 #include "model/circuit.h"
+#include "run/bounded_file.h"
 #include "run/host.h"
 #include "run/services.h"
 #include "run/string_table.h"
@@ -26,6 +27,7 @@ struct RunOptions {
   std::string HeaderPath;  // empty: no header
   std::string UnnamedPrefix;
   ErrorChecking CheckErrors = ErrorChecking::kOn;
+  std::uint64_t HeaderByteLimit = kHeaderByteLimit;  // a larger header is refused
 };
 
 struct RunState {

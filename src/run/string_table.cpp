@@ -19,4 +19,13 @@ const std::string& StringTable::Get(int id) const {
   return it == texts_.end() ? kEmpty : it->second;
 }
 
+std::string TextPart(std::string_view text, std::size_t index) {
+  for (; index > 0; --index) {
+    const auto bar = text.find('|');
+    if (bar == std::string_view::npos) return {};
+    text.remove_prefix(bar + 1);
+  }
+  return std::string(text.substr(0, text.find('|')));
+}
+
 }  // namespace tw

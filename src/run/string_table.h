@@ -84,9 +84,27 @@ inline constexpr int kLooseEnds = 48;
 inline constexpr int kNoElements = 49;
 inline constexpr int kLabelWireCount = 50;
 inline constexpr int kMoreShapes = 51;
+// The output and its neighbouring files (read from the table, not loaded at start).
+inline constexpr int kOutputIsDrawing = 55;
+inline constexpr int kOutputIsHeader = 56;
+inline constexpr int kHeaderUnusable = 57;
 inline constexpr int kNoSessionBus = 65;
 inline constexpr int kCannotStartDrafton = 66;
 inline constexpr int kWrittenTo = 67;
+// Simulation. Texts 76 and 77 hold the captions of a window each, parted by bars.
+inline constexpr int kNetlistNotReadBack = 75;
+inline constexpr int kSimulateCaptions = 76;
+inline constexpr int kSweepCaptions = 77;
+inline constexpr int kAnalysisUnreadable = 78;
+inline constexpr int kSimulationFailed = 79;
+inline constexpr int kSimulatorStopped = 80;
+inline constexpr int kControlSection = 81;
+inline constexpr int kResultsNotWritten = 82;
+inline constexpr int kNoSuchProbe = 83;
+inline constexpr int kNothingToPlot = 84;
 }  // namespace text_id
+
+// The `index`th of the parts of `text` that bars separate, from 0; empty past the last.
+std::string TextPart(std::string_view text, std::size_t index);
 
 }  // namespace tw

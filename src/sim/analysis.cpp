@@ -2,6 +2,7 @@
 #include <regex>
 #include <sstream>
 
+#include "sim/failure_message.h"
 #include "sim/simulation.h"
 
 namespace tw::sim {
@@ -14,15 +15,20 @@ struct Form {
   AnalysisKind kind;
   std::size_t minArgs;
   std::size_t maxArgs;
-  std::string_view usage;
 };
 
 constexpr Form kForms[] = {
-    {"op", AnalysisKind::kOp, 0, 0, "op"},
-    {"ac", AnalysisKind::kAc, 4, 4, "ac dec|oct|lin POINTS START STOP"},
-    {"dc", AnalysisKind::kDc, 4, 8, "dc SOURCE START STOP STEP"},
-    {"tran", AnalysisKind::kTran, 2, 5, "tran STEP STOP [START [MAXSTEP]] [uic]"},
+    {"op", AnalysisKind::kOp, 0, 0},
+    {"ac", AnalysisKind::kAc, 4, 4},
+    {"dc", AnalysisKind::kDc, 4, 8},
+    {"tran", AnalysisKind::kTran, 2, 5},
 };
+
+// The message shows what does not fit: a word, or the whole analysis when its length or
+// its count of values is wrong.
+[[noreturn]] void Unreadable(std::string_view what) {
+  throw SimulationError(text_id::kAnalysisUnreadable, Printable(what, 80));
+}
 
 std::string Lower(std::string_view text) {
   std::string lower(text);
@@ -41,17 +47,8 @@ bool IsNumber(const std::string& token) {
   return std::regex_match(token, number);
 }
 
-void CheckArguments(const Form& form, const std::vector<std::string>& args) {
-  auto fail = [&](const std::string& why) {
-    throw SimulationError("The analysis \"" + std::string(form.name) + "\" " + why +
-                          " (write: " + std::string(form.usage) + ").");
-  };
-  if (args.size() < form.minArgs || args.size() > form.maxArgs)
-    fail("takes " +
-         (form.minArgs == form.maxArgs
-              ? std::to_string(form.minArgs)
-              : std::to_string(form.minArgs) + " to " + std::to_string(form.maxArgs)) +
-         " values, not " + std::to_string(args.size()));
+void CheckArguments(const Form& form, const std::vector<std::string>& args, std::string_view text) {
+  if (args.size() < form.minArgs || args.size() > form.maxArgs) Unreadable(text);
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string lower = Lower(args[i]);
     const bool isWord = (form.kind == AnalysisKind::kAc && i == 0) ||
@@ -59,11 +56,10 @@ void CheckArguments(const Form& form, const std::vector<std::string>& args) {
                         (form.kind == AnalysisKind::kTran && lower == "uic");
     if (form.kind == AnalysisKind::kAc && i == 0 && lower != "dec" && lower != "oct" &&
         lower != "lin")
-      fail("sweeps dec, oct or lin, not \"" + args[i] + "\"");
-    if (!isWord && !IsNumber(args[i])) fail("needs a number where \"" + args[i] + "\" stands");
+      Unreadable(args[i]);
+    if (!isWord && !IsNumber(args[i])) Unreadable(args[i]);
   }
-  if (form.kind == AnalysisKind::kDc && args.size() != 4 && args.size() != 8)
-    fail("takes 4 or 8 values, not " + std::to_string(args.size()));
+  if (form.kind == AnalysisKind::kDc && args.size() != 4 && args.size() != 8) Unreadable(text);
 }
 
 }  // namespace
@@ -77,13 +73,10 @@ std::string Analysis::Card() const {
 }
 
 Analysis ParseAnalysis(std::string_view text) {
-  if (text.size() > kMaxAnalysisLength)
-    throw SimulationError("The analysis is longer than " + std::to_string(kMaxAnalysisLength) +
-                          " characters.");
+  if (text.size() > kMaxAnalysisLength) Unreadable(text);
+  // From the first character ngspice would not read (a ";" would start a comment).
   for (std::size_t i = 0; i < text.size(); ++i)
-    if (!IsWordCharacter(text[i]) && text[i] != ' ' && text[i] != '\t')
-      throw SimulationError("The analysis holds a character ngspice would not read, at position " +
-                            std::to_string(i + 1) + ".");
+    if (!IsWordCharacter(text[i]) && text[i] != ' ' && text[i] != '\t') Unreadable(text.substr(i));
   std::istringstream words{std::string(text)};
   std::string first;
   words >> first;
@@ -93,11 +86,10 @@ Analysis ParseAnalysis(std::string_view text) {
   if (name.starts_with('.')) name.erase(0, 1);
   for (const auto& form : kForms) {
     if (form.name != name) continue;
-    CheckArguments(form, args);
+    CheckArguments(form, args, text);
     return {form.kind, args};
   }
-  if (first.empty()) throw SimulationError("No analysis given: write op, ac, dc or tran.");
-  throw SimulationError("\"" + first + "\" is not an analysis: write op, ac, dc or tran.");
+  Unreadable(first);
 }
 
 }  // namespace tw::sim

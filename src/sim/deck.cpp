@@ -5,6 +5,8 @@
 #include <regex>
 #include <sstream>
 
+#include "sim/failure_message.h"
+
 namespace tw::sim {
 namespace {
 
@@ -135,9 +137,8 @@ Deck BuildDeck(std::string_view netlist, const Analysis& analysis) {
     const std::string first = LowerCase(words[0]);
     if (first == ".end") break;  // ngspice reads nothing after it either
     if (first == ".control" || first == ".endc")
-      throw SimulationError("Line " + std::to_string(number) +
-                            " of the netlist holds a .control section, which a simulation "
-                            "from Tracewright does not run; take it out of the header file.");
+      throw SimulationError(text_id::kControlSection,
+                            std::to_string(number) + ": " + Printable(line, 80));
     deck.lines.push_back(line);
     if (first[0] == '*' || first[0] == '.' || first[0] == '+') continue;
     NameWords(words, deck.names);

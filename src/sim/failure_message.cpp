@@ -6,8 +6,6 @@
 namespace tw::sim {
 namespace {
 
-constexpr std::string_view kPrefix = "The simulation failed";
-
 std::string Trim(std::string_view text) {
   const auto first = text.find_first_not_of(" \t");
   if (first == std::string_view::npos) return "";
@@ -23,8 +21,10 @@ std::string WithoutLead(std::string_view text) {
 
 std::string Quote(const std::string& text) { return "\"" + Printable(text, 80) + "\""; }
 
+// The blamed element, node or line, quoted, then the reason; the reason alone when ngspice
+// blames nothing.
 std::string Sentence(const std::string& where, const std::string& reason) {
-  return std::string(kPrefix) + where + ": " + Printable(reason) + ".";
+  return (where.empty() ? "" : Quote(where) + ": ") + Printable(reason) + ".";
 }
 
 // A node ngspice names after "check node" or "trouble with node"; a branch stands for the
@@ -42,10 +42,10 @@ std::optional<std::string> NodeMessage(const std::string& line, const NameBook& 
     if (branch != std::string::npos) {
       const auto* element = names.Element(node.substr(0, branch));
       const std::string name = element ? element->written : node.substr(0, branch);
-      return Sentence(" at element " + Quote(name), reason);
+      return Sentence(name, reason);
     }
     const auto* entry = names.Node(node);
-    return Sentence(" at node " + Quote(entry ? entry->written : node), reason);
+    return Sentence(entry ? entry->written : node, reason);
   }
   return std::nullopt;
 }
@@ -73,12 +73,11 @@ std::optional<std::string> ErrorMessage(const std::vector<std::string>& log, std
     const std::string source = log[i + 1].substr(log[i + 1].starts_with("! ") ? 2 : 0);
     const std::string reason = log[i + 2].substr(log[i + 2].starts_with("! ") ? 2 : 0);
     if (const auto* element = ElementIn(source, names))
-      return Sentence(" at element " + Quote(element->written), WithoutLead(reason));
-    return Sentence(" on the line " + Quote(Trim(source)), WithoutLead(reason));
+      return Sentence(element->written, WithoutLead(reason));
+    return Sentence(Trim(source), WithoutLead(reason));
   }
   const std::string reason = WithoutLead(line);
-  if (const auto* element = ElementIn(reason, names))
-    return Sentence(" at element " + Quote(element->written), reason);
+  if (const auto* element = ElementIn(reason, names)) return Sentence(element->written, reason);
   return Sentence("", reason);
 }
 
@@ -96,8 +95,8 @@ std::optional<std::string> LineMessage(const std::vector<std::string>& log, cons
     const std::string& line = lines[number - 1];
     const std::string first = line.substr(0, line.find_first_of(" \t"));
     if (const auto* element = names.Element(LowerCase(first)))
-      return Sentence(" at element " + Quote(element->written), reason);
-    return Sentence(" on the line " + Quote(Trim(line)), reason);
+      return Sentence(element->written, reason);
+    return Sentence(Trim(line), reason);
   }
   return std::nullopt;
 }
@@ -130,7 +129,7 @@ std::string FailureMessage(const std::vector<std::string>& log, const NameBook& 
       if (auto message = ErrorMessage(log, i, names)) return *message;
   for (const auto& line : log)
     if (line.starts_with("! ")) return Sentence("", WithoutLead(line.substr(2)));
-  return std::string(kPrefix) + ": ngspice gave no reason.";
+  return "";  // ngspice gave no reason
 }
 
 }  // namespace tw::sim

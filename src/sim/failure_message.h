@@ -8,8 +8,8 @@
 
 namespace tw::sim {
 
-// The user's message for a run ngspice did not finish: its reason, with the element or
-// node it names, spelled as in the netlist.
+// The detail of the message for a run ngspice did not finish: the element, node or line
+// it blames (spelled as in the netlist, quoted) and its reason; empty when it gave none.
 // `lines` are the deck's, which ngspice numbers from 1 when it blames a line.
 std::string FailureMessage(const std::vector<std::string>& log, const NameBook& names,
                            const std::vector<std::string>& lines);

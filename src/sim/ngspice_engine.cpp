@@ -27,10 +27,7 @@ class Engine {
 
   RawRun Run(const std::vector<std::string>& lines, const std::atomic<bool>* cancel) {
     std::lock_guard serial(runMutex_);
-    if (exited_)
-      throw SimulationError(
-          "ngspice stopped after a fatal error and cannot simulate again; start the program "
-          "again.");
+    if (exited_) throw SimulationError(text_id::kSimulatorStopped);
     Start();
     ClearLog();
     Command("set ngbehavior=ps");  // "$" is part of a name, as in our default node names

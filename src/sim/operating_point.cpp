@@ -4,7 +4,8 @@ namespace tw::sim {
 
 OperatingPoint OperatingPointOf(const Results& results) {
   if (results.kind != AnalysisKind::kOp)
-    throw SimulationError("The results are a sweep, not an operating point.");
+    throw SimulationError(text_id::kInternalError,
+                          "the results are a sweep, not an operating point");
   OperatingPoint point;
   for (const auto& vector : results.vectors) {
     if (vector.real.empty()) continue;

@@ -107,12 +107,10 @@ Results Simulate(std::string_view netlist, const Analysis& analysis,
                  const std::atomic<bool>* cancel) {
   const Deck deck = BuildDeck(netlist, analysis);
   RawRun run = RunDeck(deck.lines, cancel);
-  if (run.cancelled) throw SimulationError("The simulation was cancelled.");
-  if (!run.parsed || !run.finished) {
-    std::string message = FailureMessage(run.log, deck.names, deck.lines);
-    if (run.fatal) message += " ngspice cannot simulate again until the program is started again.";
-    throw SimulationError(message);
-  }
+  if (run.cancelled) throw SimulationCancelled();
+  if (!run.parsed || !run.finished)
+    throw SimulationError(run.fatal ? text_id::kSimulatorStopped : text_id::kSimulationFailed,
+                          FailureMessage(run.log, deck.names, deck.lines));
 
   Results results;
   results.kind = KindOf(run.plotType, analysis.kind);

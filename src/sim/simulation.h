@@ -6,12 +6,28 @@
 #include <string_view>
 #include <vector>
 
+#include "run/string_table.h"
+
 namespace tw::sim {
 
-// A simulation that could not run or did not finish; what() is the message for the user.
+// A simulation that could not run or did not finish. The user's message is the text
+// table's `TextId()` with the detail under it (what varies: a name, a line, ngspice's reason).
 class SimulationError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit SimulationError(int textId, std::string detail = {})
+      : std::runtime_error(detail), textId_(textId), detail_(std::move(detail)) {}
+  int TextId() const { return textId_; }
+  const std::string& Detail() const { return detail_; }
+
+ private:
+  int textId_;
+  std::string detail_;
+};
+
+// A run the caller cancelled: nothing to tell the user, who asked for it.
+class SimulationCancelled : public SimulationError {
+ public:
+  SimulationCancelled() : SimulationError(0, "cancelled") {}
 };
 
 enum class AnalysisKind { kOp, kAc, kDc, kTran };
@@ -24,7 +40,7 @@ struct Analysis {
   std::string Card() const;
 };
 
-// Throws SimulationError naming what is wrong with the text.
+// Throws SimulationError with the part of the text that does not fit.
 Analysis ParseAnalysis(std::string_view text);
 
 enum class Quantity { kScale, kVoltage, kCurrent };
@@ -51,8 +67,8 @@ struct Results {
 
 // Runs the netlist (the writer's text, with its header) under one analysis in ngspice's
 // shared library, with "$" read as an ordinary character. Currents are positive from an
-// element's first node through it to its second. Setting *cancel stops the run with a
-// SimulationError. Throws SimulationError when ngspice cannot simulate the circuit.
+// element's first node through it to its second. Setting *cancel stops the run with
+// SimulationCancelled. Throws SimulationError when ngspice cannot simulate the circuit.
 //
 // ngspice keeps one simulator per process: calls from several threads are served one at
 // a time, and a user's .spiceinit (home or current folder) is read once, when the first

@@ -119,13 +119,11 @@ void DrawPanel(std::string& svg, const Plot& plot, const Panel& panel, double to
 Plot PlotOf(const Results& results, const std::vector<std::string>& probes, bool linearSweep) {
   const Vector* scale = results.Scale();
   if (results.kind == AnalysisKind::kOp || scale == nullptr)
-    throw SimulationError("An operating point has no curves to plot.");
+    throw SimulationError(text_id::kInternalError, "an operating point has no curves to plot");
   std::vector<const Vector*> probed;
   for (const auto& probe : probes) {
     const Vector* vector = results.Find(probe, Quantity::kVoltage);
-    if (vector == nullptr)
-      throw SimulationError("The circuit has no node named \"" + Printable(probe, 80) +
-                            "\" to plot.");
+    if (vector == nullptr) throw SimulationError(text_id::kNoSuchProbe, Printable(probe, 80));
     probed.push_back(vector);
   }
   Plot plot;

@@ -13,9 +13,11 @@
 #include <cstdint>
 
 #include "driver/netlist_main.h"
+#include "run/highlight.h"
 #include "ui/dialog_fonts.h"
 #include "ui/dialog_settings.h"
 #include "ui/help.h"
+#include "ui/simulate_captions.h"
 #include "ui/simulate_command.h"
 #include "ui/twips.h"
 
@@ -166,15 +168,15 @@ class WithoutCompletion : public RunObserver {
 FrmMain::~FrmMain() = default;
 
 void FrmMain::BuildSimulateButton() {
-  auto* simulate =
-      Make<QPushButton>(this, "cmdSimulate", 1785, 4800, 1155, 375, QStringLiteral("&Simulate"));
+  const std::string& captions = ctx_.Table.Get(text_id::kSimulateCaptions);
+  auto* simulate = Make<QPushButton>(this, "cmdSimulate", 1785, 4800, 1155, 375,
+                                     Caption(captions, kSimulateButton));
   auto* menu = new QMenu(simulate);
   menu->setObjectName(QStringLiteral("mnuSimulate"));
-  menu->addAction(QStringLiteral("&Operating point"), this,
+  menu->addAction(Caption(captions, kMenuOperatingPoint), this,
                   [this] { Simulate(sim::AnalysisKind::kOp); });
-  menu->addAction(QStringLiteral("&AC sweep..."), this,
-                  [this] { Simulate(sim::AnalysisKind::kAc); });
-  menu->addAction(QStringLiteral("&Transient..."), this,
+  menu->addAction(Caption(captions, kMenuAc), this, [this] { Simulate(sim::AnalysisKind::kAc); });
+  menu->addAction(Caption(captions, kMenuTransient), this,
                   [this] { Simulate(sim::AnalysisKind::kTran); });
   simulate->setMenu(menu);
 }
@@ -184,6 +186,10 @@ void FrmMain::Simulate(sim::AnalysisKind kind) {
   running_ = true;
   simulate_->ClearLabels();
   CopyFieldsToOptions();
+  // The run's end leaves its highlights as the selection; a run that passed gives the user
+  // back the circuit it ran on, so that the next Simulate needs no new selection. A failed
+  // run's highlights stay: they point at the fault.
+  const std::vector<std::string> selection = SelectedShapeNames(ctx_);
   RunObserver* programObserver = ctx_.Services.Observer;
   RunObserver none;
   WithoutCompletion observer(programObserver != nullptr ? *programObserver : none);
@@ -191,7 +197,9 @@ void FrmMain::Simulate(sim::AnalysisKind kind) {
   const StageOutcome stop = GenerateNetlist(ctx_);
   ctx_.Services.Observer = programObserver;
   running_ = false;
-  if (!stop) simulate_->Run(kind);
+  if (stop) return;
+  if (!selection.empty()) HighlightShapes(ctx_, selection);
+  simulate_->Run(kind);
 }
 
 void FrmMain::LoadSettings() {

@@ -1,26 +1,32 @@
 #pragma once
 
+#include <QList>
 #include <QWidget>
 
 #include "sim/svg_plot.h"
 
+QT_BEGIN_NAMESPACE
+class QChart;
+QT_END_NAMESPACE
+
 namespace tw::ui {
 
-// A sweep's plot in a window of its own: one chart per panel (magnitude and phase for AC,
-// voltages for a transient), a coloured line and a legend entry per probed node.
+// A sweep's plot in a window of its own, drawn with Qt Charts: one chart per panel
+// (magnitude and phase for AC, voltages over time for a transient), a line series named
+// after each probed node.
 class PlotWindow : public QWidget {
   Q_OBJECT
 
  public:
   PlotWindow(sim::Plot plot, const QString& title, QWidget* parent = nullptr);
   const sim::Plot& Plot() const { return plot_; }
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
+  // The charts, top to bottom, in the order of the plot's panels.
+  QList<QChart*> Charts() const { return charts_; }
 
  private:
-  void PaintPanel(QPainter& painter, const sim::Panel& panel, const QRectF& area) const;
+  QChart* ChartOf(const sim::Panel& panel) const;
   sim::Plot plot_;
+  QList<QChart*> charts_;
 };
 
 }  // namespace tw::ui

@@ -7,8 +7,10 @@
 #include <sstream>
 
 #include "run/report.h"
+#include "sim/sim_message.h"
 #include "sim/svg_plot.h"
 #include "ui/plot_window.h"
+#include "ui/simulate_captions.h"
 #include "ui/sweep_dialog.h"
 
 namespace tw::ui {
@@ -31,6 +33,22 @@ std::optional<std::string> ReadNetlist(const std::string& path) {
 
 }  // namespace
 
+std::vector<std::string> SelectedShapeNames(const RunContext& ctx) {
+  std::vector<std::string> names;
+  if (!ctx.HostApp) return names;
+  try {
+    const auto window = ctx.HostApp->ActiveWindow();
+    const auto selection = window ? window->Selection() : nullptr;
+    if (!selection) return names;
+    const int count = selection->Count();
+    for (int i = 1; i <= count; ++i)
+      if (const auto shape = selection->Item(i)) names.push_back(shape->Name());
+  } catch (const host::HostError&) {
+    names.clear();  // the run that follows reports the host's failure
+  }
+  return names;
+}
+
 SimulateCommand::SimulateCommand(RunContext& ctx, DrawingLabels* labels, QWidget* owner)
     : ctx_(ctx), labels_(labels), owner_(owner) {}
 
@@ -49,16 +67,15 @@ void SimulateCommand::ClearLabels() {
   }
 }
 
-void SimulateCommand::Fail(const std::string& message) {
-  ShowMessage(ctx_, Message{message, std::nullopt, MessageStyle::kStop,
-                            ctx_.Table.Get(text_id::kErrorTitle)});
+void SimulateCommand::Fail(const sim::SimulationError& error) {
+  ShowMessage(ctx_, sim::MessageOf(error, ctx_.Table));
 }
 
 void SimulateCommand::Run(sim::AnalysisKind kind) {
   if (job_ != nullptr) return;
   const auto netlist = ReadNetlist(ctx_.Options.OutputPath);
   if (!netlist) {
-    Fail("The netlist " + ctx_.Options.OutputPath + " could not be read back for the simulation.");
+    Fail(sim::SimulationError(text_id::kNetlistNotReadBack, ctx_.Options.OutputPath));
     return;
   }
   sim::Analysis analysis;
@@ -66,14 +83,16 @@ void SimulateCommand::Run(sim::AnalysisKind kind) {
   if (kind == sim::AnalysisKind::kOp) {
     analysis = sim::ParseAnalysis("op");
   } else {
-    SweepDialog dialog(kind, LabelledNodes(ctx_.Model, ctx_.Options.UnnamedPrefix), owner_);
+    SweepDialog dialog(kind, LabelledNodes(ctx_.Model, ctx_.Options.UnnamedPrefix), ctx_.Table,
+                       owner_);
     if (dialog.exec() != QDialog::Accepted) return;
     analysis = dialog.Analysis();
     probes = dialog.Probes();
   }
-  progress_ = new QProgressDialog(QStringLiteral("Simulating in ngspice..."),
-                                  QStringLiteral("Cancel"), 0, 0, owner_);
-  progress_->setWindowTitle(QStringLiteral("Simulate"));
+  const std::string& captions = ctx_.Table.Get(text_id::kSimulateCaptions);
+  progress_ = new QProgressDialog(Caption(captions, kProgressLabel),
+                                  Caption(captions, kProgressCancel), 0, 0, owner_);
+  progress_->setWindowTitle(Caption(captions, kProgressTitle));
   // A busy window's own delay does not take a new duration once it has started: a short
   // simulation ends before this shows it, a long one offers Cancel early.
   QTimer::singleShot(kShowProgressMs, progress_.data(), &QProgressDialog::show);
@@ -95,7 +114,7 @@ void SimulateCommand::Finished(const SimulationJob::Outcome& outcome, const sim:
   job_.release()->deleteLater();
   if (progress_ != nullptr) progress_->deleteLater();
   if (outcome.results == nullptr) {
-    if (!cancelled_) Fail(outcome.error);  // a Cancel needs no message
+    if (!cancelled_ && outcome.error) Fail(*outcome.error);  // a Cancel needs no message
     return;
   }
   try {
@@ -110,14 +129,17 @@ void SimulateCommand::Finished(const SimulationJob::Outcome& outcome, const sim:
     const bool linear = !analysis.arguments.empty() &&
                         (analysis.arguments[0] == "lin" || analysis.arguments[0] == "LIN");
     sim::Plot plot = sim::PlotOf(*outcome.results, probes, linear);
-    const QString title = analysis.kind == sim::AnalysisKind::kAc ? QStringLiteral("AC sweep")
-                                                                  : QStringLiteral("Transient");
+    const QString title =
+        Caption(ctx_.Table.Get(text_id::kSweepCaptions),
+                analysis.kind == sim::AnalysisKind::kAc ? kSweepAcTitle : kSweepTranTitle);
     auto* window =
         new PlotWindow(std::move(plot), title + " - " + QString::fromStdString(analysis.Card()));
     window->setObjectName(QStringLiteral("plot"));
     window->show();
+  } catch (const sim::SimulationError& error) {
+    Fail(error);
   } catch (const std::exception& error) {
-    Fail(error.what());
+    Fail(sim::SimulationError(text_id::kInternalError, error.what()));
   }
 }
 

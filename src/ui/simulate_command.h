@@ -16,6 +16,9 @@ class QWidget;
 
 namespace tw::ui {
 
+// The names of the shapes selected in Drafton's active window; none when it cannot say.
+std::vector<std::string> SelectedShapeNames(const RunContext& ctx);
+
 // Simulate, after a run has written the netlist: an operating point puts its readings on
 // the drawing, a sweep asks for its range and nodes and shows a plot window. ngspice runs
 // on a worker thread; a small window offers to cancel it meanwhile.
@@ -32,7 +35,7 @@ class SimulateCommand : public QObject {
  private:
   void Finished(const SimulationJob::Outcome& outcome, const sim::Analysis& analysis,
                 const std::vector<std::string>& probes);
-  void Fail(const std::string& message);
+  void Fail(const sim::SimulationError& error);
 
   RunContext& ctx_;
   DrawingLabels* labels_;

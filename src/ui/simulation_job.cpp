@@ -11,10 +11,11 @@ SimulationJob::SimulationJob(std::string netlist, sim::Analysis analysis, Done d
     try {
       outcome.results =
           std::make_shared<const sim::Results>(sim::Simulate(netlist, analysis, &cancel_));
+    } catch (const sim::SimulationCancelled&) {
     } catch (const sim::SimulationError& error) {
-      outcome.error = error.what();
+      outcome.error = error;
     } catch (const std::exception& error) {
-      outcome.error = std::string("The simulation failed: ") + error.what();
+      outcome.error = sim::SimulationError(text_id::kInternalError, error.what());
     }
     QMetaObject::invokeMethod(
         this, [this, outcome] { done_(outcome); }, Qt::QueuedConnection);

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -18,7 +19,7 @@ class SimulationJob : public QObject {
  public:
   struct Outcome {
     std::shared_ptr<const sim::Results> results;  // null when it failed
-    std::string error;
+    std::optional<sim::SimulationError> error;    // why, unless it was cancelled
   };
   using Done = std::function<void(const Outcome&)>;
 

@@ -7,17 +7,21 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 
+#include "ui/simulate_captions.h"
+
 namespace tw::ui {
 
 SweepDialog::SweepDialog(sim::AnalysisKind kind, const std::vector<std::string>& nodes,
-                         QWidget* parent)
+                         const StringTable& table, QWidget* parent)
     : QDialog(parent),
       kind_(kind),
+      table_(table),
       sweep_(new QLineEdit(this)),
       nodes_(new QListWidget(this)),
       problem_(new QLabel(this)) {
   const bool ac = kind == sim::AnalysisKind::kAc;
-  setWindowTitle(ac ? QStringLiteral("AC sweep") : QStringLiteral("Transient"));
+  const std::string& captions = table.Get(text_id::kSweepCaptions);
+  setWindowTitle(Caption(captions, ac ? kSweepAcTitle : kSweepTranTitle));
   sweep_->setObjectName(QStringLiteral("sweep"));
   sweep_->setText(ac ? QStringLiteral("ac dec 20 1 1meg") : QStringLiteral("tran 1u 10m"));
   sweep_->setToolTip(ac ? QStringLiteral("ac dec|oct|lin POINTS START STOP")
@@ -35,32 +39,40 @@ SweepDialog::SweepDialog(sim::AnalysisKind kind, const std::vector<std::string>&
   connect(buttons, &QDialogButtonBox::accepted, this, &SweepDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &SweepDialog::reject);
   auto* form = new QFormLayout;
-  form->addRow(QStringLiteral("&Sweep:"), sweep_);
-  form->addRow(QStringLiteral("&Nodes to plot:"), nodes_);
+  form->addRow(Caption(captions, kSweepLabel), sweep_);
+  form->addRow(Caption(captions, kNodesLabel), nodes_);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
   layout->addWidget(problem_);
   layout->addWidget(buttons);
 }
 
+void SweepDialog::Refuse(const QString& problem) { problem_->setText(problem); }
+
 void SweepDialog::accept() {
+  const std::string& captions = table_.Get(text_id::kSweepCaptions);
+  sim::Analysis analysis;
   try {
-    sim::Analysis analysis = sim::ParseAnalysis(sweep_->text().toStdString());
-    if (analysis.kind != kind_)
-      throw sim::SimulationError(kind_ == sim::AnalysisKind::kAc
-                                     ? "An AC sweep starts with \"ac\"."
-                                     : "A transient starts with \"tran\".");
-    std::vector<std::string> probes;
-    for (int i = 0; i < nodes_->count(); ++i)
-      if (nodes_->item(i)->checkState() == Qt::Checked)
-        probes.push_back(nodes_->item(i)->text().toStdString());
-    if (probes.empty()) throw sim::SimulationError("Check at least one node to plot.");
-    analysis_ = std::move(analysis);
-    probes_ = std::move(probes);
+    analysis = sim::ParseAnalysis(sweep_->text().toStdString());
   } catch (const sim::SimulationError& error) {
-    problem_->setText(QString::fromUtf8(error.what()));
+    Refuse(QString::fromStdString(table_.Get(error.TextId()) + "\n" + error.Detail()));
     return;
   }
+  if (analysis.kind != kind_) {
+    Refuse(
+        Caption(captions, kind_ == sim::AnalysisKind::kAc ? kAcStartsWithAc : kTranStartsWithTran));
+    return;
+  }
+  std::vector<std::string> probes;
+  for (int i = 0; i < nodes_->count(); ++i)
+    if (nodes_->item(i)->checkState() == Qt::Checked)
+      probes.push_back(nodes_->item(i)->text().toStdString());
+  if (probes.empty()) {
+    Refuse(Caption(captions, kNoNodeChecked));
+    return;
+  }
+  analysis_ = std::move(analysis);
+  probes_ = std::move(probes);
   QDialog::accept();
 }
 

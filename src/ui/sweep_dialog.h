@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "run/string_table.h"
 #include "sim/simulation.h"
 
 class QLabel;
@@ -18,7 +19,7 @@ class SweepDialog : public QDialog {
 
  public:
   SweepDialog(sim::AnalysisKind kind, const std::vector<std::string>& nodes,
-              QWidget* parent = nullptr);
+              const StringTable& table, QWidget* parent = nullptr);
 
   // What was accepted: the checked analysis and the probed nodes.
   const sim::Analysis& Analysis() const { return analysis_; }
@@ -27,7 +28,10 @@ class SweepDialog : public QDialog {
   void accept() override;
 
  private:
+  void Refuse(const QString& problem);
+
   sim::AnalysisKind kind_;
+  const StringTable& table_;
   QLineEdit* sweep_;
   QListWidget* nodes_;
   QLabel* problem_;

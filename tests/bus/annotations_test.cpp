@@ -1,7 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include "bus_support.h"
 #include "drafton/remote/wire_annotations.h"
@@ -71,6 +75,41 @@ TEST_F(Annotations, SetThroughTheBusReadBackReplacedAndCleared) {
 
   CallViewer("ClearAnnotations", {doc});
   EXPECT_THAT(ReadBack(), IsEmpty());
+}
+
+// The readings hold until the drawing changes: a change of its file on disk reloads it in
+// the viewer, without them.
+TEST(AnnotationsOnReload, AChangedFileComesBackWithoutReadings) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("circuit.drafton.json");
+  ASSERT_TRUE(QFile::copy(kDrawing, path));
+  ViewerProcess viewer(QStringList{path});
+  ASSERT_TRUE(viewer.Started());
+  const uint doc = CallViewer("ActiveDocument").arguments().value(0).toUInt();
+  const uint resistor = CallViewer("PageShapeByName", {doc, 0u, QByteArray("Resistor.2")})
+                            .arguments()
+                            .value(0)
+                            .toUInt();
+  CallViewer("SetAnnotations", {doc, Encoded({{resistor, "3.333 V"}})});
+  ASSERT_EQ(wire::DecodeAnnotations(
+                View(CallViewer("Annotations", {doc}).arguments().value(0).toByteArray()))
+                .size(),
+            1u);
+
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::Append));
+  file.write("\n");  // the same drawing, a changed file
+  file.close();
+  uint reloaded = doc;
+  const QDeadlineTimer deadline(10'000);
+  while (reloaded == doc && !deadline.hasExpired()) {
+    QTest::qWait(50);
+    reloaded = CallViewer("ActiveDocument").arguments().value(0).toUInt();
+  }
+  ASSERT_NE(reloaded, doc) << "the viewer did not reload the drawing";
+  const QDBusMessage after = CallViewer("Annotations", {reloaded});
+  ASSERT_EQ(after.type(), QDBusMessage::ReplyMessage) << after.errorMessage().toStdString();
+  EXPECT_THAT(wire::DecodeAnnotations(View(after.arguments().value(0).toByteArray())), IsEmpty());
 }
 
 TEST_F(Annotations, BadAnnotationsAreRefusedWholeWithAReason) {

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QDir>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -252,6 +253,73 @@ TEST_F(RunningViewer, StartingItAgainOpensTheFileInTheRunningViewer) {
   EXPECT_EQ(failed, 1);
   EXPECT_THAT(errors.toStdString(), HasSubstr("cannot open"));
   EXPECT_EQ(CallViewer("DocumentCount").arguments().value(0).toInt(), 2);
+}
+
+}  // namespace
+}  // namespace drafton::testing
+
+namespace drafton::testing {
+namespace {
+
+QByteArray Bytes(const std::string& text) {
+  return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Hostile requests get short, quick error replies: an oversized batch, a FIFO to open, a
+// huge name. Long runs of changes through the bus host still arrive, split under the cap.
+TEST_F(RunningViewer, RequestsAreBoundedAndTheViewerStaysResponsive) {
+  const uint doc = OpenInViewer(kViewerDrawing);
+  const std::vector<wire::SelectionChange> tooMany(wire::kMaxChangesPerBatch + 1,
+                                                   {wire::ChangeKind::kDeselectAll, doc});
+  const QDBusMessage refused = CallViewer("ChangeSelection", {Bytes(wire::EncodeChanges(tooMany))});
+  ASSERT_EQ(refused.type(), QDBusMessage::ErrorMessage);
+  EXPECT_THAT(refused.errorMessage().toStdString(), HasSubstr("more than the 100000 one request"));
+
+  const QString fifo = QDir(output.path()).filePath("drawing.pipe");
+  ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+  const QDBusMessage fifoReply = CallViewer("OpenFile", {fifo});
+  ASSERT_EQ(fifoReply.type(), QDBusMessage::ErrorMessage);
+  EXPECT_THAT(fifoReply.errorMessage().toStdString(), HasSubstr("a FIFO, not a regular file"));
+
+  const QDBusMessage nameReply = CallViewer("PageShapeByName", {doc, 0u, QByteArray(1 << 20, 'n')});
+  ASSERT_EQ(nameReply.type(), QDBusMessage::ErrorMessage);
+  EXPECT_LT(nameReply.errorMessage().size(), 300)
+      << nameReply.errorMessage().left(300).toStdString();
+
+  const auto app = RunningHost();
+  const auto window = app->ActiveWindow();
+  const auto shapes = app->ActivePage()->Shapes();
+  const auto first = shapes->Item(1);
+  app->SetScreenupdating(false);
+  window->DeSelectAll();
+  for (std::size_t k = 0; k < 2 * wire::kMaxChangesPerBatch + 1; ++k)
+    window->Select(*first, k % 2 == 0 ? SelectAction::kSelect : SelectAction::kDeselect);
+  app->SetScreenupdating(true);
+  EXPECT_THAT(SelectedNames(*app), ElementsAre(first->Name()));
+}
+
+// The dialogs learn the drawing's file through the bus, so a run refuses to write its
+// netlist over the drawing.
+TEST_F(RunningViewer, TheDrawingsPathComesThroughTheBusAndIsNeverTheOutput) {
+  const std::string copy = OutputPath("copy.drafton.json");
+  std::filesystem::copy_file(kViewerDrawing.toStdString(), copy);
+  const uint doc = OpenInViewer(QString::fromStdString(copy));
+  EXPECT_EQ(CallViewer("DocumentPath", {doc}).arguments().value(0).toByteArray().toStdString(),
+            copy);
+  TestRun run;
+  run.ctx.HostApp = RunningHost();
+  EXPECT_EQ(run.ctx.HostApp->ActiveDocument()->FullName(), copy);
+  SelectAllIfNothingIs(*run.ctx.HostApp);
+  run.ctx.Options.OutputPath = copy;
+  const std::string before = ReadFile(copy);
+  const tw::StageOutcome stop = tw::GenerateNetlist(run.ctx);
+  ASSERT_TRUE(stop.has_value());
+  EXPECT_EQ(stop->kind, tw::StopKind::kFailedCheck);
+  ASSERT_FALSE(run.messages.shown.empty());
+  EXPECT_EQ(run.messages.shown.back().prompt,
+            "The output file would replace the drawing it is made from:");
+  EXPECT_EQ(run.messages.shown.back().detail, copy + "\n" + copy);
+  EXPECT_EQ(ReadFile(copy), before);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <fstream>
 
 #include "drafton/drawing_reader.h"
+#include "drafton/remote/wire_format.h"
+#include "drafton/viewer/bus_server.h"
 #include "support/scratch_dir.h"
 #include "viewer_model_support.h"
 
@@ -31,6 +33,9 @@ class RecordingObserver : public WorkspaceObserver {
   }
   void ActiveWindowChanged(ObjectId window) override {
     events.push_back("window " + std::to_string(window));
+  }
+  void AnnotationsChanged(OpenDocument& doc) override {
+    events.push_back("annotations " + std::to_string(doc.annotations.size()));
   }
   std::vector<std::string> events;
 };
@@ -128,11 +133,54 @@ TEST_F(ModelWorkspace, UnreadableFileThrowsAndOpensNothing) {
   EXPECT_EQ(workspace.ActiveWindow(), kNoWindow);
 }
 
+// Readings hold until the drawing changes: its reload, or its close, takes them away.
+TEST(WorkspaceReload, ReloadAndCloseClearTheAnnotations) {
+  Workspace workspace;
+  RecordingObserver observer;
+  workspace.AddObserver(&observer);
+  OpenDocument& first = OpenFile(workspace, kViewerDrawing);
+  const std::uint32_t resistor = ShapeNamed(first, "Resistor.2").Id();
+  workspace.Annotate(first, {{resistor, "3.333 V"}});
+  observer.events.clear();
+
+  OpenDocument& reloaded = ReloadFile(workspace, first);
+  EXPECT_THAT(reloaded.annotations, IsEmpty());
+  ASSERT_FALSE(observer.events.empty());
+  EXPECT_EQ(observer.events.front(), "annotations 0");  // before the old window goes
+
+  workspace.Annotate(reloaded, {{resistor, "5 V"}});
+  observer.events.clear();
+  workspace.Close(reloaded.id);
+  EXPECT_THAT(observer.events, ElementsAre("annotations 0", "closing Viewer sample", "window 0"));
+}
+
 }  // namespace
 }  // namespace drafton::viewer
 
 namespace drafton::viewer {
 namespace {
+
+// A large batch of selection changes from the bus is shown once at its end, not after
+// every change; a small one change by change, as before.
+TEST_F(ModelWorkspace, ALargeBusBatchIsShownOnceAtItsEnd) {
+  OpenDocument& doc = workspace.Open(Named("A"), "/a");
+  BusServer server(workspace);
+  const std::uint32_t shape = doc.state->ActivePage().topLevel.front()->Id();
+  const auto send = [&](std::size_t count) {
+    std::vector<wire::SelectionChange> changes;
+    for (std::size_t k = 0; k < count; ++k)
+      changes.push_back({wire::ChangeKind::kSelect, doc.id, doc.id, shape, k % 2 ? 1 : 2});
+    const std::string bytes = wire::EncodeChanges(changes);
+    server.ChangeSelection(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  };
+  observer.events.clear();
+  send(3);
+  EXPECT_THAT(observer.events, ElementsAre("selection 1", "selection 0", "selection 1"));
+  observer.events.clear();
+  send(10001);
+  EXPECT_THAT(observer.events, ElementsAre("selection 1"));
+  EXPECT_TRUE(workspace.Screenupdating());
+}
 
 std::string DrawioWith(const std::string& cells) {
   return R"(<mxfile><diagram name="P"><mxGraphModel><root><mxCell id="0"/><mxCell id="1" parent="0"/>)" +

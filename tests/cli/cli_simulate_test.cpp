@@ -77,8 +77,9 @@ TEST_F(CliSimulateTest, BadSimulationOptionsAreUsageErrorsBeforeAnyConversion) {
       {{"--simulate", "op", "--plot", "p.svg"},
        "tracewright-cli: --plot needs a sweep (ac, dc or tran), not an operating point\n"},
       {{"--simulate", "ac dec 20"},
-       "tracewright-cli: --simulate: The analysis \"ac\" takes 4 values, not 2 (write: ac "
-       "dec|oct|lin POINTS START STOP).\n"},
+       "tracewright-cli: --simulate: This analysis cannot be read. Write op, ac dec|oct|lin "
+       "POINTS START STOP, dc SOURCE START STOP STEP [SOURCE2 START2 STOP2 STEP2] or tran STEP "
+       "STOP [START [MAXSTEP]] [uic]. What does not fit:\nac dec 20\n"},
   };
   for (const auto& [options, err] : cases) {
     SCOPED_TRACE(err);
@@ -99,8 +100,8 @@ TEST_F(CliSimulateTest, FailedSimulationKeepsTheNetlistAndNamesTheElement) {
   EXPECT_EQ(result.status, 3);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err,
-            "tracewright-cli: The simulation failed at element \"Q_Q9\": could not find a valid "
-            "modelname.\n");
+            "Error: The simulation failed. ngspice's reason, after the element, node or netlist "
+            "line it blames:\n\n\"Q_Q9\": could not find a valid modelname.\n");
   EXPECT_TRUE(fs::exists(Path("out.net")));
 }
 
@@ -137,7 +138,7 @@ TEST_F(CliSimulateTest, UnknownProbeIsAUsageError) {
   const CliResult result = Run({"--simulate", "tran 10u 1m", "--results", Path("r.csv"), "--plot",
                                 Path("p.svg"), "--probe", "NOWHERE", Example("rc_lowpass")});
   EXPECT_EQ(result.status, 2);
-  EXPECT_EQ(result.err, "tracewright-cli: The circuit has no node named \"NOWHERE\" to plot.\n");
+  EXPECT_EQ(result.err, "Error: The circuit has no node of this name to plot:\n\nNOWHERE\n");
   EXPECT_FALSE(fs::exists(Path("p.svg")));
 }
 

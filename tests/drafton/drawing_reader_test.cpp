@@ -11,6 +11,7 @@
 #include <variant>
 
 #include "drafton/inprocess_host.h"
+#include "drafton/json_text.h"
 #include "support/scratch_dir.h"
 
 namespace drafton {
@@ -196,6 +197,17 @@ TEST(DrawingReader, NamesThePlaceOfEveryFault) {
        "line 1, column 11: not valid UTF-8 (byte 0xC0)"},
       {"number out of range", "{\"drafton\": 1,\n \"pages\": 1e400}",
        "line 2, column 11: number overflow parsing '1e400'"},
+      {"data after a NUL that follows the value",
+       std::string(R"({"drafton": 1, "pages": [{"name": "P"}]})") + '\0' + "{}",
+       "line 1, column 41: unexpected data after the end of the JSON value (byte 0x00)"},
+      {"a second value after blanks", "{\"drafton\": 1}\n\r\t {}",
+       "line 2, column 4: unexpected data after the end of the JSON value (byte 0x7B)"},
+      {"a word straight after the value", R"({"drafton": 1}x)",
+       "line 1, column 15: unexpected data after the end of the JSON value (byte 0x78)"},
+      {"a closing bracket too many", R"(["a]b\"", 1]])",
+       "line 1, column 13: unexpected data after the end of the JSON value (byte 0x5D)"},
+      {"a scalar and more", "1 2",
+       "line 1, column 3: unexpected data after the end of the JSON value (byte 0x32)"},
   };
   for (const auto& c : cases) {
     const std::string expected = "t.drafton.json: " + c.message;
@@ -205,6 +217,50 @@ TEST(DrawingReader, NamesThePlaceOfEveryFault) {
       EXPECT_EQ(TextError(c.text), expected) << c.what;
     }
   }
+}
+
+// A file is read with room behind its text for the one-pass reader; trailing data and long
+// texts must still reach the strict reader's messages.
+TEST(DrawingReader, FilesGiveTheStrictMessagesToo) {
+  const tw::testing::ScratchDir scratch("drafton");
+  const auto path = scratch.path() / "t.drafton.json";
+  const auto messageFor = [&](const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+    return MessageOf([&] { OpenDrawingFile(path.string()); });
+  };
+  EXPECT_EQ(messageFor(OnePage("") + "x"),
+            path.string() + ": line 1, column " + std::to_string(OnePage("").size() + 1) +
+                ": unexpected data after the end of the JSON value (byte 0x78)");
+  const std::string message =
+      messageFor(OnePage(R"({"name": "R", ")" + std::string(1 << 16, 'a') + R"(": 1})"));
+  EXPECT_LT(message.size(), 400u) << message.substr(0, 400);
+  EXPECT_THAT(message, HasSubstr("aaa..."));
+}
+
+TEST(DrawingReader, BlanksAfterTheValueAreFine) {
+  EXPECT_NO_THROW(ReadDrawingText(OnePage("") + " \r\n\t\n", "t"));
+}
+
+// A huge name, key or unterminated string is quoted as a short excerpt, cut on a
+// character boundary.
+TEST(DrawingReader, MessagesQuoteOnlyAnExcerptOfTheInput) {
+  const std::string huge(1 << 20, 'a');
+  const std::string wide = "\xC3\xA9" + huge;  // a two-byte character first
+  const std::string errors[] = {
+      TextError(OnePage(R"({"name": ")" + huge + R"("}, {"name": ")" + huge + R"("})")),
+      TextError(OnePage(R"({"name": "R", ")" + huge + R"(": 1})")),
+      TextError(OnePage(R"({"name": "R", ")" + wide + R"(": 1, ")" + wide + R"(": 2})")),
+      TextError(R"({"drafton": 1, "name": ")" + huge),
+      TextError(
+          OnePage(R"({"name": "R.1"})",
+                  R"({"from": ")" + huge + R"(", "fromCell": "B", "to": "R.1", "toCell": "X"})")),
+  };
+  for (const auto& message : errors) {
+    EXPECT_LT(message.size(), 400u) << message.substr(0, 400);
+    EXPECT_THAT(message, HasSubstr("aaa..."));
+  }
+  EXPECT_EQ(json::Excerpt("\xC3\xA9\xC3\xA9", 3), "\xC3\xA9...");
+  EXPECT_EQ(json::Excerpt("short", 5), "short");
 }
 
 // Glue to a point beyond a shape's "connections" would reorder its pins (and flip a

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -348,11 +349,17 @@ TEST(DrawioSourceCells, NameTheCellAndItsLabel) {
   EXPECT_EQ(cells.Describe("Wire.9"), "");
 }
 
-TEST(DrawioFiles, OnlyRegularFilesAreRead) {
+// Both formats go through one bounded reader: regular files only, and one size limit.
+TEST(DrawioFiles, OnlyRegularFilesWithinTheLimitAreRead) {
   EXPECT_THAT(MessageOf([] { ReadAnyDrawingFile("/dev/null"); }),
-              HasSubstr("/dev/null: cannot read: not a regular file"));
+              HasSubstr("/dev/null: cannot read: a character device, not a regular file"));
   EXPECT_THAT(MessageOf([] { ReadAnyDrawingFile(kFixtures + "missing.drawio"); }),
               HasSubstr("missing.drawio: cannot open: "));
+  const std::string drawio = kFixtures + "embedded.drawio.png";
+  const auto size = std::filesystem::file_size(drawio);
+  EXPECT_NO_THROW(ReadAnyDrawingFile(drawio, size));
+  EXPECT_EQ(MessageOf([&] { ReadAnyDrawingFile(drawio, size - 1); }),
+            drawio + ": larger than the limit of " + std::to_string(size - 1) + " bytes");
 }
 
 }  // namespace

@@ -23,9 +23,8 @@ TEST(ExampleNetlists, MatchTheirGoldenFiles) {
   }
 }
 
-// The header goes between the title and the elements; a header path that names the
-// netlist itself gives no header, even though the previous netlist is still there.
-TEST(ExampleNetlists, CopyTheHeaderFileButNeverTheOldNetlist) {
+// The header goes between the title and the elements.
+TEST(ExampleNetlists, CopyTheHeaderFileButNeverReplaceIt) {
   ScratchDir folder("header");
   const std::string golden = ReadFile(GoldenPath("divider"));
   const std::size_t titleEnd = golden.find("\r\n\r\n") + 4;
@@ -37,10 +36,16 @@ TEST(ExampleNetlists, CopyTheHeaderFileButNeverTheOldNetlist) {
   EXPECT_EQ(result.netlist,
             golden.substr(0, titleEnd) + "* models\n.options temp=25\n" + golden.substr(titleEnd));
 
+  // The header named as the output too is refused, naming both, and stays as it was.
   const fs::path itself = folder.path() / "divider.net";
+  WriteFile(itself, "* mine\n");
   result = Convert(folder.path(), "divider", {"--header", itself.string()});
-  ASSERT_EQ(result.status, 0) << result.errors;
-  EXPECT_EQ(result.netlist, golden);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.errors.find("The output file would replace the header file:\n\n" +
+                               itself.string() + "\n" + itself.string()),
+            std::string::npos)
+      << result.errors;
+  EXPECT_EQ(ReadFile(itself), "* mine\n");
 }
 
 // A run that stops (here: a resistor selected without its wires) keeps the netlist of

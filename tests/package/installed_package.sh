@@ -43,6 +43,13 @@ for example in divider junctions; do
   cmp -s "$scratch/$example.net" "$golden/$example.net" || fail "$example.net differs from its golden file"
 done
 
+# Every relative link of the installed examples page reaches an installed file.
+links=$(grep -o '](\.[^)]*)' "$examples/README.md" | sed 's/^](//; s/)$//')
+[[ -n $links ]] || fail "the examples page has no links to check"
+for link in $links; do
+  [[ -f "$examples/$link" ]] || fail "the examples page links to $link, which is not installed"
+done
+
 # The service file starts the installed viewer.
 grep -qx "Exec=/usr/bin/drafton" "$root/usr/share/dbus-1/services/drafton.application.service" ||
   fail "service file: $(cat "$root/usr/share/dbus-1/services/drafton.application.service")"

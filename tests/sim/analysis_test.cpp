@@ -22,28 +22,32 @@ TEST(ParseAnalysis, AcceptedFormsBecomeTheirDotCard) {
   for (const auto& [text, card] : cases) EXPECT_EQ(ParseAnalysis(text).Card(), card) << text;
 }
 
-TEST(ParseAnalysis, RejectedTextsSayWhatIsWrong) {
+// The message shows the part that does not fit: the word, or the whole analysis when its
+// count of values or its length is wrong.
+TEST(ParseAnalysis, RejectedTextsShowWhatDoesNotFit) {
   const std::pair<std::string, std::string> cases[] = {
-      {"", "No analysis given: write op, ac, dc or tran."},
-      {"pz 1 0 3 0 cur pol", "\"pz\" is not an analysis: write op, ac, dc or tran."},
-      {"op 1", "The analysis \"op\" takes 0 values, not 1 (write: op)."},
-      {"ac dec 20 1", "The analysis \"ac\" takes 4 values, not 3"},
-      {"ac log 20 1 1k", "The analysis \"ac\" sweeps dec, oct or lin, not \"log\""},
-      {"ac dec twenty 1 1k", "The analysis \"ac\" needs a number where \"twenty\" stands"},
-      {"tran 1u", "The analysis \"tran\" takes 2 to 5 values, not 1"},
-      {"dc V1 0 5 1 V2", "The analysis \"dc\" takes 4 or 8 values, not 5"},
-      // The text reaches ngspice's reader: nothing but words and numbers gets through.
-      {"op\n.control", "The analysis holds a character ngspice would not read, at position 3."},
-      {"tran 1u 10m; shell rm x", "at position 12."},
-      {std::string(201, ' '), "The analysis is longer than 200 characters."},
+      {"", ""},
+      {"pz 1 0 3 0 cur pol", "pz"},
+      {"op 1", "op 1"},
+      {"ac dec 20 1", "ac dec 20 1"},
+      {"ac log 20 1 1k", "log"},
+      {"ac dec twenty 1 1k", "twenty"},
+      {"tran 1u", "tran 1u"},
+      {"dc V1 0 5 1 V2", "dc V1 0 5 1 V2"},
+      // The text reaches ngspice's reader: nothing but words and numbers gets through, and
+      // the detail is shown from the first character that is neither, made printable.
+      {"op\n.control", "?.control"},
+      {"tran 1u 10m; shell rm x", "; shell rm x"},
+      {std::string(201, 'x'), std::string(80, 'x') + "..."},
   };
-  for (const auto& [text, message] : cases) {
+  for (const auto& [text, detail] : cases) {
     SCOPED_TRACE(text);
     try {
       ParseAnalysis(text);
       ADD_FAILURE() << "accepted";
     } catch (const SimulationError& error) {
-      EXPECT_NE(std::string(error.what()).find(message), std::string::npos) << error.what();
+      EXPECT_EQ(error.TextId(), text_id::kAnalysisUnreadable);
+      EXPECT_EQ(error.Detail(), detail);
     }
   }
 }

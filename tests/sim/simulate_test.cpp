@@ -79,11 +79,12 @@ TEST(Simulate, SweepsStartWithTheirScale) {
   EXPECT_THROW(OperatingPointOf(dc), SimulationError);
 }
 
+// The failure as "<text id> <detail>".
 std::string FailureOf(const std::string& netlist, const char* analysis = "op") {
   try {
     Simulate(netlist, ParseAnalysis(analysis));
   } catch (const SimulationError& error) {
-    return error.what();
+    return std::to_string(error.TextId()) + " " + error.Detail();
   }
   return "(no error)";
 }
@@ -91,13 +92,11 @@ std::string FailureOf(const std::string& netlist, const char* analysis = "op") {
 TEST(Simulate, FailuresNameTheElementOrNodeNgspiceBlames) {
   const std::pair<std::string, std::string> cases[] = {
       // Two sources in parallel: the matrix is singular at a source's branch.
-      {"V_A IN 0 5\nV_B IN 0 3\n", "The simulation failed at element \"V_A\": singular matrix."},
+      {"V_A IN 0 5\nV_B IN 0 3\n", "79 \"V_A\": singular matrix."},
       {"V_V1 IN 0 5\nR_R1 IN OUT 1k\nQ_Q1 OUT 0 IN NOSUCH\n",
-       "The simulation failed at element \"Q_Q1\": could not find a valid modelname."},
-      {"V_V1 IN 0 5\nX_U1 IN OUT OPAMP\n",
-       "The simulation failed at element \"X_U1\": unknown subckt"},
-      {"V_V1 IN 0 5\nR_R1 IN 0 1k\n.control\nshell touch pwned\n.endc\n",
-       "Line 3 of the netlist holds a .control section"},
+       "79 \"Q_Q1\": could not find a valid modelname."},
+      {"V_V1 IN 0 5\nX_U1 IN OUT OPAMP\n", "79 \"X_U1\": unknown subckt"},
+      {"V_V1 IN 0 5\nR_R1 IN 0 1k\n.control\nshell touch pwned\n.endc\n", "81 3: .control"},
   };
   for (const auto& [netlist, message] : cases) {
     SCOPED_TRACE(netlist);
@@ -118,9 +117,8 @@ TEST(SimulateDeathTest, ABadExpressionNamesItsElementAndEndsTheSimulator) {
         std::exit(0);
       },
       ::testing::ExitedWithCode(0),
-      "The simulation failed at element \"RT_P1\": Undefined parameter \\[abc\\]\\. ngspice cannot "
-      "simulate again until the program is started again\\.\n"
-      "ngspice stopped after a fatal error and cannot simulate again; start the program again\\.");
+      // The run that ends ngspice names its element; the next one cannot run at all.
+      "80 \"RT_P1\": Undefined parameter \\[abc\\]\\.\n80 \n");
 }
 
 TEST(Simulate, AFailureLeavesTheSimulatorReadyForTheNext) {
@@ -141,7 +139,8 @@ TEST(Simulate, RunsFromSeveralThreadsAreServedOneAtATime) {
       if (const Vector* out = results.Find("OUT", Quantity::kVoltage)) outs[i] = out->real[0];
     });
   for (auto& thread : threads) thread.join();
-  for (std::size_t i = 0; i < outs.size(); ++i) EXPECT_NEAR(outs[i], static_cast<double>(i + 1) / 2.0, 1e-9);
+  for (std::size_t i = 0; i < outs.size(); ++i)
+    EXPECT_NEAR(outs[i], static_cast<double>(i + 1) / 2.0, 1e-9);
 }
 
 TEST(Simulate, CancellingStopsALongRun) {
@@ -155,8 +154,7 @@ TEST(Simulate, CancellingStopsALongRun) {
   try {
     Simulate(netlist, ParseAnalysis("tran 10n 100m"), &cancel);
     ADD_FAILURE() << "ran to its end";
-  } catch (const SimulationError& error) {
-    EXPECT_STREQ(error.what(), "The simulation was cancelled.");
+  } catch (const SimulationCancelled&) {
   }
   canceller.join();
   EXPECT_NEAR(OperatingPointOf(Simulate(kDivider, ParseAnalysis("op"))).voltages[0].value, 5, 1e-9);

@@ -2,13 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QChart>
 #include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLineSeries>
 #include <QListWidget>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
+#include <QValueAxis>
+#include <cmath>
 
 #include "ui/plot_window.h"
 #include "ui/simulate_command.h"
@@ -52,12 +56,36 @@ TEST_F(Simulate, OperatingPointPutsVoltagesOnWiresAndCurrentsOnElements) {
   EXPECT_EQ(texts["1.667 mA"], 2);   // both resistors
   EXPECT_EQ(texts["-1.667 mA"], 1);  // the source
 
-  // Simulating again (the run's end leaves its highlight as the selection, as OK does)
+  // The circuit stays selected, so that Simulating again needs no new selection; that
   // takes the earlier readings off first.
-  drawing_->SelectAllTopLevel();
+  const std::vector<std::string> circuit = drawing_->SelectedNames();
   dialog.Simulate(sim::AnalysisKind::kOp);
   ASSERT_TRUE(WaitFor([&] { return labels_.shown.size() == 2; }));
+  EXPECT_THAT(messages_.shown, IsEmpty());
   EXPECT_GE(labels_.cleared, 1);
+  EXPECT_EQ(labels_.shown[1], labels_.shown[0]);
+  EXPECT_EQ(drawing_->SelectedNames(), circuit);
+}
+
+// A run that stops leaves its highlight as the selection, since it points at the fault; the
+// next Simulate then runs on what the user selects.
+TEST_F(Simulate, AFailedRunKeepsItsHighlight) {
+  StartOn("divider");
+  SetFieldText("txtFileName", WorkPath("divider.net"));
+  ASSERT_TRUE(drawing_->SelectTopLevel(
+      {"DC source.3", "Resistor.4", "Resistor.6", "Ground.7", "Wire.5", "Wire.8", "Wire.9"}));
+  FrmMain& dialog = *program_->MainDialog();
+  dialog.Simulate(sim::AnalysisKind::kOp);
+  ASSERT_EQ(messages_.shown.size(), 1u);
+  EXPECT_EQ(messages_.shown[0].prompt, "The highlighted shapes are not glued correctly.");
+  EXPECT_EQ(drawing_->SelectedNames(), std::vector<std::string>{"Wire.10"});
+  EXPECT_FALSE(dialog.Simulation().Busy());
+  EXPECT_THAT(labels_.shown, IsEmpty());
+
+  drawing_->SelectAllTopLevel();
+  dialog.Simulate(sim::AnalysisKind::kOp);
+  ASSERT_TRUE(WaitFor([&] { return !labels_.shown.empty(); }));
+  EXPECT_EQ(drawing_->SelectedNames().size(), 8u);
 }
 
 TEST_F(Simulate, PotentiometerShowsBothHalvesOnItsShape) {
@@ -83,7 +111,9 @@ TEST_F(Simulate, AFailedSimulationSaysWhyAndKeepsTheDialog) {
   program_->MainDialog()->Simulate(sim::AnalysisKind::kOp);
   ASSERT_TRUE(WaitFor([&] { return !messages_.shown.empty(); }));
   EXPECT_EQ(messages_.shown.front().prompt,
-            "The simulation failed at element \"Q_Q9\": could not find a valid modelname.");
+            "The simulation failed. ngspice's reason, after the element, node or netlist line it "
+            "blames:");
+  EXPECT_EQ(messages_.shown.front().detail, "\"Q_Q9\": could not find a valid modelname.");
   EXPECT_THAT(labels_.shown, IsEmpty());
   EXPECT_EQ(ended_, 0);
 }
@@ -111,14 +141,50 @@ TEST_F(Simulate, AcSweepAsksForTheRangeAndPlotsTheCheckedNodes) {
         plot = window;
     return plot != nullptr;
   }));
-  ASSERT_EQ(plot->Plot().panels.size(), 2u);  // magnitude and phase
-  for (const auto& panel : plot->Plot().panels) {
-    ASSERT_EQ(panel.curves.size(), 1u);
-    EXPECT_EQ(panel.curves[0].label, "OUT");
-    EXPECT_EQ(panel.curves[0].x.size(), 51u);
+  // Magnitude and phase, each with the one checked node over 51 frequencies.
+  const QList<QChart*> charts = plot->Charts();
+  ASSERT_EQ(charts.size(), 2);
+  for (QChart* chart : charts) {
+    ASSERT_EQ(chart->series().size(), 1);
+    auto* series = qobject_cast<QLineSeries*>(chart->series().front());
+    ASSERT_NE(series, nullptr);
+    EXPECT_EQ(series->name(), "OUT");
+    EXPECT_EQ(series->count(), 51);
   }
+  EXPECT_EQ(charts[0]->axes(Qt::Vertical).front()->titleText(), "magnitude (dB)");
+  EXPECT_EQ(charts[1]->axes(Qt::Vertical).front()->titleText(), "phase (deg)");
+  EXPECT_EQ(charts[0]->axes(Qt::Horizontal).front()->type(), QAbstractAxis::AxisTypeLogValue);
   EXPECT_FALSE(plot->grab().isNull());
   plot->close();
+}
+
+TEST(PlotWindow, TransientVoltagesOverTimeOnALinearAxis) {
+  sim::Plot plot{"time (s)", false, {{"voltage (V)", {}}}};
+  plot.panels[0].curves = {{"IN", {0, 1e-3, 2e-3}, {0, 1, 1}},
+                           {"OUT", {0, 1e-3, 2e-3}, {0, 0.6, 0.9}}};
+  PlotWindow window(plot, "Transient");
+  ASSERT_EQ(window.Charts().size(), 1);
+  QChart* chart = window.Charts().front();
+  ASSERT_EQ(chart->series().size(), 2);
+  EXPECT_EQ(chart->series()[0]->name(), "IN");
+  EXPECT_EQ(chart->series()[1]->name(), "OUT");
+  EXPECT_EQ(qobject_cast<QLineSeries*>(chart->series()[1])->at(2), QPointF(2e-3, 0.9));
+  auto* time = qobject_cast<QValueAxis*>(chart->axes(Qt::Horizontal).front());
+  ASSERT_NE(time, nullptr);
+  EXPECT_EQ(time->titleText(), "time (s)");
+  EXPECT_LE(time->min(), 0);
+  EXPECT_GE(time->max(), 2e-3);
+}
+
+// A logarithmic axis cannot place a frequency of zero, and a series cannot leave a gap:
+// such points are left out rather than drawn at a wrong place.
+TEST(PlotWindow, LeavesOutPointsTheAxesCannotShow) {
+  sim::Plot plot{"frequency (Hz)", true, {{"magnitude (dB)", {}}}};
+  plot.panels[0].curves = {{"OUT", {0, 10, 100, 1000}, {0, -1, std::nan(""), -20}}};
+  PlotWindow window(plot, "AC sweep");
+  auto* series = qobject_cast<QLineSeries*>(window.Charts().front()->series().front());
+  ASSERT_NE(series, nullptr);
+  EXPECT_EQ(series->points(), (QList<QPointF>{{10, -1}, {1000, -20}}));
 }
 
 TEST_F(Simulate, CancelStopsALongTransientWithoutAMessage) {

@@ -1,0 +1,102 @@
+#include "run/bounded_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace tw {
+namespace {
+
+std::string KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
+}
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+[[noreturn]] void Fail(const std::string& what) { throw FileReadError(what); }
+
+std::string TooLarge(std::uint64_t limit) { return "larger than the limit of " + SizeText(limit); }
+
+// Opens without blocking (a FIFO without a writer would wait) and checks type and size.
+int OpenChecked(const std::string& path, std::uint64_t limit) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) Fail("cannot open: " + std::string(std::strerror(errno)));
+  Descriptor guard(fd);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) Fail("cannot read: " + std::string(std::strerror(errno)));
+  if (!S_ISREG(st.st_mode)) {
+    const std::string kind = KindOf(st.st_mode);
+    Fail(S_ISDIR(st.st_mode) ? "cannot read: Is a directory"
+                             : "cannot read: " + kind + ", not a regular file");
+  }
+  if (static_cast<std::uint64_t>(st.st_size) > limit) Fail(TooLarge(limit));
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+    Fail("cannot read: " + std::string(std::strerror(errno)));
+  return ::dup(fd);  // the guard closes its own copy
+}
+
+}  // namespace
+
+std::string SizeText(std::uint64_t bytes) {
+  if (bytes >= (std::uint64_t{1} << 30) && bytes % (std::uint64_t{1} << 30) == 0)
+    return std::to_string(bytes >> 30) + " GiB";
+  if (bytes >= (std::uint64_t{1} << 20) && bytes % (std::uint64_t{1} << 20) == 0)
+    return std::to_string(bytes >> 20) + " MiB";
+  return std::to_string(bytes) + " bytes";
+}
+
+std::optional<std::string> CheckBoundedFile(const std::string& path, std::uint64_t limit) {
+  try {
+    const int fd = OpenChecked(path, limit);
+    if (fd >= 0) ::close(fd);
+    return std::nullopt;
+  } catch (const FileReadError& error) {
+    return std::string(error.what());
+  }
+}
+
+std::string ReadBoundedFile(const std::string& path, std::uint64_t limit, std::size_t spare) {
+  const int fd = OpenChecked(path, limit);
+  if (fd < 0) Fail("cannot read: " + std::string(std::strerror(errno)));
+  Descriptor file(fd);
+  struct stat st {};
+  std::string text;
+  if (::fstat(fd, &st) == 0 && st.st_size > 0)
+    text.reserve(static_cast<std::size_t>(st.st_size) + spare);
+  // The file may grow while it is read, so the limit holds for what is read too.
+  char buffer[65536];
+  for (;;) {
+    const ssize_t count = ::read(fd, buffer, sizeof buffer);
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      Fail("cannot read: " + std::string(std::strerror(errno)));
+    }
+    if (count == 0) break;
+    if (text.size() + static_cast<std::size_t>(count) > limit) Fail(TooLarge(limit));
+    text.append(buffer, static_cast<std::size_t>(count));
+  }
+  return text;
+}
+
+}  // namespace tw
