@@ -1,54 +1,13 @@
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "extract/resolve_steps.h"
+#include "extract/shape_finder.h"
 #include "model/text.h"
 #include "run/netlist_main.h"
 
 namespace tw::resolve {
-namespace {
-
-// Every shape of the page, group members included, by folded name.
-void IndexShapes(const host::ShapeList& list,
-                 std::unordered_map<std::string, std::shared_ptr<host::Shape>>& index) {
-  const int count = list.Count();
-  for (int i = 1; i <= count; ++i) {
-    auto shape = list.Item(i);
-    if (!shape) continue;
-    index.emplace(FoldKey(shape->Name()), shape);
-    if (const auto members = shape->Shapes()) IndexShapes(*members, index);
-  }
-}
-
-// Top-level shapes are found by name; group members through one walk of the page, made
-// only when a name is not at the top level.
-class ShapeFinder {
- public:
-  explicit ShapeFinder(const host::PageShapes& shapes) : shapes_(shapes) {}
-
-  std::shared_ptr<host::Shape> Find(const std::string& name) {
-    try {
-      if (auto shape = shapes_.ItemByName(name)) return shape;
-    } catch (const host::HostError&) {
-      // Not a top-level shape: a group member, looked for below.
-    }
-    if (!indexed_) {
-      IndexShapes(shapes_, index_);
-      indexed_ = true;
-    }
-    const auto found = index_.find(FoldKey(name));
-    return found == index_.end() ? nullptr : found->second;
-  }
-
- private:
-  const host::PageShapes& shapes_;
-  bool indexed_ = false;
-  std::unordered_map<std::string, std::shared_ptr<host::Shape>> index_;
-};
-
-}  // namespace
 
 void Fail(RunContext& ctx, int textId, const std::string& detail) {
   ShowMessage(ctx, ctx.Texts.Get(textId) + "\r\r" + detail, msg::kStop,

@@ -192,6 +192,17 @@ TEST_F(CliTest, PageOptionPicksThePageAndSelectsAllOfIt) {
   EXPECT_EQ(Records(ReadOutput()), "");
 }
 
+TEST_F(CliTest, DrawioSymbolsInsideGroupsConvertUnderErrorChecking) {
+  // Each symbol sits in a group with its label text; the members, not the groups, are
+  // selected, so the check of what was collected must find shapes below the top level.
+  const auto result = Run({Fixture("grouped.drawio"), "-o", Output(), "--prefix", "N"});
+  EXPECT_EQ(result.status, kExitWritten);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(Records(ReadOutput()),
+            "V_V1          N2 OUT 5\r\n"
+            "R_R1          N2 OUT 1k\r\n");
+}
+
 TEST(TerminalProgressTest, RewritesThePercentageInPlaceOnlyOnATerminal) {
   std::ostringstream shown;
   TerminalProgress terminal(shown, true);
