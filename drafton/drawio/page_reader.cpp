@@ -198,7 +198,9 @@ class PageReader {
     Pt at;
   };
   std::vector<Synthetic> synthetic_;
-  std::vector<std::string> names_;  // by cell, once built
+  std::vector<std::string> names_;   // by cell, once built
+  std::vector<std::size_t> places_;  // by cell: its place on the page (see Connect), once built
+  std::size_t nextPlace_ = 0;
 };
 
 void PageReader::ParseCell(const pugi::xml_node& node, const pugi::xml_node& wrapper) {
@@ -699,6 +701,8 @@ void PageReader::LabelFromTexts() {
 void PageReader::AddShape(std::size_t index, std::vector<ShapeData>& into, NameCounter& counter,
                           PageResult& result) {
   Cell& cell = cells_[index];
+  // Places count depth first with a group before its members, the order of these calls.
+  places_[index] = nextPlace_++;
   ShapeData shape;
   shape.sourceId = cell.id;
   shape.text = cell.text;
@@ -751,6 +755,7 @@ void PageReader::AddShape(std::size_t index, std::vector<ShapeData>& into, NameC
 
 void PageReader::Build(PageResult& result, NameCounter& counter) {
   names_.assign(cells_.size(), std::string());
+  places_.assign(cells_.size(), kUnresolvedShape);
   // An edge's label children are its text.
   for (Cell& cell : cells_) {
     if (!cell.vertex || cell.parent == kNone || !cells_[cell.parent].edge || cell.text.empty())
@@ -781,8 +786,8 @@ void PageReader::Build(PageResult& result, NameCounter& counter) {
     for (int end = 0; end < 2; ++end) {
       const EndGlue& glue = cell.ends[end];
       if (glue.kind == Glue::kNone || names_[glue.cell].empty()) continue;
-      result.page.connects.push_back(
-          {names_[i], end == 0 ? "BeginX" : "EndX", names_[glue.cell], toCell(glue)});
+      result.page.connects.push_back({names_[i], end == 0 ? "BeginX" : "EndX", names_[glue.cell],
+                                      toCell(glue), places_[i], places_[glue.cell]});
     }
   }
   for (const Synthetic& join : synthetic_) {
@@ -792,8 +797,11 @@ void PageReader::Build(PageResult& result, NameCounter& counter) {
     wire.oneD = true;
     wire.hasLine = true;
     wire.begin = wire.end = {join.at.x * kMmPerPx, join.at.y * kMmPerPx};
-    result.page.connects.push_back({wire.name, "BeginX", names_[join.a], join.aCell});
-    result.page.connects.push_back({wire.name, "EndX", names_[join.b], join.bCell});
+    const std::size_t place = nextPlace_++;
+    result.page.connects.push_back(
+        {wire.name, "BeginX", names_[join.a], join.aCell, place, places_[join.a]});
+    result.page.connects.push_back(
+        {wire.name, "EndX", names_[join.b], join.bCell, place, places_[join.b]});
     result.defaultSelection.push_back(wire.name);
     result.page.shapes.push_back(std::move(wire));
   }
