@@ -152,9 +152,13 @@ class PageReader {
                         const std::string& bCell, Pt at);
 
   // A grid of buckets over the page for the geometry searches.
+  // A spatial hash of boxes, filled first and then asked: the items whose boxes (grown by
+  // the tolerance) may cover a point. Sealed on the first question into one flat array,
+  // slots by a hash of the cell, so that filling it allocates nothing per cell. Cells that
+  // share a slot only add candidates, which every caller checks by distance; an item is
+  // listed once per slot, in the order added.
   struct Grid {
     double size = 32;
-    std::unordered_map<std::uint64_t, std::vector<std::size_t>> buckets;
     static std::uint64_t Key(std::int64_t ix, std::int64_t iy) {
       return (static_cast<std::uint64_t>(ix) << 32) ^ static_cast<std::uint32_t>(iy);
     }
@@ -164,22 +168,61 @@ class PageReader {
     void Add(const Box& b, std::size_t item) {
       const auto x0 = Index(b.x - kTolerance), x1 = Index(b.x + b.w + kTolerance);
       const auto y0 = Index(b.y - kTolerance), y1 = Index(b.y + b.h + kTolerance);
-      // Huge boxes would fill the grid; they are put in the catch-all bucket instead.
+      // Huge boxes would fill the grid; they are put in the catch-all list instead.
       if ((x1 - x0 + 1) * (y1 - y0 + 1) > 4096) {
         wide.push_back(item);
         return;
       }
       for (auto ix = x0; ix <= x1; ++ix)
-        for (auto iy = y0; iy <= y1; ++iy) buckets[Key(ix, iy)].push_back(item);
+        for (auto iy = y0; iy <= y1; ++iy) entries.emplace_back(Key(ix, iy), item);
     }
     template <typename Visit>
     void Near(Pt p, Visit visit) const {
-      const auto it = buckets.find(Key(Index(p.x), Index(p.y)));
-      if (it != buckets.end())
-        for (std::size_t item : it->second) visit(item);
+      if (!sealed) Seal();
+      if (!starts.empty()) {
+        const std::size_t slot = Slot(Key(Index(p.x), Index(p.y)));
+        for (std::size_t k = starts[slot]; k < starts[slot + 1]; ++k)
+          if (items[k] != kNone) visit(items[k]);
+      }
       for (std::size_t item : wide) visit(item);
     }
+
+   private:
+    std::size_t Slot(std::uint64_t key) const {
+      key ^= key >> 33;
+      key *= 0xff51afd7ed558ccdULL;
+      key ^= key >> 33;
+      return static_cast<std::size_t>(key) & mask;
+    }
+    void Seal() const {
+      sealed = true;
+      if (entries.empty()) return;
+      std::size_t slots = 1;
+      while (slots < entries.size()) slots *= 2;
+      mask = slots - 1;
+      starts.assign(slots + 1, 0);
+      for (const auto& entry : entries) ++starts[Slot(entry.first) + 1];
+      for (std::size_t s = 0; s < slots; ++s) starts[s + 1] += starts[s];
+      std::vector<std::size_t> next(starts.begin(), starts.end() - 1);
+      items.assign(entries.size(), kNone);
+      for (const auto& [key, item] : entries) {
+        const std::size_t slot = Slot(key);
+        // An item's cells are added together, so a repeat in a slot is its last entry.
+        if (next[slot] > starts[slot] && items[next[slot] - 1] == item) continue;
+        items[next[slot]++] = item;
+      }
+      entries.clear();
+      entries.shrink_to_fit();
+    }
+
+   public:
     std::vector<std::size_t> wide;
+
+   private:
+    mutable std::vector<std::pair<std::uint64_t, std::size_t>> entries;
+    mutable std::vector<std::size_t> starts, items;
+    mutable std::size_t mask = 0;
+    mutable bool sealed = false;
   };
 
   struct Segment {
@@ -251,6 +294,10 @@ void PageReader::ParseCell(const pugi::xml_node& node, const pugi::xml_node& wra
 }
 
 void PageReader::ParseCells(const pugi::xml_node& root) {
+  std::size_t count = 0;
+  for (const pugi::xml_node& child : root.children()) count += child.type() == pugi::node_element;
+  cells_.reserve(count);
+  byId_.reserve(count);
   for (const pugi::xml_node& child : root.children()) {
     if (child.type() != pugi::node_element) continue;
     if (std::strcmp(child.name(), "mxCell") == 0) {
