@@ -99,6 +99,11 @@ TEST(CliDefaultOutput, ReplacesTheExtensionsInTheCurrentDirectory) {
       {"/tmp/a/rc.json", "rc.net"},
       {"circuit", "circuit.net"},
       {"my.circuit.drafton.json", "my.circuit.net"},
+      {"draw/circuit.drawio", "circuit.net"},
+      {"circuit.drawio.svg", "circuit.net"},
+      {"circuit.drawio.png", "circuit.net"},
+      {"my.circuit.drawio.xml", "my.circuit.net"},
+      {"circuit.svg", "circuit.net"},
   };
   for (const auto& [drawing, output] : cases) EXPECT_EQ(DefaultOutputPath(drawing), output);
 }
