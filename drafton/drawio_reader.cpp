@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <new>
+#include <stdexcept>
 #include <system_error>
 
 #include "drafton/drawing_reader.h"
@@ -39,11 +41,7 @@ void CollectNames(const std::vector<ShapeData>& shapes,
   }
 }
 
-}  // namespace
-
-bool IsDrawioContent(std::string_view bytes) { return drawio::LooksLikeDrawio(bytes); }
-
-DrawingData ReadDrawioText(std::string_view bytes, const std::string& sourceName) {
+DrawingData ReadDrawio(std::string_view bytes, const std::string& sourceName) {
   drawio::Pages pages = drawio::ReadPages(bytes, sourceName);
   const tw::StringTable texts;
   DrawingData drawing;
@@ -66,6 +64,21 @@ DrawingData ReadDrawioText(std::string_view bytes, const std::string& sourceName
   return drawing;
 }
 
+}  // namespace
+
+bool IsDrawioContent(std::string_view bytes) { return drawio::LooksLikeDrawio(bytes); }
+
+DrawingData ReadDrawioText(std::string_view bytes, const std::string& sourceName) {
+  // Memory grows with the inflated drawing; running out of it is a fault of the file's size.
+  try {
+    return ReadDrawio(bytes, sourceName);
+  } catch (const std::bad_alloc&) {
+    throw DrawingError(sourceName + ": too large to read: out of memory");
+  } catch (const std::length_error&) {
+    throw DrawingError(sourceName + ": too large to read");
+  }
+}
+
 DrawingData ReadAnyDrawingFile(const std::filesystem::path& path) {
   const std::string source = path.string();
   struct stat info {};
@@ -81,7 +94,11 @@ DrawingData ReadAnyDrawingFile(const std::filesystem::path& path) {
   in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   bytes.resize(static_cast<std::size_t>(in.gcount()));
   if (!IsDrawioContent(bytes)) return ReadDrawingFile(path);
-  bytes.resize(static_cast<std::size_t>(info.st_size));
+  try {
+    bytes.resize(static_cast<std::size_t>(info.st_size));
+  } catch (const std::bad_alloc&) {
+    throw DrawingError(source + ": too large to read: out of memory");
+  }
   const std::size_t head = static_cast<std::size_t>(in.gcount());
   in.read(bytes.data() + head, static_cast<std::streamsize>(bytes.size() - head));
   bytes.resize(head + static_cast<std::size_t>(in.gcount()));

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 
 #include "drafton/drawing_reader.h"
@@ -63,11 +64,13 @@ struct EndGlue {
   std::size_t index = 0;     // pin index, or 0/1 for a wire's begin/end
 };
 
+// A cell of the page as read. The texts that are views point into the XML document, which
+// outlives the page's reading; a million cells then cost no copies of their ids.
 struct Cell {
-  std::string id;
-  std::string parentId, sourceId, targetId;
+  std::string_view id;
+  std::string_view parentId, sourceId, targetId;
   std::size_t parent = kNone, source = kNone, target = kNone;
-  std::string label;
+  std::string_view label;
   bool html = false;
   Style style;
   bool vertex = false, edge = false, hidden = false;
@@ -233,7 +236,7 @@ class PageReader {
   const std::string& where_;
   const tw::StringTable& texts_;
   std::vector<Cell> cells_;
-  std::unordered_map<std::string, std::size_t> byId_;
+  std::unordered_map<std::string_view, std::size_t> byId_;
   std::size_t root_ = kNone;
   struct Synthetic {
     std::size_t a, b;
@@ -309,7 +312,7 @@ void PageReader::ParseCells(const pugi::xml_node& root) {
 }
 
 void PageReader::Link() {
-  const auto find = [&](Cell& cell, const std::string& id, const char* role) -> std::size_t {
+  const auto find = [&](Cell& cell, std::string_view id, const char* role) -> std::size_t {
     if (id.empty()) return kNone;
     const auto it = byId_.find(id);
     if (it == byId_.end())
@@ -396,7 +399,7 @@ Pt PageReader::PinPosition(const Cell& cell, const PinPoint& pin) const {
 void PageReader::Classify() {
   for (Cell& cell : cells_) {
     if (!cell.shown) continue;
-    std::string text = cell.label;
+    std::string text(cell.label);
     if (cell.placeholders) {
       for (const auto& [key, value] : cell.props) {
         const std::string marker = "%" + key + "%";
@@ -751,7 +754,7 @@ void PageReader::AddShape(std::size_t index, std::vector<ShapeData>& into, NameC
   // Places count depth first with a group before its members, the order of these calls.
   places_[index] = nextPlace_++;
   ShapeData shape;
-  shape.sourceId = cell.id;
+  shape.sourceId = std::string(cell.id);
   shape.text = cell.text;
   const std::string number = "." + std::to_string(counter.next++);
   if (cell.edge) {
