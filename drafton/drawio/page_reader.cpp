@@ -763,6 +763,8 @@ void PageReader::AddShape(std::size_t index, std::vector<ShapeData>& into, NameC
     shape.hasLine = true;
     shape.begin = {cell.path.front().x * kMmPerPx, cell.path.front().y * kMmPerPx};
     shape.end = {cell.path.back().x * kMmPerPx, cell.path.back().y * kMmPerPx};
+    for (std::size_t k = 1; k + 1 < cell.path.size(); ++k)
+      shape.bends.push_back({cell.path[k].x * kMmPerPx, cell.path[k].y * kMmPerPx});
     if (cell.wire) result.defaultSelection.push_back(shape.name);
   } else {
     if (cell.part) {
