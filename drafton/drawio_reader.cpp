@@ -33,11 +33,13 @@ std::string DocumentName(const std::string& sourceName) {
   return name;
 }
 
-void CollectNames(const std::vector<ShapeData>& shapes,
-                  std::unordered_map<std::string, const ShapeData*>& into) {
+// Shapes read from draw.io cells; names are unique in a document, so the first one counts.
+void CollectSourceCells(const std::vector<ShapeData>& shapes,
+                        std::unordered_map<std::string, SourceCells::Entry>& into) {
   for (const auto& shape : shapes) {
-    into.emplace(tw::FoldKey(shape.name), &shape);
-    CollectNames(shape.members, into);
+    if (!shape.sourceId.empty())
+      into.emplace(tw::FoldKey(shape.name), SourceCells::Entry{shape.sourceId, shape.text});
+    CollectSourceCells(shape.members, into);
   }
 }
 
@@ -107,12 +109,7 @@ DrawingData ReadAnyDrawingFile(const std::filesystem::path& path) {
 }
 
 SourceCells::SourceCells(const DrawingData& drawing) {
-  std::unordered_map<std::string, const ShapeData*> all;
-  for (const auto& page : drawing.pages) CollectNames(page.shapes, all);
-  for (const auto& [folded, shape] : all) {
-    if (shape->sourceId.empty()) continue;
-    byName_.emplace(folded, Entry{shape->sourceId, shape->text});
-  }
+  for (const auto& page : drawing.pages) CollectSourceCells(page.shapes, byName_);
 }
 
 std::string SourceCells::CellId(const std::string& shapeName) const {

@@ -99,6 +99,65 @@ struct Cell {
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
+// The style keys of an edge's source end (0) and target end (1).
+struct EndKeys {
+  std::string_view x, y, dx, dy;
+};
+constexpr EndKeys kEndKeys[2] = {{"exitX", "exitY", "exitDx", "exitDy"},
+                                 {"entryX", "entryY", "entryDx", "entryDy"}};
+
+// Cells by id: open addressing over one flat table of (hash, cell) pairs, so that a page of
+// a million cells costs no node per id and a lookup mostly one probe.
+class IdIndex {
+ public:
+  void Reserve(std::size_t count) {
+    std::size_t size = 16;
+    while (size < 2 * count) size *= 2;
+    if (size > slots_.size()) Rehash(size);
+  }
+  // The cell that already has this id, or kNone once `cell` is entered under it.
+  std::size_t Insert(std::string_view id, std::size_t cell, const std::vector<Cell>& cells) {
+    if (2 * (used_ + 1) > slots_.size()) Rehash(std::max<std::size_t>(16, 2 * slots_.size()));
+    const std::size_t hash = std::hash<std::string_view>{}(id);
+    for (std::size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
+      Slot& slot = slots_[at];
+      if (slot.cell == kNone) {
+        slot = {hash, cell};
+        ++used_;
+        return kNone;
+      }
+      if (slot.hash == hash && cells[slot.cell].id == id) return slot.cell;
+    }
+  }
+  std::size_t Find(std::string_view id, const std::vector<Cell>& cells) const {
+    if (slots_.empty()) return kNone;
+    const std::size_t hash = std::hash<std::string_view>{}(id);
+    for (std::size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
+      const Slot& slot = slots_[at];
+      if (slot.cell == kNone) return kNone;
+      if (slot.hash == hash && cells[slot.cell].id == id) return slot.cell;
+    }
+  }
+
+ private:
+  struct Slot {
+    std::size_t hash = 0;
+    std::size_t cell = kNone;
+  };
+  void Rehash(std::size_t size) {
+    std::vector<Slot> old(size);
+    old.swap(slots_);
+    for (const Slot& slot : old) {
+      if (slot.cell == kNone) continue;
+      std::size_t at = slot.hash & (size - 1);
+      while (slots_[at].cell != kNone) at = (at + 1) & (size - 1);
+      slots_[at] = slot;
+    }
+  }
+  std::vector<Slot> slots_;
+  std::size_t used_ = 0;
+};
+
 // Ids and labels reach messages: cut them short and keep control characters out.
 std::string Shown(std::string_view text) {
   std::string out;
@@ -107,13 +166,17 @@ std::string Shown(std::string_view text) {
   return out;
 }
 
-double Attr(const pugi::xml_node& node, const char* name) {
-  const char* text = node.attribute(name).as_string();
+// A number attribute's value; anything else (missing, not a number, not finite) is 0.
+double Number(const char* text) {
   double value = 0;
   const char* end = text + std::strlen(text);
   if (*text == '+') ++text;
   const auto [ptr, ec] = std::from_chars(text, end, value);
   return ec == std::errc() && ptr == end && std::isfinite(value) ? value : 0;
+}
+
+double Attr(const pugi::xml_node& node, const char* name) {
+  return Number(node.attribute(name).as_string());
 }
 
 Pt PointOf(const pugi::xml_node& node) { return {Attr(node, "x"), Attr(node, "y")}; }
@@ -236,7 +299,7 @@ class PageReader {
   const std::string& where_;
   const tw::StringTable& texts_;
   std::vector<Cell> cells_;
-  std::unordered_map<std::string_view, std::size_t> byId_;
+  IdIndex byId_;
   std::size_t root_ = kNone;
   struct Synthetic {
     std::size_t a, b;
@@ -250,20 +313,37 @@ class PageReader {
 };
 
 void PageReader::ParseCell(const pugi::xml_node& node, const pugi::xml_node& wrapper) {
-  Cell cell;
-  const pugi::xml_node owner = wrapper ? wrapper : node;
-  cell.id = owner.attribute("id").as_string();
-  cell.parentId = node.attribute("parent").as_string();
-  cell.sourceId = node.attribute("source").as_string();
-  cell.targetId = node.attribute("target").as_string();
-  cell.label =
-      wrapper ? wrapper.attribute("label").as_string() : node.attribute("value").as_string();
-  cell.style = Style(node.attribute("style").as_string());
+  Cell& cell = cells_.emplace_back();
+  // One walk over the attributes; a wrapper's id and label stand for the cell's.
+  std::string_view style;
+  for (const pugi::xml_attribute& attribute : node.attributes()) {
+    const std::string_view name = attribute.name();
+    const std::string_view value = attribute.value();
+    if (name == "id") {
+      if (!wrapper) cell.id = value;
+    } else if (name == "value") {
+      if (!wrapper) cell.label = value;
+    } else if (name == "style") {
+      style = value;
+    } else if (name == "parent") {
+      cell.parentId = value;
+    } else if (name == "source") {
+      cell.sourceId = value;
+    } else if (name == "target") {
+      cell.targetId = value;
+    } else if (name == "vertex") {
+      cell.vertex = value == "1";
+    } else if (name == "edge") {
+      cell.edge = value == "1";
+    } else if (name == "visible") {
+      cell.hidden = value == "0";
+    }
+  }
+  cell.style = Style(style);
   cell.html = cell.style.GetOr("html", "") == "1";
-  cell.vertex = node.attribute("vertex").as_string() == std::string_view("1");
-  cell.edge = node.attribute("edge").as_string() == std::string_view("1");
-  cell.hidden = node.attribute("visible").as_string() == std::string_view("0");
   if (wrapper) {
+    cell.id = wrapper.attribute("id").as_string();
+    cell.label = wrapper.attribute("label").as_string();
     cell.placeholders = wrapper.attribute("placeholders").as_string() == std::string_view("1");
     for (const pugi::xml_attribute& attribute : wrapper.attributes()) {
       const std::string_view name = attribute.name();
@@ -275,10 +355,13 @@ void PageReader::ParseCell(const pugi::xml_node& node, const pugi::xml_node& wra
   }
   if (const pugi::xml_node geometry =
           node.find_child_by_attribute("mxGeometry", "as", "geometry")) {
-    cell.x = Attr(geometry, "x");
-    cell.y = Attr(geometry, "y");
-    cell.w = Attr(geometry, "width");
-    cell.h = Attr(geometry, "height");
+    for (const pugi::xml_attribute& attribute : geometry.attributes()) {
+      const std::string_view name = attribute.name();
+      if (name == "x") cell.x = Number(attribute.value());
+      if (name == "y") cell.y = Number(attribute.value());
+      if (name == "width") cell.w = Number(attribute.value());
+      if (name == "height") cell.h = Number(attribute.value());
+    }
     for (const pugi::xml_node& child : geometry.children()) {
       const std::string_view as = child.attribute("as").as_string();
       if (as == "sourcePoint") cell.sourcePoint = PointOf(child);
@@ -290,17 +373,16 @@ void PageReader::ParseCell(const pugi::xml_node& node, const pugi::xml_node& wra
   }
   if (cell.id.empty())
     Fail(cell, "a cell without an id (after cell " +
-                   Quoted(cells_.empty() ? "" : Shown(cells_.back().id)) + ")");
-  const auto [it, added] = byId_.emplace(cell.id, cells_.size());
-  if (!added) Fail(cell, "the id is used by two cells");
-  cells_.push_back(std::move(cell));
+                   Quoted(cells_.size() < 2 ? "" : Shown(cells_[cells_.size() - 2].id)) + ")");
+  if (byId_.Insert(cell.id, cells_.size() - 1, cells_) != kNone)
+    Fail(cell, "the id is used by two cells");
 }
 
 void PageReader::ParseCells(const pugi::xml_node& root) {
   std::size_t count = 0;
   for (const pugi::xml_node& child : root.children()) count += child.type() == pugi::node_element;
   cells_.reserve(count);
-  byId_.reserve(count);
+  byId_.Reserve(count);
   for (const pugi::xml_node& child : root.children()) {
     if (child.type() != pugi::node_element) continue;
     if (std::strcmp(child.name(), "mxCell") == 0) {
@@ -314,11 +396,11 @@ void PageReader::ParseCells(const pugi::xml_node& root) {
 void PageReader::Link() {
   const auto find = [&](Cell& cell, std::string_view id, const char* role) -> std::size_t {
     if (id.empty()) return kNone;
-    const auto it = byId_.find(id);
-    if (it == byId_.end())
+    const std::size_t found = byId_.Find(id, cells_);
+    if (found == kNone)
       Fail(cell,
            std::string("its ") + role + " " + Quoted(Shown(id)) + " is not a cell of the page");
-    return it->second;
+    return found;
   };
   for (std::size_t i = 0; i < cells_.size(); ++i) {
     Cell& cell = cells_[i];
@@ -372,7 +454,8 @@ void PageReader::Place() {
 Pt PageReader::PinPosition(const Cell& cell, const PinPoint& pin) const {
   Box b = cell.box;
   const Pt centre = b.Centre();
-  const std::string direction = Lower(cell.style.GetOr("direction", "east"));
+  const std::string_view given = cell.style.GetOr("direction", "east");
+  const std::string direction = given == "east" ? std::string() : Lower(given);
   const bool upright = direction == "north" || direction == "south";
   double angle = cell.style.Number("rotation", 0);
   if (direction == "north") angle += 270;
@@ -434,13 +517,12 @@ void PageReader::Classify() {
 // Where an edge's end is fixed by its terminal, before any routing.
 std::optional<Pt> PageReader::Anchor(const Cell& edge, int end) const {
   const std::size_t terminal = end == 0 ? edge.source : edge.target;
-  const std::string side = end == 0 ? "exit" : "entry";
+  const EndKeys& keys = kEndKeys[end];
   if (terminal != kNone && cells_[terminal].vertex && cells_[terminal].shown) {
     const Cell& t = cells_[terminal];
-    if (edge.style.Get(side + "X")) {
-      const PinPoint constraint{
-          edge.style.Number(side + "X", 0.5), edge.style.Number(side + "Y", 0.5),
-          edge.style.Number(side + "Dx", 0), edge.style.Number(side + "Dy", 0)};
+    if (edge.style.Get(keys.x)) {
+      const PinPoint constraint{edge.style.Number(keys.x, 0.5), edge.style.Number(keys.y, 0.5),
+                                edge.style.Number(keys.dx, 0), edge.style.Number(keys.dy, 0)};
       return PinPosition(t, constraint);
     }
     return t.box.Centre();
@@ -476,8 +558,7 @@ void PageReader::RouteEdge(Cell& edge) {
       if (!cells_[owner].part && cells_[owner].parent != kNone && cells_[cells_[owner].parent].part)
         owner = cells_[owner].parent;
       const Cell& t = cells_[owner];
-      const std::string side = end == 0 ? "exit" : "entry";
-      const bool constrained = owner == terminal && edge.style.Get(side + "X").has_value();
+      const bool constrained = owner == terminal && edge.style.Get(kEndKeys[end].x).has_value();
       if (t.edge) {
         glue = {Glue::kWireSegment, owner, 0};
       } else if (t.part && (t.part->role == Role::kJunction || t.part->role == Role::kTerminal)) {
@@ -755,7 +836,7 @@ void PageReader::AddShape(std::size_t index, std::vector<ShapeData>& into, NameC
   places_[index] = nextPlace_++;
   ShapeData shape;
   shape.sourceId = std::string(cell.id);
-  shape.text = cell.text;
+  shape.text = std::move(cell.text);  // the last use of the cell's text
   const std::string number = "." + std::to_string(counter.next++);
   if (cell.edge) {
     shape.name = (cell.wire ? "Wire" : "Line") + number;
