@@ -19,12 +19,14 @@ void IndexShapes(const host::ShapeList& list,
 }  // namespace
 
 std::shared_ptr<host::Shape> ShapeFinder::Find(const std::string& name) {
-  try {
-    if (auto shape = shapes_.ItemByName(name)) return shape;
-  } catch (const host::HostError&) {
-    // Not a top-level shape: a group member, looked for below.
-  }
+  // Once the page is indexed, the index answers: asking the page first would cost a failed
+  // call (a bus round trip, an exception) for every member.
   if (!indexed_) {
+    try {
+      if (auto shape = shapes_.ItemByName(name)) return shape;
+    } catch (const host::HostError&) {
+      // Not a top-level shape: a group member, looked for below.
+    }
     IndexShapes(shapes_, index_);
     indexed_ = true;
   }

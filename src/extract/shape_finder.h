@@ -9,8 +9,9 @@
 namespace tw {
 
 // Finds a shape of the page by name (letter case ignored), group members included.
-// Top-level shapes are asked of the page; group members come from one walk of the page,
-// made only when the first name is not at the top level, so a run of lookups stays linear.
+// Top-level shapes are asked of the page until a name is not at the top level; then one
+// walk of the page indexes every shape and answers from there on, so a run of lookups
+// stays linear.
 class ShapeFinder {
  public:
   explicit ShapeFinder(const host::PageShapes& shapes) : shapes_(shapes) {}
