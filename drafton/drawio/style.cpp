@@ -14,24 +14,29 @@ std::string Lower(std::string_view text) {
 }
 
 Style::Style(std::string_view text) : text_(text) {
-  // Styles are short in practice; a longer one is read up to this size.
-  if (text_.size() > UINT32_MAX) text_.resize(UINT32_MAX);
-  const auto size = static_cast<std::uint32_t>(text_.size());
-  for (std::uint32_t at = 0; at < size;) {
-    std::uint32_t end = at;
+  // Places are kept in 32 bits; styles are short in practice, a longer one is read up to this.
+  if (text_.size() >= UINT32_MAX) text_.resize(UINT32_MAX - 1);
+  const std::size_t size = text_.size();
+  std::size_t items = 1;
+  for (char c : text_) items += c == ';';
+  entries_.reserve(items);
+  const auto place = [](std::size_t at, std::size_t length) {
+    return Range{static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(length)};
+  };
+  for (std::size_t at = 0; at < size;) {
+    std::size_t end = at;
     while (end < size && text_[end] != ';') ++end;
-    const std::uint32_t itemSize = end - at;
-    if (itemSize > 0) {
-      std::uint32_t equals = at;
+    if (end > at) {
+      std::size_t equals = at;
       while (equals < end && text_[equals] != '=') ++equals;
       if (equals == end) {
-        for (std::uint32_t k = at; k < end; ++k) {
+        for (std::size_t k = at; k < end; ++k) {
           char& c = text_[k];
           if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
         }
-        tokens_.push_back({at, itemSize});
+        tokens_.push_back(place(at, end - at));
       } else {
-        entries_.push_back({{at, equals - at}, {equals + 1, end - equals - 1}});
+        entries_.push_back({place(at, equals - at), place(equals + 1, end - equals - 1)});
       }
     }
     at = end + 1;
