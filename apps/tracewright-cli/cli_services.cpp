@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <iostream>
+#include <string>
 
 namespace tw::cli {
 
@@ -21,9 +22,24 @@ void TerminalProgress::ClearLine() {
 }
 
 std::string PromptLines(const std::string& prompt) {
-  std::string lines = prompt;
-  for (char& c : lines)
-    if (c == '\r') c = '\n';
+  // Texts from the drawing reach the terminal here: control characters (an escape sequence
+  // in a label) are shown as '?', and a prompt is cut short after kMaxPromptShown bytes,
+  // at the start of a UTF-8 character.
+  std::size_t shown = std::min(prompt.size(), kMaxPromptShown);
+  while (shown > 0 && shown < prompt.size() &&
+         (static_cast<unsigned char>(prompt[shown]) & 0xC0) == 0x80)
+    --shown;
+  std::string lines = prompt.substr(0, shown);
+  for (char& c : lines) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\r') {
+      c = '\n';
+    } else if ((byte < 0x20 && c != '\n' && c != '\t') || byte == 0x7F) {
+      c = '?';
+    }
+  }
+  if (shown < prompt.size())
+    lines += "\n... (" + std::to_string(prompt.size() - shown) + " more bytes not shown)";
   return lines;
 }
 

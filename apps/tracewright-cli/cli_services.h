@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -43,7 +44,11 @@ class StderrMessageBox : public MessageBox {
   TerminalProgress& progress_;
 };
 
-// Writes a prompt with its carriage returns and line feeds as line breaks.
+// The most of a prompt written; a label of megabytes would otherwise flood the terminal.
+inline constexpr std::size_t kMaxPromptShown = 16 * 1024;
+
+// Writes a prompt with its carriage returns and line feeds as line breaks, control
+// characters as '?', cut short after kMaxPromptShown bytes.
 std::string PromptLines(const std::string& prompt);
 
 }  // namespace tw::cli

@@ -208,6 +208,20 @@ TEST_F(CliTest, DrawioSymbolsInsideGroupsConvertUnderErrorChecking) {
             "R_R1          N2 OUT 1k\r\n");
 }
 
+TEST(PromptLinesTest, MakesDrawingTextsSafeAndShortForTheTerminal) {
+  const std::string cut(kMaxPromptShown - 1, 'x');
+  const std::pair<std::string, std::string> cases[] = {
+      {"a\rb\nc\td", "a\nb\nc\td"},
+      {"\x1b[31mred\x07\x7f", "?[31mred??"},
+      {"R1 40 \xCE\xA9", "R1 40 \xCE\xA9"},
+      {std::string(kMaxPromptShown + 10, 'x'),
+       std::string(kMaxPromptShown, 'x') + "\n... (10 more bytes not shown)"},
+      // The cut does not split the two bytes of the omega.
+      {cut + "\xCE\xA9tail", cut + "\n... (6 more bytes not shown)"},
+  };
+  for (const auto& [prompt, shown] : cases) EXPECT_EQ(PromptLines(prompt), shown);
+}
+
 TEST(TerminalProgressTest, RewritesThePercentageInPlaceOnlyOnATerminal) {
   std::ostringstream shown;
   TerminalProgress terminal(shown, true);

@@ -56,11 +56,12 @@ const char* const kHead =
     "<mxCell id=\"1\" parent=\"0\"/>\n";
 const char* const kTail = "</root></mxGraphModel></diagram></mxfile>\n";
 
-// A resistor wired to itself whose label is "R1 " and `valueBytes` letters.
-void WriteHugeLabel(const fs::path& path, std::size_t valueBytes) {
+// A resistor wired to itself whose label is "R1 " and `value`.
+void WriteHugeLabel(const fs::path& path, const std::string& value, const char* style = "") {
   std::ofstream out(path, std::ios::binary);
-  out << kHead << "<mxCell id=\"r\" value=\"R1 " << std::string(valueBytes, 'x')
-      << "\" style=\"shape=mxgraph.electrical.resistors.resistor_1;\" vertex=\"1\" "
+  out << kHead << "<mxCell id=\"r\" value=\"R1 " << value
+      << "\" style=\"shape=mxgraph.electrical.resistors.resistor_1;" << style
+      << "\" vertex=\"1\" "
          "parent=\"1\"><mxGeometry width=\"100\" height=\"20\" as=\"geometry\"/></mxCell>\n"
          "<mxCell id=\"w\" style=\"endArrow=none;exitX=1;exitY=0.5;entryX=0;entryY=0.5;\" "
          "edge=\"1\" parent=\"1\" source=\"r\" target=\"r\"><mxGeometry relative=\"1\" "
@@ -95,7 +96,7 @@ class DrawioLimits : public ::testing::Test {
 
 TEST_F(DrawioLimits, AHundredMegabyteLabelConvertsWithinEightTimesItsSize) {
   const std::size_t value = 100 * kMiB;
-  WriteHugeLabel(dir_ / "label.drawio", value);
+  WriteHugeLabel(dir_ / "label.drawio", std::string(value, 'x'));
   const auto outcome =
       RunUnderLimit({(dir_ / "label.drawio").string(), "-o", (dir_ / "label.net").string()},
                     8 * value, dir_ / "err.txt");
@@ -103,6 +104,27 @@ TEST_F(DrawioLimits, AHundredMegabyteLabelConvertsWithinEightTimesItsSize) {
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   // The value reaches the netlist whole, on the resistor's line.
   EXPECT_GT(fs::file_size(dir_ / "label.net"), value);
+}
+
+TEST_F(DrawioLimits, AHundredMegabyteHtmlLabelStopsWithAShortMessage) {
+  // "<b>x</b>&nbsp;y<br>" over and over: plain, a value of millions of words.
+  const std::string chunk = "&lt;b&gt;x&lt;/b&gt;&amp;nbsp;y&lt;br&gt;";
+  std::string value;
+  value.reserve(100 * kMiB);
+  while (value.size() + chunk.size() <= 100 * kMiB) value += chunk;
+  WriteHugeLabel(dir_ / "html.drawio", value, "html=1;");
+  value = {};
+  const auto outcome =
+      RunUnderLimit({(dir_ / "html.drawio").string(), "-o", (dir_ / "html.net").string()},
+                    1024 * kMiB, dir_ / "err.txt");
+  ASSERT_TRUE(outcome.exited) << "signal " << -outcome.status;
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_TRUE(
+      outcome.err.starts_with("Error: The following component text contains too many "
+                              "spaces\n\nR1 x y\nx y\n"))
+      << outcome.err.substr(0, 200);
+  EXPECT_LT(outcome.err.size(), 20000u);
+  EXPECT_NE(outcome.err.find(" more bytes not shown)"), std::string::npos);
 }
 
 TEST_F(DrawioLimits, ManyCellsConvertWithRoomAndFailClearlyWithout) {
