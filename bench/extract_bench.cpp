@@ -87,6 +87,7 @@ BENCHMARK(BM_Read<drafton::ReadDrawingText>)
     ->Name("BM_ReadFast")
     ->Arg(10000)
     ->Arg(100000)
+    ->Arg(1000000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Read<drafton::ReadDrawingTextStrictly>)
     ->Name("BM_ReadStrictly")
@@ -107,7 +108,7 @@ void BM_ReadDrawio(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
-BENCHMARK(BM_ReadDrawio)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadDrawio)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
