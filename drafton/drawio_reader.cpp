@@ -33,12 +33,16 @@ std::string DocumentName(const std::string& sourceName) {
   return name;
 }
 
+constexpr std::size_t kShownText = 40;
+
 // Shapes read from draw.io cells; names are unique in a document, so the first one counts.
+// Only the beginning of a text is ever shown (a label may be megabytes long).
 void CollectSourceCells(const std::vector<ShapeData>& shapes,
                         std::unordered_map<std::string, SourceCells::Entry>& into) {
   for (const auto& shape : shapes) {
     if (!shape.sourceId.empty())
-      into.emplace(tw::FoldKey(shape.name), SourceCells::Entry{shape.sourceId, shape.text});
+      into.emplace(tw::FoldKey(shape.name),
+                   SourceCells::Entry{shape.sourceId, shape.text.substr(0, kShownText + 1)});
     CollectSourceCells(shape.members, into);
   }
 }
@@ -122,9 +126,9 @@ std::string SourceCells::Describe(const std::string& shapeName) const {
   if (it == byName_.end()) return {};
   const auto shown = [](std::string_view text) {
     std::string out;
-    for (char c : text.substr(0, 40))
+    for (char c : text.substr(0, kShownText))
       out += static_cast<unsigned char>(c) < 32 || c == 127 ? ' ' : c;
-    if (text.size() > 40) out += "...";
+    if (text.size() > kShownText) out += "...";
     return out;
   };
   std::string out = "draw.io cell " + Quoted(shown(it->second.id));

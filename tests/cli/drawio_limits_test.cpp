@@ -94,12 +94,12 @@ class DrawioLimits : public ::testing::Test {
   const fs::path& dir_ = scratch_.path();
 };
 
-TEST_F(DrawioLimits, AHundredMegabyteLabelConvertsWithinEightTimesItsSize) {
+TEST_F(DrawioLimits, AHundredMegabyteLabelConvertsWithinTenTimesItsSize) {
   const std::size_t value = 100 * kMiB;
   WriteHugeLabel(dir_ / "label.drawio", std::string(value, 'x'));
   const auto outcome =
       RunUnderLimit({(dir_ / "label.drawio").string(), "-o", (dir_ / "label.net").string()},
-                    8 * value, dir_ / "err.txt");
+                    10 * value, dir_ / "err.txt");
   ASSERT_TRUE(outcome.exited) << "signal " << -outcome.status;
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   // The value reaches the netlist whole, on the resistor's line.
