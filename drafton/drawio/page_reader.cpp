@@ -88,6 +88,7 @@ struct Cell {
   std::optional<Part> part;
   std::vector<Pt> pins;  // absolute pin positions, terminal order
   std::string text;
+  bool textFromTexts = false;  // the text was taken from free text cells beside it
   bool isText = false;
   bool candidate = false;  // an edge that may be a wire
   bool wire = false;
@@ -510,7 +511,7 @@ void PageReader::Classify() {
   for (Cell& cell : cells_) {
     if (!cell.isShape && !(cell.vertex && cell.part)) cell.bounds = cell.box;
     if (!cell.vertex || cell.part) continue;
-    if (!cell.isText) cell.bounds = cell.box;
+    cell.bounds = cell.box;  // texts too: the viewer draws them where they are
   }
 }
 
@@ -823,6 +824,7 @@ void PageReader::LabelFromTexts() {
     return ba.y != bb.y ? ba.y < bb.y : ba.x < bb.x;
   });
   for (const auto& [symbol, text] : assigned) {
+    cells_[symbol].textFromTexts = true;
     std::string& label = cells_[symbol].text;
     if (!label.empty()) label += ' ';
     label += cells_[text].text;
@@ -837,6 +839,7 @@ void PageReader::AddShape(std::size_t index, std::vector<ShapeData>& into, NameC
   ShapeData shape;
   shape.sourceId = std::string(cell.id);
   shape.text = std::move(cell.text);  // the last use of the cell's text
+  shape.textDrawnApart = cell.textFromTexts;
   const std::string number = "." + std::to_string(counter.next++);
   if (cell.edge) {
     shape.name = (cell.wire ? "Wire" : "Line") + number;

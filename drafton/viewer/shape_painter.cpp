@@ -24,7 +24,8 @@ enum class Symbol {
   kTerminal,
   kInductor,
   kDiode,
-  kTransistor
+  kTransistor,
+  kText
 };
 
 const QColor kInk(40, 40, 40);
@@ -39,7 +40,7 @@ Symbol SymbolOf(const ShapeData& data) {
     std::string_view text;
     Symbol symbol;
   };
-  static constexpr std::array<Prefix, 17> kPrefixes{{
+  static constexpr std::array<Prefix, 18> kPrefixes{{
       {"Resistor", Symbol::kResistor},
       {"Potentiometer", Symbol::kPotentiometer},
       {"Capacitor", Symbol::kCapacitor},
@@ -57,6 +58,7 @@ Symbol SymbolOf(const ShapeData& data) {
       {"Inductor", Symbol::kInductor},
       {"Diode", Symbol::kDiode},
       {"Transistor", Symbol::kTransistor},
+      {"Text.", Symbol::kText},  // a draw.io text cell: its text alone
   }};
   for (const auto& prefix : kPrefixes) {
     if (std::string_view(data.name).starts_with(prefix.text)) return prefix.symbol;
@@ -243,6 +245,8 @@ void DrawBody(QPainter& painter, Symbol symbol, const QRectF& box) {
     case Symbol::kBox:
       painter.drawRoundedRect(box, 3, 3);
       return;
+    case Symbol::kText:
+      return;
   }
 }
 
@@ -343,7 +347,7 @@ QFont TextFont(const QFont& base, const PaintScale& scale) {
 
 void PaintText(QPainter& painter, const PlacedShape& shape, const PaintScale& scale,
                QStaticText& text) {
-  if (shape.data->text.empty()) return;
+  if (shape.data->text.empty() || shape.data->textDrawnApart) return;
   if (text.text().isEmpty()) {
     text.setText(QString::fromStdString(shape.data->text).toHtmlEscaped().replace('\n', "<br>"));
     text.setTextFormat(Qt::RichText);
@@ -351,11 +355,14 @@ void PaintText(QPainter& painter, const PlacedShape& shape, const PaintScale& sc
   }
   const QRectF box = scale.Map(shape.box);
   const QSizeF size = text.size();
-  // Above a line or a wide shape, beside a tall one.
+  // A text shape's text where its box is; others above a line or a wide shape, beside a
+  // tall one.
+  const bool inside = !shape.data->oneD && SymbolOf(*shape.data) == Symbol::kText;
   const bool above = shape.data->oneD || box.width() > box.height();
   const QPointF at =
-      above ? QPointF(box.center().x() - size.width() / 2, box.top() - size.height() - 2)
-            : QPointF(box.right() + 4, box.center().y() - size.height() / 2);
+      inside  ? box.center() - QPointF(size.width() / 2, size.height() / 2)
+      : above ? QPointF(box.center().x() - size.width() / 2, box.top() - size.height() - 2)
+              : QPointF(box.right() + 4, box.center().y() - size.height() / 2);
   painter.setPen(kInk);
   painter.drawStaticText(at, text);
 }

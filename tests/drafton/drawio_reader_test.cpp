@@ -337,6 +337,11 @@ TEST(DrawioStructure, GroupsKeepMembersAndTextsLabelTheirSymbol) {
   EXPECT_EQ(group.members[0].text, "C1 10u");                // two texts beside it, top first
   EXPECT_DOUBLE_EQ(group.members[0].at.x, 110 * 25.4 / 96);  // inside the group's frame
   EXPECT_EQ(page["r"].text, "R1 1k");                        // a symbol with its own label keeps it
+  // The viewer draws the texts where they are, and not again beside the capacitor.
+  EXPECT_TRUE(group.members[0].textDrawnApart);
+  EXPECT_FALSE(page["r"].textDrawnApart);
+  EXPECT_DOUBLE_EQ(page["t1"].at.x, 215 * 25.4 / 96);
+  EXPECT_DOUBLE_EQ(page["t1"].size.x, 30 * 25.4 / 96);
   // The default selection is the symbols and wires, members of groups included.
   EXPECT_THAT(page.drawing.selection, UnorderedElementsAre("Capacitor.2", "Resistor.5"));
 }
