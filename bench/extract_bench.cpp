@@ -3,7 +3,9 @@
 #include <chrono>
 
 #include "drafton/drawing_reader.h"
+#include "drafton/drawio_reader.h"
 #include "drafton/inprocess_host.h"
+#include "drawio_ladder.h"
 #include "driver/netlist_main.h"
 #include "extract/collect_shapes.h"
 #include "extract/resolve_nodes.h"
@@ -141,12 +143,28 @@ BENCHMARK(BM_Read<drafton::ReadDrawingText>)
     ->Name("BM_ReadFast")
     ->Arg(10000)
     ->Arg(100000)
+    ->Arg(1000000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Read<drafton::ReadDrawingTextStrictly>)
     ->Name("BM_ReadStrictly")
     ->Arg(10000)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond);
+
+// The same ladder drawn in draw.io, read into the same model.
+void BM_ReadDrawio(benchmark::State& state) {
+  const std::string text =
+      tw::bench::MakeDrawioLadder(tw::bench::SectionsForShapes(static_cast<int>(state.range(0))));
+  for (auto _ : state) {
+    auto drawing = drafton::ReadDrawioText(text, "ladder.drawio");
+    benchmark::DoNotOptimize(drawing.pages.data());
+    state.PauseTiming();
+    drawing = {};
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_ReadDrawio)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -39,7 +39,9 @@ struct ShapeData {
   Point at, size;
   bool hasLine = false;  // "begin" and "end" given (1-D geometry, mm)
   Point begin, end;
-  std::string sourceId;  // the cell id in the file it was read from (draw.io), else empty
+  std::vector<Point> bends;     // a line's bends from begin to end (mm); for drawing only
+  bool textDrawnApart = false;  // text shapes of their own show the text; for drawing only
+  std::string sourceId;         // the cell id in the file it was read from (draw.io), else empty
 };
 
 // A shape's place on its page: its position in the page's shapes taken depth first, a group

@@ -1,6 +1,8 @@
 #include "drafton/drawio_reader.h"
 
 #include <algorithm>
+#include <new>
+#include <stdexcept>
 #include <system_error>
 
 #include "drafton/drawing_reader.h"
@@ -26,19 +28,21 @@ std::string DocumentName(const std::string& sourceName) {
   return name;
 }
 
-void CollectNames(const std::vector<ShapeData>& shapes,
-                  std::unordered_map<std::string, const ShapeData*>& into) {
+constexpr std::size_t kShownText = 40;
+
+// Shapes read from draw.io cells; names are unique in a document, so the first one counts.
+// Only the beginning of a text is ever shown (a label may be megabytes long).
+void CollectSourceCells(const std::vector<ShapeData>& shapes,
+                        std::unordered_map<std::string, SourceCells::Entry>& into) {
   for (const auto& shape : shapes) {
-    into.emplace(tw::FoldKey(shape.name), &shape);
-    CollectNames(shape.members, into);
+    if (!shape.sourceId.empty())
+      into.emplace(tw::FoldKey(shape.name),
+                   SourceCells::Entry{shape.sourceId, shape.text.substr(0, kShownText + 1)});
+    CollectSourceCells(shape.members, into);
   }
 }
 
-}  // namespace
-
-bool IsDrawioContent(std::string_view bytes) { return drawio::LooksLikeDrawio(bytes); }
-
-DrawingData ReadDrawioText(std::string_view bytes, const std::string& sourceName) {
+DrawingData ReadDrawio(std::string_view bytes, const std::string& sourceName) {
   drawio::Pages pages = drawio::ReadPages(bytes, sourceName);
   const tw::StringTable texts;
   DrawingData drawing;
@@ -61,6 +65,21 @@ DrawingData ReadDrawioText(std::string_view bytes, const std::string& sourceName
   return drawing;
 }
 
+}  // namespace
+
+bool IsDrawioContent(std::string_view bytes) { return drawio::LooksLikeDrawio(bytes); }
+
+DrawingData ReadDrawioText(std::string_view bytes, const std::string& sourceName) {
+  // Memory grows with the inflated drawing; running out of it is a fault of the file's size.
+  try {
+    return ReadDrawio(bytes, sourceName);
+  } catch (const std::bad_alloc&) {
+    throw DrawingError(sourceName + ": too large to read: out of memory");
+  } catch (const std::length_error&) {
+    throw DrawingError(sourceName + ": too large to read");
+  }
+}
+
 DrawingData ReadAnyDrawingFile(const std::filesystem::path& path, std::uint64_t limit) {
   // Both formats are read by the bounded reader, so they share one limit.
   const std::string bytes = ReadDrawingBytes(path, limit);
@@ -71,12 +90,7 @@ DrawingData ReadAnyDrawingFile(const std::filesystem::path& path, std::uint64_t 
 }
 
 SourceCells::SourceCells(const DrawingData& drawing) {
-  std::unordered_map<std::string, const ShapeData*> all;
-  for (const auto& page : drawing.pages) CollectNames(page.shapes, all);
-  for (const auto& [folded, shape] : all) {
-    if (shape->sourceId.empty()) continue;
-    byName_.emplace(folded, Entry{shape->sourceId, shape->text});
-  }
+  for (const auto& page : drawing.pages) CollectSourceCells(page.shapes, byName_);
 }
 
 std::string SourceCells::CellId(const std::string& shapeName) const {
@@ -87,9 +101,9 @@ std::string SourceCells::CellId(const std::string& shapeName) const {
 std::string SourceCells::Describe(const std::string& shapeName) const {
   const auto it = byName_.find(tw::FoldKey(shapeName));
   if (it == byName_.end()) return {};
-  // At most 40 bytes, cut between characters, control characters made visible.
+  // At most kShownText bytes, cut between characters, control characters made visible.
   const auto shown = [](std::string_view text) {
-    std::size_t cut = std::min<std::size_t>(text.size(), 40);
+    std::size_t cut = std::min(text.size(), kShownText);
     while (cut > 0 && cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
       --cut;
     std::string out = tw::VisibleText(text.substr(0, cut));

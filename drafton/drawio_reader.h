@@ -36,10 +36,11 @@ class SourceCells {
   std::string CellId(const std::string& shapeName) const;
   bool empty() const { return byName_.empty(); }
 
- private:
   struct Entry {
     std::string id, text;
   };
+
+ private:
   std::unordered_map<std::string, Entry> byName_;  // letter case folded
 };
 

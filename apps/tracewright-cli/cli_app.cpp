@@ -136,14 +136,17 @@ int ExitStatusOf(StopKind kind) {
 }
 
 std::string DefaultOutputPath(const std::string& drawingPath) {
-  constexpr std::string_view kNativeExtension = ".drafton.json";
+  // Extensions of two parts go as a whole: "circuit.drawio.svg" gives "circuit.net".
+  constexpr std::string_view kDoubleExtensions[] = {".drafton.json", ".drawio.svg", ".drawio.png",
+                                                    ".drawio.xml"};
   std::string name = std::filesystem::path(drawingPath).filename().string();
-  if (name.size() > kNativeExtension.size() && name.ends_with(kNativeExtension)) {
-    name.resize(name.size() - kNativeExtension.size());
-  } else {
-    name = std::filesystem::path(name).stem().string();
+  for (const std::string_view extension : kDoubleExtensions) {
+    if (name.size() > extension.size() && name.ends_with(extension)) {
+      name.resize(name.size() - extension.size());
+      return name + ".net";
+    }
   }
-  return name + ".net";
+  return std::filesystem::path(name).stem().string() + ".net";
 }
 
 int RunCli(const std::vector<std::string>& args, CliEnvironment& env) {

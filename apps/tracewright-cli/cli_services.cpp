@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <iostream>
+#include <string>
 
 #include "cli_highlight.h"
 #include "model/text.h"
@@ -24,14 +25,25 @@ void TerminalProgress::ClearLine() {
 }
 
 std::string PromptLines(const std::string& prompt) {
+  // Texts from the drawing reach the terminal here: a prompt is cut short after
+  // kMaxPromptShown bytes, at the start of a UTF-8 character, and every control character
+  // but the line breaks is made visible.
+  std::size_t shown = std::min(prompt.size(), kMaxPromptShown);
+  while (shown > 0 && shown < prompt.size() &&
+         (static_cast<unsigned char>(prompt[shown]) & 0xC0) == 0x80)
+    --shown;
+  const std::string_view kept = std::string_view(prompt).substr(0, shown);
   std::string lines;
   for (std::size_t start = 0;;) {
-    const auto end = prompt.find_first_of("\r\n", start);
-    lines += VisibleText(std::string_view(prompt).substr(start, end - start));
-    if (end == std::string::npos) return lines;
+    const auto end = kept.find_first_of("\r\n", start);
+    lines += VisibleText(kept.substr(start, end - start));
+    if (end == std::string_view::npos) break;
     lines += '\n';
     start = end + 1;
   }
+  if (shown < prompt.size())
+    lines += "\n... (" + std::to_string(prompt.size() - shown) + " more bytes not shown)";
+  return lines;
 }
 
 Answer StderrMessageBox::Show(const Message& message) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -48,8 +49,12 @@ class StderrMessageBox : public MessageBox {
   HighlightListing* listing_ = nullptr;
 };
 
+// The most of a prompt written; a label of megabytes would otherwise flood the terminal.
+inline constexpr std::size_t kMaxPromptShown = 16 * 1024;
+
 // Writes a prompt with its carriage returns and line feeds as line breaks and every other
-// control character made visible, so that no text of a drawing can steer the terminal.
+// control character made visible, so that no text of a drawing can steer the terminal; cut
+// short after kMaxPromptShown bytes.
 std::string PromptLines(const std::string& prompt);
 
 }  // namespace tw::cli

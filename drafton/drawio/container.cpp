@@ -38,6 +38,8 @@ pugi::xml_document& Parse(Pages& pages, std::string_view text, const std::string
   auto doc = std::make_unique<pugi::xml_document>();
   const pugi::xml_parse_result result =
       doc->load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
+  if (result.status == pugi::status_out_of_memory)
+    throw DrawingError(where + ": too large to read: out of memory");
   if (!result) {
     throw DrawingError(where + ": " + LineColumn(text, result.offset) +
                        ": not valid XML: " + result.description());

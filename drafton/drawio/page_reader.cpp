@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 
 #include "drafton/drawing_reader.h"
@@ -63,11 +64,13 @@ struct EndGlue {
   std::size_t index = 0;     // pin index, or 0/1 for a wire's begin/end
 };
 
+// A cell of the page as read. The texts that are views point into the XML document, which
+// outlives the page's reading; a million cells then cost no copies of their ids.
 struct Cell {
-  std::string id;
-  std::string parentId, sourceId, targetId;
+  std::string_view id;
+  std::string_view parentId, sourceId, targetId;
   std::size_t parent = kNone, source = kNone, target = kNone;
-  std::string label;
+  std::string_view label;
   bool html = false;
   Style style;
   bool vertex = false, edge = false, hidden = false;
@@ -85,6 +88,7 @@ struct Cell {
   std::optional<Part> part;
   std::vector<Pt> pins;  // absolute pin positions, terminal order
   std::string text;
+  bool textFromTexts = false;  // the text was taken from free text cells beside it
   bool isText = false;
   bool candidate = false;  // an edge that may be a wire
   bool wire = false;
@@ -96,6 +100,65 @@ struct Cell {
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
+// The style keys of an edge's source end (0) and target end (1).
+struct EndKeys {
+  std::string_view x, y, dx, dy;
+};
+constexpr EndKeys kEndKeys[2] = {{"exitX", "exitY", "exitDx", "exitDy"},
+                                 {"entryX", "entryY", "entryDx", "entryDy"}};
+
+// Cells by id: open addressing over one flat table of (hash, cell) pairs, so that a page of
+// a million cells costs no node per id and a lookup mostly one probe.
+class IdIndex {
+ public:
+  void Reserve(std::size_t count) {
+    std::size_t size = 16;
+    while (size < 2 * count) size *= 2;
+    if (size > slots_.size()) Rehash(size);
+  }
+  // The cell that already has this id, or kNone once `cell` is entered under it.
+  std::size_t Insert(std::string_view id, std::size_t cell, const std::vector<Cell>& cells) {
+    if (2 * (used_ + 1) > slots_.size()) Rehash(std::max<std::size_t>(16, 2 * slots_.size()));
+    const std::size_t hash = std::hash<std::string_view>{}(id);
+    for (std::size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
+      Slot& slot = slots_[at];
+      if (slot.cell == kNone) {
+        slot = {hash, cell};
+        ++used_;
+        return kNone;
+      }
+      if (slot.hash == hash && cells[slot.cell].id == id) return slot.cell;
+    }
+  }
+  std::size_t Find(std::string_view id, const std::vector<Cell>& cells) const {
+    if (slots_.empty()) return kNone;
+    const std::size_t hash = std::hash<std::string_view>{}(id);
+    for (std::size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
+      const Slot& slot = slots_[at];
+      if (slot.cell == kNone) return kNone;
+      if (slot.hash == hash && cells[slot.cell].id == id) return slot.cell;
+    }
+  }
+
+ private:
+  struct Slot {
+    std::size_t hash = 0;
+    std::size_t cell = kNone;
+  };
+  void Rehash(std::size_t size) {
+    std::vector<Slot> old(size);
+    old.swap(slots_);
+    for (const Slot& slot : old) {
+      if (slot.cell == kNone) continue;
+      std::size_t at = slot.hash & (size - 1);
+      while (slots_[at].cell != kNone) at = (at + 1) & (size - 1);
+      slots_[at] = slot;
+    }
+  }
+  std::vector<Slot> slots_;
+  std::size_t used_ = 0;
+};
+
 // Ids and labels reach messages: cut them short and keep control characters out.
 std::string Shown(std::string_view text) {
   std::string out;
@@ -104,13 +167,17 @@ std::string Shown(std::string_view text) {
   return out;
 }
 
-double Attr(const pugi::xml_node& node, const char* name) {
-  const char* text = node.attribute(name).as_string();
+// A number attribute's value; anything else (missing, not a number, not finite) is 0.
+double Number(const char* text) {
   double value = 0;
   const char* end = text + std::strlen(text);
   if (*text == '+') ++text;
   const auto [ptr, ec] = std::from_chars(text, end, value);
   return ec == std::errc() && ptr == end && std::isfinite(value) ? value : 0;
+}
+
+double Attr(const pugi::xml_node& node, const char* name) {
+  return Number(node.attribute(name).as_string());
 }
 
 Pt PointOf(const pugi::xml_node& node) { return {Attr(node, "x"), Attr(node, "y")}; }
@@ -152,9 +219,13 @@ class PageReader {
                         const std::string& bCell, Pt at);
 
   // A grid of buckets over the page for the geometry searches.
+  // A spatial hash of boxes, filled first and then asked: the items whose boxes (grown by
+  // the tolerance) may cover a point. Sealed on the first question into one flat array,
+  // slots by a hash of the cell, so that filling it allocates nothing per cell. Cells that
+  // share a slot only add candidates, which every caller checks by distance; an item is
+  // listed once per slot, in the order added.
   struct Grid {
     double size = 32;
-    std::unordered_map<std::uint64_t, std::vector<std::size_t>> buckets;
     static std::uint64_t Key(std::int64_t ix, std::int64_t iy) {
       return (static_cast<std::uint64_t>(ix) << 32) ^ static_cast<std::uint32_t>(iy);
     }
@@ -164,22 +235,61 @@ class PageReader {
     void Add(const Box& b, std::size_t item) {
       const auto x0 = Index(b.x - kTolerance), x1 = Index(b.x + b.w + kTolerance);
       const auto y0 = Index(b.y - kTolerance), y1 = Index(b.y + b.h + kTolerance);
-      // Huge boxes would fill the grid; they are put in the catch-all bucket instead.
+      // Huge boxes would fill the grid; they are put in the catch-all list instead.
       if ((x1 - x0 + 1) * (y1 - y0 + 1) > 4096) {
         wide.push_back(item);
         return;
       }
       for (auto ix = x0; ix <= x1; ++ix)
-        for (auto iy = y0; iy <= y1; ++iy) buckets[Key(ix, iy)].push_back(item);
+        for (auto iy = y0; iy <= y1; ++iy) entries.emplace_back(Key(ix, iy), item);
     }
     template <typename Visit>
     void Near(Pt p, Visit visit) const {
-      const auto it = buckets.find(Key(Index(p.x), Index(p.y)));
-      if (it != buckets.end())
-        for (std::size_t item : it->second) visit(item);
+      if (!sealed) Seal();
+      if (!starts.empty()) {
+        const std::size_t slot = Slot(Key(Index(p.x), Index(p.y)));
+        for (std::size_t k = starts[slot]; k < starts[slot + 1]; ++k)
+          if (items[k] != kNone) visit(items[k]);
+      }
       for (std::size_t item : wide) visit(item);
     }
+
+   private:
+    std::size_t Slot(std::uint64_t key) const {
+      key ^= key >> 33;
+      key *= 0xff51afd7ed558ccdULL;
+      key ^= key >> 33;
+      return static_cast<std::size_t>(key) & mask;
+    }
+    void Seal() const {
+      sealed = true;
+      if (entries.empty()) return;
+      std::size_t slots = 1;
+      while (slots < entries.size()) slots *= 2;
+      mask = slots - 1;
+      starts.assign(slots + 1, 0);
+      for (const auto& entry : entries) ++starts[Slot(entry.first) + 1];
+      for (std::size_t s = 0; s < slots; ++s) starts[s + 1] += starts[s];
+      std::vector<std::size_t> next(starts.begin(), starts.end() - 1);
+      items.assign(entries.size(), kNone);
+      for (const auto& [key, item] : entries) {
+        const std::size_t slot = Slot(key);
+        // An item's cells are added together, so a repeat in a slot is its last entry.
+        if (next[slot] > starts[slot] && items[next[slot] - 1] == item) continue;
+        items[next[slot]++] = item;
+      }
+      entries.clear();
+      entries.shrink_to_fit();
+    }
+
+   public:
     std::vector<std::size_t> wide;
+
+   private:
+    mutable std::vector<std::pair<std::uint64_t, std::size_t>> entries;
+    mutable std::vector<std::size_t> starts, items;
+    mutable std::size_t mask = 0;
+    mutable bool sealed = false;
   };
 
   struct Segment {
@@ -190,7 +300,7 @@ class PageReader {
   const std::string& where_;
   const tw::StringTable& texts_;
   std::vector<Cell> cells_;
-  std::unordered_map<std::string, std::size_t> byId_;
+  IdIndex byId_;
   std::size_t root_ = kNone;
   struct Synthetic {
     std::size_t a, b;
@@ -198,24 +308,43 @@ class PageReader {
     Pt at;
   };
   std::vector<Synthetic> synthetic_;
-  std::vector<std::string> names_;  // by cell, once built
+  std::vector<std::string> names_;   // by cell, once built
+  std::vector<std::size_t> places_;  // by cell: its place on the page (see Connect), once built
+  std::size_t nextPlace_ = 0;
 };
 
 void PageReader::ParseCell(const pugi::xml_node& node, const pugi::xml_node& wrapper) {
-  Cell cell;
-  const pugi::xml_node owner = wrapper ? wrapper : node;
-  cell.id = owner.attribute("id").as_string();
-  cell.parentId = node.attribute("parent").as_string();
-  cell.sourceId = node.attribute("source").as_string();
-  cell.targetId = node.attribute("target").as_string();
-  cell.label =
-      wrapper ? wrapper.attribute("label").as_string() : node.attribute("value").as_string();
-  cell.style = Style(node.attribute("style").as_string());
+  Cell& cell = cells_.emplace_back();
+  // One walk over the attributes; a wrapper's id and label stand for the cell's.
+  std::string_view style;
+  for (const pugi::xml_attribute& attribute : node.attributes()) {
+    const std::string_view name = attribute.name();
+    const std::string_view value = attribute.value();
+    if (name == "id") {
+      if (!wrapper) cell.id = value;
+    } else if (name == "value") {
+      if (!wrapper) cell.label = value;
+    } else if (name == "style") {
+      style = value;
+    } else if (name == "parent") {
+      cell.parentId = value;
+    } else if (name == "source") {
+      cell.sourceId = value;
+    } else if (name == "target") {
+      cell.targetId = value;
+    } else if (name == "vertex") {
+      cell.vertex = value == "1";
+    } else if (name == "edge") {
+      cell.edge = value == "1";
+    } else if (name == "visible") {
+      cell.hidden = value == "0";
+    }
+  }
+  cell.style = Style(style);
   cell.html = cell.style.GetOr("html", "") == "1";
-  cell.vertex = node.attribute("vertex").as_string() == std::string_view("1");
-  cell.edge = node.attribute("edge").as_string() == std::string_view("1");
-  cell.hidden = node.attribute("visible").as_string() == std::string_view("0");
   if (wrapper) {
+    cell.id = wrapper.attribute("id").as_string();
+    cell.label = wrapper.attribute("label").as_string();
     cell.placeholders = wrapper.attribute("placeholders").as_string() == std::string_view("1");
     for (const pugi::xml_attribute& attribute : wrapper.attributes()) {
       const std::string_view name = attribute.name();
@@ -227,10 +356,13 @@ void PageReader::ParseCell(const pugi::xml_node& node, const pugi::xml_node& wra
   }
   if (const pugi::xml_node geometry =
           node.find_child_by_attribute("mxGeometry", "as", "geometry")) {
-    cell.x = Attr(geometry, "x");
-    cell.y = Attr(geometry, "y");
-    cell.w = Attr(geometry, "width");
-    cell.h = Attr(geometry, "height");
+    for (const pugi::xml_attribute& attribute : geometry.attributes()) {
+      const std::string_view name = attribute.name();
+      if (name == "x") cell.x = Number(attribute.value());
+      if (name == "y") cell.y = Number(attribute.value());
+      if (name == "width") cell.w = Number(attribute.value());
+      if (name == "height") cell.h = Number(attribute.value());
+    }
     for (const pugi::xml_node& child : geometry.children()) {
       const std::string_view as = child.attribute("as").as_string();
       if (as == "sourcePoint") cell.sourcePoint = PointOf(child);
@@ -242,13 +374,16 @@ void PageReader::ParseCell(const pugi::xml_node& node, const pugi::xml_node& wra
   }
   if (cell.id.empty())
     Fail(cell, "a cell without an id (after cell " +
-                   Quoted(cells_.empty() ? "" : Shown(cells_.back().id)) + ")");
-  const auto [it, added] = byId_.emplace(cell.id, cells_.size());
-  if (!added) Fail(cell, "the id is used by two cells");
-  cells_.push_back(std::move(cell));
+                   Quoted(cells_.size() < 2 ? "" : Shown(cells_[cells_.size() - 2].id)) + ")");
+  if (byId_.Insert(cell.id, cells_.size() - 1, cells_) != kNone)
+    Fail(cell, "the id is used by two cells");
 }
 
 void PageReader::ParseCells(const pugi::xml_node& root) {
+  std::size_t count = 0;
+  for (const pugi::xml_node& child : root.children()) count += child.type() == pugi::node_element;
+  cells_.reserve(count);
+  byId_.Reserve(count);
   for (const pugi::xml_node& child : root.children()) {
     if (child.type() != pugi::node_element) continue;
     if (std::strcmp(child.name(), "mxCell") == 0) {
@@ -260,13 +395,13 @@ void PageReader::ParseCells(const pugi::xml_node& root) {
 }
 
 void PageReader::Link() {
-  const auto find = [&](Cell& cell, const std::string& id, const char* role) -> std::size_t {
+  const auto find = [&](Cell& cell, std::string_view id, const char* role) -> std::size_t {
     if (id.empty()) return kNone;
-    const auto it = byId_.find(id);
-    if (it == byId_.end())
+    const std::size_t found = byId_.Find(id, cells_);
+    if (found == kNone)
       Fail(cell,
            std::string("its ") + role + " " + Quoted(Shown(id)) + " is not a cell of the page");
-    return it->second;
+    return found;
   };
   for (std::size_t i = 0; i < cells_.size(); ++i) {
     Cell& cell = cells_[i];
@@ -320,7 +455,8 @@ void PageReader::Place() {
 Pt PageReader::PinPosition(const Cell& cell, const PinPoint& pin) const {
   Box b = cell.box;
   const Pt centre = b.Centre();
-  const std::string direction = Lower(cell.style.GetOr("direction", "east"));
+  const std::string_view given = cell.style.GetOr("direction", "east");
+  const std::string direction = given == "east" ? std::string() : Lower(given);
   const bool upright = direction == "north" || direction == "south";
   double angle = cell.style.Number("rotation", 0);
   if (direction == "north") angle += 270;
@@ -347,7 +483,7 @@ Pt PageReader::PinPosition(const Cell& cell, const PinPoint& pin) const {
 void PageReader::Classify() {
   for (Cell& cell : cells_) {
     if (!cell.shown) continue;
-    std::string text = cell.label;
+    std::string text(cell.label);
     if (cell.placeholders) {
       for (const auto& [key, value] : cell.props) {
         const std::string marker = "%" + key + "%";
@@ -375,20 +511,19 @@ void PageReader::Classify() {
   for (Cell& cell : cells_) {
     if (!cell.isShape && !(cell.vertex && cell.part)) cell.bounds = cell.box;
     if (!cell.vertex || cell.part) continue;
-    if (!cell.isText) cell.bounds = cell.box;
+    cell.bounds = cell.box;  // texts too: the viewer draws them where they are
   }
 }
 
 // Where an edge's end is fixed by its terminal, before any routing.
 std::optional<Pt> PageReader::Anchor(const Cell& edge, int end) const {
   const std::size_t terminal = end == 0 ? edge.source : edge.target;
-  const std::string side = end == 0 ? "exit" : "entry";
+  const EndKeys& keys = kEndKeys[end];
   if (terminal != kNone && cells_[terminal].vertex && cells_[terminal].shown) {
     const Cell& t = cells_[terminal];
-    if (edge.style.Get(side + "X")) {
-      const PinPoint constraint{
-          edge.style.Number(side + "X", 0.5), edge.style.Number(side + "Y", 0.5),
-          edge.style.Number(side + "Dx", 0), edge.style.Number(side + "Dy", 0)};
+    if (edge.style.Get(keys.x)) {
+      const PinPoint constraint{edge.style.Number(keys.x, 0.5), edge.style.Number(keys.y, 0.5),
+                                edge.style.Number(keys.dx, 0), edge.style.Number(keys.dy, 0)};
       return PinPosition(t, constraint);
     }
     return t.box.Centre();
@@ -424,8 +559,7 @@ void PageReader::RouteEdge(Cell& edge) {
       if (!cells_[owner].part && cells_[owner].parent != kNone && cells_[cells_[owner].parent].part)
         owner = cells_[owner].parent;
       const Cell& t = cells_[owner];
-      const std::string side = end == 0 ? "exit" : "entry";
-      const bool constrained = owner == terminal && edge.style.Get(side + "X").has_value();
+      const bool constrained = owner == terminal && edge.style.Get(kEndKeys[end].x).has_value();
       if (t.edge) {
         glue = {Glue::kWireSegment, owner, 0};
       } else if (t.part && (t.part->role == Role::kJunction || t.part->role == Role::kTerminal)) {
@@ -690,6 +824,7 @@ void PageReader::LabelFromTexts() {
     return ba.y != bb.y ? ba.y < bb.y : ba.x < bb.x;
   });
   for (const auto& [symbol, text] : assigned) {
+    cells_[symbol].textFromTexts = true;
     std::string& label = cells_[symbol].text;
     if (!label.empty()) label += ' ';
     label += cells_[text].text;
@@ -699,9 +834,12 @@ void PageReader::LabelFromTexts() {
 void PageReader::AddShape(std::size_t index, std::vector<ShapeData>& into, NameCounter& counter,
                           PageResult& result) {
   Cell& cell = cells_[index];
+  // Places count depth first with a group before its members, the order of these calls.
+  places_[index] = nextPlace_++;
   ShapeData shape;
-  shape.sourceId = cell.id;
-  shape.text = cell.text;
+  shape.sourceId = std::string(cell.id);
+  shape.text = std::move(cell.text);  // the last use of the cell's text
+  shape.textDrawnApart = cell.textFromTexts;
   const std::string suffix = "." + std::to_string(counter.next++);
   if (cell.edge) {
     shape.name = (cell.wire ? "Wire" : "Line") + suffix;
@@ -709,6 +847,8 @@ void PageReader::AddShape(std::size_t index, std::vector<ShapeData>& into, NameC
     shape.hasLine = true;
     shape.begin = {cell.path.front().x * kMmPerPx, cell.path.front().y * kMmPerPx};
     shape.end = {cell.path.back().x * kMmPerPx, cell.path.back().y * kMmPerPx};
+    for (std::size_t k = 1; k + 1 < cell.path.size(); ++k)
+      shape.bends.push_back({cell.path[k].x * kMmPerPx, cell.path[k].y * kMmPerPx});
     if (cell.wire) result.defaultSelection.push_back(shape.name);
   } else {
     if (cell.part) {
@@ -751,6 +891,7 @@ void PageReader::AddShape(std::size_t index, std::vector<ShapeData>& into, NameC
 
 void PageReader::Build(PageResult& result, NameCounter& counter) {
   names_.assign(cells_.size(), std::string());
+  places_.assign(cells_.size(), kUnresolvedShape);
   // An edge's label children are its text.
   for (Cell& cell : cells_) {
     if (!cell.vertex || cell.parent == kNone || !cells_[cell.parent].edge || cell.text.empty())
@@ -781,8 +922,8 @@ void PageReader::Build(PageResult& result, NameCounter& counter) {
     for (int end = 0; end < 2; ++end) {
       const EndGlue& glue = cell.ends[end];
       if (glue.kind == Glue::kUnglued || names_[glue.cell].empty()) continue;
-      result.page.connects.push_back(
-          {names_[i], end == 0 ? "BeginX" : "EndX", names_[glue.cell], toCell(glue)});
+      result.page.connects.push_back({names_[i], end == 0 ? "BeginX" : "EndX", names_[glue.cell],
+                                      toCell(glue), places_[i], places_[glue.cell]});
     }
   }
   for (const Synthetic& join : synthetic_) {
@@ -792,8 +933,11 @@ void PageReader::Build(PageResult& result, NameCounter& counter) {
     wire.oneD = true;
     wire.hasLine = true;
     wire.begin = wire.end = {join.at.x * kMmPerPx, join.at.y * kMmPerPx};
-    result.page.connects.push_back({wire.name, "BeginX", names_[join.a], join.aCell});
-    result.page.connects.push_back({wire.name, "EndX", names_[join.b], join.bCell});
+    const std::size_t place = nextPlace_++;
+    result.page.connects.push_back(
+        {wire.name, "BeginX", names_[join.a], join.aCell, place, places_[join.a]});
+    result.page.connects.push_back(
+        {wire.name, "EndX", names_[join.b], join.bCell, place, places_[join.b]});
     result.defaultSelection.push_back(wire.name);
     result.page.shapes.push_back(std::move(wire));
   }

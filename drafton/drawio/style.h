@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,8 +25,15 @@ class Style {
   const std::string& ShapeName() const { return shape_; }
 
  private:
-  std::vector<std::pair<std::string, std::string>> entries_;
-  std::vector<std::string> tokens_;  // lower case
+  // Places in text_, so that a style costs one copy of its text, however many keys it has.
+  struct Range {
+    std::uint32_t at = 0, size = 0;
+  };
+  std::string_view View(Range r) const { return std::string_view(text_).substr(r.at, r.size); }
+
+  std::string text_;  // bare tokens in lower case
+  std::vector<std::pair<Range, Range>> entries_;
+  std::vector<Range> tokens_;
   std::string shape_;
 };
 

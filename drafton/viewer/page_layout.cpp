@@ -67,6 +67,7 @@ class Builder {
     placed.data = &data;
     indexById_[placed.id] = index;
     if (data.oneD && data.hasLine) {
+      placed.bends = data.bends;
       SetLine(placed, data.begin, data.end);
       Grow(placed.box);
     } else if (!data.oneD && data.hasBox) {
@@ -85,6 +86,8 @@ class Builder {
     placed.begin = begin;
     placed.end = end;
     placed.box = Rect::Spanning(begin, end);
+    for (const Point& bend : placed.bends)
+      placed.box = placed.box.United(Rect::Spanning(bend, bend));
   }
 
   static void SetBox(PlacedShape& placed, Rect box) {
@@ -152,7 +155,11 @@ class Builder {
         PlacedShape* from = Placed(connect.from);
         PlacedShape* to = Placed(connect.to);
         if (end == End::kNone || !from || !to || !from->data->oneD || from == to) continue;
-        const Point at = PointOf(*to, connect.toCell);
+        // Glue to a line as a whole ("PinX") says nothing of where on it: a line drawn with
+        // its own ends keeps them there.
+        const bool stays = from->data->hasLine && to->data->oneD && connect.toCell == "PinX";
+        const Point at =
+            stays ? (end == End::kBegin ? from->begin : from->end) : PointOf(*to, connect.toCell);
         const std::size_t index = static_cast<std::size_t>(from - layout_.shapes.data());
         if (end == End::kBegin) {
           glued[index] |= 1;
@@ -241,8 +248,17 @@ Rect Rect::Spanning(Point a, Point b) {
 std::optional<std::uint32_t> PageLayout::TopLevelAt(Point p, double tolerance) const {
   for (auto it = shapes.rbegin(); it != shapes.rend(); ++it) {
     if (it->spansMembers) continue;
-    const bool hit = it->data->oneD ? DistanceToSegment(p, it->begin, it->end) <= tolerance
-                                    : it->box.Contains(p, tolerance / 2);
+    bool hit = false;
+    if (it->data->oneD) {
+      Point from = it->begin;
+      for (std::size_t k = 0; k <= it->bends.size() && !hit; ++k) {
+        const Point to = k < it->bends.size() ? it->bends[k] : it->end;
+        hit = DistanceToSegment(p, from, to) <= tolerance;
+        from = to;
+      }
+    } else {
+      hit = it->box.Contains(p, tolerance / 2);
+    }
     if (hit) return it->topLevel;
   }
   return std::nullopt;

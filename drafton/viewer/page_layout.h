@@ -34,6 +34,8 @@ struct PlacedShape {
   const ShapeData* data = nullptr;
   Rect box;          // a 2-D shape's outline; a line's bounds
   Point begin, end;  // a line's ends
+  // A line's bends from begin to end: the drawing's own, kept when glue moves its ends.
+  std::vector<Point> bends;
   bool beginGlued = false;
   bool endGlued = false;
   std::vector<Point> points;  // connection points

@@ -5,6 +5,7 @@
 #include <array>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace drafton::viewer {
 namespace {
@@ -20,7 +21,11 @@ enum class Symbol {
   kAcSource,
   kGround,
   kJunction,
-  kTerminal
+  kTerminal,
+  kInductor,
+  kDiode,
+  kTransistor,
+  kText
 };
 
 const QColor kInk(40, 40, 40);
@@ -35,7 +40,7 @@ Symbol SymbolOf(const ShapeData& data) {
     std::string_view text;
     Symbol symbol;
   };
-  static constexpr std::array<Prefix, 14> kPrefixes{{
+  static constexpr std::array<Prefix, 18> kPrefixes{{
       {"Resistor", Symbol::kResistor},
       {"Potentiometer", Symbol::kPotentiometer},
       {"Capacitor", Symbol::kCapacitor},
@@ -50,6 +55,10 @@ Symbol SymbolOf(const ShapeData& data) {
       {"Terminal", Symbol::kTerminal},
       {"Circuit terminal", Symbol::kTerminal},
       {"Connection", Symbol::kTerminal},
+      {"Inductor", Symbol::kInductor},
+      {"Diode", Symbol::kDiode},
+      {"Transistor", Symbol::kTransistor},
+      {"Text.", Symbol::kText},  // a draw.io text cell: its text alone
   }};
   for (const auto& prefix : kPrefixes) {
     if (std::string_view(data.name).starts_with(prefix.text)) return prefix.symbol;
@@ -129,6 +138,43 @@ void DrawSource(QPainter& painter, const SymbolFrame& frame, bool ac) {
   }
 }
 
+void DrawCoil(QPainter& painter, const SymbolFrame& frame) {
+  frame.Leads(0.6);
+  const double top = -frame.HalfLength() * 0.6;
+  const double step = frame.HalfLength() * 1.2 / 4;
+  const double bulge = std::max(2.0, std::min(frame.HalfBreadth(), step / 2));
+  QPainterPath path(QPointF(0, top));
+  for (int i = 0; i < 4; ++i) {
+    const double y = top + step * i;
+    path.cubicTo(QPointF(bulge * 1.3, y), QPointF(bulge * 1.3, y + step), QPointF(0, y + step));
+  }
+  painter.drawPath(path);
+}
+
+// Drawn from the box's far end to its near one: the box does not tell which way the
+// diode was turned.
+void DrawDiode(QPainter& painter, const SymbolFrame& frame) {
+  const double half = std::min(frame.HalfLength() * 0.3, std::max(3.0, frame.HalfBreadth()));
+  frame.Leads(half / frame.HalfLength());
+  const QPointF triangle[3] = {QPointF(-half, half), QPointF(half, half), QPointF(0, -half)};
+  painter.drawPolygon(triangle, 3);
+  painter.drawLine(QPointF(-half, -half), QPointF(half, -half));
+}
+
+void DrawTransistor(QPainter& painter, const QRectF& box) {
+  const double r = std::min(box.width(), box.height()) * 0.4;
+  const QPointF c = box.center();
+  painter.drawEllipse(c, r, r);
+  const double bar = r * 0.35;
+  painter.drawLine(QPointF(box.left(), c.y()), QPointF(c.x() - bar, c.y()));
+  painter.drawLine(QPointF(c.x() - bar, c.y() - r * 0.5), QPointF(c.x() - bar, c.y() + r * 0.5));
+  const double legX = box.left() + box.width() * 0.7;
+  painter.drawLine(QPointF(c.x() - bar, c.y() - r * 0.2), QPointF(legX, c.y() - r * 0.7));
+  painter.drawLine(QPointF(c.x() - bar, c.y() + r * 0.2), QPointF(legX, c.y() + r * 0.7));
+  painter.drawLine(QPointF(legX, c.y() - r * 0.7), QPointF(legX, box.top()));
+  painter.drawLine(QPointF(legX, c.y() + r * 0.7), QPointF(legX, box.bottom()));
+}
+
 void DrawGround(QPainter& painter, const QRectF& box) {
   const double cx = box.center().x();
   const double top = box.top();
@@ -166,6 +212,15 @@ void DrawBody(QPainter& painter, Symbol symbol, const QRectF& box) {
     case Symbol::kGround:
       DrawGround(painter, box);
       return;
+    case Symbol::kInductor:
+      DrawCoil(painter, SymbolFrame(painter, box));
+      return;
+    case Symbol::kDiode:
+      DrawDiode(painter, SymbolFrame(painter, box));
+      return;
+    case Symbol::kTransistor:
+      DrawTransistor(painter, box);
+      return;
     case Symbol::kJunction: {
       painter.save();
       painter.setBrush(kInk);
@@ -189,6 +244,8 @@ void DrawBody(QPainter& painter, Symbol symbol, const QRectF& box) {
     }
     case Symbol::kBox:
       painter.drawRoundedRect(box, 3, 3);
+      return;
+    case Symbol::kText:
       return;
   }
 }
@@ -232,14 +289,21 @@ void PaintLine(QPainter& painter, const PlacedShape& shape, const PaintScale& sc
                bool selected) {
   const QPointF begin = scale.Map(shape.begin);
   const QPointF end = scale.Map(shape.end);
-  const auto visible = ClipLine({begin, end}, scale.clip.adjusted(-8, -8, 8, 8));
-  if (!visible) return;
-  if (selected) {
-    painter.setPen(QPen(kSelection, 6, Qt::SolidLine, Qt::RoundCap));
-    painter.drawLine(*visible);
+  const QRectF clip = scale.clip.adjusted(-8, -8, 8, 8);
+  std::vector<QLineF> visible;
+  QPointF from = begin;
+  for (std::size_t k = 0; k <= shape.bends.size(); ++k) {
+    const QPointF to = k < shape.bends.size() ? scale.Map(shape.bends[k]) : end;
+    if (const auto part = ClipLine({from, to}, clip)) visible.push_back(*part);
+    from = to;
   }
-  painter.setPen(QPen(kInk, 1.5));
-  painter.drawLine(*visible);
+  if (visible.empty()) return;
+  if (selected) {
+    painter.setPen(QPen(kSelection, 6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawLines(visible.data(), static_cast<int>(visible.size()));
+  }
+  painter.setPen(QPen(kInk, 1.5, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+  painter.drawLines(visible.data(), static_cast<int>(visible.size()));
   DrawEndMark(painter, begin, shape.beginGlued);
   DrawEndMark(painter, end, shape.endGlued);
 }
@@ -283,7 +347,7 @@ QFont TextFont(const QFont& base, const PaintScale& scale) {
 
 void PaintText(QPainter& painter, const PlacedShape& shape, const PaintScale& scale,
                QStaticText& text) {
-  if (shape.data->text.empty()) return;
+  if (shape.data->text.empty() || shape.data->textDrawnApart) return;
   if (text.text().isEmpty()) {
     text.setText(QString::fromStdString(shape.data->text).toHtmlEscaped().replace('\n', "<br>"));
     text.setTextFormat(Qt::RichText);
@@ -291,11 +355,14 @@ void PaintText(QPainter& painter, const PlacedShape& shape, const PaintScale& sc
   }
   const QRectF box = scale.Map(shape.box);
   const QSizeF size = text.size();
-  // Above a line or a wide shape, beside a tall one.
+  // A text shape's text where its box is; others above a line or a wide shape, beside a
+  // tall one.
+  const bool inside = !shape.data->oneD && SymbolOf(*shape.data) == Symbol::kText;
   const bool above = shape.data->oneD || box.width() > box.height();
   const QPointF at =
-      above ? QPointF(box.center().x() - size.width() / 2, box.top() - size.height() - 2)
-            : QPointF(box.right() + 4, box.center().y() - size.height() / 2);
+      inside  ? box.center() - QPointF(size.width() / 2, size.height() / 2)
+      : above ? QPointF(box.center().x() - size.width() / 2, box.top() - size.height() - 2)
+              : QPointF(box.right() + 4, box.center().y() - size.height() / 2);
   painter.setPen(kInk);
   painter.drawStaticText(at, text);
 }

@@ -6,6 +6,7 @@
 #include "extract/collect_progress.h"
 #include "run/highlight.h"
 #include "run/report.h"
+#include "run/shape_finder.h"
 
 namespace tw::collect {
 namespace {
@@ -17,22 +18,19 @@ std::shared_ptr<T> Need(std::shared_ptr<T> answer, const char* what) {
   return answer;
 }
 
-std::shared_ptr<host::Shape> FindOnPage(const host::PageShapes& shapes, const std::string& name) {
-  return Need(shapes.ItemByName(name), "the active page has no shape of this name");
-}
-
-// Deselects every record's shape, looked up by name on the active page, with the
-// progress share [base, base + 0.1] of the bar.
+// Deselects every record's shape, looked up by name on the active page (group members
+// included: a reader may select members), with the progress share [base, base + 0.1].
 template <typename Collection, typename NameOf>
 void DeselectAll(const CollectJob& job, const Collection& records, NameOf nameOf, double base,
-                 const host::PageShapes& shapes, host::Window& window, std::string& where) {
+                 ShapeFinder& shapes, host::Window& window, std::string& where) {
   const double n = job.State.ShapeCount;
   std::int32_t j = 0;
   for (const auto& record : records) {
     ++j;
     const std::string& name = nameOf(record);
     where = ShapeLabel(name);
-    window.Select(*FindOnPage(shapes, name), host::SelectAction::kDeselect);
+    window.Select(*Need(shapes.Find(name), "the active page has no shape of this name"),
+                  host::SelectAction::kDeselect);
     const auto tenTimesCount = static_cast<std::int32_t>(10 * records.Count());
     const double share = static_cast<double>(j) / tenTimesCount + base;
     ShowProgress(job.Report, share * n, share * 100);
@@ -47,8 +45,9 @@ void DeselectCollected(const CollectJob& job, std::string& where) {
   const auto window = Need(app.ActiveWindow(), "no active window");
   const auto elementName = [](const Component& c) -> const std::string& { return c.shapeName; };
   const auto wireName = [](const Node& node) -> const std::string& { return node.shapeName; };
-  DeselectAll(job, job.Model.Components, elementName, 0.8, *shapes, *window, where);
-  DeselectAll(job, job.Model.Nodes, wireName, 0.9, *shapes, *window, where);
+  ShapeFinder finder(*shapes);
+  DeselectAll(job, job.Model.Components, elementName, 0.8, finder, *window, where);
+  DeselectAll(job, job.Model.Nodes, wireName, 0.9, finder, *window, where);
 }
 
 // A group's members are not themselves selected, so deselecting them would change nothing:

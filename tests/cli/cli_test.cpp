@@ -145,6 +145,11 @@ TEST(CliDefaultOutput, ReplacesTheExtensionsInTheCurrentDirectory) {
       {"/tmp/a/rc.json", "rc.net"},
       {"circuit", "circuit.net"},
       {"my.circuit.drafton.json", "my.circuit.net"},
+      {"draw/circuit.drawio", "circuit.net"},
+      {"circuit.drawio.svg", "circuit.net"},
+      {"circuit.drawio.png", "circuit.net"},
+      {"my.circuit.drawio.xml", "my.circuit.net"},
+      {"circuit.svg", "circuit.net"},
   };
   for (const auto& [drawing, output] : cases) EXPECT_EQ(DefaultOutputPath(drawing), output);
 }
@@ -286,9 +291,32 @@ TEST_F(CliTest, MessagesListTheShapesTheRunHighlights) {
   }
 }
 
+TEST_F(CliTest, DrawioSymbolsInsideGroupsConvertUnderErrorChecking) {
+  // Each symbol sits in a group with its label text; the members, not the groups, are
+  // selected, so the check of what was collected must find shapes below the top level.
+  const auto result = Run({Fixture("grouped.drawio"), "-o", Output(), "--prefix", "N"});
+  EXPECT_EQ(result.status, kExitWritten);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(Records(ReadOutput()),
+            "V_V1          N2 OUT 5\r\n"
+            "R_R1          N2 OUT 1k\r\n");
+}
+
 TEST(CliPromptLines, BreaksLinesAndShowsEveryOtherControlCharacter) {
   EXPECT_EQ(PromptLines("Error\r\rR1\nShape \"A\x1B[2J\tB\x7F\xC2\x9B\xE2\x80\xA8\"\xFF"),
             "Error\n\nR1\nShape \"A\\x1B[2J\\tB\\x7F\\u009B\\u2028\"\\xFF");
+}
+
+TEST(CliPromptLines, CutsALongPromptBetweenCharacters) {
+  const std::string cut(kMaxPromptShown - 1, 'x');
+  const std::pair<std::string, std::string> cases[] = {
+      {"R1 40 \xCE\xA9", "R1 40 \xCE\xA9"},
+      {std::string(kMaxPromptShown + 10, 'x'),
+       std::string(kMaxPromptShown, 'x') + "\n... (10 more bytes not shown)"},
+      // The cut does not split the two bytes of the omega.
+      {cut + "\xCE\xA9tail", cut + "\n... (6 more bytes not shown)"},
+  };
+  for (const auto& [prompt, shown] : cases) EXPECT_EQ(PromptLines(prompt), shown);
 }
 
 TEST(TerminalProgressTest, RewritesThePercentageInPlaceOnlyOnATerminal) {

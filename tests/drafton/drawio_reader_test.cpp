@@ -13,6 +13,7 @@
 #include "drafton/drawing_reader.h"
 #include "drafton/drawio/container.h"
 #include "drafton/drawio/label_text.h"
+#include "drafton/glue_check.h"
 
 namespace drafton {
 namespace {
@@ -336,8 +337,63 @@ TEST(DrawioStructure, GroupsKeepMembersAndTextsLabelTheirSymbol) {
   EXPECT_EQ(group.members[0].text, "C1 10u");                // two texts beside it, top first
   EXPECT_DOUBLE_EQ(group.members[0].at.x, 110 * 25.4 / 96);  // inside the group's frame
   EXPECT_EQ(page["r"].text, "R1 1k");                        // a symbol with its own label keeps it
+  // The viewer draws the texts where they are, and not again beside the capacitor.
+  EXPECT_TRUE(group.members[0].textDrawnApart);
+  EXPECT_FALSE(page["r"].textDrawnApart);
+  EXPECT_DOUBLE_EQ(page["t1"].at.x, 215 * 25.4 / 96);
+  EXPECT_DOUBLE_EQ(page["t1"].size.x, 30 * 25.4 / 96);
   // The default selection is the symbols and wires, members of groups included.
   EXPECT_THAT(page.drawing.selection, UnorderedElementsAre("Capacitor.2", "Resistor.5"));
+}
+
+void Flatten(const std::vector<ShapeData>& shapes, std::vector<const ShapeData*>& out) {
+  for (const auto& shape : shapes) {
+    out.push_back(&shape);
+    Flatten(shape.members, out);
+  }
+}
+
+// The host takes connects by the places the reader gives and checks only the names there,
+// so a wrong place would silently fall back to a lookup by name; and CheckGlueTargets must
+// accept what the reader glues.
+TEST(DrawioConnects, CarryThePlacesOfTheirShapesAndOnlyListedPoints) {
+  std::vector<std::pair<std::string, DrawingData>> drawings;
+  for (const char* dir : {"/drafton/fixtures/drawio", "/e2e/drawio", "/cli/fixtures"}) {
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(TW_FIXTURES) + dir)) {
+      const std::string path = entry.path().string();
+      if (path.ends_with(".json") || path.ends_with(".tsv") || entry.is_directory()) continue;
+      drawings.emplace_back(path, ReadAnyDrawingFile(path));
+    }
+  }
+  // Groups before and after glued shapes, and touching symbols joined by made-up wires.
+  drawings.emplace_back(
+      "inline",
+      ReadDrawioText(
+          Page(Vertex("g", "group;", 0, 0, 300, 50) +
+               Vertex("r1", kResistor, 0, 0, 100, 20, "", "g") +
+               Vertex("r2", kResistor, 100, 0, 100, 20, "", "g") +
+               Vertex("r3", kResistor, 400, 0, 100, 20) +
+               Edge("w", "endArrow=none;exitX=1;exitY=0.5;entryX=0;entryY=0.5;", "r2", "r3")),
+          "t.drawio"));
+  for (const auto& [source, drawing] : drawings) {
+    SCOPED_TRACE(source);
+    EXPECT_NO_THROW(CheckGlueTargets(drawing, source));
+    std::size_t connects = 0;
+    for (const auto& page : drawing.pages) {
+      std::vector<const ShapeData*> byPlace;
+      Flatten(page.shapes, byPlace);
+      for (const Connect& c : page.connects) {
+        ++connects;
+        ASSERT_LT(c.fromShape, byPlace.size()) << c.from;
+        ASSERT_LT(c.toShape, byPlace.size()) << c.to;
+        EXPECT_EQ(byPlace[c.fromShape]->name, c.from);
+        EXPECT_EQ(byPlace[c.toShape]->name, c.to);
+      }
+    }
+    if (source == "inline") {
+      EXPECT_EQ(connects, 4u);  // the wire's two ends, the join's two
+    }
+  }
 }
 
 TEST(DrawioSourceCells, NameTheCellAndItsLabel) {

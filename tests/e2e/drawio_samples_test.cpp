@@ -43,24 +43,31 @@ std::string Golden(const std::string& name) {
 // two right lamps (N1). Every lamp's other end, the source's bottom and the battery's -
 // stand on protective earths: node 0. No wire end is loose; every pin is named by the
 // edges' exit/entry points.
+//
+// electrical_1, a four-transistor (PNP) amplifier without a ground symbol: five DAC arrows
+// stand for its rails. Nearly every edge names its pins; the resistors, R4 and the diode
+// are turned 90 degrees, so "in" is the bottom pin of R7, R1, R6 and the top of R4. Nodes:
+// N1 is R7's bottom with the four wires that leave it for Q3's top, the diode's in, R4's in
+// and R4's slider (so R4's lower part, RB, is shorted: N1 N1) and the arrow below R7; N4 is
+// R7's top with the top-right arrow, C6's in and R2's top; N2 is R2's bottom, C3's in and
+// Q1's top, where R1's top also ends: a loose end that sits on the wire to Q1; N5 is R1's
+// bottom, C2's right and Q1's base (C2's wire floats to its nearer pin); N6 joins L2's and
+// L1's pins on the left rail with C2's left and C1's in; N3 is the bottom arrow's rail:
+// C6, Q1's and Q4's lower pins, C1, R6's bottom and L1's other pin; N10 is R4's out with
+// R3's top, N7 R3's bottom with Q4's base, C4's and C5's right; N8 C5's left, R5's right
+// and Q3's base; N9 the diode's out, Q2's top and C4's left; N11 C3's right and Q2's base;
+// N12 Q2's bottom and R5's left; N13 L2's other pin and the left arrow; N14 Q4's top and
+// its arrow; N15 Q3's bottom and R6's top. The arrows are drawn as DAC symbols, so they are
+// written as elements with their one glued pin ("D_Dac.20 N1"), which ngspice would not take.
 TEST(DrawioSamples, ConvertToTheirCheckedNetlists) {
   ScratchDir folder("drawio-samples");
   for (const std::string name :
-       {"jgraph__drawio-diagrams__electrical_5", "jgraph__drawio-diagrams__electrical_4"}) {
+       {"jgraph__drawio-diagrams__electrical_5", "jgraph__drawio-diagrams__electrical_4",
+        "jgraph__drawio-diagrams__electrical_1"}) {
     const CliResult result = ConvertSample(folder.path(), name + ".xml");
     EXPECT_EQ(result.status, 0) << name << ": " << result.errors;
     EXPECT_EQ(result.netlist, Golden(name)) << name;
   }
-}
-
-// electrical_1, a four-transistor amplifier, is kept as a record of how it converts today:
-// its nodes have not all been followed by hand (see the report of the change that added it).
-TEST(DrawioSamples, TheAmplifierConvertsAsRecorded) {
-  ScratchDir folder("drawio-amplifier");
-  const CliResult result =
-      ConvertSample(folder.path(), "jgraph__drawio-diagrams__electrical_1.xml");
-  EXPECT_EQ(result.status, 0) << result.errors;
-  EXPECT_EQ(result.netlist, Golden("jgraph__drawio-diagrams__electrical_1"));
 }
 
 // The two resistor networks label their parts with values alone ("20 Ω"): split at the

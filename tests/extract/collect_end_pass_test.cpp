@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "drafton/drawing_reader.h"
 #include "extract/collect_shapes.h"
 #include "extract/collect_support.h"
 
@@ -222,9 +223,12 @@ TEST(CollectHostFailures, ReportTheShapeAndStop) {
     TestRun run;
     run.Open("extract/fixtures/collect_glue.drafton.json");
     UseSelection(run, {"Group.1"});
-    // Walked as if it were a plain selection: the page finds no shape named Resistor.2.
+    // Walked as a plain selection, as a reader that selects members leaves it, while another
+    // drawing, whose page has no Resistor.2, has become the active one.
     run.ctx.State.ShapeList = run.app->ActiveWindow()->Selection()->Item(1)->Shapes();
     run.ctx.State.ShapeCount = 4;
+    run.app->Open(drafton::ReadDrawingFile(std::string(TW_FIXTURES) +
+                                           "/drafton/fixtures/minimal.drafton.json"));
     run.Collect();
     EXPECT_FALSE(run.GoesOn());
     ASSERT_EQ(run.messages.shown.size(), 1u);

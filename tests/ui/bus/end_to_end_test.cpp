@@ -14,8 +14,9 @@
 #include "ui_fixture.h"
 
 // The dialogs program against the real viewer on this test's private session bus: the
-// viewer opens an example, the circuit is selected in it, OK in the main dialog converts
-// it, and the netlist is the one the command line writes for the same example.
+// viewer opens an example or a draw.io drawing, the circuit is selected in it, OK in the
+// main dialog converts it, and the netlist is the one the command line writes for the same
+// drawing.
 namespace tw::ui::testing {
 namespace {
 
@@ -24,6 +25,10 @@ constexpr long long kMoment = 1710407100;
 
 QString ExamplePath(const char* example) {
   return QStringLiteral(TW_EXAMPLES "/%1.drafton.json").arg(QString::fromLatin1(example));
+}
+
+QString FixturePath(const char* fixture) {
+  return QStringLiteral(TW_FIXTURES "/%1").arg(QString::fromLatin1(fixture));
 }
 
 // The viewer, started for one example and stopped at the end of the test.
@@ -87,11 +92,22 @@ QByteArray CommandLineNetlist(const QString& example, const QString& output) {
 
 TEST(EndToEnd, TheDialogsConvertTheViewersSelectionAsTheCommandLineDoes) {
   ASSERT_EQ(qgetenv("LC_ALL"), "C") << "the test compares dates written in the C locale";
-  for (const char* example : {"divider", "junctions", "grouped"}) {
-    SCOPED_TRACE(example);
+  // The draw.io drawings select the symbols and wires themselves, members of groups
+  // included: the amplifier sample, a lamp circuit on earths, and symbols grouped with
+  // their label texts.
+  const QString drawings[] = {
+      ExamplePath("divider"),
+      ExamplePath("junctions"),
+      ExamplePath("grouped"),
+      FixturePath("e2e/drawio/jgraph__drawio-diagrams__electrical_1.xml"),
+      FixturePath("e2e/drawio/jgraph__drawio-diagrams__electrical_4.xml"),
+      FixturePath("cli/fixtures/grouped.drawio"),
+  };
+  for (const QString& drawing : drawings) {
+    SCOPED_TRACE(drawing.toStdString());
     TempConfig config;
     QTemporaryDir work;
-    Viewer viewer(ExamplePath(example));
+    Viewer viewer(drawing);
     ASSERT_TRUE(viewer.Started());
     auto setup = drafton::remote::MakeBusHostProvider();
     auto app = AttachWhenReady(*setup);
@@ -127,7 +143,7 @@ TEST(EndToEnd, TheDialogsConvertTheViewersSelectionAsTheCommandLineDoes) {
     QFile written(output);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QByteArray expected =
-        CommandLineNetlist(ExamplePath(example), work.filePath(QStringLiteral("cli.net")));
+        CommandLineNetlist(drawing, work.filePath(QStringLiteral("cli.net")));
     EXPECT_FALSE(expected.isEmpty());
     EXPECT_EQ(written.readAll().toStdString(), expected.toStdString());
   }
