@@ -50,7 +50,7 @@ class StderrMessageBox : public MessageBox {
 };
 
 // The most of a prompt written; a label of megabytes would otherwise flood the terminal.
-inline constexpr std::size_t kMaxPromptShown = 16 * 1024;
+inline constexpr std::size_t kMaxPromptShown = std::size_t{16} * 1024;
 
 // Writes a prompt with its carriage returns and line feeds as line breaks and every other
 // control character made visible, so that no text of a drawing can steer the terminal; cut

@@ -34,7 +34,7 @@ using StageOutcome = std::optional<RunStop>;
 // is about are shown.
 struct Reporter {
   // A run's context reports through its own services.
-  Reporter(RunContext& ctx)  // NOLINT(google-explicit-constructor)
+  Reporter(RunContext& ctx)
       : Table(ctx.Table), Services(ctx.Services), HostApp(ctx.HostApp.get()) {}
   Reporter(const StringTable& table, const RunServices& services, host::Application* hostApp)
       : Table(table), Services(services), HostApp(hostApp) {}
