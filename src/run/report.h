@@ -36,8 +36,6 @@ struct Reporter {
   // A run's context reports through its own services.
   Reporter(RunContext& ctx)
       : Table(ctx.Table), Services(ctx.Services), HostApp(ctx.HostApp.get()) {}
-  Reporter(const StringTable& table, const RunServices& services, host::Application* hostApp)
-      : Table(table), Services(services), HostApp(hostApp) {}
 
   const StringTable& Table;
   const RunServices& Services;
