@@ -1,12 +1,9 @@
 #include "drafton/drawing_reader.h"
 
 #include <cmath>
-#include <cstdio>
 #include <initializer_list>
-#include <memory>
 #include <new>
 #include <optional>
-#include <system_error>
 #include <tuple>
 #include <unordered_map>
 #include <utility>

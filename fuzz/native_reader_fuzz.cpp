@@ -1,14 +1,93 @@
-// Any bytes given to the native reader give a drawing or a DrawingError, never a crash.
+// Any bytes given to the native reader give a drawing or a DrawingError, never a crash. The
+// one-pass reader and the strict reader agree: when the one-pass reader gives a drawing
+// that passes the glue check, the strict reader gives the same one, field for field; when
+// the strict reader refuses the text, the one-pass reader gives nothing or a drawing the
+// glue check refuses.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "drafton/drawing_reader.h"
+#include "drafton/fast_reader.h"
+#include "drafton/glue_check.h"
+
+namespace {
+
+using drafton::ShapeData;
+
+// Bit for bit, so that -0 and 0 differ.
+bool Same(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool Same(const drafton::Point& a, const drafton::Point& b) {
+  return Same(a.x, b.x) && Same(a.y, b.y);
+}
+
+template <typename T, typename Equal>
+bool SameList(const std::vector<T>& a, const std::vector<T>& b, Equal equal) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (!equal(a[i], b[i])) return false;
+  return true;
+}
+
+bool SameCell(const drafton::NamedCell& a, const drafton::NamedCell& b) {
+  if (a.name != b.name || a.value.index() != b.value.index()) return false;
+  if (const double* number = std::get_if<double>(&a.value))
+    return Same(*number, std::get<double>(b.value));
+  return std::get<std::string>(a.value) == std::get<std::string>(b.value);
+}
+
+bool SamePoint(const drafton::Point& a, const drafton::Point& b) { return Same(a, b); }
+
+bool SameShape(const ShapeData& a, const ShapeData& b) {
+  return a.name == b.name && a.text == b.text && a.oneD == b.oneD &&
+         SameList(a.cells, b.cells, SameCell) &&
+         SameList(a.connectionPoints, b.connectionPoints, SamePoint) &&
+         SameList(a.members, b.members, SameShape) && a.hasBox == b.hasBox &&
+         (!a.hasBox || (Same(a.at, b.at) && Same(a.size, b.size))) && a.hasLine == b.hasLine &&
+         (!a.hasLine || (Same(a.begin, b.begin) && Same(a.end, b.end))) && a.sourceId == b.sourceId;
+}
+
+bool SameConnect(const drafton::Connect& a, const drafton::Connect& b) {
+  return a.from == b.from && a.fromCell == b.fromCell && a.to == b.to && a.toCell == b.toCell &&
+         a.fromShape == b.fromShape && a.toShape == b.toShape;
+}
+
+bool SamePage(const drafton::PageData& a, const drafton::PageData& b) {
+  return a.name == b.name && SameList(a.shapes, b.shapes, SameShape) &&
+         SameList(a.connects, b.connects, SameConnect);
+}
+
+bool SameDrawing(const drafton::DrawingData& a, const drafton::DrawingData& b) {
+  return a.name == b.name && a.filePath == b.filePath && a.activePage == b.activePage &&
+         a.selection == b.selection && SameList(a.pages, b.pages, SamePage);
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const std::string source = "fuzz.drafton.json";
+  std::optional<drafton::DrawingData> fast = drafton::ReadDrawingFast(text, size, source);
+  if (fast) {
+    try {
+      drafton::CheckGlueTargets(*fast, source);
+    } catch (const drafton::DrawingError&) {
+      fast.reset();
+    }
+  }
+  std::optional<drafton::DrawingData> strict;
   try {
-    drafton::ReadDrawingText(text, "fuzz.drafton.json");
+    strict = drafton::ReadDrawingTextStrictly(text, source);
+  } catch (const drafton::DrawingError&) {
+  }
+  if (fast && !(strict && SameDrawing(*fast, *strict))) std::abort();
+  try {
+    drafton::ReadDrawingText(text, source);
   } catch (const drafton::DrawingError&) {
   }
   return 0;
