@@ -1,7 +1,7 @@
 // The split of an element's text: the bytes before the first NUL are the shape name, the
 // rest the text. The text comes back trimmed of blanks; a text of one word is the value
-// under the shape's name, else its two words are designation and value, and a third word
-// is refused.
+// under the shape's name (its spaces as underscores), else its two words are designation and value,
+// and a third word is refused.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -26,7 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   if (oneWord) {
-    if (designation != name || value != trimmed) std::abort();
+    std::string underscored = name;
+    for (char& c : underscored)
+      if (c == ' ') c = '_';
+    if (designation != underscored || value != trimmed) std::abort();
     return 0;
   }
   if (designation.empty() || value.empty() || tw::FindBlank(designation) != std::string::npos ||

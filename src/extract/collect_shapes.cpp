@@ -1,5 +1,6 @@
 #include "extract/collect_shapes.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -260,7 +261,10 @@ bool SplitComponentText(const std::string& name, std::string& text, std::string&
   text = TrimBlanks(text);
   const auto blank = FindBlank(text);
   if (blank == std::string::npos) {
+    // A kind word may hold a blank ("AC source.3"); written as it is, the name would end
+    // the element's name in the record and shift every node after it.
     designation = name;
+    std::replace(designation.begin(), designation.end(), ' ', '_');
     value = text;
     return true;
   }

@@ -48,6 +48,15 @@ TEST(SplitComponentText, SplitsAtTheFirstBlankOfAnyKind) {
   }
 }
 
+// A designation taken from a shape name whose kind word holds a blank must stay one word
+// of the record.
+TEST(SplitComponentText, BlanksOfANameAsDesignationBecomeUnderscores) {
+  std::string text = "1", designation, value;
+  ASSERT_TRUE(SplitComponentText("AC source.3", text, designation, value));
+  EXPECT_EQ(designation, "AC_source.3");
+  EXPECT_EQ(value, "1");
+}
+
 TEST(FormatGeneralNumber, ShortestTextOfAtMostFifteenDigits) {
   const std::pair<double, std::string> cases[] = {
       {0.25, "0.25"},
