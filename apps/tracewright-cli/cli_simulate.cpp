@@ -3,11 +3,11 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <sstream>
 
+#include "run/bounded_file.h"
 #include "run/report.h"
 #include "sim/failure_message.h"
 #include "sim/operating_point.h"
@@ -24,14 +24,11 @@ namespace {
 constexpr std::uintmax_t kMaxNetlistBytes = 512ull << 20;
 
 std::optional<std::string> ReadNetlist(const std::string& path) {
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(path, ec);
-  if (ec || size > kMaxNetlistBytes) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  try {
+    return ReadBoundedFile(path, kMaxNetlistBytes);
+  } catch (const FileReadError&) {
+    return std::nullopt;
+  }
 }
 
 int Failed(RunContext& ctx, const sim::SimulationError& error, int status = kExitSimulationFailed) {

@@ -2,10 +2,8 @@
 
 #include <QProgressDialog>
 #include <QTimer>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "run/bounded_file.h"
 #include "run/report.h"
 #include "sim/sim_message.h"
 #include "sim/svg_plot.h"
@@ -21,14 +19,11 @@ constexpr std::uintmax_t kMaxNetlistBytes = 512ull << 20;
 constexpr int kShowProgressMs = 300;
 
 std::optional<std::string> ReadNetlist(const std::string& path) {
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(path, ec);
-  if (ec || size > kMaxNetlistBytes) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  try {
+    return ReadBoundedFile(path, kMaxNetlistBytes);
+  } catch (const FileReadError&) {
+    return std::nullopt;
+  }
 }
 
 }  // namespace
