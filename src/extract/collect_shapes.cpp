@@ -60,6 +60,11 @@ class Collector {
     const double c = NumberOf(job_.CheckErrors);
     const auto mainShare = static_cast<std::int16_t>(100 - 20 * NumberOf(job_.CheckErrors));
     std::vector<collect::UnusedShape> unused;
+    // Every shape becomes at most one Node and one element or short.
+    const auto room = static_cast<std::size_t>(n > 0 ? n : 0);
+    model_.Nodes.Reserve(model_.Nodes.Count() + room);
+    model_.Components.Reserve(model_.Components.Count() + room);
+    designations_.reserve(room);
     if (checking_) {
       if (auto stop = CountLabels(n)) return stop;
     }
