@@ -61,6 +61,11 @@ class Collector {
     const double c = NumberOf(job_.CheckErrors);
     const auto mainShare = static_cast<std::int16_t>(100 - 20 * NumberOf(job_.CheckErrors));
     std::vector<collect::UnusedShape> unused;
+    // Every shape becomes at most one Node and one element or short.
+    const auto room = static_cast<std::size_t>(n > 0 ? n : 0);
+    model_.Nodes.Reserve(model_.Nodes.Count() + room);
+    model_.Components.Reserve(model_.Components.Count() + room);
+    designations_.reserve(room);
     if (checking_) {
       if (auto stop = CountLabels(n)) return stop;
     }
@@ -69,10 +74,22 @@ class Collector {
       collect::Yield(job_.Report);
       std::optional<std::string> name;  // the failure message names the shape once it is known
       try {
-        auto shape = ShapeAt(k);
+        std::shared_ptr<host::Shape> shape;
+        std::string text;
+        const auto slot = static_cast<std::size_t>(k - 1);
+        if (slot < counted_.size()) {
+          // Counting asked for the name and text already.
+          Counted& seen = counted_[slot];
+          shape = std::move(seen.shape);
+          name = std::move(seen.name);
+          text = std::move(seen.text);
+        } else {
+          shape = Need(job_.State.ShapeList->Item(k), "the list has no shape at this place");
+          name = shape->Name();
+          text = shape->Text();
+        }
         const host::Shape& current = *shape;
-        name = current.Name();
-        const auto outcome = CollectOne(current, *name, current.Text());
+        const auto outcome = CollectOne(current, *name, text);
         if (const auto* stop = std::get_if<RunStop>(&outcome)) return *stop;
         if (std::get<Outcome>(outcome) == Outcome::kUnused && job_.State.ShapeListIsGroup)
           unused.push_back({k, std::move(shape)});
@@ -86,12 +103,6 @@ class Collector {
   }
 
  private:
-  std::shared_ptr<host::Shape> ShapeAt(std::int32_t k) const {
-    const auto slot = static_cast<std::size_t>(k - 1);
-    if (slot < counted_.size()) return counted_[slot];
-    return Need(job_.State.ShapeList->Item(k), "the list has no shape at this place");
-  }
-
   // Counts the labels of the shapes that will become Nodes (wires and shorts), so that a
   // repeated label's one question can say how many carry it. The shapes are kept for the
   // main loop, which then asks the host nothing twice.
@@ -104,8 +115,8 @@ class Collector {
         const host::Shape& current = *shape;
         name = current.Name();
         std::string text = current.Text();
-        if (!text.empty() && BecomesNode(current, *name)) ++labelCount_[std::move(text)];
-        counted_.push_back(std::move(shape));
+        if (!text.empty() && BecomesNode(current, *name)) ++labelCount_[text];
+        counted_.push_back({std::move(shape), std::move(*name), std::move(text)});
       } catch (const std::exception& error) {
         const std::string where = name ? collect::ShapeLabel(*name) : ListPlace(k);
         return HostFailure(job_.Report.Table, where + ": " + error.what());
@@ -244,7 +255,13 @@ class Collector {
   std::unordered_map<std::string, std::int32_t> labelUses_;
   std::unordered_map<std::string, std::int32_t> labelCount_;
   std::unordered_set<std::string> askedLabels_;
-  std::vector<std::shared_ptr<host::Shape>> counted_;          // ShapeList's shapes, once counted
+  // ShapeList's shapes with their names and texts, once counted.
+  struct Counted {
+    std::shared_ptr<host::Shape> shape;
+    std::string name;
+    std::string text;
+  };
+  std::vector<Counted> counted_;
   std::unordered_map<std::string, std::string> designations_;  // designation -> shape name
 };
 

@@ -46,19 +46,44 @@ std::vector<std::string> PartlyGluedElements(const Circuit& model) {
 // The shapes of every node that one element terminal alone reaches and that no wire or
 // terminal labels: a labelled stub names a net on purpose.
 std::vector<std::string> LooseEndShapes(const Circuit& model) {
-  std::unordered_map<std::int32_t, std::int32_t> touches;
+  // Numbers are issued from 1 with their NodeMaps, so they index flat tables; any other
+  // number falls back to a hashed one.
+  const std::size_t limit = model.NodeMaps.Count() + 1;
+  std::vector<std::int32_t> touches(limit, 0);
+  std::vector<char> labelled(limit, 0);
+  std::unordered_map<std::int32_t, std::int32_t> otherTouches;
+  std::unordered_set<std::int32_t> otherLabelled;
+  const auto inTable = [limit](std::int32_t n) {
+    return n >= 0 && static_cast<std::size_t>(n) < limit;
+  };
   for (const Component& element : model.Components) {
-    for (const std::int32_t terminal : element.terminals) ++touches[terminal];
+    for (const std::int32_t terminal : element.terminals) {
+      if (inTable(terminal))
+        ++touches[static_cast<std::size_t>(terminal)];
+      else
+        ++otherTouches[terminal];
+    }
   }
-  std::unordered_set<std::int32_t> labelled;
   for (const Node& node : model.Nodes) {
-    if (!node.shapeText.empty()) labelled.insert(node.internalNodeNum);
+    if (node.shapeText.empty()) continue;
+    const std::int32_t n = node.internalNodeNum;
+    if (inTable(n))
+      labelled[static_cast<std::size_t>(n)] = 1;
+    else
+      otherLabelled.insert(n);
   }
   std::vector<std::string> names;
   for (const Node& node : model.Nodes) {
-    const auto found = touches.find(node.internalNodeNum);
-    if (found != touches.end() && found->second == 1 && !labelled.contains(node.internalNodeNum))
-      names.push_back(node.shapeName);
+    const std::int32_t n = node.internalNodeNum;
+    bool loose = false;
+    if (inTable(n)) {
+      const auto slot = static_cast<std::size_t>(n);
+      loose = touches[slot] == 1 && labelled[slot] == 0;
+    } else {
+      const auto found = otherTouches.find(n);
+      loose = found != otherTouches.end() && found->second == 1 && !otherLabelled.contains(n);
+    }
+    if (loose) names.push_back(node.shapeName);
   }
   return names;
 }

@@ -173,7 +173,13 @@ std::string TrimSpaces(std::string_view text) {
 std::string FoldKey(std::string_view key) {
   std::string out;
   out.reserve(key.size());
-  for (std::size_t i = 0; i < key.size();) {
+  // Most keys are ASCII: fold those bytes directly and decode only from the first other one.
+  std::size_t i = 0;
+  for (; i < key.size() && static_cast<unsigned char>(key[i]) < 0x80; ++i) {
+    const char c = key[i];
+    out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 0x20) : c;
+  }
+  while (i < key.size()) {
     const auto d = DecodeAt(key, i);
     if (d.length == 1 && d.cp >= 0x80) {
       out += key[i];  // keep a stray byte as it is

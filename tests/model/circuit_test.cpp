@@ -77,5 +77,38 @@ TEST(KeyedCollection, KeysIgnoreLetterCaseAndOrderIsInsertion) {
   EXPECT_FALSE(nodes.Contains("Wire.3"));
 }
 
+// Lookups fold the asked key on the fly (ASCII) or through FoldKey (other text); either way
+// a key is found exactly when its folded form is stored.
+TEST(KeyedCollection, LookupsMatchExactlyTheFoldedKeys) {
+  KeyedCollection<Node> nodes;
+  nodes.Reserve(8);
+  for (const char* name : {"Wire.1", "ΩMEGA", "Ab\x80", "A[z]@"})
+    nodes.Add(name, std::make_unique<Node>());
+  const struct {
+    const char* key;
+    std::size_t position;
+  } cases[] = {
+      {"WIRE.1", 0},
+      {"wire.1", 0},
+      {"Wire.", KeyedCollection<Node>::kAbsent},
+      {"Wire.10", KeyedCollection<Node>::kAbsent},
+      {"ωmega", 1},
+      {"ΩMEGA", 1},
+      {"OMEGA", KeyedCollection<Node>::kAbsent},
+      {"aB\x80", 2},
+      {"ab\x81", KeyedCollection<Node>::kAbsent},
+      // '[' and '@' sit next to the capitals and are not letters
+      {"a[Z]@", 3},
+      {"a{z}`", KeyedCollection<Node>::kAbsent},
+      {"", KeyedCollection<Node>::kAbsent},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(nodes.PositionOf(c.key), c.position);
+    EXPECT_EQ(nodes.Contains(c.key), c.position != KeyedCollection<Node>::kAbsent);
+    EXPECT_EQ(nodes.Find(c.key) != nullptr, c.position != KeyedCollection<Node>::kAbsent);
+  }
+}
+
 }  // namespace
 }  // namespace tw
