@@ -4,27 +4,16 @@
 #include <cstdint>
 
 #include "drafton/drawio/style.h"
+#include "model/text.h"
 
 namespace drafton::drawio {
 namespace {
 
-void AppendUtf8(std::string& out, std::uint32_t code) {
+// A character reference that names no character (NUL, a surrogate, beyond U+10FFFF) is the
+// replacement character.
+void AppendCodePoint(std::string& out, std::uint32_t code) {
   if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) code = 0xFFFD;
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
+  tw::AppendUtf8(out, static_cast<char32_t>(code));
 }
 
 // The entity at `text` (after '&', up to ';'), appended; false when it is not one.
@@ -36,7 +25,7 @@ bool AppendEntity(std::string& out, std::string_view name) {
     const auto [ptr, ec] =
         std::from_chars(digits.data(), digits.data() + digits.size(), code, hex ? 16 : 10);
     if (digits.empty() || ec != std::errc() || ptr != digits.data() + digits.size()) return false;
-    AppendUtf8(out, code);
+    AppendCodePoint(out, code);
     return true;
   }
   static constexpr std::pair<std::string_view, std::uint32_t> kNamed[] = {
@@ -46,7 +35,7 @@ bool AppendEntity(std::string& out, std::string_view name) {
       {"minus", 0x2212}, {"ndash", 0x2013}, {"mdash", 0x2014}, {"Delta", 0x394}, {"infin", 0x221E}};
   for (const auto& [entity, code] : kNamed) {
     if (entity == name) {
-      AppendUtf8(out, code);
+      AppendCodePoint(out, code);
       return true;
     }
   }
