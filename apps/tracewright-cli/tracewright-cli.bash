@@ -9,7 +9,7 @@ _tracewright_cli() {
       mapfile -t COMPREPLY < <(compgen -f -- "$cur")
       return
       ;;
-    --header)
+    --header | --results | --plot)
       compopt -o filenames 2>/dev/null
       mapfile -t COMPREPLY < <(compgen -f -- "$cur")
       return
@@ -18,17 +18,22 @@ _tracewright_cli() {
       mapfile -t COMPREPLY < <(compgen -W "ask continue stop" -- "$cur")
       return
       ;;
-    --prefix | --page | --select)
+    --simulate)
+      mapfile -t COMPREPLY < <(compgen -W "op ac dc tran" -- "$cur")
+      return
+      ;;
+    --prefix | --page | --select | --probe | --max-drawing-mib | --max-header-mib)
       return
       ;;
   esac
   if [[ $cur == -* ]]; then
     mapfile -t COMPREPLY < <(compgen -W "-o --output --header --prefix --no-error-checking
-      --page --select --on-warning -v --verbose -h --help --version" -- "$cur")
+      --page --select --on-warning -v --verbose --simulate --results --plot --probe
+      --max-drawing-mib --max-header-mib -h --help --version" -- "$cur")
     return
   fi
   # Drawings, and folders to find them in.
   compopt -o filenames 2>/dev/null
-  mapfile -t COMPREPLY < <(compgen -d -- "$cur"; compgen -f -X '!*.@(drafton.json|drawio)' -- "$cur")
+  mapfile -t COMPREPLY < <(compgen -d -- "$cur"; compgen -f -X '!*.@(drafton.json|drawio|drawio.svg|drawio.png|xml)' -- "$cur")
 }
 complete -F _tracewright_cli tracewright-cli
