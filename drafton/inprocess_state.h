@@ -86,6 +86,7 @@ class ShapeImpl final : public tw::host::Shape {
 
   std::string Name() const override { return data_.name; }
   std::string Text() const override { return data_.text; }
+  tw::host::Place PlaceOf() const override { return id_; }
   int ConnectsCount() const override { return connectsCount; }
   std::shared_ptr<tw::host::ConnectList> FromConnects() const override;
   bool OneD() const override { return data_.oneD; }

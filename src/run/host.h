@@ -49,10 +49,19 @@ class ConnectList {
   virtual std::shared_ptr<Connection> Item(int index) const = 0;
 };
 
+// A shape's place: a number the host gives every shape of a document, the same for every
+// object that stands for the shape and different for any two shapes. Hosts that have none
+// answer kNoPlace, and the shape is then known by its name only.
+using Place = std::int64_t;
+inline constexpr Place kNoPlace = -1;
+
 class Shape {
  public:
   virtual ~Shape() = default;
   virtual std::string Name() const = 0;
+  // Lets a run find its records of the shape without hashing its name (names are unique on
+  // a page, so the place and the name identify the same shape).
+  virtual Place PlaceOf() const { return kNoPlace; }
   virtual std::string Text() const = 0;
   // The connections in which this shape is glued to others; only their count is used.
   virtual int ConnectsCount() const = 0;
