@@ -13,16 +13,8 @@ namespace {
 
 const std::string kGroundName = "0";
 
-// Numbers are issued from 1 together with their NodeMaps, so number n is normally the
-// n-th entry; the keyed lookup is the fallback.
 NodeMap* MapOf(const ResolveJob& job, const Node& node) {
-  const auto& maps = job.Model.NodeMaps;
-  const std::int32_t number = node.internalNodeNum;
-  if (number >= 1 && static_cast<std::size_t>(number) <= maps.Count()) {
-    NodeMap& candidate = maps.At(static_cast<std::size_t>(number) - 1);
-    if (candidate.internalNodeNum == number) return &candidate;
-  }
-  return maps.Find(NodeMapKey(number));
+  return job.Model.FindNodeMap(node.internalNodeNum);
 }
 
 // Step 5: the node at a ground's first pin is named "0".

@@ -31,4 +31,12 @@ void Circuit::Clear() {
   NodeMaps.Clear();
 }
 
+NodeMap* Circuit::FindNodeMap(std::int32_t internalNodeNum) const {
+  if (internalNodeNum >= 1 && static_cast<std::size_t>(internalNodeNum) <= NodeMaps.Count()) {
+    NodeMap& candidate = NodeMaps.At(static_cast<std::size_t>(internalNodeNum) - 1);
+    if (candidate.internalNodeNum == internalNodeNum) return &candidate;
+  }
+  return NodeMaps.Find(NodeMapKey(internalNodeNum));
+}
+
 }  // namespace tw

@@ -77,6 +77,10 @@ struct Circuit {
   KeyedCollection<Node> Nodes;
   KeyedCollection<NodeMap> NodeMaps;
 
+  // The NodeMap of a node number, or nullptr. Numbers are issued from 1 together with their
+  // NodeMaps, so number n is normally the n-th entry; the keyed lookup is the fallback.
+  NodeMap* FindNodeMap(std::int32_t internalNodeNum) const;
+
   void Clear();
 };
 
