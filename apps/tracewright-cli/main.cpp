@@ -9,7 +9,16 @@
 
 #include "cli_app.h"
 
+#ifdef TW_WITH_MIMALLOC
+#include <mimalloc.h>
+#endif
+
 int main(int argc, char** argv) {
+#ifdef TW_WITH_MIMALLOC
+  // A large drawing's text, parse and model are hundreds of megabytes touched once: with
+  // 2 MiB pages the kernel takes 512 times fewer page faults for them.
+  mi_option_enable(mi_option_large_os_pages);
+#endif
   // Character set and date formats follow the user; numbers never do.
   std::setlocale(LC_CTYPE, "");
   std::setlocale(LC_TIME, "");
