@@ -24,6 +24,7 @@ struct Outcome {
   bool exited = false;  // false: ended by a signal (a crash, an abort)
   int status = -1;
   std::string err;
+  long peakKiB = 0;  // the most memory the run held (resident set)
 };
 
 // Runs the command line with `args` under a limit of `limitBytes` of address space.
@@ -42,7 +43,9 @@ Outcome RunUnderLimit(const std::vector<std::string>& args, rlim_t limitBytes,
   }
   Outcome outcome;
   int status = 0;
-  if (child < 0 || waitpid(child, &status, 0) != child) return outcome;
+  rusage usage{};
+  if (child < 0 || wait4(child, &status, 0, &usage) != child) return outcome;
+  outcome.peakKiB = usage.ru_maxrss;
   outcome.exited = WIFEXITED(status);
   outcome.status = outcome.exited ? WEXITSTATUS(status) : -WTERMSIG(status);
   std::stringstream text;
@@ -97,11 +100,14 @@ class DrawioLimits : public ::testing::Test {
 TEST_F(DrawioLimits, AHundredMegabyteLabelConvertsWithinTenTimesItsSize) {
   const std::size_t value = 100 * kMiB;
   WriteHugeLabel(dir_ / "label.drawio", std::string(value, 'x'));
+  // Memory held is what counts; an allocator may reserve address space it never uses, so the
+  // limit on address space only stops a runaway.
   const auto outcome =
       RunUnderLimit({(dir_ / "label.drawio").string(), "-o", (dir_ / "label.net").string()},
-                    10 * value, dir_ / "err.txt");
+                    20 * value, dir_ / "err.txt");
   ASSERT_TRUE(outcome.exited) << "signal " << -outcome.status;
   EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_LT(outcome.peakKiB * 1024, static_cast<long>(10 * value));
   // The value reaches the netlist whole, on the resistor's line.
   EXPECT_GT(fs::file_size(dir_ / "label.net"), value);
 }
