@@ -85,7 +85,7 @@ std::optional<std::string> ApplySelection(drafton::InProcessApplication& app, co
       if (!app.SelectTopLevel({name}))
         return o.drawing + ": no top-level shape named \"" + name + "\" on the page";
     app.SelectTopLevel(o.select);
-  } else if (app.SelectedNames().empty()) {
+  } else if (app.ActiveWindow()->Selection()->Count() == 0) {
     app.SelectAllTopLevel();
   }
   return std::nullopt;
