@@ -71,6 +71,9 @@ struct DrawingData {
   std::vector<PageData> pages;
   std::size_t activePage = 0;          // index into pages
   std::vector<std::string> selection;  // top-level shape names of the active page
+  // The places of the selected shapes on the active page, one for each name, when the
+  // reader resolved them; else empty, and the names are looked up when the drawing opens.
+  std::vector<std::size_t> selectedShapes;
 };
 
 }  // namespace drafton

@@ -2,8 +2,13 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <new>
+#include <span>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -70,9 +75,33 @@ Point PointOf(od::value value) {
   return {xy[0], xy[1]};
 }
 
+// Connect ends and selected names looked up together: the index overlaps their misses.
+constexpr std::size_t kLookupBatch = 64;
+
+// A page's lists are reserved from the bytes left in the text, at a size so small that
+// only an odd drawing outgrows it: growing them would move every shape read so far. Pages
+// of memory that stay unused are never touched.
+constexpr std::size_t kMinShapeBytes = 64;
+constexpr std::size_t kMinConnectBytes = 64;
+
+template <class Item>
+void ReserveFor(std::vector<Item>& items, od::value& value, const char* textEnd,
+                std::size_t minBytes) {
+  const char* at = value.current_location();
+  try {
+    items.reserve(static_cast<std::size_t>(textEnd - at) / minBytes);
+  } catch (const std::bad_alloc&) {
+    // The list grows as it is read instead.
+  } catch (const std::length_error&) {
+  }
+}
+
 struct PageReader {
-  NameIndex names;  // views into the parser's strings, which outlive the page
+  const char* textEnd = nullptr;
+  // Views into the parser's strings, which outlive the page; by place.
+  std::vector<std::string_view> names;
   std::vector<bool> topLevel;
+  NameIndex index;  // filled once the page's shapes are read
 
   void Shapes(od::array items, std::vector<ShapeData>& out, bool top, int depth) {
     if (depth > kMaxGroupDepth) Refuse();
@@ -99,7 +128,7 @@ struct PageReader {
       if (key == "name") {
         seen.Mark(kName);
         const std::string_view name = NonEmptyText(value);
-        if (names.Insert(name, static_cast<std::uint32_t>(topLevel.size()))) Refuse();
+        names.push_back(name);
         topLevel.push_back(top);
         shape.name = name;
       } else if (key == "text") {
@@ -165,10 +194,12 @@ struct PageReader {
     }
   }
 
-  std::size_t Place(std::string_view name) const {
-    const std::uint32_t place = names.Find(name);
-    if (place == NameIndex::kNone) Refuse();
-    return place;
+  // The places of `queries` (kLookupBatch at most); a name without a shape gives up.
+  void Places(std::span<const std::string_view> queries, std::span<std::uint32_t> places) const {
+    index.FindMany(queries, places);
+    for (const std::uint32_t place : places) {
+      if (place == NameIndex::kNone) Refuse();
+    }
   }
 
   void Connects(od::array items, std::vector<Connect>& out) {
@@ -201,11 +232,23 @@ struct PageReader {
     }
   }
 
-  // Connects may come before the shapes they name, so they are resolved once the page is read.
-  void Resolve(std::vector<Connect>& connects) const {
-    for (Connect& connect : connects) {
-      connect.fromShape = Place(connect.from);
-      connect.toShape = Place(connect.to);
+  // Connects may come before the shapes they name, so they are resolved once the page is
+  // read; a repeated name gives up, the strict reader names both places.
+  void Resolve(std::vector<Connect>& connects) {
+    if (!index.InsertMany(names, 0)) Refuse();
+    std::array<std::string_view, kLookupBatch> queries;
+    std::array<std::uint32_t, kLookupBatch> places;
+    for (std::size_t start = 0; start < connects.size(); start += kLookupBatch / 2) {
+      const std::size_t count = std::min(kLookupBatch / 2, connects.size() - start);
+      for (std::size_t i = 0; i < count; ++i) {
+        queries[2 * i] = connects[start + i].from;
+        queries[2 * i + 1] = connects[start + i].to;
+      }
+      Places({queries.data(), 2 * count}, {places.data(), 2 * count});
+      for (std::size_t i = 0; i < count; ++i) {
+        connects[start + i].fromShape = places[2 * i];
+        connects[start + i].toShape = places[2 * i + 1];
+      }
     }
   }
 
@@ -221,9 +264,13 @@ struct PageReader {
         page.name = NonEmptyText(value);
       } else if (key == "shapes") {
         seen.Mark(kShapes);
+        ReserveFor(page.shapes, value, textEnd, kMinShapeBytes);
+        names.reserve(page.shapes.capacity());
+        topLevel.reserve(page.shapes.capacity());
         Shapes(value.get_array(), page.shapes, true, 0);
       } else if (key == "connects") {
         seen.Mark(kConnects);
+        ReserveFor(page.connects, value, textEnd, kMinConnectBytes);
         Connects(value.get_array(), page.connects);
       } else {
         Refuse();
@@ -235,7 +282,7 @@ struct PageReader {
   }
 };
 
-DrawingData Drawing(od::document& document, const std::string& defaultName) {
+DrawingData Drawing(od::document& document, const char* textEnd, const std::string& defaultName) {
   enum : unsigned { kVersion, kName, kActivePage, kSelection, kPages };
   DrawingData drawing;
   drawing.name = defaultName;
@@ -261,7 +308,9 @@ DrawingData Drawing(od::document& document, const std::string& defaultName) {
     } else if (key == "pages") {
       seen.Mark(kPages);
       for (od::value page : value.get_array()) {
-        drawing.pages.push_back(readers.emplace_back().Page(page.get_object()));
+        PageReader& reader = readers.emplace_back();
+        reader.textEnd = textEnd;
+        drawing.pages.push_back(reader.Page(page.get_object()));
       }
     } else {
       Refuse();
@@ -279,13 +328,21 @@ DrawingData Drawing(od::document& document, const std::string& defaultName) {
     drawing.activePage = index;
   }
   const PageReader& active = readers[drawing.activePage];
-  NameIndex selected;
+  std::vector<bool> selected(active.names.size());
   drawing.selection.reserve(selection.size());
-  for (std::size_t i = 0; i < selection.size(); ++i) {
-    const std::size_t place = active.Place(selection[i]);
-    if (!active.topLevel[place]) Refuse();
-    if (selected.Insert(selection[i], static_cast<std::uint32_t>(i))) Refuse();
-    drawing.selection.emplace_back(selection[i]);
+  drawing.selectedShapes.reserve(selection.size());
+  std::array<std::uint32_t, kLookupBatch> places;
+  for (std::size_t start = 0; start < selection.size(); start += kLookupBatch) {
+    const std::size_t count = std::min(kLookupBatch, selection.size() - start);
+    active.Places({selection.data() + start, count}, {places.data(), count});
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::uint32_t place = places[i];
+      // Names equal but for letter case share a place: a repeat is a place met twice.
+      if (!active.topLevel[place] || selected[place]) Refuse();
+      selected[place] = true;
+      drawing.selection.emplace_back(selection[start + i]);
+      drawing.selectedShapes.push_back(place);
+    }
   }
   return drawing;
 }
@@ -307,7 +364,7 @@ std::optional<DrawingData> ReadDrawingFast(std::string_view text, std::size_t ca
     od::parser parser;
     od::document document =
         parser.iterate(text.data(), text.size(), text.size() + simdjson::SIMDJSON_PADDING);
-    DrawingData drawing = Drawing(document, defaultName);
+    DrawingData drawing = Drawing(document, text.data() + text.size(), defaultName);
     // Anything but blanks after the value is a fault; at the end there is no location.
     if (!document.current_location().error()) return std::nullopt;
     return drawing;

@@ -115,8 +115,11 @@ DocState::DocState(DrawingData drawing)
     }
   }
   activePage_ = data_.activePage;
-  for (const auto& name : data_.selection) {
-    ShapeImpl* shape = ActivePage().Find(name);
+  const bool placed = data_.selectedShapes.size() == data_.selection.size();
+  for (std::size_t i = 0; i < data_.selection.size(); ++i) {
+    const std::string& name = data_.selection[i];
+    ShapeImpl* shape =
+        ShapeOf(ActivePage(), placed ? data_.selectedShapes[i] : kUnresolvedShape, name);
     // Members may be selected too: draw.io drawings select symbols inside groups.
     if (!shape) {
       throw DrawingError(Quoted(data_.name) + ": the selected shape " + Quoted(name) +

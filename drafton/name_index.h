@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,24 +11,37 @@ namespace drafton {
 
 // Shape and page names by their folded form (letter case ignored, as tw::FoldKey folds),
 // each folded and hashed once. Holds views: the named texts must outlive the index. ASCII
-// names, nearly all of them, are compared without building their folded form.
+// names, nearly all of them, are compared without building their folded form. Slots are
+// small and hold part of the hash, so a probe rarely touches a name that does not match;
+// the batch forms overlap the cache misses of many names.
 class NameIndex {
  public:
   static constexpr std::uint32_t kNone = UINT32_MAX;
 
+  // Room for `count` names without growing.
   void Reserve(std::size_t count);
   // Adds `name` with `value`; when an equal name is already there, changes nothing and
   // returns that name's value.
   std::optional<std::uint32_t> Insert(std::string_view name, std::uint32_t value);
+  // Inserts names[i] with the value firstValue + i, in order; true when none of them was
+  // already there (those are left out, as Insert leaves them).
+  bool InsertMany(std::span<const std::string_view> names, std::uint32_t firstValue);
   // The value of the name equal to `name`, or kNone.
   std::uint32_t Find(std::string_view name) const;
-  std::size_t Size() const { return size_; }
+  // values[i] = Find(names[i]) for every i.
+  void FindMany(std::span<const std::string_view> names, std::span<std::uint32_t> values) const;
+  std::size_t Size() const { return entries_.size(); }
 
  private:
   struct Slot {
-    std::uint64_t hash = 0;
-    std::string_view name;
-    std::uint32_t value = kNone;  // kNone: empty slot
+    std::uint32_t hash = 0;       // the upper half of the name's hash
+    std::uint32_t entry = kNone;  // kNone: empty slot
+  };
+  struct Entry {
+    const char* data;
+    std::uint32_t size;
+    std::uint32_t value;
+    std::string_view Name() const { return {data, size}; }
   };
   struct Key {
     std::uint64_t hash;
@@ -37,11 +51,13 @@ class NameIndex {
 
   static Key KeyOf(std::string_view name);
   static bool Same(const Key& key, std::string_view query, std::string_view stored);
-  std::size_t SlotOf(const Key& key, std::string_view name) const;
-  void Grow();
+  // The slot holding `name`, or the empty slot where it would go; starts at slot `from`.
+  std::size_t Probe(const Key& key, std::string_view name, std::size_t from) const;
+  void Add(const Key& key, std::string_view name, std::size_t slot, std::uint32_t value);
+  void Grow(std::size_t slotCount);
 
   std::vector<Slot> slots_;
-  std::size_t size_ = 0;
+  std::vector<Entry> entries_;
 };
 
 }  // namespace drafton
