@@ -413,10 +413,8 @@ DrawingData ReadStrictly(std::string_view text, const std::string& source,
 // reads, naming the fault and its place.
 DrawingData ReadText(std::string_view text, std::size_t capacity, const std::string& source,
                      const std::string& defaultName) {
-  if (auto drawing = ReadDrawingFast(text, capacity, defaultName)) {
-    CheckGlueTargets(*drawing, source);
-    return std::move(*drawing);
-  }
+  // The fast reader checks the glue itself, and gives up on a fault there too.
+  if (auto drawing = ReadDrawingFast(text, capacity, defaultName)) return std::move(*drawing);
   return ReadStrictly(text, source, defaultName);
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "drafton/cell_values.h"
+#include "drafton/huge_pages.h"
 #include "drafton/name_index.h"
 
 namespace drafton {
@@ -75,6 +76,15 @@ Point PointOf(od::value value) {
   return {xy[0], xy[1]};
 }
 
+// Glue to a connection point beyond those its target lists: the strict reader's glue check
+// names it. A shape that lists none takes any; cells outside "Connections." are the shape
+// as a whole or a line's end.
+bool LacksPoint(std::uint32_t points, std::string_view cell) {
+  if (points == 0 || !cell.starts_with("Connections.")) return false;
+  const auto point = ParseConnectionCell(cell);
+  return !point || point->row > points;
+}
+
 // Connect ends and selected names looked up together: the index overlaps their misses.
 constexpr std::size_t kLookupBatch = 64;
 
@@ -90,6 +100,7 @@ void ReserveFor(std::vector<Item>& items, od::value& value, const char* textEnd,
   const char* at = value.current_location();
   try {
     items.reserve(static_cast<std::size_t>(textEnd - at) / minBytes);
+    AdviseHugePages(items);
   } catch (const std::bad_alloc&) {
     // The list grows as it is read instead.
   } catch (const std::length_error&) {
@@ -101,7 +112,8 @@ struct PageReader {
   // Views into the parser's strings, which outlive the page; by place.
   std::vector<std::string_view> names;
   std::vector<bool> topLevel;
-  NameIndex index;  // filled once the page's shapes are read
+  std::vector<std::uint32_t> points;  // how many connection points each shape lists
+  NameIndex index;                    // filled once the page's shapes are read
 
   void Shapes(od::array items, std::vector<ShapeData>& out, bool top, int depth) {
     if (depth > kMaxGroupDepth) Refuse();
@@ -122,14 +134,17 @@ struct PageReader {
       kEnd
     };
     Seen seen;
+    std::size_t place = 0;
     for (auto field : object) {
       const std::string_view key = field.unescaped_key();
       od::value value = field.value();
       if (key == "name") {
         seen.Mark(kName);
         const std::string_view name = NonEmptyText(value);
+        place = names.size();
         names.push_back(name);
         topLevel.push_back(top);
+        points.push_back(0);
         shape.name = name;
       } else if (key == "text") {
         seen.Mark(kText);
@@ -168,6 +183,7 @@ struct PageReader {
     if (seen.Has(kAt) != seen.Has(kSize) || seen.Has(kBegin) != seen.Has(kEnd)) Refuse();
     shape.hasBox = seen.Has(kAt);
     shape.hasLine = seen.Has(kBegin);
+    points[place] = static_cast<std::uint32_t>(shape.connectionPoints.size());
     for (const auto& cell : shape.cells) {
       const auto point = ParseConnectionCell(cell.name);
       if (point && point->row <= shape.connectionPoints.size()) Refuse();
@@ -246,8 +262,10 @@ struct PageReader {
       }
       Places({queries.data(), 2 * count}, {places.data(), 2 * count});
       for (std::size_t i = 0; i < count; ++i) {
-        connects[start + i].fromShape = places[2 * i];
-        connects[start + i].toShape = places[2 * i + 1];
+        Connect& connect = connects[start + i];
+        connect.fromShape = places[2 * i];
+        connect.toShape = places[2 * i + 1];
+        if (LacksPoint(points[connect.toShape], connect.toCell)) Refuse();
       }
     }
   }

@@ -47,6 +47,8 @@ std::string Dump(const DrawingData& drawing) {
   std::string out =
       "drawing [" + drawing.name + "] active " + std::to_string(drawing.activePage) + "\n";
   for (const auto& name : drawing.selection) out += "selected [" + name + "]\n";
+  for (const auto place : drawing.selectedShapes)
+    out += "selected at " + std::to_string(place) + "\n";
   for (const auto& page : drawing.pages) {
     out += "page [" + page.name + "]\n";
     for (const auto& shape : page.shapes) Dump(shape, "  ", out);
@@ -225,6 +227,10 @@ TEST(FastReader, GivesUpOnEveryFault) {
       connect(glue + R"(, "toCell": "B", "via": "R")"),
       connect(R"("from": "R", "fromCell": "A", "to": "X", "toCell": "B")"),
       connect(R"("from": "x", "fromCell": "A", "to": "R", "toCell": "B")"),
+      // Glue beyond the connection points its target lists (found in any letter case).
+      drawing(R"("pages": [{"name": "P", "connects": [{"from": "W", "fromCell": "EndX", "to": "r",
+          "toCell": "Connections.X2"}], "shapes": [{"name": "R", "connections": [[0, 0]]},
+          {"name": "W"}]}])"),
       deep,
       "",
       "[]",
