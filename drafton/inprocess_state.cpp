@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "drafton/drawing.h"
+#include "drafton/huge_pages.h"
 #include "model/text.h"
 
 namespace drafton::inprocess {
@@ -108,13 +109,16 @@ DocState::DocState(DrawingData drawing)
     throw DrawingError(Quoted(data_.name) + ": the active page " +
                        std::to_string(data_.activePage) + " does not exist");
   }
-  shapes_ = std::make_unique<ShapeImpl[]>(CountShapes(data_));
+  const std::size_t shapeCount = CountShapes(data_);
+  shapes_.reserve(shapeCount);
+  AdviseHugePages(shapes_);
+  shapes_.resize(shapeCount);
   pages_.resize(data_.pages.size());
   for (std::size_t p = 0; p < pages_.size(); ++p) {
     PageState& page = pages_[p];
     page.doc = this;
     page.data = &data_.pages[p];
-    page.byPlace = {shapes_.get() + shapeCount_, CountShapes(page.data->shapes)};
+    page.byPlace = {shapes_.data() + shapeCount_, CountShapes(page.data->shapes)};
     page.topLevel.reserve(page.data->shapes.size());
     for (const auto& shape : page.data->shapes)
       page.topLevel.push_back(AddShape(page, shape, true));
@@ -177,6 +181,8 @@ void DocState::AddGlue(PageState& page) {
     ends[2 * i] = from;
     ends[2 * i + 1] = to;
   }
+  page.glue.reserve(connects.size());
+  AdviseHugePages(page.glue);
   page.glue.resize(connects.size());
   std::size_t first = 0;
   for (std::size_t place = 0; place < shapes.size(); ++place) {

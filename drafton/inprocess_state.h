@@ -65,6 +65,9 @@ class ShapeImpl final : public tw::host::Shape, public tw::host::ConnectList {
   ShapeImpl() = default;
   ShapeImpl(const ShapeImpl&) = delete;
   ShapeImpl& operator=(const ShapeImpl&) = delete;
+  // For the block that holds a document's shapes, made at its full size before any is
+  // handed out: they never move once the document is open.
+  ShapeImpl(ShapeImpl&&) = default;
 
   std::string Name() const override { return data_->name; }
   std::string Text() const override { return data_->text; }
@@ -173,7 +176,7 @@ class DocState : public std::enable_shared_from_this<DocState> {
   void AddGlue(PageState& page);
 
   DrawingData data_;
-  std::unique_ptr<ShapeImpl[]> shapes_;  // by id, in one block
+  std::vector<ShapeImpl> shapes_;  // by id, in one block
   std::uint32_t shapeCount_ = 0;
   std::vector<PageState> pages_;
   std::size_t activePage_ = 0;

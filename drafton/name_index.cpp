@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 
 #include "model/text.h"
@@ -9,18 +10,64 @@
 namespace drafton {
 namespace {
 
-constexpr std::uint64_t kFnvOffset = 14695981039346656037ull;
-constexpr std::uint64_t kFnvPrime = 1099511628211ull;
 // Names handled together by the batch forms: enough misses in flight to hide their latency.
 constexpr std::size_t kBatch = 16;
 
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+// Up to eight bytes of `text` from `at`, the rest zero.
+std::uint64_t Word(std::string_view text, std::size_t at) {
+  std::uint64_t word = 0;
+  if (text.size() - at >= 8) {
+    std::memcpy(&word, text.data() + at, 8);
+    return word;
+  }
+  // Assembled in a register: a short copy through memory would stall the load after it.
+  for (std::size_t i = at; i < text.size(); ++i) {
+    word |= std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * (i - at));
+  }
+  return word;
+}
+
+// The word with its ASCII capitals made small, eight bytes at once; other bytes unchanged.
+std::uint64_t LowerWord(std::uint64_t word) {
+  const std::uint64_t low7 = word & ~kHighBits;
+  const std::uint64_t atLeastA = low7 + (0x80 - 'A') * kOnes;
+  const std::uint64_t pastZ = low7 + (0x80 - 'Z' - 1) * kOnes;
+  const std::uint64_t capital = atLeastA & ~pastZ & ~word & kHighBits;
+  return word | (capital >> 2);
+}
 
 std::uint64_t Mix(std::uint64_t h) {
   h ^= h >> 33;
   h *= 0xff51afd7ed558ccdull;
   h ^= h >> 33;
   return h;
+}
+
+// Letter case of ASCII ignored; folded names are hashed through the same bytes.
+std::uint64_t HashIgnoringAsciiCase(std::string_view text) {
+  std::uint64_t h = 0x9E3779B97F4A7C15ull ^ text.size();
+  for (std::size_t at = 0; at < text.size(); at += 8) {
+    h = (h ^ LowerWord(Word(text, at))) * 0xC2B2AE3D27D4EB4Full;
+    h ^= h >> 29;
+  }
+  return Mix(h);
+}
+
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t at = 0; at < a.size(); at += 8) {
+    if (LowerWord(Word(a, at)) != LowerWord(Word(b, at))) return false;
+  }
+  return true;
+}
+
+bool IsAscii(std::string_view text) {
+  std::uint64_t any = 0;
+  for (std::size_t at = 0; at < text.size(); at += 8) any |= Word(text, at);
+  return (any & kHighBits) == 0;
 }
 
 std::uint32_t HighHalf(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
@@ -30,40 +77,21 @@ std::size_t Home(std::uint32_t high, std::size_t slotCount) {
   return static_cast<std::size_t>((std::uint64_t{high} * slotCount) >> 32);
 }
 
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  }
-  return true;
-}
-
-bool IsAscii(std::string_view s) {
-  for (const char c : s) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
-}
-
 void Prefetch(const void* address) { __builtin_prefetch(address, 0, 3); }
 
 }  // namespace
 
 NameIndex::Key NameIndex::KeyOf(std::string_view name) {
-  Key key{kFnvOffset, IsAscii(name), {}};
+  Key key{0, IsAscii(name), {}};
   if (!key.ascii) key.folded = tw::FoldKey(name);
   // Folding keeps ASCII ASCII, so both kinds hash the same folded bytes.
-  const std::string_view bytes = key.ascii ? name : std::string_view(key.folded);
-  for (const char c : bytes) {
-    key.hash = (key.hash ^ static_cast<unsigned char>(LowerAscii(c))) * kFnvPrime;
-  }
-  key.hash = Mix(key.hash);
+  key.hash = HashIgnoringAsciiCase(key.ascii ? name : std::string_view(key.folded));
   return key;
 }
 
-bool NameIndex::Same(const Key& key, std::string_view query, std::string_view stored) {
-  if (key.ascii) return IsAscii(stored) && EqualIgnoringAsciiCase(query, stored);
-  return !IsAscii(stored) && tw::FoldKey(stored) == key.folded;
+bool NameIndex::Same(const Key& key, std::string_view query, const Entry& stored) {
+  if (key.ascii) return stored.Ascii() && EqualIgnoringAsciiCase(query, stored.Name());
+  return !stored.Ascii() && tw::FoldKey(stored.Name()) == key.folded;
 }
 
 void NameIndex::Reserve(std::size_t count) {
@@ -79,13 +107,14 @@ std::size_t NameIndex::Probe(const Key& key, std::string_view name, std::size_t 
   for (std::size_t i = from & mask;; i = (i + 1) & mask) {
     const Slot& slot = slots_[i];
     if (slot.entry == kNone) return i;
-    if (slot.hash == high && Same(key, name, entries_[slot.entry].Name())) return i;
+    if (slot.hash == high && Same(key, name, entries_[slot.entry])) return i;
   }
 }
 
 void NameIndex::Add(const Key& key, std::string_view name, std::size_t slot, std::uint32_t value) {
   slots_[slot] = {HighHalf(key.hash), static_cast<std::uint32_t>(entries_.size())};
-  entries_.push_back({name.data(), static_cast<std::uint32_t>(name.size()), value});
+  const auto size = static_cast<std::uint32_t>(name.size());
+  entries_.push_back({name.data(), key.ascii ? size | Entry::kAscii : size, value});
 }
 
 std::optional<std::uint32_t> NameIndex::Insert(std::string_view name, std::uint32_t value) {

@@ -38,10 +38,12 @@ class NameIndex {
     std::uint32_t entry = kNone;  // kNone: empty slot
   };
   struct Entry {
+    static constexpr std::uint32_t kAscii = 1u << 31;
     const char* data;
-    std::uint32_t size;
+    std::uint32_t sizeAndAscii;  // names are far shorter than 2 GiB, the files they come from
     std::uint32_t value;
-    std::string_view Name() const { return {data, size}; }
+    std::string_view Name() const { return {data, sizeAndAscii & ~kAscii}; }
+    bool Ascii() const { return (sizeAndAscii & kAscii) != 0; }
   };
   struct Key {
     std::uint64_t hash;
@@ -50,7 +52,7 @@ class NameIndex {
   };
 
   static Key KeyOf(std::string_view name);
-  static bool Same(const Key& key, std::string_view query, std::string_view stored);
+  static bool Same(const Key& key, std::string_view query, const Entry& stored);
   // The slot holding `name`, or the empty slot where it would go; starts at slot `from`.
   std::size_t Probe(const Key& key, std::string_view name, std::size_t from) const;
   void Add(const Key& key, std::string_view name, std::size_t slot, std::uint32_t value);
