@@ -27,6 +27,11 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // exactly (two per group level) against its own limit.
 constexpr int kMaxGroupDepth = 200;
 
+// A member's name as written: the known names hold no escapes, so they are compared with the
+// raw text and never copied out. A name written with escapes is not known, and the fast path
+// gives up on it.
+using Key = od::raw_json_string;
+
 // Thrown at the first thing the fast path does not take; the strict reader then runs.
 struct GiveUp {};
 
@@ -136,7 +141,7 @@ struct PageReader {
     Seen seen;
     std::size_t place = 0;
     for (auto field : object) {
-      const std::string_view key = field.unescaped_key();
+      const Key key = field.key();
       od::value value = field.value();
       if (key == "name") {
         seen.Mark(kName);
@@ -224,7 +229,7 @@ struct PageReader {
       Connect& connect = out.emplace_back();
       Seen seen;
       for (auto field : item.get_object()) {
-        const std::string_view key = field.unescaped_key();
+        const Key key = field.key();
         const std::string_view text = NonEmptyText(field.value());
         if (key == "from") {
           seen.Mark(kFrom);
@@ -275,7 +280,7 @@ struct PageReader {
     PageData page;
     Seen seen;
     for (auto field : object) {
-      const std::string_view key = field.unescaped_key();
+      const Key key = field.key();
       od::value value = field.value();
       if (key == "name") {
         seen.Mark(kName);
@@ -309,7 +314,7 @@ DrawingData Drawing(od::document& document, const char* textEnd, const std::stri
   std::string_view activePage;
   Seen seen;
   for (auto field : document.get_object()) {
-    const std::string_view key = field.unescaped_key();
+    const Key key = field.key();
     od::value value = field.value();
     if (key == "drafton") {
       seen.Mark(kVersion);

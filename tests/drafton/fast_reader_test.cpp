@@ -148,6 +148,8 @@ TEST(FastReader, LeavesRareValidFormsToTheStrictReader) {
       R"({"drafton": 1, "pages": [{"name": "P", "shapes": [{"shapes": [{"name": "M"}],
           "name": "G"}], "connects": [{"from": "M", "fromCell": "A", "to": "G", "toCell": "B"}]}]})",
       deep,
+      // A member's name written with an escape.
+      R"({"drafton": 1, "pages": [{"n\u0061me": "P", "shapes": [{"name": "R", "te\u0078t": "x"}]}]})",
   };
   for (const auto& text : cases) {
     EXPECT_FALSE(Fast(text));
