@@ -95,16 +95,24 @@ constexpr std::size_t kLookupBatch = 64;
 
 // A page's lists are reserved from the bytes left in the text, at a size so small that
 // only an odd drawing outgrows it: growing them would move every shape read so far. Pages
-// of memory that stay unused are never touched.
+// of memory that stay unused are never touched, and all pages together reserve no more
+// than the whole text could hold, however many pages it has.
 constexpr std::size_t kMinShapeBytes = 64;
 constexpr std::size_t kMinConnectBytes = 64;
 
+struct Reservations {
+  std::size_t shapes;
+  std::size_t connects;
+};
+
 template <class Item>
 void ReserveFor(std::vector<Item>& items, od::value& value, const char* textEnd,
-                std::size_t minBytes) {
+                std::size_t minBytes, std::size_t& left) {
   const char* at = value.current_location();
+  const std::size_t count = std::min(static_cast<std::size_t>(textEnd - at) / minBytes, left);
   try {
-    items.reserve(static_cast<std::size_t>(textEnd - at) / minBytes);
+    items.reserve(count);
+    left -= count;
     AdviseHugePages(items);
   } catch (const std::bad_alloc&) {
     // The list grows as it is read instead.
@@ -114,6 +122,7 @@ void ReserveFor(std::vector<Item>& items, od::value& value, const char* textEnd,
 
 struct PageReader {
   const char* textEnd = nullptr;
+  Reservations* reservations = nullptr;
   // Views into the parser's strings, which outlive the page; by place.
   std::vector<std::string_view> names;
   std::vector<bool> topLevel;
@@ -287,13 +296,13 @@ struct PageReader {
         page.name = NonEmptyText(value);
       } else if (key == "shapes") {
         seen.Mark(kShapes);
-        ReserveFor(page.shapes, value, textEnd, kMinShapeBytes);
+        ReserveFor(page.shapes, value, textEnd, kMinShapeBytes, reservations->shapes);
         names.reserve(page.shapes.capacity());
         topLevel.reserve(page.shapes.capacity());
         Shapes(value.get_array(), page.shapes, true, 0);
       } else if (key == "connects") {
         seen.Mark(kConnects);
-        ReserveFor(page.connects, value, textEnd, kMinConnectBytes);
+        ReserveFor(page.connects, value, textEnd, kMinConnectBytes, reservations->connects);
         Connects(value.get_array(), page.connects);
       } else {
         Refuse();
@@ -305,8 +314,10 @@ struct PageReader {
   }
 };
 
-DrawingData Drawing(od::document& document, const char* textEnd, const std::string& defaultName) {
+DrawingData Drawing(od::document& document, std::string_view text, const std::string& defaultName) {
   enum : unsigned { kVersion, kName, kActivePage, kSelection, kPages };
+  const char* textEnd = text.data() + text.size();
+  Reservations reservations{text.size() / kMinShapeBytes, text.size() / kMinConnectBytes};
   DrawingData drawing;
   drawing.name = defaultName;
   std::vector<PageReader> readers;
@@ -333,6 +344,7 @@ DrawingData Drawing(od::document& document, const char* textEnd, const std::stri
       for (od::value page : value.get_array()) {
         PageReader& reader = readers.emplace_back();
         reader.textEnd = textEnd;
+        reader.reservations = &reservations;
         drawing.pages.push_back(reader.Page(page.get_object()));
       }
     } else {
@@ -387,7 +399,7 @@ std::optional<DrawingData> ReadDrawingFast(std::string_view text, std::size_t ca
     od::parser parser;
     od::document document =
         parser.iterate(text.data(), text.size(), text.size() + simdjson::SIMDJSON_PADDING);
-    DrawingData drawing = Drawing(document, text.data() + text.size(), defaultName);
+    DrawingData drawing = Drawing(document, text, defaultName);
     // Anything but blanks after the value is a fault; at the end there is no location.
     if (!document.current_location().error()) return std::nullopt;
     return drawing;
