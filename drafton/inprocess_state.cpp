@@ -138,6 +138,9 @@ DocState::DocState(DrawingData drawing)
     }
     selection.Add(&active.byPlace[place]);
   }
+  // The window's selection holds the shapes now; the stored names are not read again.
+  data_.selection = {};
+  data_.selectedShapes = {};
 }
 
 namespace {

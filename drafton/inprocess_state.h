@@ -175,7 +175,7 @@ class DocState : public std::enable_shared_from_this<DocState> {
   ShapeImpl* AddShape(PageState& page, const ShapeData& data, bool topLevel);
   void AddGlue(PageState& page);
 
-  DrawingData data_;
+  DrawingData data_;               // less its selection, which the window holds once open
   std::vector<ShapeImpl> shapes_;  // by id, in one block
   std::uint32_t shapeCount_ = 0;
   std::vector<PageState> pages_;
