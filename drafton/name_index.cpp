@@ -90,6 +90,11 @@ NameIndex::Key NameIndex::KeyOf(std::string_view name) {
 }
 
 bool NameIndex::Same(const Key& key, std::string_view query, const Entry& stored) {
+  if (key.ascii && stored.InHead()) {
+    return query.size() == stored.Name().size() &&
+           LowerWord(Word(query, 0)) == LowerWord(stored.head[0]) &&
+           (query.size() <= 8 || LowerWord(Word(query, 8)) == LowerWord(stored.head[1]));
+  }
   if (key.ascii) return stored.Ascii() && EqualIgnoringAsciiCase(query, stored.Name());
   return !stored.Ascii() && tw::FoldKey(stored.Name()) == key.folded;
 }
@@ -114,7 +119,12 @@ std::size_t NameIndex::Probe(const Key& key, std::string_view name, std::size_t 
 void NameIndex::Add(const Key& key, std::string_view name, std::size_t slot, std::uint32_t value) {
   slots_[slot] = {HighHalf(key.hash), static_cast<std::uint32_t>(entries_.size())};
   const auto size = static_cast<std::uint32_t>(name.size());
-  entries_.push_back({name.data(), key.ascii ? size | Entry::kAscii : size, value});
+  Entry& entry = entries_.emplace_back();
+  entry.data = name.data();
+  entry.sizeAndAscii = key.ascii ? size | Entry::kAscii : size;
+  entry.value = value;
+  entry.head[0] = name.empty() ? 0 : Word(name, 0);
+  entry.head[1] = name.size() <= 8 ? 0 : Word(name, 8);
 }
 
 std::optional<std::uint32_t> NameIndex::Insert(std::string_view name, std::uint32_t value) {
@@ -183,7 +193,8 @@ void NameIndex::FindMany(std::span<const std::string_view> names,
     }
     for (std::size_t i = 0; i < count; ++i) {
       const Slot& slot = slots_[candidates[i]];
-      if (slot.entry != kNone) Prefetch(entries_[slot.entry].data);
+      if (slot.entry != kNone && !entries_[slot.entry].InHead())
+        Prefetch(entries_[slot.entry].data);
     }
     for (std::size_t i = 0; i < count; ++i) {
       const std::string_view name = names[start + i];

@@ -37,13 +37,17 @@ class NameIndex {
     std::uint32_t hash = 0;       // the upper half of the name's hash
     std::uint32_t entry = kNone;  // kNone: empty slot
   };
-  struct Entry {
+  // A short ASCII name is compared with its copy here, without fetching the text it names.
+  struct alignas(32) Entry {
     static constexpr std::uint32_t kAscii = 1u << 31;
+    static constexpr std::size_t kHead = 16;
     const char* data;
     std::uint32_t sizeAndAscii;  // names are far shorter than 2 GiB, the files they come from
     std::uint32_t value;
+    std::uint64_t head[2];  // the first kHead bytes, zero after the name
     std::string_view Name() const { return {data, sizeAndAscii & ~kAscii}; }
     bool Ascii() const { return (sizeAndAscii & kAscii) != 0; }
+    bool InHead() const { return Ascii() && Name().size() <= kHead; }
   };
   struct Key {
     std::uint64_t hash;

@@ -55,6 +55,10 @@ TEST(NameIndex, IgnoresOnlyLetterCase) {
                {"[", "{", false},
                {"Wire.12345678", "Wire.12345679", false},
                {"Wire.1234567", "Wire.12345670", false},
+               {"Resistor.s123456", "RESISTOR.S123456", true},
+               {"Resistor.s123456", "Resistor.s123457", false},
+               {"Resistor.s1234567", "resistor.S1234567", true},
+               {"Resistor.s1234567", "Resistor.s1234568", false},
                {"Wire.a", "Wire.a\xC3\xA4", false}};
   for (const auto& c : cases) {
     NameIndex index;
