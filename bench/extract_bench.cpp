@@ -151,6 +151,28 @@ BENCHMARK(BM_Read<drafton::ReadDrawingTextStrictly>)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond);
 
+// Opening a read ladder in the in-process host: its shapes, glue and selection, with the
+// places the reader resolved (the command line's path).
+void BM_Open(benchmark::State& state) {
+  const drafton::DrawingData drawing = drafton::ReadDrawingText(
+      tw::bench::ToNativeJson(
+          tw::bench::MakeLadder(tw::bench::SectionsForShapes(static_cast<int>(state.range(0))))),
+      "ladder");
+  for (auto _ : state) {
+    state.PauseTiming();
+    drafton::DrawingData copy = drawing;
+    auto app = std::make_shared<drafton::InProcessApplication>();
+    state.ResumeTiming();
+    app->Open(std::move(copy));
+    benchmark::DoNotOptimize(app.get());
+    state.PauseTiming();  // closing is not part of opening
+    app.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_Open)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
 // The same ladder drawn in draw.io, read into the same model.
 void BM_ReadDrawio(benchmark::State& state) {
   const std::string text =

@@ -31,17 +31,18 @@ struct Point {
 struct ShapeData {
   std::string name;
   std::string text;
-  bool oneD = false;
   std::vector<NamedCell> cells;         // in file order
   std::vector<Point> connectionPoints;  // row i gives Connections.X<i+1>/Y<i+1>, fractions
   std::vector<ShapeData> members;       // a group's shapes
-  bool hasBox = false;                  // "at" and "size" given (2-D geometry, mm)
-  Point at, size;
-  bool hasLine = false;  // "begin" and "end" given (1-D geometry, mm)
-  Point begin, end;
-  std::vector<Point> bends;     // a line's bends from begin to end (mm); for drawing only
+  Point at, size;                       // when hasBox: 2-D geometry, mm
+  Point begin, end;                     // when hasLine: 1-D geometry, mm
+  std::vector<Point> bends;             // a line's bends from begin to end (mm); for drawing only
+  std::string sourceId;  // the cell id in the file it was read from (draw.io), else empty
+  // The flags together: a drawing holds many shapes.
+  bool oneD = false;
+  bool hasBox = false;          // "at" and "size" given
+  bool hasLine = false;         // "begin" and "end" given
   bool textDrawnApart = false;  // text shapes of their own show the text; for drawing only
-  std::string sourceId;         // the cell id in the file it was read from (draw.io), else empty
 };
 
 // A shape's place on its page: its position in the page's shapes taken depth first, a group
@@ -71,6 +72,9 @@ struct DrawingData {
   std::vector<PageData> pages;
   std::size_t activePage = 0;          // index into pages
   std::vector<std::string> selection;  // top-level shape names of the active page
+  // The places of the selected shapes on the active page, one for each name, when the
+  // reader resolved them; else empty, and the names are looked up when the drawing opens.
+  std::vector<std::size_t> selectedShapes;
 };
 
 }  // namespace drafton

@@ -116,7 +116,8 @@ class ContentReader {
       drawing.activePage = it->second;
     }
     if (const Value* selection = Member(root, "selection")) {
-      drawing.selection = ReadSelection(*selection, names[drawing.activePage]);
+      drawing.selection =
+          ReadSelection(*selection, names[drawing.activePage], drawing.selectedShapes);
     }
     return drawing;
   }
@@ -335,7 +336,8 @@ class ContentReader {
     return connect;
   }
 
-  std::vector<std::string> ReadSelection(const Value& value, const PageNames& names) const {
+  std::vector<std::string> ReadSelection(const Value& value, const PageNames& names,
+                                         std::vector<std::size_t>& places) const {
     const auto& items = ArrayAt(value, "/selection");
     std::vector<std::string> selection;
     std::unordered_map<std::string, std::size_t> seen;
@@ -354,6 +356,7 @@ class ContentReader {
              Quoted(name) + " is already selected at /selection/" + std::to_string(it->second));
       }
       selection.push_back(std::move(name));
+      places.push_back(entry->place);
     }
     return selection;
   }
@@ -410,10 +413,8 @@ DrawingData ReadStrictly(std::string_view text, const std::string& source,
 // reads, naming the fault and its place.
 DrawingData ReadText(std::string_view text, std::size_t capacity, const std::string& source,
                      const std::string& defaultName) {
-  if (auto drawing = ReadDrawingFast(text, capacity, defaultName)) {
-    CheckGlueTargets(*drawing, source);
-    return std::move(*drawing);
-  }
+  // The fast reader checks the glue itself, and gives up on a fault there too.
+  if (auto drawing = ReadDrawingFast(text, capacity, defaultName)) return std::move(*drawing);
   return ReadStrictly(text, source, defaultName);
 }
 

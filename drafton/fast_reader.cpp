@@ -2,12 +2,18 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <new>
+#include <span>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
 #include "drafton/cell_values.h"
+#include "drafton/huge_pages.h"
 #include "drafton/name_index.h"
 
 namespace drafton {
@@ -20,6 +26,11 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // Groups nested deeper than this are left to the strict reader, which counts JSON levels
 // exactly (two per group level) against its own limit.
 constexpr int kMaxGroupDepth = 200;
+
+// A member's name as written: the known names hold no escapes, so they are compared with the
+// raw text and never copied out. A name written with escapes is not known, and the fast path
+// gives up on it.
+using Key = od::raw_json_string;
 
 // Thrown at the first thing the fast path does not take; the strict reader then runs.
 struct GiveUp {};
@@ -70,9 +81,53 @@ Point PointOf(od::value value) {
   return {xy[0], xy[1]};
 }
 
+// Glue to a connection point beyond those its target lists: the strict reader's glue check
+// names it. A shape that lists none takes any; cells outside "Connections." are the shape
+// as a whole or a line's end.
+bool LacksPoint(std::uint32_t points, std::string_view cell) {
+  if (points == 0 || !cell.starts_with("Connections.")) return false;
+  const auto point = ParseConnectionCell(cell);
+  return !point || point->row > points;
+}
+
+// Connect ends and selected names looked up together: the index overlaps their misses.
+constexpr std::size_t kLookupBatch = 64;
+
+// A page's lists are reserved from the bytes left in the text, at a size so small that
+// only an odd drawing outgrows it: growing them would move every shape read so far. Pages
+// of memory that stay unused are never touched, and all pages together reserve no more
+// than the whole text could hold, however many pages it has.
+constexpr std::size_t kMinShapeBytes = 64;
+constexpr std::size_t kMinConnectBytes = 64;
+
+struct Reservations {
+  std::size_t shapes;
+  std::size_t connects;
+};
+
+template <class Item>
+void ReserveFor(std::vector<Item>& items, od::value& value, const char* textEnd,
+                std::size_t minBytes, std::size_t& left) {
+  const char* at = value.current_location();
+  const std::size_t count = std::min(static_cast<std::size_t>(textEnd - at) / minBytes, left);
+  try {
+    items.reserve(count);
+    left -= count;
+    AdviseHugePages(items);
+  } catch (const std::bad_alloc&) {
+    // The list grows as it is read instead.
+  } catch (const std::length_error&) {
+  }
+}
+
 struct PageReader {
-  NameIndex names;  // views into the parser's strings, which outlive the page
+  const char* textEnd = nullptr;
+  Reservations* reservations = nullptr;
+  // Views into the parser's strings, which outlive the page; by place.
+  std::vector<std::string_view> names;
   std::vector<bool> topLevel;
+  std::vector<std::uint32_t> points;  // how many connection points each shape lists
+  NameIndex index;                    // filled once the page's shapes are read
 
   void Shapes(od::array items, std::vector<ShapeData>& out, bool top, int depth) {
     if (depth > kMaxGroupDepth) Refuse();
@@ -93,14 +148,17 @@ struct PageReader {
       kEnd
     };
     Seen seen;
+    std::size_t place = 0;
     for (auto field : object) {
-      const std::string_view key = field.unescaped_key();
+      const Key key = field.key();
       od::value value = field.value();
       if (key == "name") {
         seen.Mark(kName);
         const std::string_view name = NonEmptyText(value);
-        if (names.Insert(name, static_cast<std::uint32_t>(topLevel.size()))) Refuse();
+        place = names.size();
+        names.push_back(name);
         topLevel.push_back(top);
+        points.push_back(0);
         shape.name = name;
       } else if (key == "text") {
         seen.Mark(kText);
@@ -139,6 +197,7 @@ struct PageReader {
     if (seen.Has(kAt) != seen.Has(kSize) || seen.Has(kBegin) != seen.Has(kEnd)) Refuse();
     shape.hasBox = seen.Has(kAt);
     shape.hasLine = seen.Has(kBegin);
+    points[place] = static_cast<std::uint32_t>(shape.connectionPoints.size());
     for (const auto& cell : shape.cells) {
       const auto point = ParseConnectionCell(cell.name);
       if (point && point->row <= shape.connectionPoints.size()) Refuse();
@@ -165,10 +224,12 @@ struct PageReader {
     }
   }
 
-  std::size_t Place(std::string_view name) const {
-    const std::uint32_t place = names.Find(name);
-    if (place == NameIndex::kNone) Refuse();
-    return place;
+  // The places of `queries` (kLookupBatch at most); a name without a shape gives up.
+  void Places(std::span<const std::string_view> queries, std::span<std::uint32_t> places) const {
+    index.FindMany(queries, places);
+    for (const std::uint32_t place : places) {
+      if (place == NameIndex::kNone) Refuse();
+    }
   }
 
   void Connects(od::array items, std::vector<Connect>& out) {
@@ -177,7 +238,7 @@ struct PageReader {
       Connect& connect = out.emplace_back();
       Seen seen;
       for (auto field : item.get_object()) {
-        const std::string_view key = field.unescaped_key();
+        const Key key = field.key();
         const std::string_view text = NonEmptyText(field.value());
         if (key == "from") {
           seen.Mark(kFrom);
@@ -201,11 +262,25 @@ struct PageReader {
     }
   }
 
-  // Connects may come before the shapes they name, so they are resolved once the page is read.
-  void Resolve(std::vector<Connect>& connects) const {
-    for (Connect& connect : connects) {
-      connect.fromShape = Place(connect.from);
-      connect.toShape = Place(connect.to);
+  // Connects may come before the shapes they name, so they are resolved once the page is
+  // read; a repeated name gives up, the strict reader names both places.
+  void Resolve(std::vector<Connect>& connects) {
+    if (!index.InsertMany(names, 0)) Refuse();
+    std::array<std::string_view, kLookupBatch> queries;
+    std::array<std::uint32_t, kLookupBatch> places;
+    for (std::size_t start = 0; start < connects.size(); start += kLookupBatch / 2) {
+      const std::size_t count = std::min(kLookupBatch / 2, connects.size() - start);
+      for (std::size_t i = 0; i < count; ++i) {
+        queries[2 * i] = connects[start + i].from;
+        queries[2 * i + 1] = connects[start + i].to;
+      }
+      Places({queries.data(), 2 * count}, {places.data(), 2 * count});
+      for (std::size_t i = 0; i < count; ++i) {
+        Connect& connect = connects[start + i];
+        connect.fromShape = places[2 * i];
+        connect.toShape = places[2 * i + 1];
+        if (LacksPoint(points[connect.toShape], connect.toCell)) Refuse();
+      }
     }
   }
 
@@ -214,16 +289,20 @@ struct PageReader {
     PageData page;
     Seen seen;
     for (auto field : object) {
-      const std::string_view key = field.unescaped_key();
+      const Key key = field.key();
       od::value value = field.value();
       if (key == "name") {
         seen.Mark(kName);
         page.name = NonEmptyText(value);
       } else if (key == "shapes") {
         seen.Mark(kShapes);
+        ReserveFor(page.shapes, value, textEnd, kMinShapeBytes, reservations->shapes);
+        names.reserve(page.shapes.capacity());
+        topLevel.reserve(page.shapes.capacity());
         Shapes(value.get_array(), page.shapes, true, 0);
       } else if (key == "connects") {
         seen.Mark(kConnects);
+        ReserveFor(page.connects, value, textEnd, kMinConnectBytes, reservations->connects);
         Connects(value.get_array(), page.connects);
       } else {
         Refuse();
@@ -235,8 +314,10 @@ struct PageReader {
   }
 };
 
-DrawingData Drawing(od::document& document, const std::string& defaultName) {
+DrawingData Drawing(od::document& document, std::string_view text, const std::string& defaultName) {
   enum : unsigned { kVersion, kName, kActivePage, kSelection, kPages };
+  const char* textEnd = text.data() + text.size();
+  Reservations reservations{text.size() / kMinShapeBytes, text.size() / kMinConnectBytes};
   DrawingData drawing;
   drawing.name = defaultName;
   std::vector<PageReader> readers;
@@ -244,7 +325,7 @@ DrawingData Drawing(od::document& document, const std::string& defaultName) {
   std::string_view activePage;
   Seen seen;
   for (auto field : document.get_object()) {
-    const std::string_view key = field.unescaped_key();
+    const Key key = field.key();
     od::value value = field.value();
     if (key == "drafton") {
       seen.Mark(kVersion);
@@ -261,7 +342,10 @@ DrawingData Drawing(od::document& document, const std::string& defaultName) {
     } else if (key == "pages") {
       seen.Mark(kPages);
       for (od::value page : value.get_array()) {
-        drawing.pages.push_back(readers.emplace_back().Page(page.get_object()));
+        PageReader& reader = readers.emplace_back();
+        reader.textEnd = textEnd;
+        reader.reservations = &reservations;
+        drawing.pages.push_back(reader.Page(page.get_object()));
       }
     } else {
       Refuse();
@@ -279,13 +363,21 @@ DrawingData Drawing(od::document& document, const std::string& defaultName) {
     drawing.activePage = index;
   }
   const PageReader& active = readers[drawing.activePage];
-  NameIndex selected;
+  std::vector<bool> selected(active.names.size());
   drawing.selection.reserve(selection.size());
-  for (std::size_t i = 0; i < selection.size(); ++i) {
-    const std::size_t place = active.Place(selection[i]);
-    if (!active.topLevel[place]) Refuse();
-    if (selected.Insert(selection[i], static_cast<std::uint32_t>(i))) Refuse();
-    drawing.selection.emplace_back(selection[i]);
+  drawing.selectedShapes.reserve(selection.size());
+  std::array<std::uint32_t, kLookupBatch> places;
+  for (std::size_t start = 0; start < selection.size(); start += kLookupBatch) {
+    const std::size_t count = std::min(kLookupBatch, selection.size() - start);
+    active.Places({selection.data() + start, count}, {places.data(), count});
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::uint32_t place = places[i];
+      // Names equal but for letter case share a place: a repeat is a place met twice.
+      if (!active.topLevel[place] || selected[place]) Refuse();
+      selected[place] = true;
+      drawing.selection.emplace_back(selection[start + i]);
+      drawing.selectedShapes.push_back(place);
+    }
   }
   return drawing;
 }
@@ -307,7 +399,7 @@ std::optional<DrawingData> ReadDrawingFast(std::string_view text, std::size_t ca
     od::parser parser;
     od::document document =
         parser.iterate(text.data(), text.size(), text.size() + simdjson::SIMDJSON_PADDING);
-    DrawingData drawing = Drawing(document, defaultName);
+    DrawingData drawing = Drawing(document, text, defaultName);
     // Anything but blanks after the value is a fault; at the end there is no location.
     if (!document.current_location().error()) return std::nullopt;
     return drawing;

@@ -15,8 +15,9 @@ inline constexpr std::size_t kFastReadPadding = 64;
 // between. It gives up, returning nothing, at the first thing out of the ordinary (any
 // fault the strict reader reports, and a few rare forms it accepts), so that the strict
 // reader can run and name the fault and its place. When it gives a drawing, it is the one
-// the strict reader gives. `capacity` is how many bytes from text.data() may be read
-// (text.size() and more); with less than simdjson's padding beyond the text it is copied.
+// the strict reader gives, and its glue has passed CheckGlueTargets. `capacity` is how many bytes
+// from text.data() may be read (text.size() and more); with less than simdjson's padding beyond the
+// text it is copied.
 std::optional<DrawingData> ReadDrawingFast(std::string_view text, std::size_t capacity,
                                            const std::string& defaultName);
 

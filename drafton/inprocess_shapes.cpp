@@ -29,55 +29,73 @@ std::shared_ptr<Interface> Alias(const DocState& doc, const Impl* object) {
   return {const_cast<DocState&>(doc).shared_from_this(), const_cast<Impl*>(object)};
 }
 
-}  // namespace
+CellValue ValueOf(const ShapeImpl& shape, const std::string& cellName) {
+  auto value = shape.ValueOf(cellName);
+  if (!value) NoSuchCell(shape, cellName);
+  return std::move(*value);
+}
 
-double CellImpl::Result(const std::string& unit) const {
+double Result(const ShapeImpl& shape, const std::string& cellName, const std::string& unit) {
   CheckUnit(unit);
-  const CellValue value = Value();
+  const CellValue value = ValueOf(shape, cellName);
   if (const double* number = std::get_if<double>(&value)) return *number;
   const auto& text = std::get<std::string>(value);
   if (const auto number = ParseCellNumber(text)) return *number;
-  throw HostError("the cell " + Quoted(*name_) + " of the shape " + Quoted(shape_.Name()) +
+  throw HostError("the cell " + Quoted(cellName) + " of the shape " + Quoted(shape.Name()) +
                   " holds the text " + Quoted(text) + ", which is not a number");
 }
 
-std::string CellImpl::ResultStr(const std::string& unit) const {
+std::string ResultStr(const ShapeImpl& shape, const std::string& cellName,
+                      const std::string& unit) {
   CheckUnit(unit);
-  const CellValue value = Value();
+  const CellValue value = ValueOf(shape, cellName);
   if (const double* number = std::get_if<double>(&value)) return FormatCellNumber(*number);
   return std::get<std::string>(value);
 }
 
-CellValue CellImpl::Value() const {
-  auto value = shape_.ValueOf(*name_);
-  if (!value) NoSuchCell(shape_, *name_);
-  return std::move(*value);
+}  // namespace
+
+double CellImpl::Result(const std::string& unit) const {
+  return inprocess::Result(shape_, name_, unit);
+}
+
+std::string CellImpl::ResultStr(const std::string& unit) const {
+  return inprocess::ResultStr(shape_, name_, unit);
+}
+
+double Glue::Result(const std::string& unit) const {
+  return inprocess::Result(*target, *toCell, unit);
+}
+
+std::string Glue::ResultStr(const std::string& unit) const {
+  return inprocess::ResultStr(*target, *toCell, unit);
 }
 
 std::shared_ptr<tw::host::Shape> Glue::FromSheet() const { return from->Doc().Handle(from); }
 
 std::shared_ptr<tw::host::Cell> Glue::ToCell() const {
-  return Alias<tw::host::Cell>(from->Doc(), &cell_);
+  return Alias<tw::host::Cell>(from->Doc(), this);
 }
 
-int ConnectListImpl::Count() const { return static_cast<int>(target_.fromConnects.size()); }
+DocState& ShapeImpl::Doc() const { return *page_->doc; }
 
-std::shared_ptr<tw::host::Connection> ConnectListImpl::Item(int index) const {
-  CheckIndex(index, target_.fromConnects.size());
-  return Alias<tw::host::Connection>(target_.Doc(),
-                                     &target_.fromConnects[static_cast<std::size_t>(index) - 1]);
+int ShapeImpl::Count() const { return static_cast<int>(fromConnects.size()); }
+
+std::shared_ptr<tw::host::Connection> ShapeImpl::Item(int index) const {
+  CheckIndex(index, fromConnects.size());
+  return Alias<tw::host::Connection>(Doc(), &fromConnects[static_cast<std::size_t>(index) - 1]);
 }
 
 std::optional<CellValue> ShapeImpl::ValueOf(std::string_view cellName) const {
   // Shapes hold a handful of cells, so a scan beats keeping a map per shape.
-  for (const auto& cell : data_.cells) {
+  for (const auto& cell : data_->cells) {
     if (cell.name == cellName) return cell.value;
   }
   const auto point = ParseConnectionCell(cellName);
-  if (!point || point->row > data_.connectionPoints.size()) return std::nullopt;
-  const Point& fraction = data_.connectionPoints[point->row - 1];
-  if (point->isX) return data_.hasBox ? fraction.x * data_.size.x : fraction.x;
-  return data_.hasBox ? fraction.y * data_.size.y : fraction.y;
+  if (!point || point->row > data_->connectionPoints.size()) return std::nullopt;
+  const Point& fraction = data_->connectionPoints[point->row - 1];
+  if (point->isX) return data_->hasBox ? fraction.x * data_->size.x : fraction.x;
+  return data_->hasBox ? fraction.y * data_->size.y : fraction.y;
 }
 
 bool ShapeImpl::CellExists(const std::string& cellName, int /*localOnly*/) const {
@@ -87,15 +105,15 @@ bool ShapeImpl::CellExists(const std::string& cellName, int /*localOnly*/) const
 
 std::shared_ptr<tw::host::Cell> ShapeImpl::Cells(const std::string& cellName) const {
   if (!ValueOf(cellName)) NoSuchCell(*this, cellName);
-  return std::make_shared<CellImpl>(doc_.shared_from_this(), *this, cellName);
+  return std::make_shared<CellImpl>(Doc().shared_from_this(), *this, cellName);
 }
 
 std::shared_ptr<tw::host::ConnectList> ShapeImpl::FromConnects() const {
-  return Alias<tw::host::ConnectList>(doc_, &connectList_);
+  return Alias<tw::host::ConnectList>(Doc(), this);
 }
 
 std::shared_ptr<tw::host::ShapeList> ShapeImpl::Shapes() const {
-  return std::make_shared<ShapeListImpl>(doc_.shared_from_this(), &members);
+  return std::make_shared<ShapeListImpl>(Doc().shared_from_this(), &members);
 }
 
 }  // namespace drafton::inprocess

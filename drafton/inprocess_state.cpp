@@ -1,8 +1,10 @@
 #include "drafton/inprocess_state.h"
 
+#include <span>
 #include <utility>
 
 #include "drafton/drawing.h"
+#include "drafton/huge_pages.h"
 #include "model/text.h"
 
 namespace drafton::inprocess {
@@ -35,8 +37,25 @@ void CheckIndex(int index, std::size_t count) {
 }
 
 ShapeImpl* PageState::Find(std::string_view name) const {
-  const std::uint32_t place = byName.Find(name);
-  return place == NameIndex::kNone ? nullptr : byPlace[place];
+  if (!indexed_) {
+    std::vector<std::string_view> names;
+    names.reserve(byPlace.size());
+    for (const ShapeImpl& shape : byPlace) names.emplace_back(shape.Data().name);
+    // Of two shapes that share a name the first is found, as the glue has it.
+    byName_.InsertMany(names, 0);
+    indexed_ = true;
+  }
+  const std::uint32_t place = byName_.Find(name);
+  return place == NameIndex::kNone ? nullptr : &byPlace[place];
+}
+
+std::uint32_t PageState::PlaceOf(std::size_t place, const std::string& name) const {
+  // Equal names are the common case; in another letter case the index decides.
+  if (place < byPlace.size() && byPlace[place].Data().name == name) {
+    return static_cast<std::uint32_t>(place);
+  }
+  const ShapeImpl* shape = Find(name);
+  return shape ? static_cast<std::uint32_t>(shape - byPlace.data()) : NameIndex::kNone;
 }
 
 void Selection::Add(ShapeImpl* shape) {
@@ -90,57 +109,103 @@ DocState::DocState(DrawingData drawing)
     throw DrawingError(Quoted(data_.name) + ": the active page " +
                        std::to_string(data_.activePage) + " does not exist");
   }
+  const std::size_t shapeCount = CountShapes(data_);
+  shapes_.reserve(shapeCount);
+  AdviseHugePages(shapes_);
+  shapes_.resize(shapeCount);
   pages_.resize(data_.pages.size());
   for (std::size_t p = 0; p < pages_.size(); ++p) {
     PageState& page = pages_[p];
+    page.doc = this;
     page.data = &data_.pages[p];
-    const std::size_t shapeCount = CountShapes(page.data->shapes);
+    page.byPlace = {shapes_.data() + shapeCount_, CountShapes(page.data->shapes)};
     page.topLevel.reserve(page.data->shapes.size());
-    page.byPlace.reserve(shapeCount);
-    page.byName.Reserve(shapeCount);
     for (const auto& shape : page.data->shapes)
       page.topLevel.push_back(AddShape(page, shape, true));
-    // One pass over the glue gives every shape its counts and lists.
-    for (std::size_t i = 0; i < page.data->connects.size(); ++i) {
-      const Connect& connect = page.data->connects[i];
-      ShapeImpl* from = ShapeOf(page, connect.fromShape, connect.from);
-      ShapeImpl* to = ShapeOf(page, connect.toShape, connect.to);
-      if (!from || !to) {
-        throw DrawingError(Quoted(data_.name) + ": page " + Quoted(page.data->name) + ": connect " +
-                           std::to_string(i + 1) + " names no shape " +
-                           Quoted(from ? connect.to : connect.from));
-      }
-      ++from->connectsCount;
-      to->fromConnects.emplace_back(from, *to, &connect.toCell);
-    }
+    AddGlue(page);
   }
   activePage_ = data_.activePage;
-  for (const auto& name : data_.selection) {
-    ShapeImpl* shape = ActivePage().Find(name);
+  const PageState& active = ActivePage();
+  const bool placed = data_.selectedShapes.size() == data_.selection.size();
+  for (std::size_t i = 0; i < data_.selection.size(); ++i) {
+    const std::string& name = data_.selection[i];
+    const std::uint32_t place =
+        active.PlaceOf(placed ? data_.selectedShapes[i] : kUnresolvedShape, name);
     // Members may be selected too: draw.io drawings select symbols inside groups.
-    if (!shape) {
+    if (place == NameIndex::kNone) {
       throw DrawingError(Quoted(data_.name) + ": the selected shape " + Quoted(name) +
-                         " is not a shape of page " + Quoted(ActivePage().data->name));
+                         " is not a shape of page " + Quoted(active.data->name));
     }
-    selection.Add(shape);
+    selection.Add(&active.byPlace[place]);
   }
+  // The window's selection holds the shapes now; the stored names are not read again.
+  data_.selection = {};
+  data_.selectedShapes = {};
 }
 
-// The reader's place when it gave one that holds (the name is checked, in any letter case),
-// else the shape of that name.
-ShapeImpl* DocState::ShapeOf(const PageState& page, std::size_t place, const std::string& name) {
-  if (place < page.byPlace.size()) {
-    ShapeImpl* shape = page.byPlace[place];
-    if (shape->Data().name == name || page.byName.Find(name) == place) return shape;
+namespace {
+
+void Prefetch(const void* address) { __builtin_prefetch(address, 0, 3); }
+
+// Connects ahead of the one being added whose shapes, then those shapes' data, are fetched:
+// the checks of the reader's places then rarely wait for memory.
+constexpr std::size_t kShapesAhead = 16;
+constexpr std::size_t kDataAhead = 8;
+
+}  // namespace
+
+// One pass over the glue gives every shape its counts; a second lays the glue out by target.
+void DocState::AddGlue(PageState& page) {
+  const std::vector<Connect>& connects = page.data->connects;
+  const std::span<ShapeImpl> shapes = page.byPlace;
+  const auto prefetchShapes = [&](const Connect& c) {
+    if (c.fromShape < shapes.size()) Prefetch(&shapes[c.fromShape]);
+    if (c.toShape < shapes.size()) Prefetch(&shapes[c.toShape]);
+  };
+  const auto prefetchData = [&](const Connect& c) {
+    if (c.fromShape < shapes.size()) Prefetch(&shapes[c.fromShape].Data());
+    if (c.toShape < shapes.size()) Prefetch(&shapes[c.toShape].Data());
+  };
+  std::vector<std::uint32_t> ends(2 * connects.size());
+  std::vector<std::uint32_t> incoming(shapes.size(), 0);
+  for (std::size_t i = 0; i < connects.size(); ++i) {
+    if (i + kShapesAhead < connects.size()) prefetchShapes(connects[i + kShapesAhead]);
+    if (i + kDataAhead < connects.size()) prefetchData(connects[i + kDataAhead]);
+    const Connect& connect = connects[i];
+    const std::uint32_t from = page.PlaceOf(connect.fromShape, connect.from);
+    const std::uint32_t to = page.PlaceOf(connect.toShape, connect.to);
+    if (from == NameIndex::kNone || to == NameIndex::kNone) {
+      throw DrawingError(Quoted(data_.name) + ": page " + Quoted(page.data->name) + ": connect " +
+                         std::to_string(i + 1) + " names no shape " +
+                         Quoted(from != NameIndex::kNone ? connect.to : connect.from));
+    }
+    ++shapes[from].connectsCount;
+    ++incoming[to];
+    ends[2 * i] = from;
+    ends[2 * i + 1] = to;
   }
-  return page.Find(name);
+  page.glue.reserve(connects.size());
+  AdviseHugePages(page.glue);
+  page.glue.resize(connects.size());
+  std::size_t first = 0;
+  for (std::size_t place = 0; place < shapes.size(); ++place) {
+    shapes[place].fromConnects = {page.glue.data() + first, 0};
+    first += incoming[place];
+  }
+  for (std::size_t i = 0; i < connects.size(); ++i) {
+    ShapeImpl& target = shapes[ends[2 * i + 1]];
+    std::span<Glue>& list = target.fromConnects;
+    list.data()[list.size()] = Glue(&shapes[ends[2 * i]], &target, &connects[i].toCell);
+    list = {list.data(), list.size() + 1};
+  }
 }
 
 ShapeImpl* DocState::AddShape(PageState& page, const ShapeData& data, bool topLevel) {
-  ShapeImpl& shape =
-      shapes_.emplace_back(*this, page, data, static_cast<std::uint32_t>(shapes_.size()), topLevel);
-  page.byName.Insert(data.name, static_cast<std::uint32_t>(page.byPlace.size()));
-  page.byPlace.push_back(&shape);
+  ShapeImpl& shape = shapes_[shapeCount_];
+  shape.page_ = &page;
+  shape.data_ = &data;
+  shape.id_ = shapeCount_++;
+  shape.topLevel_ = topLevel;
   shape.members.reserve(data.members.size());
   for (const auto& member : data.members) shape.members.push_back(AddShape(page, member, false));
   return &shape;

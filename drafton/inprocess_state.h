@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -24,106 +24,106 @@ class ShapeImpl;
 // does not have (the target cell of a connect need not be listed among the shape's cells).
 class CellImpl final : public tw::host::Cell {
  public:
-  // A cell of a glue, whose name lives as long as the document.
-  CellImpl(const ShapeImpl& shape, const std::string* name) : shape_(shape), name_(name) {}
   // A cell asked for by name; `keep` keeps the shape's document alive.
   CellImpl(std::shared_ptr<DocState> keep, const ShapeImpl& shape, std::string name)
-      : keep_(std::move(keep)), shape_(shape), own_(std::move(name)), name_(&own_) {}
-  CellImpl(const CellImpl& other) = delete;
-  CellImpl(CellImpl&& other) noexcept
-      : keep_(std::move(other.keep_)),
-        shape_(other.shape_),
-        own_(std::move(other.own_)),
-        name_(other.name_ == &other.own_ ? &own_ : other.name_) {}
+      : keep_(std::move(keep)), shape_(shape), name_(std::move(name)) {}
 
-  std::string Name() const override { return *name_; }
+  std::string Name() const override { return name_; }
   double Result(const std::string& unit) const override;
   std::string ResultStr(const std::string& unit) const override;
 
  private:
-  CellValue Value() const;
-
   std::shared_ptr<DocState> keep_;
   const ShapeImpl& shape_;
-  std::string own_;
-  const std::string* name_;
+  std::string name_;
 };
 
-// One connect as its target sees it. The document owns it, so handing it out costs no
+// One connect as its target sees it, and the target's cell it is glued to. The document
+// owns it (a page keeps its glue in one block, by target), so handing either out costs no
 // allocation.
-class Glue final : public tw::host::Connection {
+class Glue final : public tw::host::Connection, public tw::host::Cell {
  public:
-  Glue(ShapeImpl* fromShape, ShapeImpl& target, const std::string* cellName)
-      : from(fromShape), toCell(cellName), cell_(target, cellName) {}
+  Glue() = default;
+  Glue(ShapeImpl* fromShape, ShapeImpl* targetShape, const std::string* cellName)
+      : from(fromShape), toCell(cellName), target(targetShape) {}
 
   std::shared_ptr<tw::host::Shape> FromSheet() const override;
   std::shared_ptr<tw::host::Cell> ToCell() const override;
 
-  ShapeImpl* from;
-  const std::string* toCell;
+  std::string Name() const override { return *toCell; }
+  double Result(const std::string& unit) const override;
+  std::string ResultStr(const std::string& unit) const override;
 
- private:
-  CellImpl cell_;
+  ShapeImpl* from = nullptr;
+  const std::string* toCell = nullptr;
+  ShapeImpl* target = nullptr;
 };
 
-// A shape's incoming connections, kept by the shape.
-class ConnectListImpl final : public tw::host::ConnectList {
+// A shape is also its list of incoming connections.
+class ShapeImpl final : public tw::host::Shape, public tw::host::ConnectList {
  public:
-  explicit ConnectListImpl(const ShapeImpl& target) : target_(target) {}
-  int Count() const override;
-  std::shared_ptr<tw::host::Connection> Item(int index) const override;
-
- private:
-  const ShapeImpl& target_;
-};
-
-class ShapeImpl final : public tw::host::Shape {
- public:
-  ShapeImpl(DocState& doc, PageState& page, const ShapeData& data, std::uint32_t id, bool topLevel)
-      : connectList_(*this), doc_(doc), page_(page), data_(data), id_(id), topLevel_(topLevel) {}
+  ShapeImpl() = default;
   ShapeImpl(const ShapeImpl&) = delete;
   ShapeImpl& operator=(const ShapeImpl&) = delete;
+  // For the block that holds a document's shapes, made at its full size before any is
+  // handed out: they never move once the document is open.
+  ShapeImpl(ShapeImpl&&) = default;
 
-  std::string Name() const override { return data_.name; }
-  std::string Text() const override { return data_.text; }
+  std::string Name() const override { return data_->name; }
+  std::string Text() const override { return data_->text; }
   tw::host::Place PlaceOf() const override { return id_; }
   int ConnectsCount() const override { return connectsCount; }
   std::shared_ptr<tw::host::ConnectList> FromConnects() const override;
-  bool OneD() const override { return data_.oneD; }
+  bool OneD() const override { return data_->oneD; }
   bool CellExists(const std::string& cellName, int localOnly) const override;
   std::shared_ptr<tw::host::Cell> Cells(const std::string& cellName) const override;
   std::shared_ptr<tw::host::ShapeList> Shapes() const override;
 
+  // The incoming connections.
+  int Count() const override;
+  std::shared_ptr<tw::host::Connection> Item(int index) const override;
+
   // The value of a named or connection-point cell; nothing when the shape has no such cell.
   std::optional<CellValue> ValueOf(std::string_view cellName) const;
 
-  const ShapeData& Data() const { return data_; }
-  DocState& Doc() const { return doc_; }
-  PageState& Page() const { return page_; }
+  const ShapeData& Data() const { return *data_; }
+  DocState& Doc() const;
+  PageState& Page() const { return *page_; }
   std::uint32_t Id() const { return id_; }
   bool TopLevel() const { return topLevel_; }
 
   // Filled once when the document opens.
   std::vector<ShapeImpl*> members;
-  std::vector<Glue> fromConnects;
+  std::span<Glue> fromConnects;  // in the page's block
   int connectsCount = 0;
 
  private:
-  ConnectListImpl connectList_;
-  DocState& doc_;
-  PageState& page_;
-  const ShapeData& data_;
-  std::uint32_t id_;
-  bool topLevel_;
+  friend class DocState;
+
+  PageState* page_ = nullptr;
+  const ShapeData* data_ = nullptr;
+  std::uint32_t id_ = 0;
+  bool topLevel_ = false;
 };
 
 struct PageState {
+  DocState* doc = nullptr;
   const PageData* data = nullptr;
   std::vector<ShapeImpl*> topLevel;  // page order
-  std::vector<ShapeImpl*> byPlace;   // every shape, members too, depth first
-  NameIndex byName;                  // places by name
+  std::span<ShapeImpl> byPlace;      // every shape, members too, depth first
+  std::vector<Glue> glue;            // by target, then in the order the glue was made
 
+  // The shape of that name (any letter case), or nullptr.
   ShapeImpl* Find(std::string_view name) const;
+  // The place of the shape `name`: `place` when the shape there has that name (a reader's
+  // place is checked), else by name; NameIndex::kNone when there is none.
+  std::uint32_t PlaceOf(std::size_t place, const std::string& name) const;
+
+ private:
+  // Built the first time a shape is asked for by name: opening needs none when the reader
+  // resolved the glue and the selection.
+  mutable NameIndex byName_;
+  mutable bool indexed_ = false;
 };
 
 // The ordered selection of a window. Adding and removing cost O(1): removed entries leave
@@ -173,10 +173,11 @@ class DocState : public std::enable_shared_from_this<DocState> {
 
  private:
   ShapeImpl* AddShape(PageState& page, const ShapeData& data, bool topLevel);
-  static ShapeImpl* ShapeOf(const PageState& page, std::size_t place, const std::string& name);
+  void AddGlue(PageState& page);
 
-  DrawingData data_;
-  std::deque<ShapeImpl> shapes_;  // by id; a deque keeps their addresses
+  DrawingData data_;               // less its selection, which the window holds once open
+  std::vector<ShapeImpl> shapes_;  // by id, in one block
+  std::uint32_t shapeCount_ = 0;
   std::vector<PageState> pages_;
   std::size_t activePage_ = 0;
 };

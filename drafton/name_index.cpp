@@ -1,14 +1,43 @@
 #include "drafton/name_index.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <utility>
+
 #include "model/text.h"
 
 namespace drafton {
 namespace {
 
-constexpr std::uint64_t kFnvOffset = 14695981039346656037ull;
-constexpr std::uint64_t kFnvPrime = 1099511628211ull;
+// Names handled together by the batch forms: enough misses in flight to hide their latency.
+constexpr std::size_t kBatch = 16;
 
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+// Up to eight bytes of `text` from `at`, the rest zero.
+std::uint64_t Word(std::string_view text, std::size_t at) {
+  std::uint64_t word = 0;
+  if (text.size() - at >= 8) {
+    std::memcpy(&word, text.data() + at, 8);
+    return word;
+  }
+  // Assembled in a register: a short copy through memory would stall the load after it.
+  for (std::size_t i = at; i < text.size(); ++i) {
+    word |= std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * (i - at));
+  }
+  return word;
+}
+
+// The word with its ASCII capitals made small, eight bytes at once; other bytes unchanged.
+std::uint64_t LowerWord(std::uint64_t word) {
+  const std::uint64_t low7 = word & ~kHighBits;
+  const std::uint64_t atLeastA = low7 + (0x80 - 'A') * kOnes;
+  const std::uint64_t pastZ = low7 + (0x80 - 'Z' - 1) * kOnes;
+  const std::uint64_t capital = atLeastA & ~pastZ & ~word & kHighBits;
+  return word | (capital >> 2);
+}
 
 std::uint64_t Mix(std::uint64_t h) {
   h ^= h >> 33;
@@ -17,77 +46,172 @@ std::uint64_t Mix(std::uint64_t h) {
   return h;
 }
 
+// Letter case of ASCII ignored; folded names are hashed through the same bytes.
+std::uint64_t HashIgnoringAsciiCase(std::string_view text) {
+  std::uint64_t h = 0x9E3779B97F4A7C15ull ^ text.size();
+  for (std::size_t at = 0; at < text.size(); at += 8) {
+    h = (h ^ LowerWord(Word(text, at))) * 0xC2B2AE3D27D4EB4Full;
+    h ^= h >> 29;
+  }
+  return Mix(h);
+}
+
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  for (std::size_t at = 0; at < a.size(); at += 8) {
+    if (LowerWord(Word(a, at)) != LowerWord(Word(b, at))) return false;
   }
   return true;
 }
 
-bool IsAscii(std::string_view s) {
-  for (const char c : s) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
+bool IsAscii(std::string_view text) {
+  std::uint64_t any = 0;
+  for (std::size_t at = 0; at < text.size(); at += 8) any |= Word(text, at);
+  return (any & kHighBits) == 0;
 }
+
+std::uint32_t HighHalf(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
+
+// A name's first slot: the top bits of its stored half hash, so growing needs no name again.
+std::size_t Home(std::uint32_t high, std::size_t slotCount) {
+  return static_cast<std::size_t>((std::uint64_t{high} * slotCount) >> 32);
+}
+
+void Prefetch(const void* address) { __builtin_prefetch(address, 0, 3); }
 
 }  // namespace
 
 NameIndex::Key NameIndex::KeyOf(std::string_view name) {
-  Key key{kFnvOffset, IsAscii(name), {}};
+  Key key{0, IsAscii(name), {}};
   if (!key.ascii) key.folded = tw::FoldKey(name);
   // Folding keeps ASCII ASCII, so both kinds hash the same folded bytes.
-  const std::string_view bytes = key.ascii ? name : std::string_view(key.folded);
-  for (const char c : bytes) {
-    key.hash = (key.hash ^ static_cast<unsigned char>(LowerAscii(c))) * kFnvPrime;
-  }
-  key.hash = Mix(key.hash);
+  key.hash = HashIgnoringAsciiCase(key.ascii ? name : std::string_view(key.folded));
   return key;
 }
 
-bool NameIndex::Same(const Key& key, std::string_view query, std::string_view stored) {
-  if (key.ascii) return IsAscii(stored) && EqualIgnoringAsciiCase(query, stored);
-  return !IsAscii(stored) && tw::FoldKey(stored) == key.folded;
+bool NameIndex::Same(const Key& key, std::string_view query, const Entry& stored) {
+  if (key.ascii && stored.InHead()) {
+    return query.size() == stored.Name().size() &&
+           LowerWord(Word(query, 0)) == LowerWord(stored.head[0]) &&
+           (query.size() <= 8 || LowerWord(Word(query, 8)) == LowerWord(stored.head[1]));
+  }
+  if (key.ascii) return stored.Ascii() && EqualIgnoringAsciiCase(query, stored.Name());
+  return !stored.Ascii() && tw::FoldKey(stored.Name()) == key.folded;
 }
 
 void NameIndex::Reserve(std::size_t count) {
-  while (slots_.size() < 2 * count) Grow();
+  entries_.reserve(count);
+  std::size_t slotCount = slots_.empty() ? 16 : slots_.size();
+  while (slotCount < 2 * count) slotCount *= 2;
+  if (slotCount != slots_.size()) Grow(slotCount);
 }
 
-std::size_t NameIndex::SlotOf(const Key& key, std::string_view name) const {
+std::size_t NameIndex::Probe(const Key& key, std::string_view name, std::size_t from) const {
   const std::size_t mask = slots_.size() - 1;
-  for (std::size_t i = key.hash & mask;; i = (i + 1) & mask) {
+  const std::uint32_t high = HighHalf(key.hash);
+  for (std::size_t i = from & mask;; i = (i + 1) & mask) {
     const Slot& slot = slots_[i];
-    if (slot.value == kNone) return i;
-    if (slot.hash == key.hash && Same(key, name, slot.name)) return i;
+    if (slot.entry == kNone) return i;
+    if (slot.hash == high && Same(key, name, entries_[slot.entry])) return i;
   }
 }
 
+void NameIndex::Add(const Key& key, std::string_view name, std::size_t slot, std::uint32_t value) {
+  slots_[slot] = {HighHalf(key.hash), static_cast<std::uint32_t>(entries_.size())};
+  const auto size = static_cast<std::uint32_t>(name.size());
+  Entry& entry = entries_.emplace_back();
+  entry.data = name.data();
+  entry.sizeAndAscii = key.ascii ? size | Entry::kAscii : size;
+  entry.value = value;
+  entry.head[0] = name.empty() ? 0 : Word(name, 0);
+  entry.head[1] = name.size() <= 8 ? 0 : Word(name, 8);
+}
+
 std::optional<std::uint32_t> NameIndex::Insert(std::string_view name, std::uint32_t value) {
-  if (2 * (size_ + 1) > slots_.size()) Grow();
+  if (2 * (entries_.size() + 1) > slots_.size()) Grow(slots_.empty() ? 16 : 2 * slots_.size());
   const Key key = KeyOf(name);
-  Slot& slot = slots_[SlotOf(key, name)];
-  if (slot.value != kNone) return slot.value;
-  slot = {key.hash, name, value};
-  ++size_;
+  const std::size_t slot = Probe(key, name, Home(HighHalf(key.hash), slots_.size()));
+  if (slots_[slot].entry != kNone) return entries_[slots_[slot].entry].value;
+  Add(key, name, slot, value);
   return std::nullopt;
+}
+
+bool NameIndex::InsertMany(std::span<const std::string_view> names, std::uint32_t firstValue) {
+  Reserve(entries_.size() + names.size());
+  bool allNew = true;
+  std::array<Key, kBatch> keys;
+  for (std::size_t start = 0; start < names.size(); start += kBatch) {
+    const std::size_t count = std::min(kBatch, names.size() - start);
+    for (std::size_t i = 0; i < count; ++i) {
+      keys[i] = KeyOf(names[start + i]);
+      Prefetch(&slots_[Home(HighHalf(keys[i].hash), slots_.size())]);
+    }
+    // In order, so that of two equal names in one batch the first is kept.
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::string_view name = names[start + i];
+      const std::size_t slot = Probe(keys[i], name, Home(HighHalf(keys[i].hash), slots_.size()));
+      if (slots_[slot].entry != kNone) {
+        allNew = false;
+        continue;
+      }
+      Add(keys[i], name, slot, firstValue + static_cast<std::uint32_t>(start + i));
+    }
+  }
+  return allNew;
 }
 
 std::uint32_t NameIndex::Find(std::string_view name) const {
   if (slots_.empty()) return kNone;
   const Key key = KeyOf(name);
-  return slots_[SlotOf(key, name)].value;
+  const Slot& slot = slots_[Probe(key, name, Home(HighHalf(key.hash), slots_.size()))];
+  return slot.entry == kNone ? kNone : entries_[slot.entry].value;
 }
 
-void NameIndex::Grow() {
-  std::vector<Slot> old = std::move(slots_);
-  slots_.assign(old.empty() ? 16 : 2 * old.size(), Slot{});
+void NameIndex::FindMany(std::span<const std::string_view> names,
+                         std::span<std::uint32_t> values) const {
+  if (slots_.empty()) {
+    std::fill(values.begin(), values.end(), kNone);
+    return;
+  }
   const std::size_t mask = slots_.size() - 1;
+  std::array<Key, kBatch> keys;
+  std::array<std::size_t, kBatch> candidates;
+  for (std::size_t start = 0; start < names.size(); start += kBatch) {
+    const std::size_t count = std::min(kBatch, names.size() - start);
+    for (std::size_t i = 0; i < count; ++i) {
+      keys[i] = KeyOf(names[start + i]);
+      Prefetch(&slots_[Home(HighHalf(keys[i].hash), slots_.size())]);
+    }
+    // The first slot whose hash matches (or the empty one ending the run): its entry and
+    // then its name are fetched for the whole batch before any name is compared.
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::uint32_t high = HighHalf(keys[i].hash);
+      std::size_t s = Home(high, slots_.size());
+      while (slots_[s].entry != kNone && slots_[s].hash != high) s = (s + 1) & mask;
+      candidates[i] = s;
+      if (slots_[s].entry != kNone) Prefetch(&entries_[slots_[s].entry]);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      const Slot& slot = slots_[candidates[i]];
+      if (slot.entry != kNone && !entries_[slot.entry].InHead())
+        Prefetch(entries_[slot.entry].data);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::string_view name = names[start + i];
+      const Slot& slot = slots_[Probe(keys[i], name, candidates[i])];
+      values[start + i] = slot.entry == kNone ? kNone : entries_[slot.entry].value;
+    }
+  }
+}
+
+void NameIndex::Grow(std::size_t slotCount) {
+  const std::vector<Slot> old = std::move(slots_);
+  slots_.assign(slotCount, Slot{});
+  const std::size_t mask = slotCount - 1;
   for (const Slot& slot : old) {
-    if (slot.value == kNone) continue;
-    std::size_t i = slot.hash & mask;
-    while (slots_[i].value != kNone) i = (i + 1) & mask;
+    if (slot.entry == kNone) continue;
+    std::size_t i = Home(slot.hash, slotCount);
+    while (slots_[i].entry != kNone) i = (i + 1) & mask;
     slots_[i] = slot;
   }
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,24 +11,43 @@ namespace drafton {
 
 // Shape and page names by their folded form (letter case ignored, as tw::FoldKey folds),
 // each folded and hashed once. Holds views: the named texts must outlive the index. ASCII
-// names, nearly all of them, are compared without building their folded form.
+// names, nearly all of them, are compared without building their folded form. Slots are
+// small and hold part of the hash, so a probe rarely touches a name that does not match;
+// the batch forms overlap the cache misses of many names.
 class NameIndex {
  public:
   static constexpr std::uint32_t kNone = UINT32_MAX;
 
+  // Room for `count` names without growing.
   void Reserve(std::size_t count);
   // Adds `name` with `value`; when an equal name is already there, changes nothing and
   // returns that name's value.
   std::optional<std::uint32_t> Insert(std::string_view name, std::uint32_t value);
+  // Inserts names[i] with the value firstValue + i, in order; true when none of them was
+  // already there (those are left out, as Insert leaves them).
+  bool InsertMany(std::span<const std::string_view> names, std::uint32_t firstValue);
   // The value of the name equal to `name`, or kNone.
   std::uint32_t Find(std::string_view name) const;
-  std::size_t Size() const { return size_; }
+  // values[i] = Find(names[i]) for every i.
+  void FindMany(std::span<const std::string_view> names, std::span<std::uint32_t> values) const;
+  std::size_t Size() const { return entries_.size(); }
 
  private:
   struct Slot {
-    std::uint64_t hash = 0;
-    std::string_view name;
-    std::uint32_t value = kNone;  // kNone: empty slot
+    std::uint32_t hash = 0;       // the upper half of the name's hash
+    std::uint32_t entry = kNone;  // kNone: empty slot
+  };
+  // A short ASCII name is compared with its copy here, without fetching the text it names.
+  struct alignas(32) Entry {
+    static constexpr std::uint32_t kAscii = 1u << 31;
+    static constexpr std::size_t kHead = 16;
+    const char* data;
+    std::uint32_t sizeAndAscii;  // names are far shorter than 2 GiB, the files they come from
+    std::uint32_t value;
+    std::uint64_t head[2];  // the first kHead bytes, zero after the name
+    std::string_view Name() const { return {data, sizeAndAscii & ~kAscii}; }
+    bool Ascii() const { return (sizeAndAscii & kAscii) != 0; }
+    bool InHead() const { return Ascii() && Name().size() <= kHead; }
   };
   struct Key {
     std::uint64_t hash;
@@ -36,12 +56,14 @@ class NameIndex {
   };
 
   static Key KeyOf(std::string_view name);
-  static bool Same(const Key& key, std::string_view query, std::string_view stored);
-  std::size_t SlotOf(const Key& key, std::string_view name) const;
-  void Grow();
+  static bool Same(const Key& key, std::string_view query, const Entry& stored);
+  // The slot holding `name`, or the empty slot where it would go; starts at slot `from`.
+  std::size_t Probe(const Key& key, std::string_view name, std::size_t from) const;
+  void Add(const Key& key, std::string_view name, std::size_t slot, std::uint32_t value);
+  void Grow(std::size_t slotCount);
 
   std::vector<Slot> slots_;
-  std::size_t size_ = 0;
+  std::vector<Entry> entries_;
 };
 
 }  // namespace drafton

@@ -10,6 +10,7 @@
 #include <string>
 #include <variant>
 
+#include "drafton/glue_check.h"
 #include "drafton/inprocess_host.h"
 #include "drafton/json_text.h"
 #include "support/scratch_dir.h"
@@ -291,6 +292,32 @@ TEST(DrawingReader, GlueMustReachAConnectionPointTheShapeHas) {
   for (const auto& connect : {glue("DC source.1", "Connections.X2"), glue("Resistor.2", "PinX"),
                               glue("Thing.3", "Connections.X99")}) {
     EXPECT_EQ(TextError(OnePage(shapes, connect)), "(no error)") << connect;
+  }
+}
+
+// Connects a reader left without places are checked by their target's name (any letter
+// case); a target that is not there is left to the host to refuse.
+TEST(DrawingReader, GlueWithoutPlacesIsCheckedByName) {
+  DrawingData drawing;
+  PageData& page = drawing.pages.emplace_back();
+  page.name = "P";
+  page.shapes.resize(2);
+  page.shapes[0].name = "G";
+  page.shapes[0].members.resize(1);
+  page.shapes[0].members[0].name = "R.1";
+  page.shapes[0].members[0].connectionPoints = {{0, 0}};
+  page.shapes[1].name = "W.2";
+  page.connects = {{"W.2", "EndX", "x.9", "Connections.X2"},
+                   {"W.2", "BeginX", "r.1", "Connections.X1"}};
+  EXPECT_NO_THROW(CheckGlueTargets(drawing, "d"));
+  page.connects.push_back({"W.2", "BeginX", "r.1", "Connections.X2"});
+  try {
+    CheckGlueTargets(drawing, "d");
+    ADD_FAILURE() << "no error";
+  } catch (const DrawingError& error) {
+    EXPECT_STREQ(error.what(),
+                 "d: page \"P\", connect 3: \"W.2\" is glued to the cell \"Connections.X2\" of "
+                 "\"R.1\", which has 1 connection point");
   }
 }
 

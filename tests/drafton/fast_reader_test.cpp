@@ -47,6 +47,8 @@ std::string Dump(const DrawingData& drawing) {
   std::string out =
       "drawing [" + drawing.name + "] active " + std::to_string(drawing.activePage) + "\n";
   for (const auto& name : drawing.selection) out += "selected [" + name + "]\n";
+  for (const auto place : drawing.selectedShapes)
+    out += "selected at " + std::to_string(place) + "\n";
   for (const auto& page : drawing.pages) {
     out += "page [" + page.name + "]\n";
     for (const auto& shape : page.shapes) Dump(shape, "  ", out);
@@ -146,6 +148,8 @@ TEST(FastReader, LeavesRareValidFormsToTheStrictReader) {
       R"({"drafton": 1, "pages": [{"name": "P", "shapes": [{"shapes": [{"name": "M"}],
           "name": "G"}], "connects": [{"from": "M", "fromCell": "A", "to": "G", "toCell": "B"}]}]})",
       deep,
+      // A member's name written with an escape.
+      R"({"drafton": 1, "pages": [{"n\u0061me": "P", "shapes": [{"name": "R", "te\u0078t": "x"}]}]})",
   };
   for (const auto& text : cases) {
     EXPECT_FALSE(Fast(text));
@@ -225,6 +229,10 @@ TEST(FastReader, GivesUpOnEveryFault) {
       connect(glue + R"(, "toCell": "B", "via": "R")"),
       connect(R"("from": "R", "fromCell": "A", "to": "X", "toCell": "B")"),
       connect(R"("from": "x", "fromCell": "A", "to": "R", "toCell": "B")"),
+      // Glue beyond the connection points its target lists (found in any letter case).
+      drawing(R"("pages": [{"name": "P", "connects": [{"from": "W", "fromCell": "EndX", "to": "r",
+          "toCell": "Connections.X2"}], "shapes": [{"name": "R", "connections": [[0, 0]]},
+          {"name": "W"}]}])"),
       deep,
       "",
       "[]",

@@ -123,6 +123,30 @@ TEST(InProcessHostDocuments, GlueFollowsNamesWhenPlacesAreMissingOrWrong) {
   EXPECT_EQ(glue->Item(2)->FromSheet().get(), shapes->ItemByName("W.2").get());
 }
 
+// The stored selection's places are trusted only where the shape there has the name; a
+// name in another letter case, a wrong place or none at all is looked up by name, and a
+// place whose name is unknown is refused as the name alone would be.
+TEST(InProcessHostDocuments, SelectionFollowsNamesWhenPlacesAreMissingOrWrong) {
+  ShapeData group = Named("G");
+  group.members.push_back(Named("J.1"));
+  DrawingData drawing;
+  drawing.pages.push_back({"P", {Named("R.1"), std::move(group), Named("W.2")}, {}});
+  drawing.selection = {"W.2", "r.1", "j.1", "G"};
+  drawing.selectedShapes = {3, 0, 0, 1};  // right, right in another case, wrong, right
+  InProcessApplication app;
+  app.Open(drawing);
+  EXPECT_THAT(app.SelectedNames(), ElementsAre("W.2", "R.1", "J.1", "G"));
+
+  drawing.selectedShapes = {};  // names only
+  InProcessApplication byName;
+  byName.Open(drawing);
+  EXPECT_THAT(byName.SelectedNames(), ElementsAre("W.2", "R.1", "J.1", "G"));
+
+  drawing.selection = {"X.9"};
+  drawing.selectedShapes = {0};
+  EXPECT_THROW(InProcessApplication().Open(drawing), DrawingError);
+}
+
 TEST_F(InProcessHost, PageShapesAreTopLevelInPageOrder) {
   const auto shapes = app->ActivePage()->Shapes();
   EXPECT_THAT(Names(*shapes), ElementsAre("Resistor.1", "Wire.2", "Wire.3", "Group.4"));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,57 @@ TEST(NameIndex, FindsNamesInAnyLetterCase) {
   EXPECT_EQ(index.Insert("äRM.ω", 5000), 1000u);
   EXPECT_EQ(index.Find("wire.7"), 7u);
   EXPECT_EQ(NameIndex().Find("x"), NameIndex::kNone);
+}
+
+// Letter case is ignored eight bytes at a time: the characters next to the capitals and the
+// small letters stay apart, and so do long names that differ only past their first words.
+TEST(NameIndex, IgnoresOnlyLetterCase) {
+  const struct {
+    const char* stored;
+    const char* query;
+    bool same;
+  } cases[] = {{"AZ", "az", true},
+               {"Resistor.ABCDEFGHIJKLMNOPQRSTUVWXYZ", "resistor.abcdefghijklmnopqrstuvwxyz", true},
+               {"@", "`", false},
+               {"[", "{", false},
+               {"Wire.12345678", "Wire.12345679", false},
+               {"Wire.1234567", "Wire.12345670", false},
+               {"Resistor.s123456", "RESISTOR.S123456", true},
+               {"Resistor.s123456", "Resistor.s123457", false},
+               {"Resistor.s1234567", "resistor.S1234567", true},
+               {"Resistor.s1234567", "Resistor.s1234568", false},
+               {"Wire.a", "Wire.a\xC3\xA4", false}};
+  for (const auto& c : cases) {
+    NameIndex index;
+    index.Insert(c.stored, 7);
+    EXPECT_EQ(index.Find(c.query), c.same ? 7u : NameIndex::kNone) << c.stored << " " << c.query;
+  }
+}
+
+// The batch forms answer as the single ones across batch boundaries; of equal names given
+// together the first is kept.
+TEST(NameIndex, BatchesAnswerAsSingleLookups) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < 100; ++i) texts.push_back("Shape." + std::to_string(i));
+  texts.push_back("SHAPE.3");  // equal to names[3]
+  texts.push_back("Ärm");
+  const std::vector<std::string_view> names(texts.begin(), texts.end());
+  NameIndex index;
+  EXPECT_FALSE(index.InsertMany(names, 10));
+  EXPECT_EQ(index.Size(), names.size() - 1);
+
+  std::vector<std::string> queryTexts = {"shape.3", "ärm", "Shape.100", "shape.99", ""};
+  for (int i = 0; i < 40; ++i) queryTexts.push_back("Shape." + std::to_string(2 * i));
+  const std::vector<std::string_view> queries(queryTexts.begin(), queryTexts.end());
+  std::vector<std::uint32_t> values(queries.size());
+  index.FindMany(queries, values);
+  EXPECT_EQ(values[0], 13u);
+  EXPECT_EQ(values[1], 111u);
+  EXPECT_EQ(values[2], NameIndex::kNone);
+  for (std::size_t i = 0; i < queries.size(); ++i) {
+    EXPECT_EQ(values[i], index.Find(queries[i])) << queries[i];
+  }
+  EXPECT_TRUE(NameIndex().InsertMany(std::span(names).subspan(0, 100), 0));
 }
 
 }  // namespace
