@@ -18,20 +18,26 @@ std::shared_ptr<T> Need(std::shared_ptr<T> answer, const char* what) {
   return answer;
 }
 
-// Deselects every record's shape, looked up by name on the active page (group members
-// included: a reader may select members), with the progress share [base, base + 0.1].
+// Deselects every record's shape, with the progress share [base, base + 0.1]. The shape is
+// the one collection met (`shapes`, when given) or the one of the record's name on the
+// active page (group members included: a reader may select members).
 template <typename Collection, typename NameOf>
-void DeselectAll(const CollectJob& job, const Collection& records, NameOf nameOf, double base,
-                 ShapeFinder& shapes, host::Window& window, std::string& where) {
+void DeselectAll(const CollectJob& job, const Collection& records, NameOf nameOf,
+                 const std::vector<const host::Shape*>* shapes, double base, ShapeFinder& finder,
+                 host::Window& window, std::string& where) {
   const double n = job.State.ShapeCount;
+  const auto tenTimesCount = static_cast<std::int32_t>(10 * records.Count());
   std::int32_t j = 0;
   for (const auto& record : records) {
-    ++j;
     const std::string& name = nameOf(record);
     where = ShapeLabel(name);
-    window.Select(*Need(shapes.Find(name), "the active page has no shape of this name"),
-                  host::SelectAction::kDeselect);
-    const auto tenTimesCount = static_cast<std::int32_t>(10 * records.Count());
+    if (shapes != nullptr) {
+      window.Select(*(*shapes)[static_cast<std::size_t>(j)], host::SelectAction::kDeselect);
+    } else {
+      window.Select(*Need(finder.Find(name), "the active page has no shape of this name"),
+                    host::SelectAction::kDeselect);
+    }
+    ++j;
     const double share = static_cast<double>(j) / tenTimesCount + base;
     ShowProgress(job.Report, share * n, share * 100);
     Yield(job.Report);
@@ -39,15 +45,20 @@ void DeselectAll(const CollectJob& job, const Collection& records, NameOf nameOf
 }
 
 // A plain selection: every collected shape is removed from it, elements then wires.
-void DeselectCollected(const CollectJob& job, std::string& where) {
+void DeselectCollected(const CollectJob& job, const CollectedShapes& collected,
+                       std::string& where) {
   auto& app = *job.Report.HostApp;
   const auto shapes = Need(Need(app.ActivePage(), "no active page")->Shapes(), "no page shapes");
   const auto window = Need(app.ActiveWindow(), "no active window");
   const auto elementName = [](const Component& c) -> const std::string& { return c.shapeName; };
   const auto wireName = [](const Node& node) -> const std::string& { return node.shapeName; };
+  const bool known = collected.known && collected.elements.size() == job.Model.Components.Count() &&
+                     collected.wires.size() == job.Model.Nodes.Count();
   ShapeFinder finder(*shapes);
-  DeselectAll(job, job.Model.Components, elementName, 0.8, finder, *window, where);
-  DeselectAll(job, job.Model.Nodes, wireName, 0.9, finder, *window, where);
+  DeselectAll(job, job.Model.Components, elementName, known ? &collected.elements : nullptr, 0.8,
+              finder, *window, where);
+  DeselectAll(job, job.Model.Nodes, wireName, known ? &collected.wires : nullptr, 0.9, finder,
+              *window, where);
 }
 
 // A group's members are not themselves selected, so deselecting them would change nothing:
@@ -82,7 +93,8 @@ void TryRestoreScreenupdating(host::Application& app) {
 
 std::string ShapeLabel(const std::string& name) { return ShapeDetail(name); }
 
-StageOutcome RunEndPass(const CollectJob& job, const std::vector<UnusedShape>& unused) {
+StageOutcome RunEndPass(const CollectJob& job, const std::vector<UnusedShape>& unused,
+                        const CollectedShapes& collected) {
   const double c = NumberOf(job.CheckErrors);
   const std::int32_t n = job.State.ShapeCount;
   const auto mainShare = static_cast<std::int16_t>(100 - 20 * NumberOf(job.CheckErrors));
@@ -96,7 +108,7 @@ StageOutcome RunEndPass(const CollectJob& job, const std::vector<UnusedShape>& u
     if (job.State.ShapeListIsGroup) {
       SelectUnusedMembers(job, unused, where);
     } else {
-      DeselectCollected(job, where);
+      DeselectCollected(job, collected, where);
     }
     where = "Updating the selection";
     app.SetScreenupdating(true);

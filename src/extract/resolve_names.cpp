@@ -22,8 +22,9 @@ StageOutcome NameGrounds(const ResolveJob& job) {
   const ShapeKinds& kinds = job.Report.Table.Kinds();
   for (const Component& element : job.Model.Components) {
     if (element.pins.empty() || !kinds.IsGround(element.shapeName)) continue;
-    const std::string& firstGlued = element.pins.front().gluedShape;
-    const Node* node = job.Model.Nodes.Find(firstGlued);
+    const Pin& first = element.pins.front();
+    const std::string& firstGlued = first.gluedShape;
+    const Node* node = job.Model.Nodes.Find(first.gluedPlace, firstGlued);
     if (node == nullptr) return Fail(job, text_id::kNotConnected, firstGlued);
     if (NodeMap* map = MapOf(job, *node)) map->netlistName = kGroundName;
   }

@@ -48,8 +48,9 @@ StageOutcome BuildTerminalList(const ResolveJob& job, Component& element) {
   element.terminals.clear();
   TerminalRule rule(element);
   for (std::size_t i = 0; i < element.pins.size(); ++i) {
-    const std::string& glued = element.pins[i].gluedShape;
-    const Node* node = job.Model.Nodes.Find(glued);
+    const Pin& pin = element.pins[i];
+    const std::string& glued = pin.gluedShape;
+    const Node* node = job.Model.Nodes.Find(pin.gluedPlace, glued);
     if (node == nullptr) return Fail(job, text_id::kNotConnected, glued);
     const std::int32_t x = node->internalNodeNum;
     const bool isNew = rule.IsNew(x);
@@ -90,13 +91,14 @@ void SplitPotentiometer(KeyedCollection<Component>& components, Component& eleme
   element.markerAt = std::string::npos;
   const std::string& value = element.shapeValue;
 
-  auto lower = std::make_unique<Component>();
-  lower->shapeText = element.shapeText;
-  lower->shapeName = FreeLowerHalfKey(components, element.shapeName);
-  lower->shapeDesignation = "RB_" + element.shapeDesignation;
-  lower->shapeValue = "{(" + value + "*" + fraction + ")+.001}";
-  lower->terminals = {element.terminals[0], element.terminals[1]};
-  const std::string key = lower->shapeName;
+  Component lower;
+  lower.shapeText = element.shapeText;
+  lower.shapeName = FreeLowerHalfKey(components, element.shapeName);
+  lower.shapeDesignation = "RB_" + element.shapeDesignation;
+  lower.shapeValue = "{(" + value + "*" + fraction + ")+.001}";
+  lower.terminals = {element.terminals[0], element.terminals[1]};
+  const std::string key = lower.shapeName;
+  // No place: the lower half is no shape of the page, and is found by its name.
   components.Add(key, std::move(lower));
 
   element.shapeDesignation = "RT_" + element.shapeDesignation;
