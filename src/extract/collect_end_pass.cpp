@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "extract/collect_progress.h"
 #include "run/highlight.h"
@@ -18,19 +19,32 @@ std::shared_ptr<T> Need(std::shared_ptr<T> answer, const char* what) {
   return answer;
 }
 
+// Where a failure happened: a text, or the shape of a record, labelled only when reported
+// (the pass visits every record).
+struct Where {
+  std::string text;
+  const std::string* name = nullptr;
+
+  void Set(std::string label) {
+    text = std::move(label);
+    name = nullptr;
+  }
+  std::string Label() const { return name != nullptr ? ShapeLabel(*name) : text; }
+};
+
 // Deselects every record's shape, with the progress share [base, base + 0.1]. The shape is
 // the one collection met (`shapes`, when given) or the one of the record's name on the
 // active page (group members included: a reader may select members).
 template <typename Collection, typename NameOf>
 void DeselectAll(const CollectJob& job, const Collection& records, NameOf nameOf,
                  const std::vector<const host::Shape*>* shapes, double base, ShapeFinder& finder,
-                 host::Window& window, std::string& where) {
+                 host::Window& window, Where& where) {
   const double n = job.State.ShapeCount;
   const auto tenTimesCount = static_cast<std::int32_t>(10 * records.Count());
   std::int32_t j = 0;
   for (const auto& record : records) {
     const std::string& name = nameOf(record);
-    where = ShapeLabel(name);
+    where.name = &name;
     if (shapes != nullptr) {
       window.Select(*(*shapes)[static_cast<std::size_t>(j)], host::SelectAction::kDeselect);
     } else {
@@ -45,8 +59,7 @@ void DeselectAll(const CollectJob& job, const Collection& records, NameOf nameOf
 }
 
 // A plain selection: every collected shape is removed from it, elements then wires.
-void DeselectCollected(const CollectJob& job, const CollectedShapes& collected,
-                       std::string& where) {
+void DeselectCollected(const CollectJob& job, const CollectedShapes& collected, Where& where) {
   auto& app = *job.Report.HostApp;
   const auto shapes = Need(Need(app.ActivePage(), "no active page")->Shapes(), "no page shapes");
   const auto window = Need(app.ActiveWindow(), "no active window");
@@ -64,14 +77,14 @@ void DeselectCollected(const CollectJob& job, const CollectedShapes& collected,
 // A group's members are not themselves selected, so deselecting them would change nothing:
 // the selection is rebuilt from the members that entered no collection instead.
 void SelectUnusedMembers(const CollectJob& job, const std::vector<UnusedShape>& unused,
-                         std::string& where) {
+                         Where& where) {
   const auto window = Need(job.Report.HostApp->ActiveWindow(), "no active window");
   window->DeSelectAll();
   const std::int32_t n = job.State.ShapeCount;
   auto next = unused.begin();
   for (std::int32_t k = 1; k <= n; ++k) {
     if (next != unused.end() && next->index == k) {
-      where = ShapeLabel(next->shape->Name());
+      where.Set(ShapeLabel(next->shape->Name()));
       window->Select(*next->shape, host::SelectAction::kSelect);
       ++next;
     }
@@ -101,7 +114,7 @@ StageOutcome RunEndPass(const CollectJob& job, const std::vector<UnusedShape>& u
   ShowProgress(job.Report, 0.8 * c * n, n > 0 ? static_cast<double>(n) / n * mainShare : mainShare);
 
   auto& app = *job.Report.HostApp;
-  std::string where = "Updating the selection";
+  Where where{"Updating the selection"};
   int selected = 0;
   try {
     app.SetScreenupdating(false);
@@ -110,13 +123,13 @@ StageOutcome RunEndPass(const CollectJob& job, const std::vector<UnusedShape>& u
     } else {
       DeselectCollected(job, collected, where);
     }
-    where = "Updating the selection";
+    where.Set("Updating the selection");
     app.SetScreenupdating(true);
     selected =
         Need(Need(app.ActiveWindow(), "no active window")->Selection(), "no selection")->Count();
   } catch (const std::exception& error) {
     TryRestoreScreenupdating(app);
-    return HostFailure(job.Report.Table, where + ": " + error.what());
+    return HostFailure(job.Report.Table, where.Label() + ": " + error.what());
   }
   if (selected <= 0) return std::nullopt;
 

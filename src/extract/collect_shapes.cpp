@@ -19,6 +19,7 @@
 #include "extract/collect_number.h"
 #include "extract/collect_points.h"
 #include "extract/collect_progress.h"
+#include "extract/text_index.h"
 #include "model/text.h"
 #include "run/highlight.h"
 #include "run/report.h"
@@ -76,7 +77,6 @@ class Collector {
     model_.Nodes.Reserve(model_.Nodes.Count() + room);
     model_.Components.Reserve(model_.Components.Count() + room);
     model_.ShortCircuits.ExpectPlaces(room);
-    designations_.reserve(room);
     elementsBefore_ = model_.Components.Count();
     wiresBefore_ = model_.Nodes.Count();
     if (checking_) {
@@ -205,15 +205,17 @@ class Collector {
                               glued.place});
     }
     if (checking_) element.neededPoints = collect::NeededPoints(kinds_, shape, name);
-    const std::string_view designation = element.shapeDesignation;
-    if (const auto earlier = designations_.find(designation); earlier != designations_.end())
+    const std::string& designation = element.shapeDesignation;
+    if (const auto earlier = designations_.Find(designation);
+        earlier != collect::TextIndex::kAbsent)
       return StopWithError(text_id::kDuplicateDesignation,
-                           VisibleText(std::string(designation)) + "\n" +
-                               ShapeDetail(std::string(earlier->second)) + "\n" +
+                           VisibleText(designation) + "\n" +
+                               ShapeDetail(model_.Components.At(earlier).shapeName) + "\n" +
                                ShapeDetail(name));
+    const auto position = static_cast<std::uint32_t>(model_.Components.Count());
     const Component& added = AddUnique(model_.Components, name, place, std::move(element));
-    // The views point into the stored record, which stays where it is.
-    designations_.emplace(added.shapeDesignation, added.shapeName);
+    // The view points into the stored record, which stays where it is.
+    designations_.Add(added.shapeDesignation, position);
     if (checking_) elementSlots_.push_back(static_cast<std::uint32_t>(slot_));
     return Outcome::kCollected;
   }
@@ -297,8 +299,8 @@ class Collector {
     std::string text;
   };
   std::vector<Counted> counted_;
-  // Designation -> shape name, both viewed in the element's record.
-  std::unordered_map<std::string_view, std::string_view> designations_;
+  // Designation -> the position of its element in Components.
+  collect::TextIndex designations_;
   // The slot in counted_ of the shape being collected, and of every element and wire
   // collected, for the end pass.
   std::size_t slot_ = 0;
