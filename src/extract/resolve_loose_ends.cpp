@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,6 +30,17 @@ std::string PointOf(std::string_view cell) {
 }
 
 std::int32_t DistinctPoints(const Component& element) {
+  if (element.pins.size() <= kPairwisePinLimit) {
+    // Few pins: compared in place, without a set.
+    std::vector<std::string> points;
+    points.reserve(element.pins.size());
+    for (const Pin& pin : element.pins) {
+      std::string point = PointOf(pin.connectionPoint);
+      if (std::find(points.begin(), points.end(), point) == points.end())
+        points.push_back(std::move(point));
+    }
+    return static_cast<std::int32_t>(points.size());
+  }
   std::unordered_set<std::string> points;
   for (const Pin& pin : element.pins) points.insert(PointOf(pin.connectionPoint));
   return static_cast<std::int32_t>(points.size());

@@ -9,9 +9,12 @@
 namespace tw {
 
 void Component::SortPinsByConnectionPoint() {
-  std::stable_sort(pins.begin(), pins.end(), [](const Pin& a, const Pin& b) {
+  const auto before = [](const Pin& a, const Pin& b) {
     return CompareUtf16(a.connectionPoint, b.connectionPoint) < 0;
-  });
+  };
+  // Most elements list their pins in order already; the stable sort would leave them so.
+  if (std::is_sorted(pins.begin(), pins.end(), before)) return;
+  std::stable_sort(pins.begin(), pins.end(), before);
 }
 
 void Component::KeepUpperHalfTerminals() {

@@ -133,6 +133,17 @@ class KeyedCollection {
     return &stored;
   }
 
+  // Adds under a key that the caller knows no record has (it keeps track some other way),
+  // by key alone, without building the key index only to check that.
+  Record& AddNew(std::string_view key, Record record) {
+    if (indexed_) return Add(key, std::move(record));
+    AppendKey(key);
+    Record& stored = Store(std::move(record));
+    records_.push_back(&stored);
+    ++placeless_;
+    return stored;
+  }
+
   bool Contains(std::string_view key) const { return PositionOf(key) != kAbsent; }
 
   // The record under `key`, or nullptr when there is none.
