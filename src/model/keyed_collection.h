@@ -231,7 +231,9 @@ class KeyedCollection {
   // Keys are kept folded, end to end in one text.
   void AppendKey(std::string_view key) {
     if (keyed::IsAscii(key)) {
-      for (const char c : key) keys_ += keyed::FoldAscii(c);
+      const std::size_t at = keys_.size();
+      keys_.append(key);
+      for (std::size_t i = at; i < keys_.size(); ++i) keys_[i] = keyed::FoldAscii(keys_[i]);
     } else {
       keys_ += FoldKey(key);
     }
