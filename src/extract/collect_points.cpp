@@ -5,8 +5,6 @@
 namespace tw::collect {
 namespace {
 
-const std::string kSliderCell = "Prop.Slider_Position.Value";
-
 // The cells of the first connection points, built once instead of at every ask.
 const std::array<std::string, 3> kPointCells = {"Connections.X1", "Connections.X2",
                                                 "Connections.X3"};
@@ -18,17 +16,16 @@ const std::string& PointCell(std::int32_t row, std::string& spare) {
   return spare;
 }
 
-std::int32_t KindTerminals(const ShapeKinds& kinds, const host::Shape& shape,
-                           const std::string& name) {
-  if (shape.CellExists(kSliderCell, 0)) return 3;
+std::int32_t KindTerminals(const ShapeKinds& kinds, const std::string& name, bool hasSlider) {
+  if (hasSlider) return 3;
   return kinds.IsAnyKind(name) ? 2 : 0;
 }
 
 }  // namespace
 
 std::int32_t NeededPoints(const ShapeKinds& kinds, const host::Shape& shape,
-                          const std::string& name) {
-  const std::int32_t terminals = KindTerminals(kinds, shape, name);
+                          const std::string& name, bool hasSlider) {
+  const std::int32_t terminals = KindTerminals(kinds, name, hasSlider);
   // The shape's own points, as far as they matter; a shape that lists none has its kind's.
   std::int32_t points = 0;
   std::string spare;

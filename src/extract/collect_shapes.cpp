@@ -44,7 +44,7 @@ std::shared_ptr<T> Need(std::shared_ptr<T> answer, const char* what) {
 // Names are unique on a page, so a key that is taken means the host broke that promise.
 template <typename Record>
 Record& AddUnique(KeyedCollection<Record>& collection, const std::string& name, Place place,
-                  Record record) {
+                  Record&& record) {
   Record* added = collection.TryAdd(name, place, std::move(record));
   if (added == nullptr) throw host::HostError("another shape of the list has the same name");
   return *added;
@@ -195,7 +195,7 @@ class Collector {
     std::string trimmed = text;
     if (!SplitComponentText(name, trimmed, element.shapeDesignation, element.shapeValue))
       return StopWithError(text_id::kTooManySpaces, VisibleText(trimmed));
-    ApplySourceRule(shape, element);
+    const bool hasSlider = ApplySourceRule(shape, element);
     element.pins.reserve(static_cast<std::size_t>(m));
     for (std::int32_t i = 1; i <= m; ++i) {
       const auto connection = Need(incoming.Item(i), "no connection at this place");
@@ -204,7 +204,7 @@ class Collector {
                               Need(connection->ToCell(), "a connection without a cell")->Name(),
                               glued.place});
     }
-    if (checking_) element.neededPoints = collect::NeededPoints(kinds_, shape, name);
+    if (checking_) element.neededPoints = collect::NeededPoints(kinds_, shape, name, hasSlider);
     const std::string& designation = element.shapeDesignation;
     if (const auto earlier = designations_.Find(designation);
         earlier != collect::TextIndex::kAbsent)
@@ -260,10 +260,12 @@ class Collector {
     return kinds_.IsShort(name, oneD, junctionCell);
   }
 
-  static void ApplySourceRule(const host::Shape& shape, Component& element) {
+  // True when the shape has the slider cell.
+  static bool ApplySourceRule(const host::Shape& shape, Component& element) {
     std::string& value = element.shapeValue;
     const auto appended = value.size();
-    if (shape.CellExists(kSliderCell, 0)) {
+    const bool hasSlider = shape.CellExists(kSliderCell, 0);
+    if (hasSlider) {
       value += "SP" +
                collect::FormatGeneralNumber(Need(shape.Cells(kSliderCell), "no cell")->Result(""));
     } else if (shape.CellExists(kDcOffsetCell, 0)) {
@@ -272,6 +274,7 @@ class Collector {
       value += "AC" + Need(shape.Cells(kAcRippleCell), "no cell")->ResultStr("");
     }
     if (value.size() > appended) element.markerAt = appended;
+    return hasSlider;
   }
 
   static GluedShape GluedShapeOf(const host::Connection& connection) {

@@ -39,6 +39,7 @@ using LabelSet = std::unordered_set<std::string>;
 StageOutcome NameLabelledNodes(const ResolveJob& job, std::int32_t& nameCounter, LabelSet& labels) {
   nameCounter = 0;
   for (Node& node : job.Model.Nodes) {
+    if (node.shapeText.empty()) continue;  // most wires carry no label
     // Line breaks and tabs are blanks here too: "IN" on a line of its own is "IN".
     node.shapeText = TrimBlanks(node.shapeText);
     if (FindBlank(node.shapeText) != std::string::npos)

@@ -91,8 +91,10 @@ class KeyedCollection {
 
   // Adding under a key or a place that is present is a programming error: callers look up
   // first.
-  Record& Add(std::string_view key, Record record) { return Add(key, kNoPlace, std::move(record)); }
-  Record& Add(std::string_view key, Place place, Record record) {
+  Record& Add(std::string_view key, Record&& record) {
+    return Add(key, kNoPlace, std::move(record));
+  }
+  Record& Add(std::string_view key, Place place, Record&& record) {
     Record* added = TryAdd(key, place, std::move(record));
     if (added == nullptr) throw std::logic_error("key already present: " + std::string(key));
     return *added;
@@ -102,13 +104,13 @@ class KeyedCollection {
   }
 
   // Adds unless the key (or the place) is present; nullptr, and nothing added, when it is.
-  Record* TryAdd(std::string_view key, Record record) {
+  Record* TryAdd(std::string_view key, Record&& record) {
     return TryAdd(key, kNoPlace, std::move(record));
   }
   Record* TryAdd(std::string_view key, std::unique_ptr<Record> record) {
     return TryAdd(key, kNoPlace, std::move(*record));
   }
-  Record* TryAdd(std::string_view key, Place place, Record record) {
+  Record* TryAdd(std::string_view key, Place place, Record&& record) {
     const bool placed = Accepts(place);
     if (placed) {
       const auto slot = static_cast<std::size_t>(place);
@@ -135,7 +137,7 @@ class KeyedCollection {
 
   // Adds under a key that the caller knows no record has (it keeps track some other way),
   // by key alone, without building the key index only to check that.
-  Record& AddNew(std::string_view key, Record record) {
+  Record& AddNew(std::string_view key, Record&& record) {
     if (indexed_) return Add(key, std::move(record));
     AppendKey(key);
     Record& stored = Store(std::move(record));
@@ -223,7 +225,7 @@ class KeyedCollection {
   void OpenChunk(std::size_t capacity) {
     chunks_.emplace_back().reserve(std::max({capacity, kFirstChunk, Count()}));
   }
-  Record& Store(Record record) {
+  Record& Store(Record&& record) {
     if (chunks_.empty() || Room() == 0) OpenChunk(0);
     return chunks_.back().emplace_back(std::move(record));
   }
