@@ -206,7 +206,10 @@ class Collector {
     }
     if (checking_) element.neededPoints = collect::NeededPoints(kinds_, shape, name, hasSlider);
     const std::string& designation = element.shapeDesignation;
-    if (const auto earlier = designations_.Find(designation);
+    const auto designationOf = [this](std::uint32_t position) -> const std::string& {
+      return model_.Components.At(position).shapeDesignation;
+    };
+    if (const auto earlier = designations_.Find(designation, designationOf);
         earlier != collect::TextIndex::kAbsent)
       return StopWithError(text_id::kDuplicateDesignation,
                            VisibleText(designation) + "\n" +
@@ -214,8 +217,7 @@ class Collector {
                                ShapeDetail(name));
     const auto position = static_cast<std::uint32_t>(model_.Components.Count());
     const Component& added = AddUnique(model_.Components, name, place, std::move(element));
-    // The view points into the stored record, which stays where it is.
-    designations_.Add(added.shapeDesignation, position);
+    designations_.Add(added.shapeDesignation, position, designationOf);
     if (checking_) elementSlots_.push_back(static_cast<std::uint32_t>(slot_));
     return Outcome::kCollected;
   }

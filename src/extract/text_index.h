@@ -8,52 +8,58 @@
 
 namespace tw::collect {
 
-// Texts (exact bytes) to numbers, in one flat table: a lookup is one probe in the common
-// case, where a node-based map would chase a pointer per entry. The texts are views that
-// must outlive the index.
+// Numbers under texts (exact bytes), in one flat table of 8-byte slots: a lookup is one
+// probe in the common case, where a node-based map would chase a pointer per entry. The
+// table keeps a part of each text's hash, not the text: callers give the text of a number
+// (`textOf(number)`), asked only when the kept hash matches.
 class TextIndex {
  public:
   static constexpr std::uint32_t kAbsent = UINT32_MAX;
 
   // The number under `text`, or kAbsent.
-  std::uint32_t Find(std::string_view text) const {
+  template <typename TextOf>
+  std::uint32_t Find(std::string_view text, TextOf textOf) const {
     if (slots_.empty()) return kAbsent;
-    const std::size_t hash = std::hash<std::string_view>{}(text);
+    const std::uint64_t hash = Hash(text);
     for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
       const Slot& slot = slots_[i];
       if (slot.value == kAbsent) return kAbsent;
-      if (slot.hash == hash && slot.text == text) return slot.value;
+      if (slot.tag == Tag(hash) && textOf(slot.value) == text) return slot.value;
     }
   }
 
-  // Adds `text` under `value` unless it is present; false when it was.
-  bool Add(std::string_view text, std::uint32_t value) {
-    if (2 * (count_ + 1) > slots_.size()) Grow();
-    const std::size_t hash = std::hash<std::string_view>{}(text);
-    std::size_t i = hash & mask_;
-    for (; slots_[i].value != kAbsent; i = (i + 1) & mask_)
-      if (slots_[i].hash == hash && slots_[i].text == text) return false;
-    slots_[i] = {text, hash, value};
+  // Files `value` under `text`, which the caller has found absent.
+  template <typename TextOf>
+  void Add(std::string_view text, std::uint32_t value, TextOf textOf) {
+    if (2 * (count_ + 1) > slots_.size()) Grow(textOf);
+    Place(value, Hash(text));
     ++count_;
-    return true;
   }
 
  private:
   struct Slot {
-    std::string_view text;
-    std::size_t hash = 0;
+    std::uint32_t tag = 0;
     std::uint32_t value = kAbsent;
   };
 
-  void Grow() {
+  static std::uint64_t Hash(std::string_view text) { return std::hash<std::string_view>{}(text); }
+  // The high half, independent of the slot (the low bits).
+  static std::uint32_t Tag(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
+
+  void Place(std::uint32_t value, std::uint64_t hash) {
+    std::size_t i = hash & mask_;
+    while (slots_[i].value != kAbsent) i = (i + 1) & mask_;
+    slots_[i] = {Tag(hash), value};
+  }
+
+  // The table doubles; the entries are placed again by their texts' hashes.
+  template <typename TextOf>
+  void Grow(TextOf textOf) {
     std::vector<Slot> old = std::move(slots_);
     slots_.assign(old.empty() ? 64 : 2 * old.size(), Slot{});
     mask_ = slots_.size() - 1;
     for (const Slot& slot : old) {
-      if (slot.value == kAbsent) continue;
-      std::size_t i = slot.hash & mask_;
-      while (slots_[i].value != kAbsent) i = (i + 1) & mask_;
-      slots_[i] = slot;
+      if (slot.value != kAbsent) Place(slot.value, Hash(textOf(slot.value)));
     }
   }
 
