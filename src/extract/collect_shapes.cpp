@@ -77,6 +77,10 @@ class Collector {
     model_.Nodes.Reserve(model_.Nodes.Count() + room);
     model_.Components.Reserve(model_.Components.Count() + room);
     model_.ShortCircuits.ExpectPlaces(room);
+    if (checking_) {
+      elementSlots_.reserve(room);
+      wireSlots_.reserve(room);
+    }
     elementsBefore_ = model_.Components.Count();
     wiresBefore_ = model_.Nodes.Count();
     if (checking_) {

@@ -82,6 +82,9 @@ class KeyedCollection {
     records_.reserve(count);
     keyEnds_.reserve(count);
     const std::size_t more = count - Count();
+    // Room that is never used costs no memory pages; growing by copies would.
+    keys_.reserve(keys_.size() + 16 * more);
+    byPlace_.reserve(count);
     if (chunks_.empty() || Room() < more) OpenChunk(more);
   }
 
