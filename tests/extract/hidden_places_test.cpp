@@ -197,14 +197,17 @@ Outcome Convert(const fs::path& drawing, bool hidePlaces, bool everyShape, Error
   return outcome;
 }
 
+// Every drawing of the project: the examples and the tests' files in either format (those
+// that are no drawing, or are broken on purpose, do not open and are left out).
 std::vector<fs::path> Drawings() {
   std::vector<fs::path> drawings;
-  const fs::path tests(TW_FIXTURES);
-  for (const fs::path& folder :
-       {fs::path(TW_EXAMPLES), tests / "extract" / "fixtures", tests / "driver" / "fixtures",
-        tests / "output" / "fixtures", tests / "drafton" / "fixtures"}) {
-    for (const auto& entry : fs::directory_iterator(folder)) {
-      if (entry.path().string().ends_with(".drafton.json")) drawings.push_back(entry.path());
+  for (const char* root : {TW_EXAMPLES, TW_FIXTURES}) {
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+      const std::string name = entry.path().filename().string();
+      if (name.ends_with(".drafton.json") || name.ends_with(".drawio") ||
+          name.ends_with(".drawio.svg") || name.ends_with(".drawio.png") ||
+          (name.ends_with(".xml") && entry.path().string().find("drawio") != std::string::npos))
+        drawings.push_back(entry.path());
     }
   }
   std::sort(drawings.begin(), drawings.end());
@@ -240,7 +243,7 @@ TEST(HiddenPlaces, EveryDrawingConvertsToTheSameBytesAndMessages) {
     }
   }
   // The comparison is worth something only when many of the runs reach writing.
-  EXPECT_GE(written, 20) << written;
+  EXPECT_GE(written, 40) << written;
 }
 
 }  // namespace
