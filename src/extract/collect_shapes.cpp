@@ -96,10 +96,11 @@ class Collector {
         const auto slot = static_cast<std::size_t>(k - 1);
         if (slot < counted_.size()) {
           // Counting asked for the name and text already; the shape stays for the end pass.
-          Counted& seen = counted_[slot];
+          const Counted& seen = counted_[slot];
           shape = seen.shape;
-          name = std::move(seen.name);
-          text = std::move(seen.text);
+          const std::string_view seenTexts = countedTexts_;
+          name.emplace(seenTexts.substr(seen.at, seen.nameSize));
+          text.assign(seenTexts.substr(seen.at + seen.nameSize, seen.textSize));
         } else {
           shape = Need(job_.State.ShapeList->Item(k), "the list has no shape at this place");
           name = shape->Name();
@@ -134,7 +135,9 @@ class Collector {
         name = current.Name();
         std::string text = current.Text();
         if (!text.empty() && BecomesNode(current, *name)) ++labelCount_[text];
-        counted_.push_back({std::move(shape), std::move(*name), std::move(text)});
+        counted_.push_back({std::move(shape), countedTexts_.size(), name->size(), text.size()});
+        countedTexts_ += *name;
+        countedTexts_ += text;
       } catch (const std::exception& error) {
         const std::string where = name ? collect::ShapeLabel(*name) : ListPlace(k);
         return HostFailure(job_.Report.Table, where + ": " + error.what());
@@ -301,13 +304,16 @@ class Collector {
   std::unordered_map<std::string, std::int32_t> labelUses_;
   std::unordered_map<std::string, std::int32_t> labelCount_;
   std::unordered_set<std::string> askedLabels_;
-  // ShapeList's shapes with their names and texts, once counted.
+  // ShapeList's shapes with their names and texts, once counted; the texts lie end to end
+  // in one string (one allocation instead of two strings a shape).
   struct Counted {
     std::shared_ptr<host::Shape> shape;
-    std::string name;
-    std::string text;
+    std::size_t at;  // the name, then the text, in countedTexts_
+    std::size_t nameSize;
+    std::size_t textSize;
   };
   std::vector<Counted> counted_;
+  std::string countedTexts_;
   // Designation -> the position of its element in Components.
   collect::TextIndex designations_;
   // The slot in counted_ of the shape being collected, and of every element and wire
