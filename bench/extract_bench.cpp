@@ -66,6 +66,7 @@ BENCHMARK(BM_CollectAndResolve)
     ->Arg(10000)
     ->Arg(100000)
     ->Arg(300000)
+    ->Arg(1000000)
     ->Unit(benchmark::kMillisecond);
 
 // One resistor with state.range(0) wires glued to its first connection point and one

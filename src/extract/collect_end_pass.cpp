@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "extract/collect_progress.h"
 #include "run/highlight.h"
@@ -18,20 +19,39 @@ std::shared_ptr<T> Need(std::shared_ptr<T> answer, const char* what) {
   return answer;
 }
 
-// Deselects every record's shape, looked up by name on the active page (group members
-// included: a reader may select members), with the progress share [base, base + 0.1].
+// Where a failure happened: a text, or the shape of a record, labelled only when reported
+// (the pass visits every record).
+struct Where {
+  std::string text;
+  const std::string* name = nullptr;
+
+  void Set(std::string label) {
+    text = std::move(label);
+    name = nullptr;
+  }
+  std::string Label() const { return name != nullptr ? ShapeLabel(*name) : text; }
+};
+
+// Deselects every record's shape, with the progress share [base, base + 0.1]. The shape is
+// the one collection met (`shapes`, when given) or the one of the record's name on the
+// active page (group members included: a reader may select members).
 template <typename Collection, typename NameOf>
-void DeselectAll(const CollectJob& job, const Collection& records, NameOf nameOf, double base,
-                 ShapeFinder& shapes, host::Window& window, std::string& where) {
+void DeselectAll(const CollectJob& job, const Collection& records, NameOf nameOf,
+                 const std::vector<const host::Shape*>* shapes, double base, ShapeFinder& finder,
+                 host::Window& window, Where& where) {
   const double n = job.State.ShapeCount;
+  const auto tenTimesCount = static_cast<std::int32_t>(10 * records.Count());
   std::int32_t j = 0;
   for (const auto& record : records) {
-    ++j;
     const std::string& name = nameOf(record);
-    where = ShapeLabel(name);
-    window.Select(*Need(shapes.Find(name), "the active page has no shape of this name"),
-                  host::SelectAction::kDeselect);
-    const auto tenTimesCount = static_cast<std::int32_t>(10 * records.Count());
+    where.name = &name;
+    if (shapes != nullptr) {
+      window.Select(*(*shapes)[static_cast<std::size_t>(j)], host::SelectAction::kDeselect);
+    } else {
+      window.Select(*Need(finder.Find(name), "the active page has no shape of this name"),
+                    host::SelectAction::kDeselect);
+    }
+    ++j;
     const double share = static_cast<double>(j) / tenTimesCount + base;
     ShowProgress(job.Report, share * n, share * 100);
     Yield(job.Report);
@@ -39,28 +59,32 @@ void DeselectAll(const CollectJob& job, const Collection& records, NameOf nameOf
 }
 
 // A plain selection: every collected shape is removed from it, elements then wires.
-void DeselectCollected(const CollectJob& job, std::string& where) {
+void DeselectCollected(const CollectJob& job, const CollectedShapes& collected, Where& where) {
   auto& app = *job.Report.HostApp;
   const auto shapes = Need(Need(app.ActivePage(), "no active page")->Shapes(), "no page shapes");
   const auto window = Need(app.ActiveWindow(), "no active window");
   const auto elementName = [](const Component& c) -> const std::string& { return c.shapeName; };
   const auto wireName = [](const Node& node) -> const std::string& { return node.shapeName; };
+  const bool known = collected.known && collected.elements.size() == job.Model.Components.Count() &&
+                     collected.wires.size() == job.Model.Nodes.Count();
   ShapeFinder finder(*shapes);
-  DeselectAll(job, job.Model.Components, elementName, 0.8, finder, *window, where);
-  DeselectAll(job, job.Model.Nodes, wireName, 0.9, finder, *window, where);
+  DeselectAll(job, job.Model.Components, elementName, known ? &collected.elements : nullptr, 0.8,
+              finder, *window, where);
+  DeselectAll(job, job.Model.Nodes, wireName, known ? &collected.wires : nullptr, 0.9, finder,
+              *window, where);
 }
 
 // A group's members are not themselves selected, so deselecting them would change nothing:
 // the selection is rebuilt from the members that entered no collection instead.
 void SelectUnusedMembers(const CollectJob& job, const std::vector<UnusedShape>& unused,
-                         std::string& where) {
+                         Where& where) {
   const auto window = Need(job.Report.HostApp->ActiveWindow(), "no active window");
   window->DeSelectAll();
   const std::int32_t n = job.State.ShapeCount;
   auto next = unused.begin();
   for (std::int32_t k = 1; k <= n; ++k) {
     if (next != unused.end() && next->index == k) {
-      where = ShapeLabel(next->shape->Name());
+      where.Set(ShapeLabel(next->shape->Name()));
       window->Select(*next->shape, host::SelectAction::kSelect);
       ++next;
     }
@@ -82,29 +106,30 @@ void TryRestoreScreenupdating(host::Application& app) {
 
 std::string ShapeLabel(const std::string& name) { return ShapeDetail(name); }
 
-StageOutcome RunEndPass(const CollectJob& job, const std::vector<UnusedShape>& unused) {
+StageOutcome RunEndPass(const CollectJob& job, const std::vector<UnusedShape>& unused,
+                        const CollectedShapes& collected) {
   const double c = NumberOf(job.CheckErrors);
   const std::int32_t n = job.State.ShapeCount;
   const auto mainShare = static_cast<std::int16_t>(100 - 20 * NumberOf(job.CheckErrors));
   ShowProgress(job.Report, 0.8 * c * n, n > 0 ? static_cast<double>(n) / n * mainShare : mainShare);
 
   auto& app = *job.Report.HostApp;
-  std::string where = "Updating the selection";
+  Where where{"Updating the selection"};
   int selected = 0;
   try {
     app.SetScreenupdating(false);
     if (job.State.ShapeListIsGroup) {
       SelectUnusedMembers(job, unused, where);
     } else {
-      DeselectCollected(job, where);
+      DeselectCollected(job, collected, where);
     }
-    where = "Updating the selection";
+    where.Set("Updating the selection");
     app.SetScreenupdating(true);
     selected =
         Need(Need(app.ActiveWindow(), "no active window")->Selection(), "no selection")->Count();
   } catch (const std::exception& error) {
     TryRestoreScreenupdating(app);
-    return HostFailure(job.Report.Table, where + ": " + error.what());
+    return HostFailure(job.Report.Table, where.Label() + ": " + error.what());
   }
   if (selected <= 0) return std::nullopt;
 

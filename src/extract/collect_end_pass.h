@@ -16,10 +16,20 @@ struct UnusedShape {
   std::shared_ptr<host::Shape> shape;
 };
 
+// The host's shapes of the collected records, in the order of Components and of Nodes,
+// as collection met them. When not known (the model held records before), the end pass
+// looks the shapes up by name on the active page.
+struct CollectedShapes {
+  bool known = false;
+  std::vector<const host::Shape*> elements;
+  std::vector<const host::Shape*> wires;
+};
+
 // The end pass of error checking: leaves selected exactly the shapes of ShapeList that
-// entered no collection and asks whether to go on when there is one. `unused` is needed only when
-// ShapeList is the member list of a selected group.
-StageOutcome RunEndPass(const CollectJob& job, const std::vector<UnusedShape>& unused);
+// entered no collection and asks whether to go on when there is one. `unused` is needed only
+// when ShapeList is the member list of a selected group; `collected` only when it is not.
+StageOutcome RunEndPass(const CollectJob& job, const std::vector<UnusedShape>& unused,
+                        const CollectedShapes& collected);
 
 // Quotes a shape's name for a message: Shape "Resistor.2".
 std::string ShapeLabel(const std::string& name);

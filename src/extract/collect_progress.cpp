@@ -1,5 +1,6 @@
 #include "extract/collect_progress.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -15,10 +16,26 @@ std::int64_t RoundHalfToEven(double value) {
   return rounded;
 }
 
+// The labels from 0 % to 100 %, made once: progress is shown for every shape.
+const std::array<std::string, 21> kLabels = [] {
+  std::array<std::string, 21> labels;
+  for (std::size_t i = 0; i < labels.size(); ++i)
+    labels[i] = PercentLabel(5.0 * static_cast<double>(i));
+  return labels;
+}();
+
+const std::string& LabelOf(std::int64_t shown, std::string& spare) {
+  if (shown >= 0 && shown <= 100) return kLabels[static_cast<std::size_t>(shown / 5)];
+  spare = PercentLabel(static_cast<double>(shown));
+  return spare;
+}
+
+std::int64_t ShownPercent(double percent) { return RoundHalfToEven(percent) / 5 * 5; }
+
 }  // namespace
 
 std::string PercentLabel(double percent) {
-  const std::int64_t shown = RoundHalfToEven(percent) / 5 * 5;
+  const std::int64_t shown = ShownPercent(percent);
   // Appended piece by piece: " " + std::to_string(...) trips a false -Wrestrict in GCC 12 -O3.
   std::string label = " ";
   label += std::to_string(shown);
@@ -28,7 +45,8 @@ std::string PercentLabel(double percent) {
 
 void ShowProgress(const Reporter& report, double barValue, double percent) {
   report.Services.Progress->SetValue(static_cast<float>(barValue));
-  report.Services.Progress->SetLabel(PercentLabel(percent));
+  std::string spare;
+  report.Services.Progress->SetLabel(LabelOf(ShownPercent(percent), spare));
 }
 
 void Yield(const Reporter& report) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -18,6 +19,7 @@
 #include "extract/collect_number.h"
 #include "extract/collect_points.h"
 #include "extract/collect_progress.h"
+#include "extract/text_index.h"
 #include "model/text.h"
 #include "run/highlight.h"
 #include "run/report.h"
@@ -26,9 +28,11 @@
 namespace tw {
 namespace {
 
-constexpr const char* kSliderCell = "Prop.Slider_Position.Value";
-constexpr const char* kDcOffsetCell = "Prop.DC_offset.Value";
-constexpr const char* kAcRippleCell = "Prop.AC_Ripple.Value";
+// Kept as strings: the host takes names as strings, and these are too long to build
+// without an allocation at every ask.
+const std::string kSliderCell = "Prop.Slider_Position.Value";
+const std::string kDcOffsetCell = "Prop.DC_offset.Value";
+const std::string kAcRippleCell = "Prop.AC_Ripple.Value";
 
 // The host's answer, which must be there; kept by value so that it outlives its use.
 template <typename T>
@@ -39,11 +43,18 @@ std::shared_ptr<T> Need(std::shared_ptr<T> answer, const char* what) {
 
 // Names are unique on a page, so a key that is taken means the host broke that promise.
 template <typename Record>
-void AddUnique(KeyedCollection<Record>& collection, const std::string& name,
-               std::unique_ptr<Record> record) {
-  if (collection.TryAdd(name, std::move(record)) == nullptr)
-    throw host::HostError("another shape of the list has the same name");
+Record& AddUnique(KeyedCollection<Record>& collection, const std::string& name, Place place,
+                  Record&& record) {
+  Record* added = collection.TryAdd(name, place, std::move(record));
+  if (added == nullptr) throw host::HostError("another shape of the list has the same name");
+  return *added;
 }
+
+// The shape glued at a connection, with its name and place.
+struct GluedShape {
+  std::string name;
+  Place place;
+};
 
 enum class Outcome { kUnused, kCollected };
 
@@ -65,7 +76,13 @@ class Collector {
     const auto room = static_cast<std::size_t>(n > 0 ? n : 0);
     model_.Nodes.Reserve(model_.Nodes.Count() + room);
     model_.Components.Reserve(model_.Components.Count() + room);
-    designations_.reserve(room);
+    model_.ShortCircuits.ExpectPlaces(room);
+    if (checking_) {
+      elementSlots_.reserve(room);
+      wireSlots_.reserve(room);
+    }
+    elementsBefore_ = model_.Components.Count();
+    wiresBefore_ = model_.Nodes.Count();
     if (checking_) {
       if (auto stop = CountLabels(n)) return stop;
     }
@@ -78,18 +95,20 @@ class Collector {
         std::string text;
         const auto slot = static_cast<std::size_t>(k - 1);
         if (slot < counted_.size()) {
-          // Counting asked for the name and text already.
-          Counted& seen = counted_[slot];
-          shape = std::move(seen.shape);
-          name = std::move(seen.name);
-          text = std::move(seen.text);
+          // Counting asked for the name and text already; the shape stays for the end pass.
+          const Counted& seen = counted_[slot];
+          shape = seen.shape;
+          const std::string_view seenTexts = countedTexts_;
+          name.emplace(seenTexts.substr(seen.at, seen.nameSize));
+          text.assign(seenTexts.substr(seen.at + seen.nameSize, seen.textSize));
         } else {
           shape = Need(job_.State.ShapeList->Item(k), "the list has no shape at this place");
           name = shape->Name();
           text = shape->Text();
         }
         const host::Shape& current = *shape;
-        const auto outcome = CollectOne(current, *name, text);
+        slot_ = slot;
+        const auto outcome = CollectOne(current, *name, current.PlaceOf(), text);
         if (const auto* stop = std::get_if<RunStop>(&outcome)) return *stop;
         if (std::get<Outcome>(outcome) == Outcome::kUnused && job_.State.ShapeListIsGroup)
           unused.push_back({k, std::move(shape)});
@@ -98,7 +117,7 @@ class Collector {
         return HostFailure(job_.Report.Table, where + ": " + error.what());
       }
     }
-    if (checking_) return collect::RunEndPass(job_, unused);
+    if (checking_) return collect::RunEndPass(job_, unused, CollectedShapes());
     return std::nullopt;
   }
 
@@ -116,7 +135,9 @@ class Collector {
         name = current.Name();
         std::string text = current.Text();
         if (!text.empty() && BecomesNode(current, *name)) ++labelCount_[text];
-        counted_.push_back({std::move(shape), std::move(*name), std::move(text)});
+        counted_.push_back({std::move(shape), countedTexts_.size(), name->size(), text.size()});
+        countedTexts_ += *name;
+        countedTexts_ += text;
       } catch (const std::exception& error) {
         const std::string where = name ? collect::ShapeLabel(*name) : ListPlace(k);
         return HostFailure(job_.Report.Table, where + ": " + error.what());
@@ -139,13 +160,13 @@ class Collector {
   // A shape's part in the circuit, or what stopped the run.
   using ShapeOutcome = std::variant<Outcome, RunStop>;
 
-  ShapeOutcome CollectOne(const host::Shape& shape, const std::string& name,
+  ShapeOutcome CollectOne(const host::Shape& shape, const std::string& name, Place place,
                           const std::string& text) {
     const bool wire = shape.ConnectsCount() > 0;
     if (wire) {
       if (auto stop = collect::CheckShapeText(job_.Report.Table, name, text)) return *stop;
       if (checking_ && !WarnOfLabelUses(text)) return Cancelled();
-      AddNode(name, text);
+      AddNode(name, place, text);
     }
     const auto incomingList = Need(shape.FromConnects(), "no incoming connections list");
     const host::ConnectList& incoming = *incomingList;
@@ -156,44 +177,55 @@ class Collector {
     }
 
     if (IsShort(shape, name)) {
-      auto junction = std::make_unique<ShortCircuit>();
-      junction->shapeName = name;
-      for (std::int32_t i = 1; i <= m; ++i)
-        junction->gluedShapes.push_back(GluedShapeName(incoming, i));
-      AddUnique(model_.ShortCircuits, name, std::move(junction));
-      if (!wire) AddNode(name, text);
+      ShortCircuit junction;
+      junction.shapeName = name;
+      junction.shapePlace = place;
+      junction.gluedShapes.reserve(static_cast<std::size_t>(m));
+      junction.gluedPlaces.reserve(static_cast<std::size_t>(m));
+      for (std::int32_t i = 1; i <= m; ++i) {
+        GluedShape glued = GluedShapeOf(*Need(incoming.Item(i), "no connection at this place"));
+        junction.AddGlued(std::move(glued.name), glued.place);
+      }
+      AddUnique(model_.ShortCircuits, name, place, std::move(junction));
+      if (!wire) AddNode(name, place, text);
       return Outcome::kCollected;
     }
-    return CollectElement(shape, name, text, incoming, m);
+    return CollectElement(shape, name, place, text, incoming, m);
   }
 
-  ShapeOutcome CollectElement(const host::Shape& shape, const std::string& name,
+  ShapeOutcome CollectElement(const host::Shape& shape, const std::string& name, Place place,
                               const std::string& text, const host::ConnectList& incoming,
                               std::int32_t m) {
-    auto element = std::make_unique<Component>();
-    element->shapeText = text;
-    element->shapeName = name;
+    Component element;
+    element.shapeText = text;
+    element.shapeName = name;
     std::string trimmed = text;
-    std::string designation;
-    std::string value;
-    if (!SplitComponentText(name, trimmed, designation, value))
+    if (!SplitComponentText(name, trimmed, element.shapeDesignation, element.shapeValue))
       return StopWithError(text_id::kTooManySpaces, VisibleText(trimmed));
-    element->shapeDesignation = designation;
-    element->shapeValue = value;
-    ApplySourceRule(shape, *element);
+    const bool hasSlider = ApplySourceRule(shape, element);
+    element.pins.reserve(static_cast<std::size_t>(m));
     for (std::int32_t i = 1; i <= m; ++i) {
       const auto connection = Need(incoming.Item(i), "no connection at this place");
-      element->pins.push_back(
-          {Need(connection->FromSheet(), "a connection without a glued shape")->Name(),
-           Need(connection->ToCell(), "a connection without a cell")->Name()});
+      GluedShape glued = GluedShapeOf(*connection);
+      element.pins.push_back({std::move(glued.name),
+                              Need(connection->ToCell(), "a connection without a cell")->Name(),
+                              glued.place});
     }
-    if (checking_) element->neededPoints = collect::NeededPoints(kinds_, shape, name);
-    if (const auto earlier = designations_.find(designation); earlier != designations_.end())
-      return StopWithError(text_id::kDuplicateDesignation, VisibleText(designation) + "\n" +
-                                                               ShapeDetail(earlier->second) + "\n" +
-                                                               ShapeDetail(name));
-    AddUnique(model_.Components, name, std::move(element));
-    designations_.emplace(designation, name);
+    if (checking_) element.neededPoints = collect::NeededPoints(kinds_, shape, name, hasSlider);
+    const std::string& designation = element.shapeDesignation;
+    const auto designationOf = [this](std::uint32_t position) -> const std::string& {
+      return model_.Components.At(position).shapeDesignation;
+    };
+    if (const auto earlier = designations_.Find(designation, designationOf);
+        earlier != collect::TextIndex::kAbsent)
+      return StopWithError(text_id::kDuplicateDesignation,
+                           VisibleText(designation) + "\n" +
+                               ShapeDetail(model_.Components.At(earlier).shapeName) + "\n" +
+                               ShapeDetail(name));
+    const auto position = static_cast<std::uint32_t>(model_.Components.Count());
+    const Component& added = AddUnique(model_.Components, name, place, std::move(element));
+    designations_.Add(added.shapeDesignation, position, designationOf);
+    if (checking_) elementSlots_.push_back(static_cast<std::uint32_t>(slot_));
     return Outcome::kCollected;
   }
 
@@ -208,12 +240,26 @@ class Collector {
     return AskToGoOn(job_.Report, prompt);
   }
 
-  void AddNode(const std::string& name, const std::string& text) {
-    auto node = std::make_unique<Node>();
-    node->shapeName = name;
-    node->shapeText = text;
-    AddUnique(model_.Nodes, name, std::move(node));
-    if (checking_ && !text.empty()) ++labelUses_[text];
+  void AddNode(const std::string& name, Place place, const std::string& text) {
+    AddUnique(model_.Nodes, name, place, Node{name, text});
+    if (checking_) {
+      wireSlots_.push_back(static_cast<std::uint32_t>(slot_));
+      if (!text.empty()) ++labelUses_[text];
+    }
+  }
+
+  // The shapes the end pass deselects, in the order of the records it walks; nothing when
+  // the model held records before this collection.
+  collect::CollectedShapes CollectedShapes() const {
+    collect::CollectedShapes shapes;
+    if (elementsBefore_ != 0 || wiresBefore_ != 0) return shapes;
+    const auto shapeAt = [this](std::uint32_t slot) { return counted_[slot].shape.get(); };
+    shapes.known = true;
+    shapes.elements.reserve(elementSlots_.size());
+    for (const std::uint32_t slot : elementSlots_) shapes.elements.push_back(shapeAt(slot));
+    shapes.wires.reserve(wireSlots_.size());
+    for (const std::uint32_t slot : wireSlots_) shapes.wires.push_back(shapeAt(slot));
+    return shapes;
   }
 
   // Both host answers are asked, whatever the name says.
@@ -223,10 +269,12 @@ class Collector {
     return kinds_.IsShort(name, oneD, junctionCell);
   }
 
-  static void ApplySourceRule(const host::Shape& shape, Component& element) {
+  // True when the shape has the slider cell.
+  static bool ApplySourceRule(const host::Shape& shape, Component& element) {
     std::string& value = element.shapeValue;
     const auto appended = value.size();
-    if (shape.CellExists(kSliderCell, 0)) {
+    const bool hasSlider = shape.CellExists(kSliderCell, 0);
+    if (hasSlider) {
       value += "SP" +
                collect::FormatGeneralNumber(Need(shape.Cells(kSliderCell), "no cell")->Result(""));
     } else if (shape.CellExists(kDcOffsetCell, 0)) {
@@ -235,11 +283,12 @@ class Collector {
       value += "AC" + Need(shape.Cells(kAcRippleCell), "no cell")->ResultStr("");
     }
     if (value.size() > appended) element.markerAt = appended;
+    return hasSlider;
   }
 
-  static std::string GluedShapeName(const host::ConnectList& incoming, std::int32_t i) {
-    const auto connection = Need(incoming.Item(i), "no connection at this place");
-    return Need(connection->FromSheet(), "a connection without a glued shape")->Name();
+  static GluedShape GluedShapeOf(const host::Connection& connection) {
+    const auto glued = Need(connection.FromSheet(), "a connection without a glued shape");
+    return {glued->Name(), glued->PlaceOf()};
   }
 
   RunStop StopWithError(int promptId, const std::string& detail) const {
@@ -255,14 +304,25 @@ class Collector {
   std::unordered_map<std::string, std::int32_t> labelUses_;
   std::unordered_map<std::string, std::int32_t> labelCount_;
   std::unordered_set<std::string> askedLabels_;
-  // ShapeList's shapes with their names and texts, once counted.
+  // ShapeList's shapes with their names and texts, once counted; the texts lie end to end
+  // in one string (one allocation instead of two strings a shape).
   struct Counted {
     std::shared_ptr<host::Shape> shape;
-    std::string name;
-    std::string text;
+    std::size_t at;  // the name, then the text, in countedTexts_
+    std::size_t nameSize;
+    std::size_t textSize;
   };
   std::vector<Counted> counted_;
-  std::unordered_map<std::string, std::string> designations_;  // designation -> shape name
+  std::string countedTexts_;
+  // Designation -> the position of its element in Components.
+  collect::TextIndex designations_;
+  // The slot in counted_ of the shape being collected, and of every element and wire
+  // collected, for the end pass.
+  std::size_t slot_ = 0;
+  std::vector<std::uint32_t> elementSlots_;
+  std::vector<std::uint32_t> wireSlots_;
+  std::size_t elementsBefore_ = 0;
+  std::size_t wiresBefore_ = 0;
 };
 
 }  // namespace

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,6 +32,17 @@ std::string PointOf(std::string_view cell) {
 }
 
 std::int32_t DistinctPoints(const Component& element) {
+  if (element.pins.size() <= kPairwisePinLimit) {
+    // Few pins: compared in place, without a set or any allocation for the usual names.
+    std::array<std::string, kPairwisePinLimit> points;
+    std::size_t count = 0;
+    for (const Pin& pin : element.pins) {
+      std::string point = PointOf(pin.connectionPoint);
+      const auto seen = points.begin() + static_cast<std::ptrdiff_t>(count);
+      if (std::find(points.begin(), seen, point) == seen) points[count++] = std::move(point);
+    }
+    return static_cast<std::int32_t>(count);
+  }
   std::unordered_set<std::string> points;
   for (const Pin& pin : element.pins) points.insert(PointOf(pin.connectionPoint));
   return static_cast<std::int32_t>(points.size());

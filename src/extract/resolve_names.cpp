@@ -1,3 +1,5 @@
+#include <array>
+#include <charconv>
 #include <cstdint>
 #include <string>
 #include <unordered_set>
@@ -22,8 +24,9 @@ StageOutcome NameGrounds(const ResolveJob& job) {
   const ShapeKinds& kinds = job.Report.Table.Kinds();
   for (const Component& element : job.Model.Components) {
     if (element.pins.empty() || !kinds.IsGround(element.shapeName)) continue;
-    const std::string& firstGlued = element.pins.front().gluedShape;
-    const Node* node = job.Model.Nodes.Find(firstGlued);
+    const Pin& first = element.pins.front();
+    const std::string& firstGlued = first.gluedShape;
+    const Node* node = job.Model.Nodes.Find(first.gluedPlace, firstGlued);
     if (node == nullptr) return Fail(job, text_id::kNotConnected, firstGlued);
     if (NodeMap* map = MapOf(job, *node)) map->netlistName = kGroundName;
   }
@@ -38,6 +41,7 @@ using LabelSet = std::unordered_set<std::string>;
 StageOutcome NameLabelledNodes(const ResolveJob& job, std::int32_t& nameCounter, LabelSet& labels) {
   nameCounter = 0;
   for (Node& node : job.Model.Nodes) {
+    if (node.shapeText.empty()) continue;  // most wires carry no label
     // Line breaks and tabs are blanks here too: "IN" on a line of its own is "IN".
     node.shapeText = TrimBlanks(node.shapeText);
     if (FindBlank(node.shapeText) != std::string::npos)
@@ -51,16 +55,30 @@ StageOutcome NameLabelledNodes(const ResolveJob& job, std::int32_t& nameCounter,
   return std::nullopt;
 }
 
+// The default name of number n: the prefix and n in decimal.
+void DefaultName(const std::string& prefix, std::int32_t n, std::string& name) {
+  std::array<char, 16> digits{};
+  const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), n).ptr;
+  name.assign(prefix);
+  name.append(digits.data(), end);
+}
+
 // Step 7, over every NodeMap, including those a merge left without Nodes. A default name
-// that equals a label would join two different nodes, so its number is skipped.
+// that equals a label would join two different nodes, so its number is skipped. Only labels
+// that begin with the folded prefix can equal one (digits fold to themselves).
 void NameUnnamedNodes(const ResolveJob& job, std::int32_t nameCounter, const LabelSet& labels) {
   const std::string& prefix = job.Options.UnnamedPrefix;
+  const std::string foldedPrefix = FoldKey(prefix);
+  LabelSet candidates;
+  for (const std::string& label : labels)
+    if (label.starts_with(foldedPrefix)) candidates.insert(label);
+  std::string name;
   for (NodeMap& map : job.Model.NodeMaps) {
     if (map.netlistName != NodeMap::kUnnamed) continue;
-    std::string name = prefix + std::to_string(nameCounter++);
-    while (!labels.empty() && labels.contains(FoldKey(name)))
-      name = prefix + std::to_string(nameCounter++);
-    map.netlistName = std::move(name);
+    DefaultName(prefix, nameCounter++, name);
+    while (!candidates.empty() && candidates.contains(FoldKey(name)))
+      DefaultName(prefix, nameCounter++, name);
+    map.netlistName = name;
   }
 }
 

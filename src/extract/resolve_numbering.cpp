@@ -110,13 +110,13 @@ class Numbering {
     probed_.clear();  // members the probe has looked up, reused by the walk
     std::int32_t probe = 0;
     for (std::size_t k = 0; k < glued.size() && probe == 0; ++k) {
-      const std::int32_t member = IndexOf(glued[k]);
+      const std::int32_t member = IndexOf(joiner.PlaceOfGlued(k), glued[k]);
       if (member == kNone) return FailMember(glued[k]);
       probed_.push_back(member);
       probe = groups_.NumberOf(member);
     }
 
-    const std::int32_t own = IndexOf(joiner.shapeName);
+    const std::int32_t own = IndexOf(joiner.shapePlace, joiner.shapeName);
     if (own == kNone) return Fail(job_, text_id::kNotConnected, joiner.shapeName);
     std::int32_t current = groups_.NumberOf(own);
     if (current == 0) {
@@ -125,7 +125,8 @@ class Numbering {
     }
 
     for (std::size_t k = 0; k < glued.size(); ++k) {
-      const std::int32_t member = k < probed_.size() ? probed_[k] : IndexOf(glued[k]);
+      const std::int32_t member =
+          k < probed_.size() ? probed_[k] : IndexOf(joiner.PlaceOfGlued(k), glued[k]);
       if (member == kNone) return FailMember(glued[k]);
       const std::int32_t m = groups_.NumberOf(member);
       if (m == 0) {
@@ -143,17 +144,16 @@ class Numbering {
     return Fail(job_, text_id::kNotGlued, name);
   }
 
-  std::int32_t IndexOf(const std::string& name) const {
-    const std::size_t position = job_.Model.Nodes.PositionOf(name);
+  std::int32_t IndexOf(Place place, const std::string& name) const {
+    const std::size_t position = job_.Model.Nodes.PositionOf(place, name);
     return position == KeyedCollection<Node>::kAbsent ? kNone : static_cast<std::int32_t>(position);
   }
 
   // A number is issued together with its NodeMap.
   std::int32_t Issue() {
     const std::int32_t number = next_++;
-    auto map = std::make_unique<NodeMap>();
-    map->internalNodeNum = number;
-    job_.Model.NodeMaps.Add(NodeMapKey(number), std::move(map));
+    // The number is the NodeMap's place, by which FindNodeMap finds it.
+    job_.Model.NodeMaps.Add(NodeMapKey(number), number, NodeMap{number, NodeMap::kUnnamed});
     return number;
   }
 

@@ -10,27 +10,21 @@
 namespace tw::resolve {
 namespace {
 
+// The record of the short under the shape at `pin`, made empty when there is none yet.
+ShortCircuit& RecordOf(KeyedCollection<ShortCircuit>& shorts, const Pin& pin) {
+  if (ShortCircuit* existing = shorts.Find(pin.gluedPlace, pin.gluedShape)) return *existing;
+  ShortCircuit synthetic;
+  synthetic.shapeName = pin.gluedShape;
+  synthetic.shapePlace = pin.gluedPlace;
+  return shorts.Add(pin.gluedShape, pin.gluedPlace, std::move(synthetic));
+}
+
 // Joins the shape at pin j to the shape at pin i through the short recorded under pin i's
 // shape, made here when there is none yet.
 void JoinPins(KeyedCollection<ShortCircuit>& shorts, const Component& element, std::size_t i,
               std::size_t j) {
-  const std::string& lower = element.pins[i].gluedShape;
-  if (ShortCircuit* existing = shorts.Find(lower)) {
-    existing->gluedShapes.push_back(element.pins[j].gluedShape);
-    return;
-  }
-  auto synthetic = std::make_unique<ShortCircuit>();
-  synthetic->shapeName = lower;
-  synthetic->gluedShapes.push_back(element.pins[j].gluedShape);
-  shorts.Add(lower, std::move(synthetic));
-}
-
-// The record of the short under `name`, made empty when there is none yet.
-ShortCircuit& RecordOf(KeyedCollection<ShortCircuit>& shorts, const std::string& name) {
-  if (ShortCircuit* existing = shorts.Find(name)) return *existing;
-  auto synthetic = std::make_unique<ShortCircuit>();
-  synthetic->shapeName = name;
-  return shorts.Add(name, std::move(synthetic));
+  const Pin& later = element.pins[j];
+  RecordOf(shorts, element.pins[i]).AddGlued(later.gluedShape, later.gluedPlace);
 }
 
 }  // namespace
@@ -67,12 +61,16 @@ void JoinSharedPointsByGroups(KeyedCollection<ShortCircuit>& shorts, const Compo
     const auto& group = *groupOf[i];
     const std::size_t place = placeInGroup[i];
     if (place + 1 == group.size()) continue;  // no later pin at this point
-    const std::string& glued = pins[i].gluedShape;
-    ShortCircuit& record = RecordOf(shorts, glued);
-    if (place > 0 && shorts.PositionOf(glued) >= shorts.PositionOf(pins[group.front()].gluedShape))
+    const Pin& at = pins[i];
+    const Pin& first = pins[group.front()];
+    ShortCircuit& record = RecordOf(shorts, at);
+    if (place > 0 && shorts.PositionOf(at.gluedPlace, at.gluedShape) >=
+                         shorts.PositionOf(first.gluedPlace, first.gluedShape))
       continue;
-    for (std::size_t k = place + 1; k < group.size(); ++k)
-      record.gluedShapes.push_back(pins[group[k]].gluedShape);
+    for (std::size_t k = place + 1; k < group.size(); ++k) {
+      const Pin& later = pins[group[k]];
+      record.AddGlued(later.gluedShape, later.gluedPlace);
+    }
   }
 }
 

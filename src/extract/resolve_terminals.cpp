@@ -46,10 +46,12 @@ class TerminalRule {
 
 StageOutcome BuildTerminalList(const ResolveJob& job, Component& element) {
   element.terminals.clear();
+  element.terminals.reserve(element.pins.size());
   TerminalRule rule(element);
   for (std::size_t i = 0; i < element.pins.size(); ++i) {
-    const std::string& glued = element.pins[i].gluedShape;
-    const Node* node = job.Model.Nodes.Find(glued);
+    const Pin& pin = element.pins[i];
+    const std::string& glued = pin.gluedShape;
+    const Node* node = job.Model.Nodes.Find(pin.gluedPlace, glued);
     if (node == nullptr) return Fail(job, text_id::kNotConnected, glued);
     const std::int32_t x = node->internalNodeNum;
     const bool isNew = rule.IsNew(x);
@@ -70,18 +72,37 @@ std::string::size_type SliderMarker(const Component& element) {
   return at;
 }
 
-// The key of a potentiometer's lower half: its name and "(2)", or the first of "(3)",
-// "(4)", ... when a shape already has that name.
-std::string FreeLowerHalfKey(const KeyedCollection<Component>& components,
-                             const std::string& name) {
-  for (std::int32_t k = 2;; ++k) {
-    std::string key = name + "(" + std::to_string(k) + ")";
-    if (!components.Contains(key)) return key;
-  }
-}
+// The keys of potentiometers' lower halves: an element's name and "(2)", or the first of
+// "(3)", "(4)", ... when an element already has that name. Only names that end in ")" can
+// be such a key, so those are gathered (folded) at the first potentiometer, instead of
+// indexing every element's name.
+class LowerHalfKeys {
+ public:
+  explicit LowerHalfKeys(const KeyedCollection<Component>& components) : components_(components) {}
 
-void SplitPotentiometer(KeyedCollection<Component>& components, Component& element,
-                        std::string::size_type marker) {
+  // A key no element has, taken from then on.
+  std::string Take(const std::string& name) {
+    if (!gathered_) Gather();
+    for (std::int32_t k = 2;; ++k) {
+      std::string key = name + "(" + std::to_string(k) + ")";
+      if (taken_.insert(FoldKey(key)).second) return key;
+    }
+  }
+
+ private:
+  void Gather() {
+    gathered_ = true;
+    for (const Component& element : components_)
+      if (element.shapeName.ends_with(')')) taken_.insert(FoldKey(element.shapeName));
+  }
+
+  const KeyedCollection<Component>& components_;
+  bool gathered_ = false;
+  std::unordered_set<std::string> taken_;
+};
+
+void SplitPotentiometer(KeyedCollection<Component>& components, LowerHalfKeys& keys,
+                        Component& element, std::string::size_type marker) {
   std::string fraction = ".5";
   if (marker != std::string::npos) {
     fraction = element.shapeValue.substr(marker + 2);
@@ -90,14 +111,15 @@ void SplitPotentiometer(KeyedCollection<Component>& components, Component& eleme
   element.markerAt = std::string::npos;
   const std::string& value = element.shapeValue;
 
-  auto lower = std::make_unique<Component>();
-  lower->shapeText = element.shapeText;
-  lower->shapeName = FreeLowerHalfKey(components, element.shapeName);
-  lower->shapeDesignation = "RB_" + element.shapeDesignation;
-  lower->shapeValue = "{(" + value + "*" + fraction + ")+.001}";
-  lower->terminals = {element.terminals[0], element.terminals[1]};
-  const std::string key = lower->shapeName;
-  components.Add(key, std::move(lower));
+  Component lower;
+  lower.shapeText = element.shapeText;
+  lower.shapeName = keys.Take(element.shapeName);
+  lower.shapeDesignation = "RB_" + element.shapeDesignation;
+  lower.shapeValue = "{(" + value + "*" + fraction + ")+.001}";
+  lower.terminals = {element.terminals[0], element.terminals[1]};
+  const std::string key = lower.shapeName;
+  // No place: the lower half is no shape of the page, and is found by its name.
+  components.AddNew(key, std::move(lower));
 
   element.shapeDesignation = "RT_" + element.shapeDesignation;
   element.shapeValue = "{(" + value + "*(1-" + fraction + "))+.001}";
@@ -117,12 +139,13 @@ void SplitPotentiometers(Circuit& model) {
   auto& components = model.Components;
   // The lower halves are appended during the walk and are not visited.
   const std::size_t count = components.Count();
+  LowerHalfKeys keys(components);
   for (std::size_t i = 0; i < count; ++i) {
     Component& element = components.At(i);
     if (!BeginsWith(element.shapeDesignation, "R")) continue;
     const auto marker = SliderMarker(element);
     if (element.terminals.size() == 3) {
-      SplitPotentiometer(components, element, marker);
+      SplitPotentiometer(components, keys, element, marker);
     } else if (marker != std::string::npos) {
       element.shapeValue.resize(marker);
       element.markerAt = std::string::npos;

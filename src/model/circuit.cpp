@@ -2,20 +2,32 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "model/text.h"
 
 namespace tw {
 
 void Component::SortPinsByConnectionPoint() {
-  std::stable_sort(pins.begin(), pins.end(), [](const Pin& a, const Pin& b) {
+  const auto before = [](const Pin& a, const Pin& b) {
     return CompareUtf16(a.connectionPoint, b.connectionPoint) < 0;
-  });
+  };
+  // Most elements list their pins in order already; the stable sort would leave them so.
+  if (std::is_sorted(pins.begin(), pins.end(), before)) return;
+  std::stable_sort(pins.begin(), pins.end(), before);
 }
 
 void Component::KeepUpperHalfTerminals() {
   if (terminals.size() != 3) throw std::logic_error("a potentiometer has three terminals");
   terminals.erase(terminals.begin());
+}
+
+void ShortCircuit::AddGlued(std::string name, Place place) {
+  if (place != kNoPlace || !gluedPlaces.empty()) {
+    gluedPlaces.resize(gluedShapes.size(), kNoPlace);
+    gluedPlaces.push_back(place);
+  }
+  gluedShapes.push_back(std::move(name));
 }
 
 std::string NodeMapKey(std::int32_t internalNodeNum) {
@@ -36,7 +48,8 @@ NodeMap* Circuit::FindNodeMap(std::int32_t internalNodeNum) const {
     NodeMap& candidate = NodeMaps.At(static_cast<std::size_t>(internalNodeNum) - 1);
     if (candidate.internalNodeNum == internalNodeNum) return &candidate;
   }
-  return NodeMaps.Find(NodeMapKey(internalNodeNum));
+  // Numbering adds each NodeMap under its number as its place.
+  return NodeMaps.Find(internalNodeNum, NodeMapKey(internalNodeNum));
 }
 
 }  // namespace tw

@@ -22,7 +22,12 @@ struct Node {
 struct Pin {
   std::string gluedShape;
   std::string connectionPoint;
-  bool operator==(const Pin&) const = default;
+  // The glued shape's place, which finds its records without hashing its name.
+  Place gluedPlace = kNoPlace;
+  // The place only speeds lookups: it names the same shape as gluedShape.
+  bool operator==(const Pin& other) const {
+    return gluedShape == other.gluedShape && connectionPoint == other.connectionPoint;
+  }
 };
 
 // One circuit element shape.
@@ -55,6 +60,15 @@ struct Component {
 struct ShortCircuit {
   std::string shapeName;
   std::vector<std::string> gluedShapes;
+  // The places of the shape and of gluedShapes, for lookups. gluedPlaces may be shorter
+  // than gluedShapes (entries added by name only); PlaceOfGlued answers kNoPlace for those.
+  Place shapePlace = kNoPlace;
+  std::vector<Place> gluedPlaces;
+
+  void AddGlued(std::string name, Place place);
+  Place PlaceOfGlued(std::size_t k) const {
+    return k < gluedPlaces.size() ? gluedPlaces[k] : kNoPlace;
+  }
 };
 
 // One electrical node and the name under which the netlist writes it.

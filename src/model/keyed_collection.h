@@ -1,27 +1,25 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "model/text.h"
 
 namespace tw {
 
-// An insertion-ordered collection of records under unique keys that ignore letter case
-// (see FoldKey). The collection owns its records; lookups give the stored record itself.
-namespace keyed {
+// A shape's place as the host hands it out (the same numbers as host::Place): a number
+// that identifies a shape as its name does. kNoPlace: the shape is known by name only.
+using Place = std::int64_t;
+inline constexpr Place kNoPlace = -1;
 
-// A key as the caller gives it, before folding; looked up without building its folded form
-// when it is ASCII.
-struct Probe {
-  std::string_view raw;
-};
+namespace keyed {
 
 inline bool IsAscii(std::string_view key) {
   for (const char c : key)
@@ -31,77 +29,147 @@ inline bool IsAscii(std::string_view key) {
 
 inline char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 0x20) : c; }
 
-// FNV-1a over the folded bytes, so a stored (folded) key and a probe of it hash alike.
-struct FoldedHash {
-  using is_transparent = void;
-  static std::size_t Bytes(std::string_view folded) {
-    std::uint64_t h = 14695981039346656037ull;
-    for (const char c : folded) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    return static_cast<std::size_t>(h);
-  }
-  std::size_t operator()(const std::string& folded) const { return Bytes(folded); }
-  std::size_t operator()(Probe probe) const {
-    if (!IsAscii(probe.raw)) return Bytes(FoldKey(probe.raw));
-    std::uint64_t h = 14695981039346656037ull;
-    for (const char c : probe.raw)
-      h = (h ^ static_cast<unsigned char>(FoldAscii(c))) * 1099511628211ull;
-    return static_cast<std::size_t>(h);
-  }
-};
+// FNV-1a over the folded bytes, then spread over the high bits for the table's slot.
+inline std::uint64_t HashFolded(std::string_view folded) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (const char c : folded) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  return h * 0x9E3779B97F4A7C15ull;
+}
 
-struct FoldedEqual {
-  using is_transparent = void;
-  bool operator()(const std::string& a, const std::string& b) const { return a == b; }
-  bool operator()(Probe probe, const std::string& folded) const {
-    if (!IsAscii(probe.raw)) return FoldKey(probe.raw) == folded;
-    if (probe.raw.size() != folded.size()) return false;
-    for (std::size_t i = 0; i < folded.size(); ++i)
-      if (FoldAscii(probe.raw[i]) != folded[i]) return false;
-    return true;
-  }
-  bool operator()(const std::string& folded, Probe probe) const { return (*this)(probe, folded); }
-};
+// The hash of a key as the caller gives it, folding ASCII on the fly.
+inline std::uint64_t HashRaw(std::string_view raw) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (const char c : raw) h = (h ^ static_cast<unsigned char>(FoldAscii(c))) * 1099511628211ull;
+  return h * 0x9E3779B97F4A7C15ull;
+}
+
+inline bool EqualsFoldedAscii(std::string_view raw, std::string_view folded) {
+  if (raw.size() != folded.size()) return false;
+  for (std::size_t i = 0; i < folded.size(); ++i)
+    if (FoldAscii(raw[i]) != folded[i]) return false;
+  return true;
+}
 
 }  // namespace keyed
 
+// An insertion-ordered collection of records under unique keys that ignore letter case
+// (see FoldKey). The collection owns its records, which never move once added; lookups
+// give the stored record itself.
+//
+// A record may also be added under a place. Lookups that give a place find such records
+// through a flat table without hashing the key; the folded-key index is built only when
+// something is looked up or added by key alone, and kept up to date from then on. A place
+// lookup that misses still consults the keys while records without a place exist, so
+// both kinds of lookup always give the same answer. Adding under a place trusts that the
+// place and the key stand for the same shape (the host's promise); a place taken twice is
+// refused like a key taken twice.
 template <typename Record>
 class KeyedCollection {
  public:
+  static constexpr std::size_t kAbsent = static_cast<std::size_t>(-1);
+
+  KeyedCollection() = default;
+  // Copies would point into the other's records; moves keep every record where it is.
+  KeyedCollection(const KeyedCollection&) = delete;
+  KeyedCollection& operator=(const KeyedCollection&) = delete;
+  KeyedCollection(KeyedCollection&&) noexcept = default;
+  KeyedCollection& operator=(KeyedCollection&&) noexcept = default;
+
   // Room for `count` records without growing again.
   void Reserve(std::size_t count) {
+    if (count <= Count()) return;
+    expected_ = std::max(expected_, count);
     records_.reserve(count);
-    index_.reserve(count);
+    keyEnds_.reserve(count);
+    const std::size_t more = count - Count();
+    // Room that is never used costs no memory pages; growing by copies would.
+    keys_.reserve(keys_.size() + 16 * more);
+    byPlace_.reserve(count);
+    if (chunks_.empty() || Room() < more) OpenChunk(more);
   }
 
-  // Adding under a key that is present is a programming error: callers look up first.
-  Record& Add(std::string_view key, std::unique_ptr<Record> record) {
-    Record* added = TryAdd(key, std::move(record));
+  // Places below about four times `count` go into the flat table (without this, below
+  // about four times the number of records).
+  void ExpectPlaces(std::size_t count) { expected_ = std::max(expected_, count); }
+
+  // Adding under a key or a place that is present is a programming error: callers look up
+  // first.
+  Record& Add(std::string_view key, Record&& record) {
+    return Add(key, kNoPlace, std::move(record));
+  }
+  Record& Add(std::string_view key, Place place, Record&& record) {
+    Record* added = TryAdd(key, place, std::move(record));
     if (added == nullptr) throw std::logic_error("key already present: " + std::string(key));
     return *added;
   }
-
-  // Adds unless the key is present; nullptr (and the record dropped) when it is.
-  Record* TryAdd(std::string_view key, std::unique_ptr<Record> record) {
-    auto [it, inserted] = index_.try_emplace(FoldKey(key), records_.size());
-    if (!inserted) return nullptr;
-    records_.push_back(std::move(record));
-    return records_.back().get();
+  Record& Add(std::string_view key, std::unique_ptr<Record> record) {
+    return Add(key, kNoPlace, std::move(*record));
   }
 
-  bool Contains(std::string_view key) const { return index_.contains(keyed::Probe{key}); }
+  // Adds unless the key (or the place) is present; nullptr, and nothing added, when it is.
+  Record* TryAdd(std::string_view key, Record&& record) {
+    return TryAdd(key, kNoPlace, std::move(record));
+  }
+  Record* TryAdd(std::string_view key, std::unique_ptr<Record> record) {
+    return TryAdd(key, kNoPlace, std::move(*record));
+  }
+  Record* TryAdd(std::string_view key, Place place, Record&& record) {
+    const bool placed = Accepts(place);
+    if (placed) {
+      const auto slot = static_cast<std::size_t>(place);
+      if (slot < byPlace_.size() && byPlace_[slot] != 0) return nullptr;
+    } else {
+      BuildKeyIndex();
+    }
+    if (indexed_ && FindSlot(key) != nullptr) return nullptr;
+
+    const std::size_t position = Count();
+    AppendKey(key);
+    Record& stored = Store(std::move(record));
+    records_.push_back(&stored);
+    if (placed) {
+      const auto slot = static_cast<std::size_t>(place);
+      if (slot >= byPlace_.size()) byPlace_.resize(slot + 1, 0);
+      byPlace_[slot] = static_cast<std::uint32_t>(position + 1);
+    } else {
+      ++placeless_;
+    }
+    if (indexed_) IndexKey(position);
+    return &stored;
+  }
+
+  // Adds under a key that the caller knows no record has (it keeps track some other way),
+  // by key alone, without building the key index only to check that.
+  Record& AddNew(std::string_view key, Record&& record) {
+    if (indexed_) return Add(key, std::move(record));
+    AppendKey(key);
+    Record& stored = Store(std::move(record));
+    records_.push_back(&stored);
+    ++placeless_;
+    return stored;
+  }
+
+  bool Contains(std::string_view key) const { return PositionOf(key) != kAbsent; }
 
   // The record under `key`, or nullptr when there is none.
-  Record* Find(std::string_view key) const {
-    const auto it = index_.find(keyed::Probe{key});
-    return it == index_.end() ? nullptr : records_[it->second].get();
+  Record* Find(std::string_view key) const { return Find(kNoPlace, key); }
+  // The same, found by `place` when the record was added under it.
+  Record* Find(Place place, std::string_view key) const {
+    const std::size_t position = PositionOf(place, key);
+    return position == kAbsent ? nullptr : records_[position];
   }
 
-  static constexpr std::size_t kAbsent = static_cast<std::size_t>(-1);
-
   // The 0-based insertion position of the record under `key`, or kAbsent.
-  std::size_t PositionOf(std::string_view key) const {
-    const auto it = index_.find(keyed::Probe{key});
-    return it == index_.end() ? kAbsent : it->second;
+  std::size_t PositionOf(std::string_view key) const { return PositionOf(kNoPlace, key); }
+  std::size_t PositionOf(Place place, std::string_view key) const {
+    if (place >= 0 && static_cast<std::uint64_t>(place) < byPlace_.size()) {
+      const std::uint32_t entry = byPlace_[static_cast<std::size_t>(place)];
+      if (entry != 0) return entry - 1;
+    }
+    if (place >= 0 && placeless_ == 0) return kAbsent;
+    BuildKeyIndex();
+    const std::uint32_t* slot = FindSlot(key);
+    return slot == nullptr ? kAbsent : *slot - 1;
   }
 
   std::size_t Count() const { return records_.size(); }
@@ -111,15 +179,22 @@ class KeyedCollection {
 
   void Clear() {
     records_.clear();
-    index_.clear();
+    chunks_.clear();
+    keys_.clear();
+    keyEnds_.clear();
+    byPlace_.clear();
+    placeless_ = 0;
+    expected_ = 0;
+    slots_.clear();
+    indexed_ = false;
   }
 
   class Iterator {
    public:
-    using Inner = typename std::vector<std::unique_ptr<Record>>::const_iterator;
+    using Inner = typename std::vector<Record*>::const_iterator;
     explicit Iterator(Inner it) : it_(it) {}
     Record& operator*() const { return **it_; }
-    Record* operator->() const { return it_->get(); }
+    Record* operator->() const { return *it_; }
     Iterator& operator++() {
       ++it_;
       return *this;
@@ -134,8 +209,110 @@ class KeyedCollection {
   Iterator end() const { return Iterator(records_.end()); }
 
  private:
-  std::vector<std::unique_ptr<Record>> records_;
-  std::unordered_map<std::string, std::size_t, keyed::FoldedHash, keyed::FoldedEqual> index_;
+  static constexpr std::size_t kFirstChunk = 8;
+
+  // Places far beyond the number of records would make the flat table mostly empty; such
+  // records are known by their keys.
+  bool Accepts(Place place) const {
+    if (place < 0) return false;
+    const std::size_t scale = std::max(expected_, Count()) + 1;
+    return static_cast<std::uint64_t>(place) < 4 * static_cast<std::uint64_t>(scale) + 1024 &&
+           static_cast<std::uint64_t>(place) < UINT32_MAX;
+  }
+
+  // Records live in chunks whose capacity is fixed when opened, so they never move.
+  std::size_t Room() const {
+    const auto& last = chunks_.back();
+    return last.capacity() - last.size();
+  }
+  void OpenChunk(std::size_t capacity) {
+    chunks_.emplace_back().reserve(std::max({capacity, kFirstChunk, Count()}));
+  }
+  Record& Store(Record&& record) {
+    if (chunks_.empty() || Room() == 0) OpenChunk(0);
+    return chunks_.back().emplace_back(std::move(record));
+  }
+
+  // Keys are kept folded, end to end in one text.
+  void AppendKey(std::string_view key) {
+    if (keyed::IsAscii(key)) {
+      const std::size_t at = keys_.size();
+      keys_.append(key);
+      for (std::size_t i = at; i < keys_.size(); ++i) keys_[i] = keyed::FoldAscii(keys_[i]);
+    } else {
+      keys_ += FoldKey(key);
+    }
+    keyEnds_.push_back(keys_.size());
+  }
+  std::string_view KeyAt(std::size_t position) const {
+    const std::size_t begin = position == 0 ? 0 : keyEnds_[position - 1];
+    return std::string_view(keys_).substr(begin, keyEnds_[position] - begin);
+  }
+
+  // The folded-key index: open addressing over a power-of-two table of positions + 1.
+  std::size_t SlotOf(std::uint64_t hash) const { return static_cast<std::size_t>(hash >> shift_); }
+  void IndexKey(std::size_t position) const {
+    if (2 * (Count() + 1) > slots_.size()) {
+      Rehash(2 * (Count() + 1));
+      return;  // the rehash indexed every record, this one included
+    }
+    Insert(position);
+  }
+  void Insert(std::size_t position) const {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t slot = SlotOf(keyed::HashFolded(KeyAt(position)));
+    while (slots_[slot] != 0) slot = (slot + 1) & mask;
+    slots_[slot] = static_cast<std::uint32_t>(position + 1);
+  }
+  void Rehash(std::size_t least) const {
+    std::size_t size = 16;
+    int bits = 4;
+    while (size < least) {
+      size *= 2;
+      ++bits;
+    }
+    slots_.assign(size, 0);
+    shift_ = 64 - bits;
+    for (std::size_t position = 0; position < Count(); ++position) InsertUnlessPresent(position);
+  }
+  // A key taken twice (only possible when places were trusted) keeps its first record.
+  void InsertUnlessPresent(std::size_t position) const {
+    if (FindSlot(KeyAt(position), true) == nullptr) Insert(position);
+  }
+  void BuildKeyIndex() const {
+    if (indexed_) return;
+    indexed_ = true;
+    Rehash(2 * (Count() + 1));
+  }
+  const std::uint32_t* FindSlot(std::string_view key, bool folded = false) const {
+    if (slots_.empty()) return nullptr;
+    std::string refolded;
+    const bool ascii = folded || keyed::IsAscii(key);
+    if (!ascii) {
+      refolded = FoldKey(key);
+      key = refolded;
+    }
+    const bool exact = !ascii || folded;
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t slot = SlotOf(exact ? keyed::HashFolded(key) : keyed::HashRaw(key));
+    for (; slots_[slot] != 0; slot = (slot + 1) & mask) {
+      const std::string_view stored = KeyAt(slots_[slot] - 1);
+      if (exact ? stored == key : keyed::EqualsFoldedAscii(key, stored)) return &slots_[slot];
+    }
+    return nullptr;
+  }
+
+  std::vector<Record*> records_;  // by position
+  std::vector<std::vector<Record>> chunks_;
+  std::string keys_;
+  std::vector<std::size_t> keyEnds_;
+  std::vector<std::uint32_t> byPlace_;  // place -> position + 1; 0: no record
+  std::size_t placeless_ = 0;
+  std::size_t expected_ = 0;
+  // Built on the first lookup by key; const lookups may build it.
+  mutable std::vector<std::uint32_t> slots_;
+  mutable int shift_ = 60;
+  mutable bool indexed_ = false;
 };
 
 }  // namespace tw

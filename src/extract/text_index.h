@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+namespace tw::collect {
+
+// Numbers under texts (exact bytes), in one flat table of 8-byte slots: a lookup is one
+// probe in the common case, where a node-based map would chase a pointer per entry. The
+// table keeps a part of each text's hash, not the text: callers give the text of a number
+// (`textOf(number)`), asked only when the kept hash matches.
+class TextIndex {
+ public:
+  static constexpr std::uint32_t kAbsent = UINT32_MAX;
+
+  // The number under `text`, or kAbsent.
+  template <typename TextOf>
+  std::uint32_t Find(std::string_view text, TextOf textOf) const {
+    if (slots_.empty()) return kAbsent;
+    const std::uint64_t hash = Hash(text);
+    for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
+      const Slot& slot = slots_[i];
+      if (slot.value == kAbsent) return kAbsent;
+      if (slot.tag == Tag(hash) && textOf(slot.value) == text) return slot.value;
+    }
+  }
+
+  // Files `value` under `text`, which the caller has found absent.
+  template <typename TextOf>
+  void Add(std::string_view text, std::uint32_t value, TextOf textOf) {
+    if (2 * (count_ + 1) > slots_.size()) Grow(textOf);
+    Place(value, Hash(text));
+    ++count_;
+  }
+
+ private:
+  struct Slot {
+    std::uint32_t tag = 0;
+    std::uint32_t value = kAbsent;
+  };
+
+  static std::uint64_t Hash(std::string_view text) { return std::hash<std::string_view>{}(text); }
+  // The high half, independent of the slot (the low bits).
+  static std::uint32_t Tag(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
+
+  void Place(std::uint32_t value, std::uint64_t hash) {
+    std::size_t i = hash & mask_;
+    while (slots_[i].value != kAbsent) i = (i + 1) & mask_;
+    slots_[i] = {Tag(hash), value};
+  }
+
+  // The table doubles; the entries are placed again by their texts' hashes.
+  template <typename TextOf>
+  void Grow(TextOf textOf) {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 64 : 2 * old.size(), Slot{});
+    mask_ = slots_.size() - 1;
+    for (const Slot& slot : old) {
+      if (slot.value != kAbsent) Place(slot.value, Hash(textOf(slot.value)));
+    }
+  }
+
+  std::vector<Slot> slots_;
+  std::size_t mask_ = 0;
+  std::size_t count_ = 0;
+};
+
+}  // namespace tw::collect
