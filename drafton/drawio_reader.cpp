@@ -47,17 +47,28 @@ DrawingData ReadDrawio(std::string_view bytes, const std::string& sourceName) {
   const tw::StringTable texts;
   DrawingData drawing;
   drawing.name = DocumentName(sourceName);
-  drawio::NameCounter counter;
+  // Every page's cells first, in page order, so that the XML trees can go before the
+  // pages are built; all faults of cells are found while taking them.
+  std::vector<std::string> names;
+  std::vector<drawio::PageCellsPtr> cells;
+  names.reserve(pages.pages.size());
+  cells.reserve(pages.pages.size());
   for (const drawio::RawPage& raw : pages.pages) {
     std::string name = raw.name;
     // Page names must differ; a repeated one gets a number, as in the editor's tabs.
     for (int n = 2;
-         std::any_of(drawing.pages.begin(), drawing.pages.end(),
-                     [&](const PageData& p) { return tw::FoldKey(p.name) == tw::FoldKey(name); });
+         std::any_of(names.begin(), names.end(),
+                     [&](const std::string& p) { return tw::FoldKey(p) == tw::FoldKey(name); });
          ++n)
       name = raw.name + " (" + std::to_string(n) + ")";
-    drawio::PageResult result =
-        drawio::ReadPage(raw.model, name, sourceName + ": page " + Quoted(name), counter, texts);
+    cells.push_back(drawio::TakeCells(raw, sourceName + ": page " + Quoted(name), texts));
+    names.push_back(std::move(name));
+  }
+  pages.ReleaseTrees();
+  drawio::NameCounter counter;
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    drawio::PageResult result = drawio::BuildPage(*cells[i], names[i], counter);
+    cells[i].reset();
     if (drawing.pages.empty()) drawing.selection = std::move(result.defaultSelection);
     drawing.pages.push_back(std::move(result.page));
   }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -64,8 +65,9 @@ struct EndGlue {
   std::size_t index = 0;     // pin index, or 0/1 for a wire's begin/end
 };
 
-// A cell of the page as read. The texts that are views point into the XML document, which
-// outlives the page's reading; a million cells then cost no copies of their ids.
+// A cell of the page as read. The texts that are views point into the page's original text
+// (or, where decoding changed them, into the reader's own copies), which outlive the XML
+// tree; a million cells then cost no copies of their ids.
 struct Cell {
   std::string_view id;
   std::string_view parentId, sourceId, targetId;
@@ -182,14 +184,27 @@ double Attr(const pugi::xml_node& node, const char* name) {
 
 Pt PointOf(const pugi::xml_node& node) { return {Attr(node, "x"), Attr(node, "y")}; }
 
-class PageReader {
- public:
-  PageReader(const std::string& where, const tw::StringTable& texts)
-      : where_(where), texts_(texts) {}
+}  // namespace
 
-  PageResult Read(const pugi::xml_node& model, const std::string& pageName, NameCounter& counter);
+class PageCells {
+ public:
+  PageCells(std::string where, const TextSource& source, const tw::StringTable& texts)
+      : where_(std::move(where)), source_(source), texts_(texts) {}
+
+  void Take(const pugi::xml_node& model) {
+    ParseCells(model.child("root"));
+    Link();
+  }
+  PageResult Read(const std::string& pageName, NameCounter& counter);
 
  private:
+  // A text of the tree as it is kept: a view into the original text, else a copy.
+  std::string_view Keep(const char* value) {
+    const std::size_t length = std::strlen(value);
+    if (length == 0) return {};
+    if (const auto original = source_.Original(value, length)) return *original;
+    return decoded_.emplace_back(value, length);
+  }
   [[noreturn]] void Fail(const Cell& cell, const std::string& what) const {
     throw DrawingError(where_ + ": cell " + Quoted(Shown(cell.id)) + ": " + what);
   }
@@ -297,7 +312,9 @@ class PageReader {
     Pt a, b;
   };
 
-  const std::string& where_;
+  const std::string where_;
+  TextSource source_;  // the copy is gone once the cells are taken
+  std::deque<std::string> decoded_;
   const tw::StringTable& texts_;
   std::vector<Cell> cells_;
   IdIndex byId_;
@@ -313,25 +330,26 @@ class PageReader {
   std::size_t nextPlace_ = 0;
 };
 
-void PageReader::ParseCell(const pugi::xml_node& node, const pugi::xml_node& wrapper) {
+void PageCells::ParseCell(const pugi::xml_node& node, const pugi::xml_node& wrapper) {
   Cell& cell = cells_.emplace_back();
   // One walk over the attributes; a wrapper's id and label stand for the cell's.
   std::string_view style;
   for (const pugi::xml_attribute& attribute : node.attributes()) {
     const std::string_view name = attribute.name();
-    const std::string_view value = attribute.value();
+    const char* text = attribute.value();
+    const std::string_view value = text;
     if (name == "id") {
-      if (!wrapper) cell.id = value;
+      if (!wrapper) cell.id = Keep(text);
     } else if (name == "value") {
-      if (!wrapper) cell.label = value;
+      if (!wrapper) cell.label = Keep(text);
     } else if (name == "style") {
       style = value;
     } else if (name == "parent") {
-      cell.parentId = value;
+      cell.parentId = Keep(text);
     } else if (name == "source") {
-      cell.sourceId = value;
+      cell.sourceId = Keep(text);
     } else if (name == "target") {
-      cell.targetId = value;
+      cell.targetId = Keep(text);
     } else if (name == "vertex") {
       cell.vertex = value == "1";
     } else if (name == "edge") {
@@ -343,8 +361,8 @@ void PageReader::ParseCell(const pugi::xml_node& node, const pugi::xml_node& wra
   cell.style = Style(style);
   cell.html = cell.style.GetOr("html", "") == "1";
   if (wrapper) {
-    cell.id = wrapper.attribute("id").as_string();
-    cell.label = wrapper.attribute("label").as_string();
+    cell.id = Keep(wrapper.attribute("id").as_string());
+    cell.label = Keep(wrapper.attribute("label").as_string());
     cell.placeholders = wrapper.attribute("placeholders").as_string() == std::string_view("1");
     for (const pugi::xml_attribute& attribute : wrapper.attributes()) {
       const std::string_view name = attribute.name();
@@ -379,7 +397,7 @@ void PageReader::ParseCell(const pugi::xml_node& node, const pugi::xml_node& wra
     Fail(cell, "the id is used by two cells");
 }
 
-void PageReader::ParseCells(const pugi::xml_node& root) {
+void PageCells::ParseCells(const pugi::xml_node& root) {
   std::size_t count = 0;
   for (const pugi::xml_node& child : root.children()) count += child.type() == pugi::node_element;
   cells_.reserve(count);
@@ -394,7 +412,7 @@ void PageReader::ParseCells(const pugi::xml_node& root) {
   }
 }
 
-void PageReader::Link() {
+void PageCells::Link() {
   const auto find = [&](Cell& cell, std::string_view id, const char* role) -> std::size_t {
     if (id.empty()) return kNone;
     const std::size_t found = byId_.Find(id, cells_);
@@ -431,7 +449,7 @@ void PageReader::Link() {
 }
 
 // Absolute boxes, visibility and which cells are shapes, parents before children.
-void PageReader::Place() {
+void PageCells::Place() {
   std::vector<std::size_t> order;
   order.reserve(cells_.size());
   for (std::size_t i = 0; i < cells_.size(); ++i)
@@ -452,7 +470,7 @@ void PageReader::Place() {
   }
 }
 
-Pt PageReader::PinPosition(const Cell& cell, const PinPoint& pin) const {
+Pt PageCells::PinPosition(const Cell& cell, const PinPoint& pin) const {
   Box b = cell.box;
   const Pt centre = b.Centre();
   const std::string_view given = cell.style.GetOr("direction", "east");
@@ -480,7 +498,7 @@ Pt PageReader::PinPosition(const Cell& cell, const PinPoint& pin) const {
           centre.y + (p.x - centre.x) * s + (p.y - centre.y) * c};
 }
 
-void PageReader::Classify() {
+void PageCells::Classify() {
   for (Cell& cell : cells_) {
     if (!cell.shown) continue;
     std::string text(cell.label);
@@ -516,7 +534,7 @@ void PageReader::Classify() {
 }
 
 // Where an edge's end is fixed by its terminal, before any routing.
-std::optional<Pt> PageReader::Anchor(const Cell& edge, int end) const {
+std::optional<Pt> PageCells::Anchor(const Cell& edge, int end) const {
   const std::size_t terminal = end == 0 ? edge.source : edge.target;
   const EndKeys& keys = kEndKeys[end];
   if (terminal != kNone && cells_[terminal].vertex && cells_[terminal].shown) {
@@ -537,7 +555,7 @@ std::optional<Pt> PageReader::Anchor(const Cell& edge, int end) const {
   return std::nullopt;
 }
 
-void PageReader::RouteEdge(Cell& edge) {
+void PageCells::RouteEdge(Cell& edge) {
   const Cell* parent = edge.parent == kNone ? nullptr : &cells_[edge.parent];
   const bool nested = parent && parent->vertex && parent->parent != kNone;
   std::vector<Pt> bends;
@@ -616,7 +634,7 @@ void PageReader::RouteEdge(Cell& edge) {
   }
 }
 
-void PageReader::RouteEdges() {
+void PageCells::RouteEdges() {
   for (Cell& cell : cells_) {
     if (!cell.edge || !cell.isShape) continue;
     const std::string_view stroke = cell.style.GetOr("strokeColor", "");
@@ -639,7 +657,7 @@ void PageReader::RouteEdges() {
       if (glue.kind == Glue::kWireSegment && !cells_[glue.cell].candidate) glue = {};
 }
 
-void PageReader::MatchLooseEnds() {
+void PageCells::MatchLooseEnds() {
   Grid pins, shapes, ends, segments;
   std::vector<std::pair<std::size_t, std::size_t>> pinItems;  // cell, pin
   std::vector<Segment> segmentItems;
@@ -782,13 +800,13 @@ void PageReader::MatchLooseEnds() {
   }
 }
 
-void PageReader::AddSyntheticWire(std::size_t a, const std::string& aCell, std::size_t b,
-                                  const std::string& bCell, Pt at) {
+void PageCells::AddSyntheticWire(std::size_t a, const std::string& aCell, std::size_t b,
+                                 const std::string& bCell, Pt at) {
   synthetic_.push_back({a, b, aCell, bCell, at});
 }
 
 // Free texts next to exactly one unlabelled symbol label it; several join in reading order.
-void PageReader::LabelFromTexts() {
+void PageCells::LabelFromTexts() {
   Grid symbols;
   symbols.size = 64;
   for (std::size_t i = 0; i < cells_.size(); ++i) {
@@ -831,8 +849,8 @@ void PageReader::LabelFromTexts() {
   }
 }
 
-void PageReader::AddShape(std::size_t index, std::vector<ShapeData>& into, NameCounter& counter,
-                          PageResult& result) {
+void PageCells::AddShape(std::size_t index, std::vector<ShapeData>& into, NameCounter& counter,
+                         PageResult& result) {
   Cell& cell = cells_[index];
   // Places count depth first with a group before its members, the order of these calls.
   places_[index] = nextPlace_++;
@@ -889,7 +907,7 @@ void PageReader::AddShape(std::size_t index, std::vector<ShapeData>& into, NameC
   into.push_back(std::move(shape));
 }
 
-void PageReader::Build(PageResult& result, NameCounter& counter) {
+void PageCells::Build(PageResult& result, NameCounter& counter) {
   names_.assign(cells_.size(), std::string());
   places_.assign(cells_.size(), kUnresolvedShape);
   // An edge's label children are its text.
@@ -943,10 +961,7 @@ void PageReader::Build(PageResult& result, NameCounter& counter) {
   }
 }
 
-PageResult PageReader::Read(const pugi::xml_node& model, const std::string& pageName,
-                            NameCounter& counter) {
-  ParseCells(model.child("root"));
-  Link();
+PageResult PageCells::Read(const std::string& pageName, NameCounter& counter) {
   Place();
   Classify();
   RouteEdges();
@@ -958,11 +973,16 @@ PageResult PageReader::Read(const pugi::xml_node& model, const std::string& page
   return result;
 }
 
-}  // namespace
+void PageCellsDeleter::operator()(PageCells* cells) const { delete cells; }
 
-PageResult ReadPage(const pugi::xml_node& model, const std::string& pageName,
-                    const std::string& where, NameCounter& counter, const tw::StringTable& texts) {
-  return PageReader(where, texts).Read(model, pageName, counter);
+PageCellsPtr TakeCells(const RawPage& page, std::string where, const tw::StringTable& texts) {
+  PageCellsPtr cells(new PageCells(std::move(where), page.source, texts));
+  cells->Take(page.model);
+  return cells;
+}
+
+PageResult BuildPage(PageCells& cells, const std::string& pageName, NameCounter& counter) {
+  return cells.Read(pageName, counter);
 }
 
 }  // namespace drafton::drawio
