@@ -8,6 +8,7 @@
 #include <deque>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 
@@ -16,6 +17,7 @@
 #include "drafton/drawio/library.h"
 #include "drafton/drawio/style.h"
 #include "model/text.h"
+#include "run/phase_probe.h"  // PROBE
 #include "run/string_table.h"
 
 namespace drafton::drawio {
@@ -65,39 +67,48 @@ struct EndGlue {
   std::size_t index = 0;     // pin index, or 0/1 for a wire's begin/end
 };
 
+// A style text parsed once for every cell that has it, and the part it makes (worked out
+// on first use); a drawing has few distinct styles.
+struct SharedStyle {
+  Style style;
+  const Part* part = nullptr;
+  bool partKnown = false;
+};
+
 // A cell of the page as read. The texts that are views point into the page's original text
 // (or, where decoding changed them, into the reader's own copies), which outlive the XML
 // tree; a million cells then cost no copies of their ids.
 struct Cell {
   std::string_view id;
-  std::string_view parentId, sourceId, targetId;
   std::size_t parent = kNone, source = kNone, target = kNone;
   std::string_view label;
   bool html = false;
-  Style style;
+  SharedStyle* shared = nullptr;
+  const Style* style = nullptr;  // the shared one's
   bool vertex = false, edge = false, hidden = false;
-  double x = 0, y = 0, w = 0, h = 0;
+  double w = 0, h = 0;
   std::optional<Pt> sourcePoint, targetPoint;
-  std::vector<Pt> points;
+  // Point lists lie in flat arrays of the page, in cell order; each cell's run of them is
+  // set once its list is complete.
+  std::span<const Pt> points;
   std::vector<std::pair<std::string, std::string>> props;
   bool placeholders = false;
 
   // Worked out below.
   bool shown = false;
-  bool isShape = false;  // becomes a shape of the page
-  Box box;               // absolute, unrotated
-  Box bounds;            // absolute, rotated
-  std::optional<Part> part;
-  std::vector<Pt> pins;  // absolute pin positions, terminal order
+  bool isShape = false;        // becomes a shape of the page
+  Box box;                     // relative to the parent as read, then absolute, unrotated
+  Box bounds;                  // absolute, rotated
+  const Part* part = nullptr;  // shared by the cells with the same style
+  std::span<const Pt> pins;    // absolute pin positions, terminal order
   std::string text;
   bool textFromTexts = false;  // the text was taken from free text cells beside it
   bool isText = false;
   bool candidate = false;  // an edge that may be a wire
   bool wire = false;
-  std::vector<Pt> path;
+  std::span<const Pt> path;
   EndGlue ends[2];
   std::vector<std::size_t> children;
-  std::size_t shape = kNone;  // index into the output, by cell
 };
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
@@ -316,7 +327,37 @@ class PageCells {
   TextSource source_;  // the copy is gone once the cells are taken
   std::deque<std::string> decoded_;
   const tw::StringTable& texts_;
+  // Styles by their text and what electrical part each one is: a drawing has few distinct
+  // styles, so a cell's costs a lookup instead of a parse, and its part a pointer.
+  std::deque<SharedStyle> styles_;
+  std::unordered_map<std::string_view, SharedStyle*> styleByText_;
+  std::deque<Part> parts_;
+  SharedStyle& StyleOf(std::string_view text) {
+    const auto [it, added] = styleByText_.try_emplace(text, nullptr);
+    if (added) it->second = &styles_.emplace_back(SharedStyle{Style(text)});
+    return *it->second;
+  }
+  const Part* PartOf(SharedStyle& shared, double width, double height) {
+    if (shared.partKnown) return shared.part;
+    std::optional<Part> part = ElectricalPart(shared.style, width, height, texts_);
+    const Part* kept = part ? &parts_.emplace_back(std::move(*part)) : nullptr;
+    // A part told by the cell's size is the cell's own.
+    if (!PartDependsOnSize(shared.style)) {
+      shared.part = kept;
+      shared.partKnown = true;
+    }
+    return kept;
+  }
   std::vector<Cell> cells_;
+  // What a cell names by id and how many bend points it has, by cell, until it is linked.
+  struct LinkIds {
+    std::string_view parent, source, target;
+    std::size_t points = 0;
+  };
+  std::vector<LinkIds> linkIds_;
+  std::vector<Pt> points_, pins_, paths_;  // the cells' point lists (see Cell)
+  std::vector<Pt> routed_, bends_;         // reused while routing an edge
+  std::vector<std::size_t> pathEnds_;      // where each routed edge's path ends in paths_
   IdIndex byId_;
   std::size_t root_ = kNone;
   struct Synthetic {
@@ -332,6 +373,7 @@ class PageCells {
 
 void PageCells::ParseCell(const pugi::xml_node& node, const pugi::xml_node& wrapper) {
   Cell& cell = cells_.emplace_back();
+  LinkIds& ids = linkIds_.emplace_back();
   // One walk over the attributes; a wrapper's id and label stand for the cell's.
   std::string_view style;
   for (const pugi::xml_attribute& attribute : node.attributes()) {
@@ -343,13 +385,13 @@ void PageCells::ParseCell(const pugi::xml_node& node, const pugi::xml_node& wrap
     } else if (name == "value") {
       if (!wrapper) cell.label = Keep(text);
     } else if (name == "style") {
-      style = value;
+      style = Keep(text);
     } else if (name == "parent") {
-      cell.parentId = Keep(text);
+      ids.parent = Keep(text);
     } else if (name == "source") {
-      cell.sourceId = Keep(text);
+      ids.source = Keep(text);
     } else if (name == "target") {
-      cell.targetId = Keep(text);
+      ids.target = Keep(text);
     } else if (name == "vertex") {
       cell.vertex = value == "1";
     } else if (name == "edge") {
@@ -358,8 +400,9 @@ void PageCells::ParseCell(const pugi::xml_node& node, const pugi::xml_node& wrap
       cell.hidden = value == "0";
     }
   }
-  cell.style = Style(style);
-  cell.html = cell.style.GetOr("html", "") == "1";
+  cell.shared = &StyleOf(style);
+  cell.style = &cell.shared->style;
+  cell.html = cell.style->GetOr("html", "") == "1";
   if (wrapper) {
     cell.id = Keep(wrapper.attribute("id").as_string());
     cell.label = Keep(wrapper.attribute("label").as_string());
@@ -374,10 +417,11 @@ void PageCells::ParseCell(const pugi::xml_node& node, const pugi::xml_node& wrap
   }
   if (const pugi::xml_node geometry =
           node.find_child_by_attribute("mxGeometry", "as", "geometry")) {
+    const std::size_t firstPoint = points_.size();
     for (const pugi::xml_attribute& attribute : geometry.attributes()) {
       const std::string_view name = attribute.name();
-      if (name == "x") cell.x = Number(attribute.value());
-      if (name == "y") cell.y = Number(attribute.value());
+      if (name == "x") cell.box.x = Number(attribute.value());
+      if (name == "y") cell.box.y = Number(attribute.value());
       if (name == "width") cell.w = Number(attribute.value());
       if (name == "height") cell.h = Number(attribute.value());
     }
@@ -387,8 +431,9 @@ void PageCells::ParseCell(const pugi::xml_node& node, const pugi::xml_node& wrap
       if (as == "targetPoint") cell.targetPoint = PointOf(child);
       if (as == "points")
         for (const pugi::xml_node& point : child.children("mxPoint"))
-          cell.points.push_back(PointOf(point));
+          points_.push_back(PointOf(point));
     }
+    ids.points = points_.size() - firstPoint;
   }
   if (cell.id.empty())
     Fail(cell, "a cell without an id (after cell " +
@@ -401,6 +446,7 @@ void PageCells::ParseCells(const pugi::xml_node& root) {
   std::size_t count = 0;
   for (const pugi::xml_node& child : root.children()) count += child.type() == pugi::node_element;
   cells_.reserve(count);
+  linkIds_.reserve(count);
   byId_.Reserve(count);
   for (const pugi::xml_node& child : root.children()) {
     if (child.type() != pugi::node_element) continue;
@@ -409,6 +455,11 @@ void PageCells::ParseCells(const pugi::xml_node& root) {
     } else if (const pugi::xml_node inner = child.child("mxCell")) {
       ParseCell(inner, child);
     }
+  }
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < cells_.size(); ++i) {
+    cells_[i].points = std::span<const Pt>(points_).subspan(at, linkIds_[i].points);
+    at += linkIds_[i].points;
   }
 }
 
@@ -423,13 +474,15 @@ void PageCells::Link() {
   };
   for (std::size_t i = 0; i < cells_.size(); ++i) {
     Cell& cell = cells_[i];
-    cell.parent = find(cell, cell.parentId, "parent");
+    const LinkIds& ids = linkIds_[i];
+    cell.parent = find(cell, ids.parent, "parent");
     if (cell.parent == kNone && root_ == kNone) root_ = i;
     if (cell.edge) {
-      cell.source = find(cell, cell.sourceId, "source");
-      cell.target = find(cell, cell.targetId, "target");
+      cell.source = find(cell, ids.source, "source");
+      cell.target = find(cell, ids.target, "target");
     }
   }
+  linkIds_ = {};
   // Parents must form a tree: walk each chain once, marking cells on the way.
   std::vector<std::uint8_t> state(cells_.size(), 0);  // 0 new, 1 on the chain, 2 done
   std::vector<std::size_t> chain;
@@ -464,7 +517,7 @@ void PageCells::Place() {
     cell.shown = parent == nullptr || (!cell.hidden && (isLayer || parent->shown));
     Pt origin;
     if (parent && parent->vertex) origin = {parent->box.x, parent->box.y};
-    cell.box = {origin.x + cell.x, origin.y + cell.y, cell.w, cell.h};
+    cell.box = {origin.x + cell.box.x, origin.y + cell.box.y, cell.w, cell.h};
     cell.isShape = cell.shown && (cell.vertex || cell.edge) &&
                    (inLayer || (parent && parent->vertex && parent->isShape && !parent->part));
   }
@@ -473,10 +526,10 @@ void PageCells::Place() {
 Pt PageCells::PinPosition(const Cell& cell, const PinPoint& pin) const {
   Box b = cell.box;
   const Pt centre = b.Centre();
-  const std::string_view given = cell.style.GetOr("direction", "east");
+  const std::string_view given = cell.style->GetOr("direction", "east");
   const std::string direction = given == "east" ? std::string() : Lower(given);
   const bool upright = direction == "north" || direction == "south";
-  double angle = cell.style.Number("rotation", 0);
+  double angle = cell.style->Number("rotation", 0);
   if (direction == "north") angle += 270;
   if (direction == "west") angle += 180;
   if (direction == "south") angle += 90;
@@ -488,7 +541,7 @@ Pt PageCells::PinPosition(const Cell& cell, const PinPoint& pin) const {
     b = {centre.x - w0 * scale / 2, centre.y - h0 * scale / 2, w0 * scale, h0 * scale};
   }
   Pt p{b.x + pin.x * b.w + pin.dx, b.y + pin.y * b.h + pin.dy};
-  bool flipH = cell.style.Flag("flipH"), flipV = cell.style.Flag("flipV");
+  bool flipH = cell.style->Flag("flipH"), flipV = cell.style->Flag("flipV");
   if (upright) std::swap(flipH, flipV);
   if (flipH) p.x = 2 * centre.x - p.x;
   if (flipV) p.y = 2 * centre.y - p.y;
@@ -510,21 +563,28 @@ void PageCells::Classify() {
           text.replace(at, marker.size(), value);
       }
     }
-    cell.text = cell.html ? PlainFromHtml(text) : text;
+    cell.text = cell.html ? PlainFromHtml(text) : std::move(text);
     if (!cell.vertex) continue;
-    const std::string& shape = cell.style.ShapeName();
-    cell.isText = shape == "text" || cell.style.HasToken("text");
-    if (cell.isText || cell.style.HasToken("edgelabel")) continue;
-    cell.part = ElectricalPart(cell.style, cell.w, cell.h, texts_);
+    const std::string& shape = cell.style->ShapeName();
+    cell.isText = shape == "text" || cell.style->HasToken("text");
+    if (cell.isText || cell.style->HasToken("edgelabel")) continue;
+    cell.part = PartOf(*cell.shared, cell.w, cell.h);
     // The box the cell covers on the page, after rotation.
     const Pt centre = cell.box.Centre();
-    const double angle = cell.style.Number("rotation", 0);
+    const double angle = cell.style->Number("rotation", 0);
     const double radians = angle * kPi / 180;
     const double c = std::abs(std::cos(radians)), s = std::abs(std::sin(radians));
     const double w = cell.box.w * c + cell.box.h * s, h = cell.box.w * s + cell.box.h * c;
     cell.bounds = {centre.x - w / 2, centre.y - h / 2, w, h};
     if (!cell.part) continue;
-    for (const PinPoint& pin : cell.part->pins) cell.pins.push_back(PinPosition(cell, pin));
+    for (const PinPoint& pin : cell.part->pins) pins_.push_back(PinPosition(cell, pin));
+  }
+  // Every pin in place: give each symbol its run of them, in the same order.
+  std::size_t at = 0;
+  for (Cell& cell : cells_) {
+    if (!cell.shown || !cell.vertex || !cell.part) continue;
+    cell.pins = std::span<const Pt>(pins_).subspan(at, cell.part->pins.size());
+    at += cell.part->pins.size();
   }
   for (Cell& cell : cells_) {
     if (!cell.isShape && !(cell.vertex && cell.part)) cell.bounds = cell.box;
@@ -539,9 +599,9 @@ std::optional<Pt> PageCells::Anchor(const Cell& edge, int end) const {
   const EndKeys& keys = kEndKeys[end];
   if (terminal != kNone && cells_[terminal].vertex && cells_[terminal].shown) {
     const Cell& t = cells_[terminal];
-    if (edge.style.Get(keys.x)) {
-      const PinPoint constraint{edge.style.Number(keys.x, 0.5), edge.style.Number(keys.y, 0.5),
-                                edge.style.Number(keys.dx, 0), edge.style.Number(keys.dy, 0)};
+    if (edge.style->Get(keys.x)) {
+      const PinPoint constraint{edge.style->Number(keys.x, 0.5), edge.style->Number(keys.y, 0.5),
+                                edge.style->Number(keys.dx, 0), edge.style->Number(keys.dy, 0)};
       return PinPosition(t, constraint);
     }
     return t.box.Centre();
@@ -558,7 +618,8 @@ std::optional<Pt> PageCells::Anchor(const Cell& edge, int end) const {
 void PageCells::RouteEdge(Cell& edge) {
   const Cell* parent = edge.parent == kNone ? nullptr : &cells_[edge.parent];
   const bool nested = parent && parent->vertex && parent->parent != kNone;
-  std::vector<Pt> bends;
+  std::vector<Pt>& bends = bends_;
+  bends.clear();
   for (Pt p : edge.points)
     bends.push_back({p.x + (nested ? parent->box.x : 0), p.y + (nested ? parent->box.y : 0)});
   Pt ends[2];
@@ -577,7 +638,7 @@ void PageCells::RouteEdge(Cell& edge) {
       if (!cells_[owner].part && cells_[owner].parent != kNone && cells_[cells_[owner].parent].part)
         owner = cells_[owner].parent;
       const Cell& t = cells_[owner];
-      const bool constrained = owner == terminal && edge.style.Get(kEndKeys[end].x).has_value();
+      const bool constrained = owner == terminal && edge.style->Get(kEndKeys[end].x).has_value();
       if (t.edge) {
         glue = {Glue::kWireSegment, owner, 0};
       } else if (t.part && (t.part->role == Role::kJunction || t.part->role == Role::kTerminal)) {
@@ -600,48 +661,52 @@ void PageCells::RouteEdge(Cell& edge) {
     }
     ends[end] = at;
   }
-  edge.path.clear();
-  edge.path.push_back(ends[0]);
-  for (Pt p : bends) edge.path.push_back(p);
-  edge.path.push_back(ends[1]);
+  std::vector<Pt>& path = routed_;
+  path.clear();
+  path.push_back(ends[0]);
+  for (Pt p : bends) path.push_back(p);
+  path.push_back(ends[1]);
   // Orthogonal routers store no elbows: put them back where the router draws them.
-  if (edge.style.GetOr("edgeStyle", "") == "orthogonalEdgeStyle" ||
-      edge.style.GetOr("edgeStyle", "") == "elbowEdgeStyle") {
+  if (edge.style->GetOr("edgeStyle", "") == "orthogonalEdgeStyle" ||
+      edge.style->GetOr("edgeStyle", "") == "elbowEdgeStyle") {
     const auto horizontalAt = [&](int end) {
       const EndGlue& glue = edge.ends[end];
       if (glue.kind != Glue::kPin) return std::optional<bool>();
       const Cell& t = cells_[glue.cell];
-      const Pt pin = edge.path[end == 0 ? 0 : edge.path.size() - 1];
+      const Pt pin = path[end == 0 ? 0 : path.size() - 1];
       const Pt c = t.bounds.Centre();
       const double fx = t.bounds.w > 0 ? std::abs(pin.x - c.x) / t.bounds.w : 0;
       const double fy = t.bounds.h > 0 ? std::abs(pin.y - c.y) / t.bounds.h : 0;
       return std::optional<bool>(fx >= fy);
     };
-    std::vector<Pt> routed{edge.path.front()};
-    for (std::size_t k = 1; k < edge.path.size(); ++k) {
-      const Pt a = routed.back(), b = edge.path[k];
+    // The elbows go straight into the page's paths; the path as drawn is in `path`.
+    paths_.push_back(path.front());
+    for (std::size_t k = 1; k < path.size(); ++k) {
+      const Pt a = paths_.back(), b = path[k];
       if (std::abs(a.x - b.x) > 0.5 && std::abs(a.y - b.y) > 0.5) {
         bool horizontalFirst = true;
         if (k == 1 && horizontalAt(0))
           horizontalFirst = *horizontalAt(0);
-        else if (k == edge.path.size() - 1 && horizontalAt(1))
+        else if (k == path.size() - 1 && horizontalAt(1))
           horizontalFirst = !*horizontalAt(1);
-        routed.push_back(horizontalFirst ? Pt{b.x, a.y} : Pt{a.x, b.y});
+        paths_.push_back(horizontalFirst ? Pt{b.x, a.y} : Pt{a.x, b.y});
       }
-      routed.push_back(b);
+      paths_.push_back(b);
     }
-    edge.path = std::move(routed);
+  } else {
+    paths_.insert(paths_.end(), path.begin(), path.end());
   }
+  pathEnds_.push_back(paths_.size());
 }
 
 void PageCells::RouteEdges() {
   for (Cell& cell : cells_) {
     if (!cell.edge || !cell.isShape) continue;
-    const std::string_view stroke = cell.style.GetOr("strokeColor", "");
+    const std::string_view stroke = cell.style->GetOr("strokeColor", "");
     const bool invisible = Lower(stroke) == "none";
     const auto arrow = [&](std::string_view key, std::string_view fallback) {
-      return Lower(cell.style.GetOr(key, fallback)) != "none" &&
-             !cell.style.GetOr(key, fallback).empty();
+      return Lower(cell.style->GetOr(key, fallback)) != "none" &&
+             !cell.style->GetOr(key, fallback).empty();
     };
     const bool annotation = arrow("startArrow", "none") && arrow("endArrow", "classic");
     const auto isText = [&](std::size_t t) { return t != kNone && cells_[t].isText; };
@@ -652,6 +717,14 @@ void PageCells::RouteEdges() {
     for (EndGlue& glue : cell.ends)
       if (!cell.candidate) glue = {};
   }
+  std::size_t routed = 0, at = 0;
+  for (Cell& cell : cells_) {
+    if (!cell.edge || !cell.isShape) continue;
+    const std::size_t end = pathEnds_[routed++];
+    cell.path = std::span<const Pt>(paths_).subspan(at, end - at);
+    at = end;
+  }
+  pathEnds_ = {};
   for (Cell& cell : cells_)
     for (EndGlue& glue : cell.ends)
       if (glue.kind == Glue::kWireSegment && !cells_[glue.cell].candidate) glue = {};
@@ -875,7 +948,7 @@ void PageCells::AddShape(std::size_t index, std::vector<ShapeData>& into, NameCo
     } else if (cell.isText) {
       shape.name = "Text" + suffix;
     } else {
-      shape.name = (cell.style.HasToken("group") ? "Group" : "Shape") + suffix;
+      shape.name = (cell.style->HasToken("group") ? "Group" : "Shape") + suffix;
     }
     shape.hasBox = true;
     shape.at = {cell.bounds.x * kMmPerPx, cell.bounds.y * kMmPerPx};
@@ -963,13 +1036,19 @@ void PageCells::Build(PageResult& result, NameCounter& counter) {
 
 PageResult PageCells::Read(const std::string& pageName, NameCounter& counter) {
   Place();
+  PhaseProbe("place");  // PROBE
   Classify();
+  PhaseProbe("classify");  // PROBE
   RouteEdges();
+  PhaseProbe("route");  // PROBE
   MatchLooseEnds();
+  PhaseProbe("loose");  // PROBE
   LabelFromTexts();
+  PhaseProbe("labels");  // PROBE
   PageResult result;
   result.page.name = pageName;
   Build(result, counter);
+  PhaseProbe("build");  // PROBE
   return result;
 }
 
