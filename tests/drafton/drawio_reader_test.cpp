@@ -135,6 +135,13 @@ TEST(DrawioContainers, BrokenFilesNameThePageAndTheCell) {
       {"same id twice", Page(cells + cells),
        "t.drawio: page \"P\": cell \"r\": the id is used by two cells"},
       {"other XML", "<html/>", "t.drawio: not a draw.io drawing (the root element is <html>)"},
+      // Decoding rewrites values (line breaks in attributes become blanks): the place is
+      // still counted in the file as it is.
+      {"bad XML after values with line breaks",
+       "<mxfile a=\"1\n2\n3\" b=\"x&amp;\r\ny\">\n<diagram name=\"P\">",
+       "t.drawio: line 5, column 18: not valid XML"},
+      {"a decoded id", Page(cells + Edge("w&amp;1", "", "r", "gone")),
+       "t.drawio: page \"P\": cell \"w&1\": its target \"gone\" is not a cell of the page"},
   };
   for (const auto& c : cases) {
     EXPECT_THAT(MessageOf([&] { ReadDrawioText(c.text, "t.drawio"); }), HasSubstr(c.message))
@@ -201,6 +208,34 @@ TEST(DrawioCells, WrapperPropertiesPlaceholdersAndLabels) {
   EXPECT_TRUE(slider);
   EXPECT_EQ(page["h"].text, "R1 1k");
   EXPECT_EQ(page["plain"].text, "R2\n2k");
+}
+
+// Values are kept as views into the file where decoding leaves them alone, and as decoded
+// copies where it does not; a compressed page has texts of its own.
+TEST(DrawioCells, ValuesReadDecodedWhereverTheyLie) {
+  const std::string cells = Vertex("r&lt;1", kResistor, 0, 0, 100, 20, "a&#10;b&amp;c\nd") +
+                            Vertex("plain", kResistor, 0, 100, 100, 20, "R2 2k") +
+                            Edge("w", "endArrow=none;", "r&lt;1", "plain");
+  const ReadPage page(Page(cells));
+  EXPECT_EQ(page["r<1"].text, "a\nb&c d");
+  EXPECT_EQ(page["plain"].text, "R2 2k");
+  EXPECT_THAT(page.Glue(),
+              ElementsAre("w.BeginX>r<1.Connections.X1", "w.EndX>plain.Connections.X1"));
+  const DrawingData packed = ReadAnyDrawingFile(kFixtures + "two_pages.drawio");
+  EXPECT_EQ(packed.pages[0].shapes[0].text, "R1 1k");
+}
+
+// Cells of one style share its parse and its part, except where the cell's size decides.
+TEST(DrawioKinds, CellsOfOneStyleKeepTheirOwnSizeDependentKind) {
+  const std::string dot = "ellipse;fillColor=#000000;";
+  const ReadPage page(Page(Vertex("big", dot, 0, 0, 40, 40) + Vertex("small", dot, 100, 0, 8, 8) +
+                           Vertex("r1", kResistor, 0, 100, 100, 20) +
+                           Vertex("r2", kResistor, 0, 200, 100, 20)));
+  EXPECT_EQ(page["big"].name, "Shape.1");
+  EXPECT_EQ(page["small"].name, "Junction.2");
+  EXPECT_EQ(page["r1"].name, "Resistor.3");
+  EXPECT_EQ(page["r2"].name, "Resistor.4");
+  EXPECT_EQ(page["r2"].connectionPoints.size(), 2u);
 }
 
 TEST(DrawioKinds, SymbolsGetTheirKindAndTerminalOrder) {
@@ -403,6 +438,40 @@ TEST(DrawioSourceCells, NameTheCellAndItsLabel) {
   EXPECT_EQ(cells.Describe("resistor.1"), "draw.io cell \"abc\", \"40 \xCE\xA9\"");
   EXPECT_EQ(cells.CellId("Resistor.1"), "abc");
   EXPECT_EQ(cells.Describe("Wire.9"), "");
+  EXPECT_TRUE(SourceCells().empty());
+  EXPECT_EQ(SourceCells().CellId("Resistor.1"), "");
+}
+
+// Names match as the run's keys do (letter case folded, Greek too); the first shape of a
+// name counts; members are found; shapes drawn by the run itself have no cell.
+TEST(DrawioSourceCells, FindNamesAsKeysMatch) {
+  DrawingData drawing;
+  auto& shapes = drawing.pages.emplace_back().shapes;
+  ShapeData group;
+  group.name = "Group.1";
+  group.sourceId = "g";
+  ShapeData member;
+  member.name = "\xCE\xA9mega.2";  // "Ωmega.2"
+  member.sourceId = "m";
+  group.members.push_back(member);
+  shapes.push_back(group);
+  ShapeData again = member;
+  again.name = "\xCF\x89MEGA.2";  // "ωMEGA.2": the same name
+  again.sourceId = "later";
+  shapes.push_back(again);
+  ShapeData made;
+  made.name = "Wire.3";
+  shapes.push_back(made);
+  const SourceCells cells(drawing);
+  const struct {
+    const char* name;
+    const char* id;
+  } cases[] = {{"group.1", "g"},
+               {"\xCF\x89mega.2", "m"},
+               {"\xCE\xA9MEGA.2", "m"},
+               {"Wire.3", ""},
+               {"Group.10", ""}};
+  for (const auto& c : cases) EXPECT_EQ(cells.CellId(c.name), c.id) << c.name;
 }
 
 // Both formats go through one bounded reader: regular files only, and one size limit.
