@@ -9,7 +9,6 @@
 #include "drafton/drawio/container.h"
 #include "drafton/drawio/page_reader.h"
 #include "model/text.h"
-#include "run/phase_probe.h"  // PROBE
 #include "run/string_table.h"
 
 namespace drafton {
@@ -63,40 +62,33 @@ bool SameName(std::string_view a, std::string_view b) {
 }
 
 DrawingData ReadDrawio(std::string_view bytes, const std::string& sourceName) {
-  drawio::Pages pages = drawio::ReadPages(bytes, sourceName);
-  PhaseProbe("xml");  // PROBE
   const tw::StringTable texts;
   DrawingData drawing;
   drawing.name = DocumentName(sourceName);
   // Every page's cells first, in page order, so that the XML trees can go before the
-  // pages are built; all faults of cells are found while taking them.
-  std::vector<std::string> names;
-  std::vector<drawio::PageCellsPtr> cells;
-  names.reserve(pages.pages.size());
-  cells.reserve(pages.pages.size());
-  for (const drawio::RawPage& raw : pages.pages) {
-    std::string name = raw.name;
-    // Page names must differ; a repeated one gets a number, as in the editor's tabs.
-    for (int n = 2;
-         std::any_of(names.begin(), names.end(),
-                     [&](const std::string& p) { return tw::FoldKey(p) == tw::FoldKey(name); });
-         ++n)
-      name = raw.name + " (" + std::to_string(n) + ")";
-    cells.push_back(drawio::TakeCells(raw, sourceName + ": page " + Quoted(name), texts));
-    names.push_back(std::move(name));
+  // pages are built; all faults of cells are found while taking them. The plain form is
+  // read without a tree at all.
+  std::optional<drawio::ScannedPages> scanned = drawio::ScanPages(bytes, sourceName, texts);
+  drawio::Pages pages;    // the texts of inflated pages outlive the cells that view them
+  if (!scanned) {
+    pages = drawio::ReadPages(bytes, sourceName);
+    scanned.emplace();
+    for (const drawio::RawPage& raw : pages.pages) {
+      std::string name = drawio::UniquePageName(scanned->names, raw.name);
+      scanned->cells.push_back(
+          drawio::TakeCells(raw, sourceName + ": page " + Quoted(name), texts));
+      scanned->names.push_back(std::move(name));
+    }
+    pages.ReleaseTrees();
   }
-  PhaseProbe("cells");  // PROBE
-  pages.ReleaseTrees();
-  PhaseProbe("freed");  // PROBE
   drawio::NameCounter counter;
-  for (std::size_t i = 0; i < cells.size(); ++i) {
-    drawio::PageResult result = drawio::BuildPage(*cells[i], names[i], counter);
-    cells[i].reset();
+  for (std::size_t i = 0; i < scanned->cells.size(); ++i) {
+    drawio::PageResult result = drawio::BuildPage(*scanned->cells[i], scanned->names[i], counter);
+    scanned->cells[i].reset();
     if (drawing.pages.empty()) drawing.selection = std::move(result.defaultSelection);
     drawing.pages.push_back(std::move(result.page));
   }
   drawing.activePage = 0;
-  PhaseProbe("built");  // PROBE
   return drawing;
 }
 

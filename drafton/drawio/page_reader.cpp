@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <exception>
 #include <limits>
 #include <optional>
 #include <span>
@@ -17,7 +18,6 @@
 #include "drafton/drawio/library.h"
 #include "drafton/drawio/style.h"
 #include "model/text.h"
-#include "run/phase_probe.h"  // PROBE
 #include "run/string_table.h"
 
 namespace drafton::drawio {
@@ -181,19 +181,78 @@ std::string Shown(std::string_view text) {
 }
 
 // A number attribute's value; anything else (missing, not a number, not finite) is 0.
-double Number(const char* text) {
+double Number(std::string_view number) {
   double value = 0;
-  const char* end = text + std::strlen(text);
+  const char* text = number.data();
+  const char* end = text + number.size();
+  if (text == end) return 0;
   if (*text == '+') ++text;
   const auto [ptr, ec] = std::from_chars(text, end, value);
   return ec == std::errc() && ptr == end && std::isfinite(value) ? value : 0;
 }
 
-double Attr(const pugi::xml_node& node, const char* name) {
-  return Number(node.attribute(name).as_string());
-}
+// One element of a page's <root> (a cell, or a wrapper around one) with what lies in it:
+// elements in document order with their attributes, values decoded. Built from the XML tree
+// or straight from the text; the cells are read from it the same way either way.
+class CellTree {
+ public:
+  static constexpr std::size_t kNoElement = std::numeric_limits<std::size_t>::max();
+  struct Attribute {
+    std::string_view name, value;
+  };
 
-Pt PointOf(const pugi::xml_node& node) { return {Attr(node, "x"), Attr(node, "y")}; }
+  void Clear() {
+    elements_.clear();
+    attributes_.clear();
+    open_ = kNoElement;
+  }
+  // An element's attributes are added after it is opened and before its first child.
+  std::size_t Open(std::string_view name) {
+    elements_.push_back({name, attributes_.size(), attributes_.size(), 0, open_});
+    open_ = elements_.size() - 1;
+    return open_;
+  }
+  void Add(std::string_view name, std::string_view value) {
+    attributes_.push_back({name, value});
+    elements_[open_].attributeEnd = attributes_.size();
+  }
+  void Close(std::size_t element) {
+    elements_[element].end = elements_.size();
+    open_ = elements_[element].parent;
+  }
+
+  std::string_view Name(std::size_t element) const { return elements_[element].name; }
+  std::span<const Attribute> Attributes(std::size_t element) const {
+    const Element& e = elements_[element];
+    return std::span<const Attribute>(attributes_)
+        .subspan(e.attributes, e.attributeEnd - e.attributes);
+  }
+  // The first attribute of that name, as the tree's lookups give it; empty when absent.
+  std::string_view First(std::size_t element, std::string_view name) const {
+    for (const Attribute& attribute : Attributes(element))
+      if (attribute.name == name) return attribute.value;
+    return {};
+  }
+  std::size_t FirstChild(std::size_t element) const {
+    return element + 1 < elements_[element].end ? element + 1 : kNoElement;
+  }
+  std::size_t Next(std::size_t element) const {
+    const std::size_t parent = elements_[element].parent;
+    if (parent == kNoElement) return kNoElement;
+    return elements_[element].end < elements_[parent].end ? elements_[element].end : kNoElement;
+  }
+
+ private:
+  struct Element {
+    std::string_view name;
+    std::size_t attributes, attributeEnd;  // places in attributes_
+    std::size_t end;                       // one past its last descendant
+    std::size_t parent;
+  };
+  std::vector<Element> elements_;
+  std::vector<Attribute> attributes_;
+  std::size_t open_ = kNoElement;
+};
 
 }  // namespace
 
@@ -206,6 +265,13 @@ class PageCells {
     ParseCells(model.child("root"));
     Link();
   }
+  // The scanner's way in: cells one by one, then their end, then the link.
+  void Reserve(std::size_t count);
+  void AddCell(const CellTree& tree);
+  void EndCells();
+  void Link();
+  // A decoded value kept as long as the cells.
+  std::string_view KeepCopy(std::string value) { return decoded_.emplace_back(std::move(value)); }
   PageResult Read(const std::string& pageName, NameCounter& counter);
 
  private:
@@ -220,8 +286,7 @@ class PageCells {
     throw DrawingError(where_ + ": cell " + Quoted(Shown(cell.id)) + ": " + what);
   }
   void ParseCells(const pugi::xml_node& root);
-  void ParseCell(const pugi::xml_node& cellNode, const pugi::xml_node& wrapper);
-  void Link();
+  void ParseCell(const CellTree& tree, std::size_t node, std::size_t wrapper);
   void Place();
   bool NearEnd(std::size_t edge, Pt p, double reach) const {
     return Distance(cells_[edge].path.front(), p) <= reach ||
@@ -371,27 +436,27 @@ class PageCells {
   std::size_t nextPlace_ = 0;
 };
 
-void PageCells::ParseCell(const pugi::xml_node& node, const pugi::xml_node& wrapper) {
+void PageCells::ParseCell(const CellTree& tree, std::size_t node, std::size_t wrapper) {
   Cell& cell = cells_.emplace_back();
   LinkIds& ids = linkIds_.emplace_back();
+  const bool wrapped = wrapper != CellTree::kNoElement;
   // One walk over the attributes; a wrapper's id and label stand for the cell's.
   std::string_view style;
-  for (const pugi::xml_attribute& attribute : node.attributes()) {
-    const std::string_view name = attribute.name();
-    const char* text = attribute.value();
-    const std::string_view value = text;
+  for (const CellTree::Attribute& attribute : tree.Attributes(node)) {
+    const std::string_view name = attribute.name;
+    const std::string_view value = attribute.value;
     if (name == "id") {
-      if (!wrapper) cell.id = Keep(text);
+      if (!wrapped) cell.id = value;
     } else if (name == "value") {
-      if (!wrapper) cell.label = Keep(text);
+      if (!wrapped) cell.label = value;
     } else if (name == "style") {
-      style = Keep(text);
+      style = value;
     } else if (name == "parent") {
-      ids.parent = Keep(text);
+      ids.parent = value;
     } else if (name == "source") {
-      ids.source = Keep(text);
+      ids.source = value;
     } else if (name == "target") {
-      ids.target = Keep(text);
+      ids.target = value;
     } else if (name == "vertex") {
       cell.vertex = value == "1";
     } else if (name == "edge") {
@@ -403,35 +468,48 @@ void PageCells::ParseCell(const pugi::xml_node& node, const pugi::xml_node& wrap
   cell.shared = &StyleOf(style);
   cell.style = &cell.shared->style;
   cell.html = cell.style->GetOr("html", "") == "1";
-  if (wrapper) {
-    cell.id = Keep(wrapper.attribute("id").as_string());
-    cell.label = Keep(wrapper.attribute("label").as_string());
-    cell.placeholders = wrapper.attribute("placeholders").as_string() == std::string_view("1");
-    for (const pugi::xml_attribute& attribute : wrapper.attributes()) {
-      const std::string_view name = attribute.name();
+  if (wrapped) {
+    cell.id = tree.First(wrapper, "id");
+    cell.label = tree.First(wrapper, "label");
+    cell.placeholders = tree.First(wrapper, "placeholders") == "1";
+    for (const CellTree::Attribute& attribute : tree.Attributes(wrapper)) {
+      const std::string_view name = attribute.name;
       if (name == "id" || name == "label" || name == "placeholders" || name == "tooltip" ||
           name == "link" || name == "tags")
         continue;
-      cell.props.emplace_back(std::string(name), attribute.value());
+      cell.props.emplace_back(std::string(name), std::string(attribute.value));
     }
   }
-  if (const pugi::xml_node geometry =
-          node.find_child_by_attribute("mxGeometry", "as", "geometry")) {
+  // The first <mxGeometry> child with any attribute as="geometry".
+  std::size_t geometry = CellTree::kNoElement;
+  for (std::size_t child = tree.FirstChild(node);
+       child != CellTree::kNoElement && geometry == CellTree::kNoElement;
+       child = tree.Next(child)) {
+    if (tree.Name(child) != "mxGeometry") continue;
+    for (const CellTree::Attribute& attribute : tree.Attributes(child))
+      if (attribute.name == "as" && attribute.value == "geometry") geometry = child;
+  }
+  if (geometry != CellTree::kNoElement) {
     const std::size_t firstPoint = points_.size();
-    for (const pugi::xml_attribute& attribute : geometry.attributes()) {
-      const std::string_view name = attribute.name();
-      if (name == "x") cell.box.x = Number(attribute.value());
-      if (name == "y") cell.box.y = Number(attribute.value());
-      if (name == "width") cell.w = Number(attribute.value());
-      if (name == "height") cell.h = Number(attribute.value());
+    for (const CellTree::Attribute& attribute : tree.Attributes(geometry)) {
+      const std::string_view name = attribute.name;
+      if (name == "x") cell.box.x = Number(attribute.value);
+      if (name == "y") cell.box.y = Number(attribute.value);
+      if (name == "width") cell.w = Number(attribute.value);
+      if (name == "height") cell.h = Number(attribute.value);
     }
-    for (const pugi::xml_node& child : geometry.children()) {
-      const std::string_view as = child.attribute("as").as_string();
-      if (as == "sourcePoint") cell.sourcePoint = PointOf(child);
-      if (as == "targetPoint") cell.targetPoint = PointOf(child);
+    const auto pointOf = [&](std::size_t element) {
+      return Pt{Number(tree.First(element, "x")), Number(tree.First(element, "y"))};
+    };
+    for (std::size_t child = tree.FirstChild(geometry); child != CellTree::kNoElement;
+         child = tree.Next(child)) {
+      const std::string_view as = tree.First(child, "as");
+      if (as == "sourcePoint") cell.sourcePoint = pointOf(child);
+      if (as == "targetPoint") cell.targetPoint = pointOf(child);
       if (as == "points")
-        for (const pugi::xml_node& point : child.children("mxPoint"))
-          points_.push_back(PointOf(point));
+        for (std::size_t point = tree.FirstChild(child); point != CellTree::kNoElement;
+             point = tree.Next(point))
+          if (tree.Name(point) == "mxPoint") points_.push_back(pointOf(point));
     }
     ids.points = points_.size() - firstPoint;
   }
@@ -442,25 +520,55 @@ void PageCells::ParseCell(const pugi::xml_node& node, const pugi::xml_node& wrap
     Fail(cell, "the id is used by two cells");
 }
 
-void PageCells::ParseCells(const pugi::xml_node& root) {
-  std::size_t count = 0;
-  for (const pugi::xml_node& child : root.children()) count += child.type() == pugi::node_element;
+void PageCells::AddCell(const CellTree& tree) {
+  // A <mxCell>, or a wrapper (<UserObject>, <object>) around one: its first <mxCell> child.
+  if (tree.Name(0) == "mxCell") {
+    ParseCell(tree, 0, CellTree::kNoElement);
+    return;
+  }
+  for (std::size_t child = tree.FirstChild(0); child != CellTree::kNoElement;
+       child = tree.Next(child))
+    if (tree.Name(child) == "mxCell") {
+      ParseCell(tree, child, 0);
+      return;
+    }
+}
+
+void PageCells::Reserve(std::size_t count) {
   cells_.reserve(count);
   linkIds_.reserve(count);
   byId_.Reserve(count);
-  for (const pugi::xml_node& child : root.children()) {
-    if (child.type() != pugi::node_element) continue;
-    if (std::strcmp(child.name(), "mxCell") == 0) {
-      ParseCell(child, pugi::xml_node());
-    } else if (const pugi::xml_node inner = child.child("mxCell")) {
-      ParseCell(inner, child);
-    }
-  }
+}
+
+void PageCells::EndCells() {
   std::size_t at = 0;
   for (std::size_t i = 0; i < cells_.size(); ++i) {
     cells_[i].points = std::span<const Pt>(points_).subspan(at, linkIds_[i].points);
     at += linkIds_[i].points;
   }
+}
+
+void PageCells::ParseCells(const pugi::xml_node& root) {
+  std::size_t count = 0;
+  for (const pugi::xml_node& child : root.children()) count += child.type() == pugi::node_element;
+  Reserve(count);
+  CellTree tree;
+  // Elements only, as the scanner gives them; values kept beyond the tree.
+  const auto add = [&](const auto& self, const pugi::xml_node& node) -> void {
+    const std::size_t element = tree.Open(node.name());
+    for (const pugi::xml_attribute& attribute : node.attributes())
+      tree.Add(attribute.name(), Keep(attribute.value()));
+    for (const pugi::xml_node& child : node.children())
+      if (child.type() == pugi::node_element) self(self, child);
+    tree.Close(element);
+  };
+  for (const pugi::xml_node& child : root.children()) {
+    if (child.type() != pugi::node_element) continue;
+    tree.Clear();
+    add(add, child);
+    AddCell(tree);
+  }
+  EndCells();
 }
 
 void PageCells::Link() {
@@ -1036,20 +1144,275 @@ void PageCells::Build(PageResult& result, NameCounter& counter) {
 
 PageResult PageCells::Read(const std::string& pageName, NameCounter& counter) {
   Place();
-  PhaseProbe("place");  // PROBE
   Classify();
-  PhaseProbe("classify");  // PROBE
   RouteEdges();
-  PhaseProbe("route");  // PROBE
   MatchLooseEnds();
-  PhaseProbe("loose");  // PROBE
   LabelFromTexts();
-  PhaseProbe("labels");  // PROBE
   PageResult result;
   result.page.name = pageName;
   Build(result, counter);
-  PhaseProbe("build");  // PROBE
   return result;
+}
+
+namespace {
+
+// Reads the plain form of a drawing the editor writes: elements with attributes and blanks
+// between them, an optional XML declaration in front. Anything else (comments, text,
+// CDATA, a doctype, a byte order mark, a compressed page, odd spacing in a tag) stops it,
+// and the caller reads the file through the XML tree instead. Every document it accepts is
+// well-formed, and it reads the same elements and values the tree would.
+class Scanner {
+ public:
+  Scanner(std::string_view text, const std::string& source, const tw::StringTable& texts)
+      : text_(text), source_(source), texts_(texts) {}
+
+  std::optional<ScannedPages> Run() {
+    if (text_.starts_with("\xEF\xBB\xBF")) return std::nullopt;
+    SkipBlanks();
+    if (text_.substr(at_).starts_with("<?xml") && at_ + 5 < text_.size() && Blank(text_[at_ + 5])) {
+      const std::size_t end = text_.find("?>", at_);
+      if (end == std::string_view::npos) return std::nullopt;
+      at_ = end + 2;
+      SkipBlanks();
+    }
+    const std::string_view root = PeekName();
+    if (root == "mxGraphModel") {
+      if (!Model("Page-1")) return std::nullopt;
+    } else if (root == "mxfile") {
+      if (!File()) return std::nullopt;
+    } else {
+      return std::nullopt;
+    }
+    SkipBlanks();
+    if (at_ != text_.size() || pages_.cells.empty()) return std::nullopt;
+    // The whole text is well-formed: faults of cells now count, page by page.
+    for (std::size_t i = 0; i < pages_.cells.size(); ++i) {
+      if (faults_[i]) std::rethrow_exception(faults_[i]);
+      pages_.cells[i]->Link();
+    }
+    return std::move(pages_);
+  }
+
+ private:
+  static bool Blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+  static bool NameStart(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':';
+  }
+  static bool NameChar(char c) {
+    return NameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+  }
+  void SkipBlanks() {
+    while (at_ < text_.size() && Blank(text_[at_])) ++at_;
+  }
+  bool At(std::string_view what) const { return text_.substr(at_).starts_with(what); }
+  // The name of the element starting here, or nothing.
+  std::string_view PeekName() const {
+    if (at_ >= text_.size() || text_[at_] != '<') return {};
+    std::size_t end = at_ + 1;
+    if (end >= text_.size() || !NameStart(text_[end])) return {};
+    while (end < text_.size() && NameChar(text_[end])) ++end;
+    return text_.substr(at_ + 1, end - at_ - 1);
+  }
+
+  // A value as the tree decodes it (references, line ends and blanks), by parsing the same
+  // attribute alone.
+  std::optional<std::string> Decode(std::string_view raw, char quote) {
+    std::string element = "<a v=";
+    element += quote;
+    element += raw;
+    element += quote;
+    element += "/>";
+    if (!decoder_.load_buffer(element.data(), element.size(), pugi::parse_default,
+                              pugi::encoding_utf8))
+      return std::nullopt;
+    return std::string(decoder_.first_child().attribute("v").value());
+  }
+
+  // A start tag here into `tree`; `empty` when it closes itself. Decoded values are kept
+  // by `keep`, or by the scanner when nothing keeps them beyond the tag.
+  bool StartTag(CellTree& tree, PageCells* keep, std::size_t& element, bool& empty) {
+    const std::string_view name = PeekName();
+    if (name.empty()) return false;
+    at_ += 1 + name.size();
+    element = tree.Open(name);
+    while (true) {
+      if (at_ >= text_.size()) return false;
+      char c = text_[at_];
+      if (c == '>') {
+        ++at_;
+        empty = false;
+        return true;
+      }
+      if (c == '/') {
+        if (at_ + 1 >= text_.size() || text_[at_ + 1] != '>') return false;
+        at_ += 2;
+        empty = true;
+        return true;
+      }
+      if (!Blank(c)) return false;
+      SkipBlanks();
+      if (at_ >= text_.size()) return false;
+      c = text_[at_];
+      if (c == '>' || c == '/') continue;
+      if (!NameStart(c)) return false;
+      const std::size_t nameAt = at_;
+      while (at_ < text_.size() && NameChar(text_[at_])) ++at_;
+      const std::string_view attribute = text_.substr(nameAt, at_ - nameAt);
+      if (at_ + 1 >= text_.size() || text_[at_] != '=') return false;
+      const char quote = text_[at_ + 1];
+      if (quote != '"' && quote != '\'') return false;
+      at_ += 2;
+      const std::size_t valueAt = at_;
+      bool decode = false;
+      for (;; ++at_) {
+        if (at_ >= text_.size()) return false;
+        const char v = text_[at_];
+        if (v == quote) break;
+        if (v == '<' || v == '\0') return false;
+        decode |= v == '&' || v == '\r' || v == '\n' || v == '\t';
+      }
+      std::string_view value = text_.substr(valueAt, at_ - valueAt);
+      ++at_;
+      if (decode) {
+        std::optional<std::string> decoded = Decode(value, quote);
+        if (!decoded) return false;
+        value =
+            keep ? keep->KeepCopy(std::move(*decoded)) : kept_.emplace_back(std::move(*decoded));
+      }
+      tree.Add(attribute, value);
+    }
+  }
+
+  bool EndTag(std::string_view name) {
+    if (!At("</")) return false;
+    at_ += 2;
+    if (!text_.substr(at_).starts_with(name)) return false;
+    at_ += name.size();
+    SkipBlanks();
+    if (at_ >= text_.size() || text_[at_] != '>') return false;
+    ++at_;
+    return true;
+  }
+
+  // An element and all it holds; blanks between elements, nothing else.
+  bool Element(CellTree& tree, PageCells* keep, int depth) {
+    std::size_t element = 0;
+    bool empty = false;
+    if (!StartTag(tree, keep, element, empty)) return false;
+    if (!empty) {
+      while (true) {
+        SkipBlanks();
+        if (At("</")) {
+          if (!EndTag(tree.Name(element))) return false;
+          break;
+        }
+        if (depth >= kMaxDepth || PeekName().empty()) return false;
+        if (!Element(tree, keep, depth + 1)) return false;
+      }
+    }
+    tree.Close(element);
+    return true;
+  }
+
+  bool File() {
+    CellTree tag;
+    std::size_t element = 0;
+    bool empty = false;
+    if (!StartTag(tag, nullptr, element, empty) || empty) return false;
+    while (true) {
+      SkipBlanks();
+      if (At("</")) return EndTag("mxfile");
+      if (PeekName() != "diagram") return false;
+      tag.Clear();
+      if (!StartTag(tag, nullptr, element, empty) || empty) return false;
+      std::string name(tag.First(element, "name"));
+      if (name.empty()) name = "Page-" + std::to_string(pages_.cells.size() + 1);
+      SkipBlanks();
+      if (PeekName() != "mxGraphModel" || !Model(name)) return false;
+      SkipBlanks();
+      if (!EndTag("diagram")) return false;
+    }
+  }
+
+  // A <mxGraphModel> with its <root>, read into a page named from `rawName`.
+  bool Model(const std::string& rawName) {
+    CellTree tag;
+    std::size_t element = 0;
+    bool empty = false;
+    if (!StartTag(tag, nullptr, element, empty) || empty) return false;
+    SkipBlanks();
+    tag.Clear();
+    if (PeekName() != "root" || !StartTag(tag, nullptr, element, empty)) return false;
+    std::string name = UniquePageName(pages_.names, rawName);
+    PageCells* cells =
+        pages_.cells
+            .emplace_back(new PageCells(source_ + ": page \"" + name + "\"", TextSource{}, texts_))
+            .get();
+    pages_.names.push_back(std::move(name));
+    std::exception_ptr& fault = faults_.emplace_back();
+    if (!empty) cells->Reserve(CountCells());
+    while (!empty) {
+      SkipBlanks();
+      if (At("</")) {
+        if (!EndTag("root")) return false;
+        break;
+      }
+      if (PeekName().empty()) return false;
+      tree_.Clear();
+      if (!Element(tree_, cells, 0)) return false;
+      // A fault of a cell waits until the whole text is known to be well-formed.
+      if (fault) continue;
+      try {
+        cells->AddCell(tree_);
+      } catch (const DrawingError&) {
+        fault = std::current_exception();
+      }
+    }
+    cells->EndCells();
+    SkipBlanks();
+    return EndTag("mxGraphModel");
+  }
+
+  // At most the number of cells up to the end of this <root>: what to reserve for them.
+  std::size_t CountCells() const {
+    const std::size_t end = text_.find("</root>", at_);
+    const std::string_view page =
+        text_.substr(at_, end == std::string_view::npos ? end : end - at_);
+    std::size_t count = 0;
+    for (std::size_t at = page.find("<mxCell"); at != std::string_view::npos;
+         at = page.find("<mxCell", at + 7))
+      ++count;
+    return count;
+  }
+
+  static constexpr int kMaxDepth = 64;
+  std::string_view text_;
+  std::size_t at_ = 0;
+  const std::string& source_;
+  const tw::StringTable& texts_;
+  ScannedPages pages_;
+  std::vector<std::exception_ptr> faults_;
+  CellTree tree_;
+  pugi::xml_document decoder_;
+  std::deque<std::string> kept_;
+};
+
+}  // namespace
+
+std::string UniquePageName(const std::vector<std::string>& taken, const std::string& raw) {
+  std::string name = raw;
+  // Page names must differ; a repeated one gets a number, as in the editor's tabs.
+  for (int n = 2;
+       std::any_of(taken.begin(), taken.end(),
+                   [&](const std::string& p) { return tw::FoldKey(p) == tw::FoldKey(name); });
+       ++n)
+    name = raw + " (" + std::to_string(n) + ")";
+  return name;
+}
+
+std::optional<ScannedPages> ScanPages(std::string_view text, const std::string& source,
+                                      const tw::StringTable& texts) {
+  return Scanner(text, source, texts).Run();
 }
 
 void PageCellsDeleter::operator()(PageCells* cells) const { delete cells; }
