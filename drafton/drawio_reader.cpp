@@ -69,7 +69,7 @@ DrawingData ReadDrawio(std::string_view bytes, const std::string& sourceName) {
   // pages are built; all faults of cells are found while taking them. The plain form is
   // read without a tree at all.
   std::optional<drawio::ScannedPages> scanned = drawio::ScanPages(bytes, sourceName, texts);
-  drawio::Pages pages;    // the texts of inflated pages outlive the cells that view them
+  drawio::Pages pages;  // the texts of inflated pages outlive the cells that view them
   if (!scanned) {
     pages = drawio::ReadPages(bytes, sourceName);
     scanned.emplace();
@@ -117,25 +117,11 @@ DrawingData ReadAnyDrawingFile(const std::filesystem::path& path, std::uint64_t 
 }
 
 SourceCells::SourceCells(const DrawingData& drawing) {
-  std::size_t count = 0;
-  const auto countIn = [&](const auto& self, const std::vector<ShapeData>& shapes) -> void {
-    for (const auto& shape : shapes) {
-      count += !shape.sourceId.empty();
-      self(self, shape.members);
-    }
-  };
-  for (const auto& page : drawing.pages) countIn(countIn, page.shapes);
-  if (count == 0) return;
-  std::size_t size = 16;
-  while (size < 2 * count) size *= 2;
-  slots_.assign(size, 0);
-  entries_.reserve(count);
   for (const auto& page : drawing.pages) Collect(page.shapes);
 }
 
-// Shapes read from draw.io cells in depth-first order; names are unique in a document, so
-// the first one counts. Only the beginning of a text is ever shown (a label may be megabytes
-// long).
+// Shapes read from draw.io cells in depth-first order. Only the beginning of a text is ever
+// shown (a label may be megabytes long).
 void SourceCells::Collect(const std::vector<ShapeData>& shapes) {
   for (const auto& shape : shapes) {
     if (!shape.sourceId.empty()) Add(shape);
@@ -144,31 +130,41 @@ void SourceCells::Collect(const std::vector<ShapeData>& shapes) {
 }
 
 void SourceCells::Add(const ShapeData& shape) {
-  const std::size_t mask = slots_.size() - 1;
-  for (std::size_t at = FoldedHash(shape.name) & mask;; at = (at + 1) & mask) {
-    if (slots_[at] == 0) {
-      // Texts are kept up to 4 GiB each; a drawing file is far smaller.
-      const auto put = [&](std::string_view text, std::size_t& place, std::uint32_t& size) {
-        text = text.substr(0, UINT32_MAX);
-        place = texts_.size();
-        size = static_cast<std::uint32_t>(text.size());
-        texts_.append(text);
-      };
-      Entry entry;
-      put(shape.name, entry.name, entry.nameSize);
-      put(shape.sourceId, entry.id, entry.idSize);
-      put(std::string_view(shape.text).substr(0, kShownText + 1), entry.text, entry.textSize);
-      entries_.push_back(entry);
-      slots_[at] = static_cast<std::uint32_t>(entries_.size());
-      return;
-    }
-    const Entry& known = entries_[slots_[at] - 1];
-    if (SameName(Text(known.name, known.nameSize), shape.name)) return;
-  }
+  // Texts are kept up to 4 GiB each; a drawing file is far smaller.
+  const auto put = [&](std::string_view text, std::size_t& place, std::uint32_t& size) {
+    text = text.substr(0, UINT32_MAX);
+    place = texts_.size();
+    size = static_cast<std::uint32_t>(text.size());
+    texts_.append(text);
+  };
+  Entry entry;
+  put(shape.name, entry.name, entry.nameSize);
+  put(shape.sourceId, entry.id, entry.idSize);
+  put(std::string_view(shape.text).substr(0, kShownText + 1), entry.text, entry.textSize);
+  entries_.push_back(entry);
 }
 
+// The table is made on the first question: most runs ask none.
 const SourceCells::Entry* SourceCells::Find(std::string_view shapeName) const {
-  if (slots_.empty()) return nullptr;
+  if (entries_.empty()) return nullptr;
+  if (slots_.empty()) {
+    std::size_t size = 16;
+    while (size < 2 * entries_.size()) size *= 2;
+    slots_.assign(size, 0);
+    const std::size_t mask = size - 1;
+    for (std::size_t e = 0; e < entries_.size(); ++e) {
+      const std::string_view name = Text(entries_[e].name, entries_[e].nameSize);
+      // Names are unique in a document, so the first one counts.
+      for (std::size_t at = FoldedHash(name) & mask;; at = (at + 1) & mask) {
+        if (slots_[at] == 0) {
+          slots_[at] = static_cast<std::uint32_t>(e + 1);
+          break;
+        }
+        const Entry& known = entries_[slots_[at] - 1];
+        if (SameName(Text(known.name, known.nameSize), name)) break;
+      }
+    }
+  }
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t at = FoldedHash(shapeName) & mask; slots_[at] != 0; at = (at + 1) & mask) {
     const Entry& entry = entries_[slots_[at] - 1];

@@ -27,7 +27,8 @@ DrawingData ReadAnyDrawingFile(const std::filesystem::path& path,
 
 // Where each shape of a drawing read from draw.io came from, so that messages can name
 // the cell a user finds in draw.io. It is read only when a message names a shape, so it is
-// built for little: the texts in one buffer and a flat table by the folded name's hash.
+// built for little: the texts in one buffer, and a flat table by the folded name's hash
+// made when the first message asks.
 class SourceCells {
  public:
   SourceCells() = default;
@@ -51,7 +52,9 @@ class SourceCells {
 
   std::string texts_;
   std::vector<Entry> entries_;
-  std::vector<std::uint32_t> slots_;  // entry + 1 by hash, 0 when free
+  // Entry + 1 by the folded name's hash, 0 when free; made on the first lookup, so a
+  // SourceCells is not for lookups from two threads at once.
+  mutable std::vector<std::uint32_t> slots_;
 };
 
 }  // namespace drafton

@@ -10,6 +10,7 @@
 #include <limits>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string_view>
 #include <unordered_map>
 
@@ -71,6 +72,7 @@ struct EndGlue {
 // on first use); a drawing has few distinct styles.
 struct SharedStyle {
   Style style;
+  bool html = false;  // the label is markup
   const Part* part = nullptr;
   bool partKnown = false;
 };
@@ -82,33 +84,32 @@ struct Cell {
   std::string_view id;
   std::size_t parent = kNone, source = kNone, target = kNone;
   std::string_view label;
-  bool html = false;
   SharedStyle* shared = nullptr;
-  const Style* style = nullptr;  // the shared one's
-  bool vertex = false, edge = false, hidden = false;
-  double w = 0, h = 0;
   std::optional<Pt> sourcePoint, targetPoint;
   // Point lists lie in flat arrays of the page, in cell order; each cell's run of them is
   // set once its list is complete.
   std::span<const Pt> points;
   std::vector<std::pair<std::string, std::string>> props;
+  bool vertex = false, edge = false, hidden = false;
   bool placeholders = false;
 
   // Worked out below.
   bool shown = false;
   bool isShape = false;        // becomes a shape of the page
-  Box box;                     // relative to the parent as read, then absolute, unrotated
-  Box bounds;                  // absolute, rotated
-  const Part* part = nullptr;  // shared by the cells with the same style
-  std::span<const Pt> pins;    // absolute pin positions, terminal order
-  std::string text;
   bool textFromTexts = false;  // the text was taken from free text cells beside it
   bool isText = false;
   bool candidate = false;  // an edge that may be a wire
   bool wire = false;
+  Box box;                     // as read (relative to the parent), then absolute, unrotated
+  Box bounds;                  // absolute, rotated
+  const Part* part = nullptr;  // shared by the cells with the same style
+  std::span<const Pt> pins;    // absolute pin positions, terminal order
+  std::string text;
   std::span<const Pt> path;
   EndGlue ends[2];
   std::vector<std::size_t> children;
+
+  const Style& style() const { return shared->style; }
 };
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
@@ -340,7 +341,7 @@ class PageCells {
       if (!starts.empty()) {
         const std::size_t slot = Slot(Key(Index(p.x), Index(p.y)));
         for (std::size_t k = starts[slot]; k < starts[slot + 1]; ++k)
-          if (items[k] != kNone) visit(items[k]);
+          if (items[k] != kNoItem) visit(std::size_t{items[k]});
       }
       for (std::size_t item : wide) visit(item);
     }
@@ -355,19 +356,22 @@ class PageCells {
     void Seal() const {
       sealed = true;
       if (entries.empty()) return;
+      // Places and items are kept in 32 bits, half the memory of the lists it seals.
+      if (entries.size() >= UINT32_MAX) throw std::length_error("too many grid entries");
       std::size_t slots = 1;
       while (slots < entries.size()) slots *= 2;
       mask = slots - 1;
       starts.assign(slots + 1, 0);
       for (const auto& entry : entries) ++starts[Slot(entry.first) + 1];
       for (std::size_t s = 0; s < slots; ++s) starts[s + 1] += starts[s];
-      std::vector<std::size_t> next(starts.begin(), starts.end() - 1);
-      items.assign(entries.size(), kNone);
+      std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
+      items.assign(entries.size(), kNoItem);
       for (const auto& [key, item] : entries) {
         const std::size_t slot = Slot(key);
         // An item's cells are added together, so a repeat in a slot is its last entry.
         if (next[slot] > starts[slot] && items[next[slot] - 1] == item) continue;
-        items[next[slot]++] = item;
+        if (item >= kNoItem) throw std::length_error("too many grid items");
+        items[next[slot]++] = static_cast<std::uint32_t>(item);
       }
       entries.clear();
       entries.shrink_to_fit();
@@ -378,7 +382,8 @@ class PageCells {
 
    private:
     mutable std::vector<std::pair<std::uint64_t, std::size_t>> entries;
-    mutable std::vector<std::size_t> starts, items;
+    static constexpr std::uint32_t kNoItem = UINT32_MAX;
+    mutable std::vector<std::uint32_t> starts, items;
     mutable std::size_t mask = 0;
     mutable bool sealed = false;
   };
@@ -399,7 +404,11 @@ class PageCells {
   std::deque<Part> parts_;
   SharedStyle& StyleOf(std::string_view text) {
     const auto [it, added] = styleByText_.try_emplace(text, nullptr);
-    if (added) it->second = &styles_.emplace_back(SharedStyle{Style(text)});
+    if (added) {
+      SharedStyle& shared = styles_.emplace_back(SharedStyle{Style(text)});
+      shared.html = shared.style.GetOr("html", "") == "1";
+      it->second = &shared;
+    }
     return *it->second;
   }
   const Part* PartOf(SharedStyle& shared, double width, double height) {
@@ -466,8 +475,6 @@ void PageCells::ParseCell(const CellTree& tree, std::size_t node, std::size_t wr
     }
   }
   cell.shared = &StyleOf(style);
-  cell.style = &cell.shared->style;
-  cell.html = cell.style->GetOr("html", "") == "1";
   if (wrapped) {
     cell.id = tree.First(wrapper, "id");
     cell.label = tree.First(wrapper, "label");
@@ -495,8 +502,8 @@ void PageCells::ParseCell(const CellTree& tree, std::size_t node, std::size_t wr
       const std::string_view name = attribute.name;
       if (name == "x") cell.box.x = Number(attribute.value);
       if (name == "y") cell.box.y = Number(attribute.value);
-      if (name == "width") cell.w = Number(attribute.value);
-      if (name == "height") cell.h = Number(attribute.value);
+      if (name == "width") cell.box.w = Number(attribute.value);
+      if (name == "height") cell.box.h = Number(attribute.value);
     }
     const auto pointOf = [&](std::size_t element) {
       return Pt{Number(tree.First(element, "x")), Number(tree.First(element, "y"))};
@@ -625,7 +632,8 @@ void PageCells::Place() {
     cell.shown = parent == nullptr || (!cell.hidden && (isLayer || parent->shown));
     Pt origin;
     if (parent && parent->vertex) origin = {parent->box.x, parent->box.y};
-    cell.box = {origin.x + cell.box.x, origin.y + cell.box.y, cell.w, cell.h};
+    cell.box.x += origin.x;
+    cell.box.y += origin.y;
     cell.isShape = cell.shown && (cell.vertex || cell.edge) &&
                    (inLayer || (parent && parent->vertex && parent->isShape && !parent->part));
   }
@@ -634,10 +642,10 @@ void PageCells::Place() {
 Pt PageCells::PinPosition(const Cell& cell, const PinPoint& pin) const {
   Box b = cell.box;
   const Pt centre = b.Centre();
-  const std::string_view given = cell.style->GetOr("direction", "east");
+  const std::string_view given = cell.style().GetOr("direction", "east");
   const std::string direction = given == "east" ? std::string() : Lower(given);
   const bool upright = direction == "north" || direction == "south";
-  double angle = cell.style->Number("rotation", 0);
+  double angle = cell.style().Number("rotation", 0);
   if (direction == "north") angle += 270;
   if (direction == "west") angle += 180;
   if (direction == "south") angle += 90;
@@ -649,7 +657,7 @@ Pt PageCells::PinPosition(const Cell& cell, const PinPoint& pin) const {
     b = {centre.x - w0 * scale / 2, centre.y - h0 * scale / 2, w0 * scale, h0 * scale};
   }
   Pt p{b.x + pin.x * b.w + pin.dx, b.y + pin.y * b.h + pin.dy};
-  bool flipH = cell.style->Flag("flipH"), flipV = cell.style->Flag("flipV");
+  bool flipH = cell.style().Flag("flipH"), flipV = cell.style().Flag("flipV");
   if (upright) std::swap(flipH, flipV);
   if (flipH) p.x = 2 * centre.x - p.x;
   if (flipV) p.y = 2 * centre.y - p.y;
@@ -671,15 +679,15 @@ void PageCells::Classify() {
           text.replace(at, marker.size(), value);
       }
     }
-    cell.text = cell.html ? PlainFromHtml(text) : std::move(text);
+    cell.text = cell.shared->html ? PlainFromHtml(text) : std::move(text);
     if (!cell.vertex) continue;
-    const std::string& shape = cell.style->ShapeName();
-    cell.isText = shape == "text" || cell.style->HasToken("text");
-    if (cell.isText || cell.style->HasToken("edgelabel")) continue;
-    cell.part = PartOf(*cell.shared, cell.w, cell.h);
+    const std::string& shape = cell.style().ShapeName();
+    cell.isText = shape == "text" || cell.style().HasToken("text");
+    if (cell.isText || cell.style().HasToken("edgelabel")) continue;
+    cell.part = PartOf(*cell.shared, cell.box.w, cell.box.h);
     // The box the cell covers on the page, after rotation.
     const Pt centre = cell.box.Centre();
-    const double angle = cell.style->Number("rotation", 0);
+    const double angle = cell.style().Number("rotation", 0);
     const double radians = angle * kPi / 180;
     const double c = std::abs(std::cos(radians)), s = std::abs(std::sin(radians));
     const double w = cell.box.w * c + cell.box.h * s, h = cell.box.w * s + cell.box.h * c;
@@ -707,9 +715,9 @@ std::optional<Pt> PageCells::Anchor(const Cell& edge, int end) const {
   const EndKeys& keys = kEndKeys[end];
   if (terminal != kNone && cells_[terminal].vertex && cells_[terminal].shown) {
     const Cell& t = cells_[terminal];
-    if (edge.style->Get(keys.x)) {
-      const PinPoint constraint{edge.style->Number(keys.x, 0.5), edge.style->Number(keys.y, 0.5),
-                                edge.style->Number(keys.dx, 0), edge.style->Number(keys.dy, 0)};
+    if (edge.style().Get(keys.x)) {
+      const PinPoint constraint{edge.style().Number(keys.x, 0.5), edge.style().Number(keys.y, 0.5),
+                                edge.style().Number(keys.dx, 0), edge.style().Number(keys.dy, 0)};
       return PinPosition(t, constraint);
     }
     return t.box.Centre();
@@ -746,7 +754,7 @@ void PageCells::RouteEdge(Cell& edge) {
       if (!cells_[owner].part && cells_[owner].parent != kNone && cells_[cells_[owner].parent].part)
         owner = cells_[owner].parent;
       const Cell& t = cells_[owner];
-      const bool constrained = owner == terminal && edge.style->Get(kEndKeys[end].x).has_value();
+      const bool constrained = owner == terminal && edge.style().Get(kEndKeys[end].x).has_value();
       if (t.edge) {
         glue = {Glue::kWireSegment, owner, 0};
       } else if (t.part && (t.part->role == Role::kJunction || t.part->role == Role::kTerminal)) {
@@ -775,8 +783,8 @@ void PageCells::RouteEdge(Cell& edge) {
   for (Pt p : bends) path.push_back(p);
   path.push_back(ends[1]);
   // Orthogonal routers store no elbows: put them back where the router draws them.
-  if (edge.style->GetOr("edgeStyle", "") == "orthogonalEdgeStyle" ||
-      edge.style->GetOr("edgeStyle", "") == "elbowEdgeStyle") {
+  if (edge.style().GetOr("edgeStyle", "") == "orthogonalEdgeStyle" ||
+      edge.style().GetOr("edgeStyle", "") == "elbowEdgeStyle") {
     const auto horizontalAt = [&](int end) {
       const EndGlue& glue = edge.ends[end];
       if (glue.kind != Glue::kPin) return std::optional<bool>();
@@ -810,11 +818,11 @@ void PageCells::RouteEdge(Cell& edge) {
 void PageCells::RouteEdges() {
   for (Cell& cell : cells_) {
     if (!cell.edge || !cell.isShape) continue;
-    const std::string_view stroke = cell.style->GetOr("strokeColor", "");
+    const std::string_view stroke = cell.style().GetOr("strokeColor", "");
     const bool invisible = Lower(stroke) == "none";
     const auto arrow = [&](std::string_view key, std::string_view fallback) {
-      return Lower(cell.style->GetOr(key, fallback)) != "none" &&
-             !cell.style->GetOr(key, fallback).empty();
+      return Lower(cell.style().GetOr(key, fallback)) != "none" &&
+             !cell.style().GetOr(key, fallback).empty();
     };
     const bool annotation = arrow("startArrow", "none") && arrow("endArrow", "classic");
     const auto isText = [&](std::size_t t) { return t != kNone && cells_[t].isText; };
@@ -843,12 +851,18 @@ void PageCells::MatchLooseEnds() {
   std::vector<std::pair<std::size_t, std::size_t>> pinItems;  // cell, pin
   std::vector<Segment> segmentItems;
   std::vector<std::pair<std::size_t, int>> endItems;
+  // Dots and wire ends are only asked for loose ends; a drawing glued by its terminals
+  // throughout needs neither grid.
+  const bool loose = std::any_of(cells_.begin(), cells_.end(), [](const Cell& cell) {
+    return cell.candidate &&
+           (cell.ends[0].kind == Glue::kUnglued || cell.ends[1].kind == Glue::kUnglued);
+  });
   for (std::size_t i = 0; i < cells_.size(); ++i) {
     const Cell& cell = cells_[i];
     if (cell.part && cell.shown) {
       const bool dot = cell.part->role == Role::kJunction || cell.part->role == Role::kTerminal;
       if (dot) {
-        shapes.Add(cell.box, i);
+        if (loose) shapes.Add(cell.box, i);
       } else {
         for (std::size_t p = 0; p < cell.pins.size(); ++p) {
           pins.Add({cell.pins[p].x, cell.pins[p].y, 0, 0}, pinItems.size());
@@ -857,7 +871,7 @@ void PageCells::MatchLooseEnds() {
       }
     }
     if (cell.candidate) {
-      for (int end = 0; end < 2; ++end) {
+      for (int end = 0; end < 2 && loose; ++end) {
         const Pt p = end == 0 ? cell.path.front() : cell.path.back();
         ends.Add({p.x, p.y, 0, 0}, endItems.size());
         endItems.emplace_back(i, end);
@@ -1056,7 +1070,7 @@ void PageCells::AddShape(std::size_t index, std::vector<ShapeData>& into, NameCo
     } else if (cell.isText) {
       shape.name = "Text" + suffix;
     } else {
-      shape.name = (cell.style->HasToken("group") ? "Group" : "Shape") + suffix;
+      shape.name = (cell.style().HasToken("group") ? "Group" : "Shape") + suffix;
     }
     shape.hasBox = true;
     shape.at = {cell.bounds.x * kMmPerPx, cell.bounds.y * kMmPerPx};
