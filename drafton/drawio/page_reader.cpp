@@ -1112,6 +1112,17 @@ void PageCells::Build(PageResult& result, NameCounter& counter) {
     Cell& edge = cells_[cell.parent];
     if (edge.text.empty()) edge.text = cell.text;
   }
+  // The model's lists sized up front: a million shapes then move no shape twice.
+  std::size_t topLevel = 0, selected = 0, glued = 0;
+  for (const Cell& cell : cells_) {
+    topLevel += cell.isShape && cell.parent != kNone && IsLayer(cell.parent);
+    selected += cell.isShape && (cell.edge ? cell.wire : cell.part != nullptr);
+    if (cell.wire)
+      for (const EndGlue& glue : cell.ends) glued += glue.kind != Glue::kUnglued;
+  }
+  result.page.shapes.reserve(topLevel + synthetic_.size());
+  result.page.connects.reserve(glued + 2 * synthetic_.size());
+  result.defaultSelection.reserve(selected + synthetic_.size());
   for (std::size_t i = 0; i < cells_.size(); ++i) {
     const Cell& cell = cells_[i];
     if (cell.isShape && cell.parent != kNone && IsLayer(cell.parent))
