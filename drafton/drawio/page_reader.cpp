@@ -73,6 +73,13 @@ struct EndGlue {
 struct SharedStyle {
   Style style;
   bool html = false;  // the label is markup
+  // How a cell of this style is turned: its pins (direction, rotation, flips) and its box.
+  bool upright = false, flipH = false, flipV = false;
+  double cos = 1, sin = 0;                // of the pins' angle
+  double boundsCos = 1, boundsSin = 0;    // of the rotation alone, as magnitudes
+  std::optional<PinPoint> constraint[2];  // an edge's exit (0) and entry (1) points
+  bool orthogonal = false;                // an edge routed with elbows
+  bool drawnLine = false;                 // an edge that shows and is no arrow
   const Part* part = nullptr;
   bool partKnown = false;
 };
@@ -257,6 +264,44 @@ class CellTree {
 
 }  // namespace
 
+// What the cells of a style share, worked out once from the style.
+SharedStyle& Describe(SharedStyle& shared) {
+  const Style& style = shared.style;
+  shared.html = style.GetOr("html", "") == "1";
+  const std::string_view given = style.GetOr("direction", "east");
+  const std::string direction = given == "east" ? std::string() : Lower(given);
+  shared.upright = direction == "north" || direction == "south";
+  const double rotation = style.Number("rotation", 0);
+  double angle = rotation;
+  if (direction == "north") angle += 270;
+  if (direction == "west") angle += 180;
+  if (direction == "south") angle += 90;
+  shared.flipH = style.Flag("flipH");
+  shared.flipV = style.Flag("flipV");
+  if (shared.upright) std::swap(shared.flipH, shared.flipV);
+  const double radians = angle * kPi / 180;
+  shared.cos = std::cos(radians);
+  shared.sin = std::sin(radians);
+  const double turned = rotation * kPi / 180;
+  shared.boundsCos = std::abs(std::cos(turned));
+  shared.boundsSin = std::abs(std::sin(turned));
+  for (int end = 0; end < 2; ++end) {
+    const EndKeys& keys = kEndKeys[end];
+    if (style.Get(keys.x))
+      shared.constraint[end] = PinPoint{style.Number(keys.x, 0.5), style.Number(keys.y, 0.5),
+                                        style.Number(keys.dx, 0), style.Number(keys.dy, 0)};
+  }
+  const std::string_view edgeStyle = style.GetOr("edgeStyle", "");
+  shared.orthogonal = edgeStyle == "orthogonalEdgeStyle" || edgeStyle == "elbowEdgeStyle";
+  const bool invisible = Lower(style.GetOr("strokeColor", "")) == "none";
+  const auto arrow = [&](std::string_view key, std::string_view fallback) {
+    return Lower(style.GetOr(key, fallback)) != "none" && !style.GetOr(key, fallback).empty();
+  };
+  const bool annotation = arrow("startArrow", "none") && arrow("endArrow", "classic");
+  shared.drawnLine = !invisible && !annotation;
+  return shared;
+}
+
 class PageCells {
  public:
   PageCells(std::string where, const TextSource& source, const tw::StringTable& texts)
@@ -405,9 +450,9 @@ class PageCells {
   SharedStyle& StyleOf(std::string_view text) {
     const auto [it, added] = styleByText_.try_emplace(text, nullptr);
     if (added) {
-      SharedStyle& shared = styles_.emplace_back(SharedStyle{Style(text)});
-      shared.html = shared.style.GetOr("html", "") == "1";
-      it->second = &shared;
+      SharedStyle& shared = styles_.emplace_back();
+      shared.style = Style(text);
+      it->second = &Describe(shared);
     }
     return *it->second;
   }
@@ -642,13 +687,8 @@ void PageCells::Place() {
 Pt PageCells::PinPosition(const Cell& cell, const PinPoint& pin) const {
   Box b = cell.box;
   const Pt centre = b.Centre();
-  const std::string_view given = cell.style().GetOr("direction", "east");
-  const std::string direction = given == "east" ? std::string() : Lower(given);
-  const bool upright = direction == "north" || direction == "south";
-  double angle = cell.style().Number("rotation", 0);
-  if (direction == "north") angle += 270;
-  if (direction == "west") angle += 180;
-  if (direction == "south") angle += 90;
+  const SharedStyle& look = *cell.shared;
+  const bool upright = look.upright;
   if (upright) b = {centre.x - b.h / 2, centre.y - b.w / 2, b.h, b.w};
   if (cell.part && cell.part->fixedAspect && cell.part->stencilWidth > 0 &&
       cell.part->stencilHeight > 0) {
@@ -657,12 +697,9 @@ Pt PageCells::PinPosition(const Cell& cell, const PinPoint& pin) const {
     b = {centre.x - w0 * scale / 2, centre.y - h0 * scale / 2, w0 * scale, h0 * scale};
   }
   Pt p{b.x + pin.x * b.w + pin.dx, b.y + pin.y * b.h + pin.dy};
-  bool flipH = cell.style().Flag("flipH"), flipV = cell.style().Flag("flipV");
-  if (upright) std::swap(flipH, flipV);
-  if (flipH) p.x = 2 * centre.x - p.x;
-  if (flipV) p.y = 2 * centre.y - p.y;
-  const double radians = angle * kPi / 180;
-  const double c = std::cos(radians), s = std::sin(radians);
+  if (look.flipH) p.x = 2 * centre.x - p.x;
+  if (look.flipV) p.y = 2 * centre.y - p.y;
+  const double c = look.cos, s = look.sin;
   return {centre.x + (p.x - centre.x) * c - (p.y - centre.y) * s,
           centre.y + (p.x - centre.x) * s + (p.y - centre.y) * c};
 }
@@ -687,9 +724,7 @@ void PageCells::Classify() {
     cell.part = PartOf(*cell.shared, cell.box.w, cell.box.h);
     // The box the cell covers on the page, after rotation.
     const Pt centre = cell.box.Centre();
-    const double angle = cell.style().Number("rotation", 0);
-    const double radians = angle * kPi / 180;
-    const double c = std::abs(std::cos(radians)), s = std::abs(std::sin(radians));
+    const double c = cell.shared->boundsCos, s = cell.shared->boundsSin;
     const double w = cell.box.w * c + cell.box.h * s, h = cell.box.w * s + cell.box.h * c;
     cell.bounds = {centre.x - w / 2, centre.y - h / 2, w, h};
     if (!cell.part) continue;
@@ -712,14 +747,9 @@ void PageCells::Classify() {
 // Where an edge's end is fixed by its terminal, before any routing.
 std::optional<Pt> PageCells::Anchor(const Cell& edge, int end) const {
   const std::size_t terminal = end == 0 ? edge.source : edge.target;
-  const EndKeys& keys = kEndKeys[end];
   if (terminal != kNone && cells_[terminal].vertex && cells_[terminal].shown) {
     const Cell& t = cells_[terminal];
-    if (edge.style().Get(keys.x)) {
-      const PinPoint constraint{edge.style().Number(keys.x, 0.5), edge.style().Number(keys.y, 0.5),
-                                edge.style().Number(keys.dx, 0), edge.style().Number(keys.dy, 0)};
-      return PinPosition(t, constraint);
-    }
+    if (const auto& constraint = edge.shared->constraint[end]) return PinPosition(t, *constraint);
     return t.box.Centre();
   }
   const auto& point = end == 0 ? edge.sourcePoint : edge.targetPoint;
@@ -754,7 +784,7 @@ void PageCells::RouteEdge(Cell& edge) {
       if (!cells_[owner].part && cells_[owner].parent != kNone && cells_[cells_[owner].parent].part)
         owner = cells_[owner].parent;
       const Cell& t = cells_[owner];
-      const bool constrained = owner == terminal && edge.style().Get(kEndKeys[end].x).has_value();
+      const bool constrained = owner == terminal && edge.shared->constraint[end].has_value();
       if (t.edge) {
         glue = {Glue::kWireSegment, owner, 0};
       } else if (t.part && (t.part->role == Role::kJunction || t.part->role == Role::kTerminal)) {
@@ -783,8 +813,7 @@ void PageCells::RouteEdge(Cell& edge) {
   for (Pt p : bends) path.push_back(p);
   path.push_back(ends[1]);
   // Orthogonal routers store no elbows: put them back where the router draws them.
-  if (edge.style().GetOr("edgeStyle", "") == "orthogonalEdgeStyle" ||
-      edge.style().GetOr("edgeStyle", "") == "elbowEdgeStyle") {
+  if (edge.shared->orthogonal) {
     const auto horizontalAt = [&](int end) {
       const EndGlue& glue = edge.ends[end];
       if (glue.kind != Glue::kPin) return std::optional<bool>();
@@ -818,16 +847,9 @@ void PageCells::RouteEdge(Cell& edge) {
 void PageCells::RouteEdges() {
   for (Cell& cell : cells_) {
     if (!cell.edge || !cell.isShape) continue;
-    const std::string_view stroke = cell.style().GetOr("strokeColor", "");
-    const bool invisible = Lower(stroke) == "none";
-    const auto arrow = [&](std::string_view key, std::string_view fallback) {
-      return Lower(cell.style().GetOr(key, fallback)) != "none" &&
-             !cell.style().GetOr(key, fallback).empty();
-    };
-    const bool annotation = arrow("startArrow", "none") && arrow("endArrow", "classic");
     const auto isText = [&](std::size_t t) { return t != kNone && cells_[t].isText; };
     const bool leader = isText(cell.source) || isText(cell.target);
-    cell.candidate = !invisible && !annotation && !leader;
+    cell.candidate = cell.shared->drawnLine && !leader;
     RouteEdge(cell);
     // Ends glued to edges that are not wires count for nothing.
     for (EndGlue& glue : cell.ends)
