@@ -870,7 +870,12 @@ void PageCells::RouteEdges() {
 
 void PageCells::MatchLooseEnds() {
   Grid pins, shapes, ends, segments;
-  std::vector<std::pair<std::size_t, std::size_t>> pinItems;  // cell, pin
+  // Pins and ends carry their place, so that a question touches no cell it then rejects.
+  struct PinItem {
+    std::size_t cell, pin;
+    Pt at;
+  };
+  std::vector<PinItem> pinItems;
   std::vector<Segment> segmentItems;
   std::vector<std::pair<std::size_t, int>> endItems;
   // Dots and wire ends are only asked for loose ends; a drawing glued by its terminals
@@ -888,7 +893,7 @@ void PageCells::MatchLooseEnds() {
       } else {
         for (std::size_t p = 0; p < cell.pins.size(); ++p) {
           pins.Add({cell.pins[p].x, cell.pins[p].y, 0, 0}, pinItems.size());
-          pinItems.emplace_back(i, p);
+          pinItems.push_back({i, p, cell.pins[p]});
         }
       }
     }
@@ -916,8 +921,8 @@ void PageCells::MatchLooseEnds() {
       const Pt q = end == 0 ? cell.path.front() : cell.path.back();
       double best = kTolerance;
       pins.Near(q, [&](std::size_t item) {
-        const auto [c, p] = pinItems[item];
-        const double d = Distance(cells_[c].pins[p], q);
+        const auto [c, p, at] = pinItems[item];
+        const double d = Distance(at, q);
         if (d <= best) {
           best = d;
           glue = {Glue::kPin, c, p};
@@ -989,8 +994,8 @@ void PageCells::MatchLooseEnds() {
       const bool small = std::max(cell.box.w, cell.box.h) <= 12;
       const double reach = small ? std::max(cell.box.w, cell.box.h) / 2 + kTolerance : kTolerance;
       pins.Near(centre, [&](std::size_t item) {
-        const auto [c, p] = pinItems[item];
-        if (Distance(cells_[c].pins[p], centre) <= reach)
+        const auto [c, p, at] = pinItems[item];
+        if (Distance(at, centre) <= reach)
           AddSyntheticWire(i, "Connections.X1", c, "Connections.X" + std::to_string(p + 1), centre);
       });
       std::vector<std::size_t> joined;
@@ -1008,8 +1013,8 @@ void PageCells::MatchLooseEnds() {
     }
     for (std::size_t p = 0; p < cell.pins.size(); ++p) {
       pins.Near(cell.pins[p], [&](std::size_t item) {
-        const auto [c, q] = pinItems[item];
-        if (c <= i || Distance(cells_[c].pins[q], cell.pins[p]) > kTolerance) return;
+        const auto [c, q, at] = pinItems[item];
+        if (c <= i || Distance(at, cell.pins[p]) > kTolerance) return;
         AddSyntheticWire(i, "Connections.X" + std::to_string(p + 1), c,
                          "Connections.X" + std::to_string(q + 1), cell.pins[p]);
       });
