@@ -1425,7 +1425,9 @@ class Scanner {
     return EndTag("mxGraphModel");
   }
 
-  // At most the number of cells up to the end of this <root>: what to reserve for them.
+  // At most the number of cells up to the end of this <root>: what to reserve for them. A
+  // cell as the editor writes it takes well over a hundred bytes; the cap keeps text that
+  // only looks like cells from reserving more than a few times its size.
   std::size_t CountCells() const {
     const std::size_t end = text_.find("</root>", at_);
     const std::string_view page =
@@ -1434,7 +1436,7 @@ class Scanner {
     for (std::size_t at = page.find("<mxCell"); at != std::string_view::npos;
          at = page.find("<mxCell", at + 7))
       ++count;
-    return count;
+    return std::min(count, page.size() / 100 + 16);
   }
 
   static constexpr int kMaxDepth = 64;
