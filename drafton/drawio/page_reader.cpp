@@ -334,10 +334,6 @@ class PageCells {
   void ParseCells(const pugi::xml_node& root);
   void ParseCell(const CellTree& tree, std::size_t node, std::size_t wrapper);
   void Place();
-  bool NearEnd(std::size_t edge, Pt p, double reach) const {
-    return Distance(cells_[edge].path.front(), p) <= reach ||
-           Distance(cells_[edge].path.back(), p) <= reach;
-  }
   bool IsLayer(std::size_t i) const {
     return cells_[i].parent != kNone && cells_[cells_[i].parent].parent == kNone;
   }
@@ -433,9 +429,14 @@ class PageCells {
     mutable bool sealed = false;
   };
 
+  // A segment of a wire's path, with the ends of that path.
   struct Segment {
     std::size_t edge;
     Pt a, b;
+    Pt first, last;
+    bool NearEnd(Pt p, double reach) const {
+      return Distance(first, p) <= reach || Distance(last, p) <= reach;
+    }
   };
 
   const std::string where_;
@@ -908,7 +909,7 @@ void PageCells::MatchLooseEnds() {
         segments.Add(
             {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(a.x - b.x), std::abs(a.y - b.y)},
             segmentItems.size());
-        segmentItems.push_back({i, a, b});
+        segmentItems.push_back({i, a, b, cell.path.front(), cell.path.back()});
       }
     }
   }
@@ -945,7 +946,7 @@ void PageCells::MatchLooseEnds() {
       if (glue.kind != Glue::kUnglued) continue;
       segments.Near(q, [&](std::size_t item) {
         const Segment& s = segmentItems[item];
-        if (s.edge == i || glue.kind != Glue::kUnglued || NearEnd(s.edge, q, kTolerance)) return;
+        if (s.edge == i || glue.kind != Glue::kUnglued || s.NearEnd(q, kTolerance)) return;
         if (DistanceToSegment(q, s.a, s.b) <= kTolerance) glue = {Glue::kWireSegment, s.edge, 0};
       });
     }
@@ -966,6 +967,10 @@ void PageCells::MatchLooseEnds() {
                          !cells_[glue.cell].wire))
         glue = {};
 
+  // Which cells are wires, in a byte each, for the questions below.
+  std::vector<std::uint8_t> wires(cells_.size());
+  for (std::size_t i = 0; i < cells_.size(); ++i) wires[i] = cells_[i].wire;
+
   // A bend of one wire on another's segment (wires drawn over each other) joins them.
   for (std::size_t i = 0; i < cells_.size(); ++i) {
     const Cell& cell = cells_[i];
@@ -975,7 +980,7 @@ void PageCells::MatchLooseEnds() {
       const Pt q = cell.path[k];
       segments.Near(q, [&](std::size_t item) {
         const Segment& s = segmentItems[item];
-        if (s.edge <= i || !cells_[s.edge].wire) return;
+        if (s.edge <= i || !wires[s.edge]) return;
         if (std::find(joined.begin(), joined.end(), s.edge) != joined.end()) return;
         if (DistanceToSegment(q, s.a, s.b) > kTolerance) return;
         joined.push_back(s.edge);
@@ -1001,10 +1006,10 @@ void PageCells::MatchLooseEnds() {
       std::vector<std::size_t> joined;
       segments.Near(centre, [&](std::size_t item) {
         const Segment& s = segmentItems[item];
-        const Cell& wire = cells_[s.edge];
-        if (!wire.wire || std::find(joined.begin(), joined.end(), s.edge) != joined.end()) return;
+        if (!wires[s.edge] || std::find(joined.begin(), joined.end(), s.edge) != joined.end())
+          return;
         // A wire ending at the dot is glued to it, or to the pin the dot sits on.
-        if (NearEnd(s.edge, centre, reach)) return;
+        if (s.NearEnd(centre, reach)) return;
         if (DistanceToSegment(centre, s.a, s.b) > reach) return;
         joined.push_back(s.edge);
         AddSyntheticWire(i, "Connections.X1", s.edge, "PinX", centre);
