@@ -30,34 +30,61 @@ std::string DocumentName(const std::string& sourceName) {
 
 constexpr std::size_t kShownText = 40;
 
-// Shapes read from draw.io cells; names are unique in a document, so the first one counts.
-// Only the beginning of a text is ever shown (a label may be megabytes long).
-void CollectSourceCells(const std::vector<ShapeData>& shapes,
-                        std::unordered_map<std::string, SourceCells::Entry>& into) {
-  for (const auto& shape : shapes) {
-    if (!shape.sourceId.empty())
-      into.emplace(tw::FoldKey(shape.name),
-                   SourceCells::Entry{shape.sourceId, shape.text.substr(0, kShownText + 1)});
-    CollectSourceCells(shape.members, into);
+// A name's folded form, without building it when the name is ASCII (as the reader's own
+// names are); names differing only in letter case are the same name.
+std::uint64_t FoldedHash(std::string_view name) {
+  const auto ascii = [](std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  };
+  std::string folded;
+  if (!ascii(name)) {
+    folded = tw::FoldKey(name);
+    name = folded;
   }
+  std::uint64_t hash = 0xcbf29ce484222325ULL;
+  for (char c : name) {
+    const char low = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 0x20) : c;
+    hash = (hash ^ static_cast<unsigned char>(low)) * 0x100000001b3ULL;
+  }
+  return hash;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+        const auto lower = [](char c) {
+          return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 0x20) : c;
+        };
+        return lower(x) == lower(y);
+      }))
+    return true;
+  return tw::FoldKey(a) == tw::FoldKey(b);
 }
 
 DrawingData ReadDrawio(std::string_view bytes, const std::string& sourceName) {
-  drawio::Pages pages = drawio::ReadPages(bytes, sourceName);
   const tw::StringTable texts;
   DrawingData drawing;
   drawing.name = DocumentName(sourceName);
+  // Every page's cells first, in page order, so that the XML trees can go before the
+  // pages are built; all faults of cells are found while taking them. The plain form is
+  // read without a tree at all.
+  std::optional<drawio::ScannedPages> scanned = drawio::ScanPages(bytes, sourceName, texts);
+  drawio::Pages pages;  // the texts of inflated pages outlive the cells that view them
+  if (!scanned) {
+    pages = drawio::ReadPages(bytes, sourceName);
+    scanned.emplace();
+    for (const drawio::RawPage& raw : pages.pages) {
+      std::string name = drawio::UniquePageName(scanned->names, raw.name);
+      scanned->cells.push_back(
+          drawio::TakeCells(raw, sourceName + ": page " + Quoted(name), texts));
+      scanned->names.push_back(std::move(name));
+    }
+    pages.ReleaseTrees();
+  }
   drawio::NameCounter counter;
-  for (const drawio::RawPage& raw : pages.pages) {
-    std::string name = raw.name;
-    // Page names must differ; a repeated one gets a number, as in the editor's tabs.
-    for (int n = 2;
-         std::any_of(drawing.pages.begin(), drawing.pages.end(),
-                     [&](const PageData& p) { return tw::FoldKey(p.name) == tw::FoldKey(name); });
-         ++n)
-      name = raw.name + " (" + std::to_string(n) + ")";
-    drawio::PageResult result =
-        drawio::ReadPage(raw.model, name, sourceName + ": page " + Quoted(name), counter, texts);
+  for (std::size_t i = 0; i < scanned->cells.size(); ++i) {
+    drawio::PageResult result = drawio::BuildPage(*scanned->cells[i], scanned->names[i], counter);
+    scanned->cells[i].reset();
     if (drawing.pages.empty()) drawing.selection = std::move(result.defaultSelection);
     drawing.pages.push_back(std::move(result.page));
   }
@@ -90,17 +117,70 @@ DrawingData ReadAnyDrawingFile(const std::filesystem::path& path, std::uint64_t 
 }
 
 SourceCells::SourceCells(const DrawingData& drawing) {
-  for (const auto& page : drawing.pages) CollectSourceCells(page.shapes, byName_);
+  for (const auto& page : drawing.pages) Collect(page.shapes);
+}
+
+// Shapes read from draw.io cells in depth-first order. Only the beginning of a text is ever
+// shown (a label may be megabytes long).
+void SourceCells::Collect(const std::vector<ShapeData>& shapes) {
+  for (const auto& shape : shapes) {
+    if (!shape.sourceId.empty()) Add(shape);
+    Collect(shape.members);
+  }
+}
+
+void SourceCells::Add(const ShapeData& shape) {
+  // Texts are kept up to 4 GiB each; a drawing file is far smaller.
+  const auto put = [&](std::string_view text, std::size_t& place, std::uint32_t& size) {
+    text = text.substr(0, UINT32_MAX);
+    place = texts_.size();
+    size = static_cast<std::uint32_t>(text.size());
+    texts_.append(text);
+  };
+  Entry entry;
+  put(shape.name, entry.name, entry.nameSize);
+  put(shape.sourceId, entry.id, entry.idSize);
+  put(std::string_view(shape.text).substr(0, kShownText + 1), entry.text, entry.textSize);
+  entries_.push_back(entry);
+}
+
+// The table is made on the first question: most runs ask none.
+const SourceCells::Entry* SourceCells::Find(std::string_view shapeName) const {
+  if (entries_.empty()) return nullptr;
+  if (slots_.empty()) {
+    std::size_t size = 16;
+    while (size < 2 * entries_.size()) size *= 2;
+    slots_.assign(size, 0);
+    const std::size_t mask = size - 1;
+    for (std::size_t e = 0; e < entries_.size(); ++e) {
+      const std::string_view name = Text(entries_[e].name, entries_[e].nameSize);
+      // Names are unique in a document, so the first one counts.
+      for (std::size_t at = FoldedHash(name) & mask;; at = (at + 1) & mask) {
+        if (slots_[at] == 0) {
+          slots_[at] = static_cast<std::uint32_t>(e + 1);
+          break;
+        }
+        const Entry& known = entries_[slots_[at] - 1];
+        if (SameName(Text(known.name, known.nameSize), name)) break;
+      }
+    }
+  }
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t at = FoldedHash(shapeName) & mask; slots_[at] != 0; at = (at + 1) & mask) {
+    const Entry& entry = entries_[slots_[at] - 1];
+    if (SameName(Text(entry.name, entry.nameSize), shapeName)) return &entry;
+  }
+  return nullptr;
 }
 
 std::string SourceCells::CellId(const std::string& shapeName) const {
-  const auto it = byName_.find(tw::FoldKey(shapeName));
-  return it == byName_.end() ? std::string() : it->second.id;
+  const Entry* entry = Find(shapeName);
+  return entry ? std::string(Text(entry->id, entry->idSize)) : std::string();
 }
 
 std::string SourceCells::Describe(const std::string& shapeName) const {
-  const auto it = byName_.find(tw::FoldKey(shapeName));
-  if (it == byName_.end()) return {};
+  const Entry* entry = Find(shapeName);
+  if (entry == nullptr) return {};
   // At most kShownText bytes, cut between characters, control characters made visible.
   const auto shown = [](std::string_view text) {
     std::size_t cut = std::min(text.size(), kShownText);
@@ -110,8 +190,8 @@ std::string SourceCells::Describe(const std::string& shapeName) const {
     if (cut < text.size()) out += "...";
     return out;
   };
-  std::string out = "draw.io cell " + Quoted(shown(it->second.id));
-  if (!it->second.text.empty()) out += ", " + Quoted(shown(it->second.text));
+  std::string out = "draw.io cell " + Quoted(shown(Text(entry->id, entry->idSize)));
+  if (entry->textSize > 0) out += ", " + Quoted(shown(Text(entry->text, entry->textSize)));
   return out;
 }
 

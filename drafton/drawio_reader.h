@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "drafton/drawing.h"
 #include "run/bounded_file.h"
@@ -26,7 +26,9 @@ DrawingData ReadAnyDrawingFile(const std::filesystem::path& path,
                                std::uint64_t limit = tw::kDrawingByteLimit);
 
 // Where each shape of a drawing read from draw.io came from, so that messages can name
-// the cell a user finds in draw.io.
+// the cell a user finds in draw.io. It is read only when a message names a shape, so it is
+// built for little: the texts in one buffer, and a flat table by the folded name's hash
+// made when the first message asks.
 class SourceCells {
  public:
   SourceCells() = default;
@@ -34,14 +36,25 @@ class SourceCells {
   // "Resistor.7" gives `draw.io cell "abc", "40 Ω"`; empty for a name it does not know.
   std::string Describe(const std::string& shapeName) const;
   std::string CellId(const std::string& shapeName) const;
-  bool empty() const { return byName_.empty(); }
-
-  struct Entry {
-    std::string id, text;
-  };
+  bool empty() const { return entries_.empty(); }
 
  private:
-  std::unordered_map<std::string, Entry> byName_;  // letter case folded
+  struct Entry {
+    std::size_t name = 0, id = 0, text = 0;  // places in texts_
+    std::uint32_t nameSize = 0, idSize = 0, textSize = 0;
+  };
+  void Collect(const std::vector<ShapeData>& shapes);
+  void Add(const ShapeData& shape);
+  const Entry* Find(std::string_view shapeName) const;
+  std::string_view Text(std::size_t at, std::uint32_t size) const {
+    return std::string_view(texts_).substr(at, size);
+  }
+
+  std::string texts_;
+  std::vector<Entry> entries_;
+  // Entry + 1 by the folded name's hash, 0 when free; made on the first lookup, so a
+  // SourceCells is not for lookups from two threads at once.
+  mutable std::vector<std::uint32_t> slots_;
 };
 
 }  // namespace drafton

@@ -33,18 +33,26 @@ std::string LineColumn(std::string_view text, std::ptrdiff_t offset) {
   return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
-// Parses XML text into a document of its own; a fault names the line and column.
-pugi::xml_document& Parse(Pages& pages, std::string_view text, const std::string& where) {
-  auto doc = std::make_unique<pugi::xml_document>();
-  const pugi::xml_parse_result result =
-      doc->load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
+// Parses XML text into a document of its own, in place in a copy of the text, so that the
+// text itself stays as it was: values that decoding leaves alone are used from it, and a
+// fault's line and column are counted in it. `text` must outlive the pages.
+std::pair<pugi::xml_document&, TextSource> Parse(Pages& pages, std::string_view text,
+                                                 const std::string& where) {
+  Pages::Document document{
+      std::make_unique_for_overwrite<char[]>(std::max<std::size_t>(text.size(), 1)),
+      std::make_unique<pugi::xml_document>()};
+  std::memcpy(document.copy.get(), text.data(), text.size());
+  const pugi::xml_parse_result result = document.tree->load_buffer_inplace(
+      document.copy.get(), text.size(), pugi::parse_default, pugi::encoding_utf8);
   if (result.status == pugi::status_out_of_memory)
     throw DrawingError(where + ": too large to read: out of memory");
   if (!result) {
     throw DrawingError(where + ": " + LineColumn(text, result.offset) +
                        ": not valid XML: " + result.description());
   }
-  return *pages.documents.emplace_back(std::move(doc));
+  const TextSource source{document.copy.get(), text.size(), text};
+  Pages::Document& kept = pages.documents.emplace_back(std::move(document));
+  return {*kept.tree, source};
 }
 
 bool HasName(const pugi::xml_node& node, const char* name) {
@@ -54,8 +62,10 @@ bool HasName(const pugi::xml_node& node, const char* name) {
 void ReadFile(Pages& pages, std::string_view text, const std::string& source, int depth);
 
 // A <diagram>: a child graph model, or compressed text that inflates to one.
-void ReadDiagram(Pages& pages, const pugi::xml_node& diagram, const std::string& source) {
-  RawPage page{diagram.attribute("name").as_string(), diagram.attribute("id").as_string(), {}};
+void ReadDiagram(Pages& pages, const pugi::xml_node& diagram, const TextSource& from,
+                 const std::string& source) {
+  RawPage page{
+      diagram.attribute("name").as_string(), diagram.attribute("id").as_string(), {}, from};
   if (page.name.empty()) page.name = "Page-" + std::to_string(pages.pages.size() + 1);
   const std::string where = source + ": page " + Quoted(page.name);
   if (pugi::xml_node model = diagram.child("mxGraphModel")) {
@@ -63,10 +73,11 @@ void ReadDiagram(Pages& pages, const pugi::xml_node& diagram, const std::string&
   } else {
     const std::string_view packed = TrimBlanks(diagram.text().get());
     if (packed.empty()) throw DrawingError(where + ": the page holds no drawing");
-    const std::string xml =
-        PercentDecode(InflateRaw(DecodeBase64(packed, where), kMaxInflated, where));
-    pugi::xml_document& doc = Parse(pages, xml, where);
+    const std::string& xml = pages.texts.emplace_back(
+        PercentDecode(InflateRaw(DecodeBase64(packed, where), kMaxInflated, where)));
+    auto [doc, inner] = Parse(pages, xml, where);
     page.model = doc.child("mxGraphModel");
+    page.source = inner;
     if (!page.model) throw DrawingError(where + ": the page holds no <mxGraphModel>");
   }
   pages.pages.push_back(std::move(page));
@@ -94,17 +105,17 @@ std::string FromPng(std::string_view bytes, const std::string& source) {
 void ReadFile(Pages& pages, std::string_view text, const std::string& source, int depth) {
   if (text.starts_with(kPngSignature)) {
     if (depth > 0) throw DrawingError(source + ": a drawing embedded in itself");
-    const std::string inner = FromPng(text, source);
+    const std::string& inner = pages.texts.emplace_back(FromPng(text, source));
     ReadFile(pages, inner, source, depth + 1);
     return;
   }
-  pugi::xml_document& doc = Parse(pages, text, source);
+  auto [doc, from] = Parse(pages, text, source);
   const pugi::xml_node root = doc.document_element();
   if (HasName(root, "mxGraphModel")) {
-    pages.pages.push_back({"Page-1", "", root});
+    pages.pages.push_back({"Page-1", "", root, from});
   } else if (HasName(root, "mxfile")) {
     for (const pugi::xml_node& diagram : root.children("diagram"))
-      ReadDiagram(pages, diagram, source);
+      ReadDiagram(pages, diagram, from, source);
     if (pages.pages.empty()) throw DrawingError(source + ": the drawing has no pages");
   } else if (HasName(root, "svg")) {
     const std::string_view content = root.attribute("content").as_string();
@@ -113,7 +124,7 @@ void ReadFile(Pages& pages, std::string_view text, const std::string& source, in
     // Inflated embedded drawings are capped like pages.
     if (content.size() > kMaxInflated)
       throw DrawingError(source + ": the embedded drawing is too large");
-    const std::string inner(content);
+    const std::string& inner = pages.texts.emplace_back(content);
     ReadFile(pages, inner, source, depth + 1);
   } else {
     throw DrawingError(source + ": not a draw.io drawing (the root element is <" +
@@ -122,6 +133,27 @@ void ReadFile(Pages& pages, std::string_view text, const std::string& source, in
 }
 
 }  // namespace
+
+std::optional<std::string_view> TextSource::Original(const char* value, std::size_t length) const {
+  const auto place = reinterpret_cast<std::uintptr_t>(value);
+  const auto start = reinterpret_cast<std::uintptr_t>(copy);
+  // Texts outside the copy (an absent attribute's empty value) have no place in it.
+  if (copy == nullptr || place < start || place - start > size || length > size - (place - start))
+    return std::nullopt;
+  const std::size_t at = place - start;
+  const std::string_view there = original.substr(at, length);
+  if (std::memcmp(there.data(), value, length) != 0) return std::nullopt;
+  return there;
+}
+
+void Pages::ReleaseTrees() {
+  for (RawPage& page : pages) {
+    page.model = {};
+    page.source.copy = nullptr;
+    page.source.size = 0;
+  }
+  documents.clear();
+}
 
 bool LooksLikeDrawio(std::string_view bytes) {
   if (bytes.starts_with(kPngSignature)) return true;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <memory>
+#include <optional>
 #include <pugixml.hpp>
 #include <string>
 #include <string_view>
@@ -15,21 +17,43 @@ namespace drafton::drawio {
 // The largest inflated size of one compressed page or embedded drawing.
 inline constexpr std::size_t kMaxInflated = std::size_t{256} << 20;
 
+// The XML text a page was parsed from. The tree's texts lie in `copy` (parsed in place, so
+// decoded); where a text is the same as in `original`, it may be used from there, which
+// outlives the tree.
+struct TextSource {
+  const char* copy = nullptr;
+  std::size_t size = 0;
+  std::string_view original;
+  // The text at `value` (a name or value of the tree) as a view into the original when it
+  // reads the same there; nothing when decoding changed it.
+  std::optional<std::string_view> Original(const char* value, std::size_t length) const;
+};
+
 struct RawPage {
   std::string name;
   std::string id;
   pugi::xml_node model;  // the page's <mxGraphModel>, owned by Pages::documents
+  TextSource source;
 };
 
 struct Pages {
-  std::vector<std::unique_ptr<pugi::xml_document>> documents;
+  struct Document {
+    std::unique_ptr<char[]> copy;
+    std::unique_ptr<pugi::xml_document> tree;
+  };
+  std::vector<Document> documents;
+  // Inflated or embedded drawings: the originals of their documents, kept for views.
+  std::deque<std::string> texts;
   std::vector<RawPage> pages;  // in file order
+  // The trees and their copies, once every page has taken its cells; the originals stay.
+  void ReleaseTrees();
 };
 
 // True when the bytes look like a draw.io drawing in one of its containers.
 bool LooksLikeDrawio(std::string_view bytes);
 
-// The pages of a drawing in file order.
+// The pages of a drawing in file order. `bytes` must outlive the pages and what is read
+// from them.
 Pages ReadPages(std::string_view bytes, const std::string& source);
 
 // The steps of a compressed page, exposed for the tests. Each throws DrawingError with

@@ -163,6 +163,8 @@ std::optional<std::vector<PinPoint>> StylePoints(const Style& style) {
   return points;
 }
 
+bool PartDependsOnSize(const Style& style) { return style.ShapeName() == "ellipse"; }
+
 std::optional<Part> ElectricalPart(const Style& style, double width, double height,
                                    const tw::StringTable& texts) {
   using namespace tw::text_id;

@@ -45,6 +45,9 @@ struct Part {
 std::optional<Part> ElectricalPart(const Style& style, double width, double height,
                                    const tw::StringTable& texts);
 
+// True when ElectricalPart's answer for this style depends on the cell's size as well.
+bool PartDependsOnSize(const Style& style);
+
 // The style's own connection points (`points=[[x,y,perimeter,dx,dy],...]`), when it
 // gives them.
 std::optional<std::vector<PinPoint>> StylePoints(const Style& style);

@@ -5,8 +5,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <exception>
 #include <limits>
 #include <optional>
+#include <span>
+#include <stdexcept>
 #include <string_view>
 #include <unordered_map>
 
@@ -64,38 +68,55 @@ struct EndGlue {
   std::size_t index = 0;     // pin index, or 0/1 for a wire's begin/end
 };
 
-// A cell of the page as read. The texts that are views point into the XML document, which
-// outlives the page's reading; a million cells then cost no copies of their ids.
+// A style text parsed once for every cell that has it, and the part it makes (worked out
+// on first use); a drawing has few distinct styles.
+struct SharedStyle {
+  Style style;
+  bool html = false;  // the label is markup
+  // How a cell of this style is turned: its pins (direction, rotation, flips) and its box.
+  bool upright = false, flipH = false, flipV = false;
+  double cos = 1, sin = 0;                // of the pins' angle
+  double boundsCos = 1, boundsSin = 0;    // of the rotation alone, as magnitudes
+  std::optional<PinPoint> constraint[2];  // an edge's exit (0) and entry (1) points
+  bool orthogonal = false;                // an edge routed with elbows
+  bool drawnLine = false;                 // an edge that shows and is no arrow
+  const Part* part = nullptr;
+  bool partKnown = false;
+};
+
+// A cell of the page as read. The texts that are views point into the page's original text
+// (or, where decoding changed them, into the reader's own copies), which outlive the XML
+// tree; a million cells then cost no copies of their ids.
 struct Cell {
   std::string_view id;
-  std::string_view parentId, sourceId, targetId;
   std::size_t parent = kNone, source = kNone, target = kNone;
   std::string_view label;
-  bool html = false;
-  Style style;
-  bool vertex = false, edge = false, hidden = false;
-  double x = 0, y = 0, w = 0, h = 0;
+  SharedStyle* shared = nullptr;
   std::optional<Pt> sourcePoint, targetPoint;
-  std::vector<Pt> points;
+  // Point lists lie in flat arrays of the page, in cell order; each cell's run of them is
+  // set once its list is complete.
+  std::span<const Pt> points;
   std::vector<std::pair<std::string, std::string>> props;
+  bool vertex = false, edge = false, hidden = false;
   bool placeholders = false;
 
   // Worked out below.
   bool shown = false;
-  bool isShape = false;  // becomes a shape of the page
-  Box box;               // absolute, unrotated
-  Box bounds;            // absolute, rotated
-  std::optional<Part> part;
-  std::vector<Pt> pins;  // absolute pin positions, terminal order
-  std::string text;
+  bool isShape = false;        // becomes a shape of the page
   bool textFromTexts = false;  // the text was taken from free text cells beside it
   bool isText = false;
   bool candidate = false;  // an edge that may be a wire
   bool wire = false;
-  std::vector<Pt> path;
+  Box box;                     // as read (relative to the parent), then absolute, unrotated
+  Box bounds;                  // absolute, rotated
+  const Part* part = nullptr;  // shared by the cells with the same style
+  std::span<const Pt> pins;    // absolute pin positions, terminal order
+  std::string text;
+  std::span<const Pt> path;
   EndGlue ends[2];
   std::vector<std::size_t> children;
-  std::size_t shape = kNone;  // index into the output, by cell
+
+  const Style& style() const { return shared->style; }
 };
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
@@ -168,39 +189,151 @@ std::string Shown(std::string_view text) {
 }
 
 // A number attribute's value; anything else (missing, not a number, not finite) is 0.
-double Number(const char* text) {
+double Number(std::string_view number) {
   double value = 0;
-  const char* end = text + std::strlen(text);
+  const char* text = number.data();
+  const char* end = text + number.size();
+  if (text == end) return 0;
   if (*text == '+') ++text;
   const auto [ptr, ec] = std::from_chars(text, end, value);
   return ec == std::errc() && ptr == end && std::isfinite(value) ? value : 0;
 }
 
-double Attr(const pugi::xml_node& node, const char* name) {
-  return Number(node.attribute(name).as_string());
-}
-
-Pt PointOf(const pugi::xml_node& node) { return {Attr(node, "x"), Attr(node, "y")}; }
-
-class PageReader {
+// One element of a page's <root> (a cell, or a wrapper around one) with what lies in it:
+// elements in document order with their attributes, values decoded. Built from the XML tree
+// or straight from the text; the cells are read from it the same way either way.
+class CellTree {
  public:
-  PageReader(const std::string& where, const tw::StringTable& texts)
-      : where_(where), texts_(texts) {}
+  static constexpr std::size_t kNoElement = std::numeric_limits<std::size_t>::max();
+  struct Attribute {
+    std::string_view name, value;
+  };
 
-  PageResult Read(const pugi::xml_node& model, const std::string& pageName, NameCounter& counter);
+  void Clear() {
+    elements_.clear();
+    attributes_.clear();
+    open_ = kNoElement;
+  }
+  // An element's attributes are added after it is opened and before its first child.
+  std::size_t Open(std::string_view name) {
+    elements_.push_back({name, attributes_.size(), attributes_.size(), 0, open_});
+    open_ = elements_.size() - 1;
+    return open_;
+  }
+  void Add(std::string_view name, std::string_view value) {
+    attributes_.push_back({name, value});
+    elements_[open_].attributeEnd = attributes_.size();
+  }
+  void Close(std::size_t element) {
+    elements_[element].end = elements_.size();
+    open_ = elements_[element].parent;
+  }
+
+  std::string_view Name(std::size_t element) const { return elements_[element].name; }
+  std::span<const Attribute> Attributes(std::size_t element) const {
+    const Element& e = elements_[element];
+    return std::span<const Attribute>(attributes_)
+        .subspan(e.attributes, e.attributeEnd - e.attributes);
+  }
+  // The first attribute of that name, as the tree's lookups give it; empty when absent.
+  std::string_view First(std::size_t element, std::string_view name) const {
+    for (const Attribute& attribute : Attributes(element))
+      if (attribute.name == name) return attribute.value;
+    return {};
+  }
+  std::size_t FirstChild(std::size_t element) const {
+    return element + 1 < elements_[element].end ? element + 1 : kNoElement;
+  }
+  std::size_t Next(std::size_t element) const {
+    const std::size_t parent = elements_[element].parent;
+    if (parent == kNoElement) return kNoElement;
+    return elements_[element].end < elements_[parent].end ? elements_[element].end : kNoElement;
+  }
 
  private:
+  struct Element {
+    std::string_view name;
+    std::size_t attributes, attributeEnd;  // places in attributes_
+    std::size_t end;                       // one past its last descendant
+    std::size_t parent;
+  };
+  std::vector<Element> elements_;
+  std::vector<Attribute> attributes_;
+  std::size_t open_ = kNoElement;
+};
+
+}  // namespace
+
+// What the cells of a style share, worked out once from the style.
+SharedStyle& Describe(SharedStyle& shared) {
+  const Style& style = shared.style;
+  shared.html = style.GetOr("html", "") == "1";
+  const std::string_view given = style.GetOr("direction", "east");
+  const std::string direction = given == "east" ? std::string() : Lower(given);
+  shared.upright = direction == "north" || direction == "south";
+  const double rotation = style.Number("rotation", 0);
+  double angle = rotation;
+  if (direction == "north") angle += 270;
+  if (direction == "west") angle += 180;
+  if (direction == "south") angle += 90;
+  shared.flipH = style.Flag("flipH");
+  shared.flipV = style.Flag("flipV");
+  if (shared.upright) std::swap(shared.flipH, shared.flipV);
+  const double radians = angle * kPi / 180;
+  shared.cos = std::cos(radians);
+  shared.sin = std::sin(radians);
+  const double turned = rotation * kPi / 180;
+  shared.boundsCos = std::abs(std::cos(turned));
+  shared.boundsSin = std::abs(std::sin(turned));
+  for (int end = 0; end < 2; ++end) {
+    const EndKeys& keys = kEndKeys[end];
+    if (style.Get(keys.x))
+      shared.constraint[end] = PinPoint{style.Number(keys.x, 0.5), style.Number(keys.y, 0.5),
+                                        style.Number(keys.dx, 0), style.Number(keys.dy, 0)};
+  }
+  const std::string_view edgeStyle = style.GetOr("edgeStyle", "");
+  shared.orthogonal = edgeStyle == "orthogonalEdgeStyle" || edgeStyle == "elbowEdgeStyle";
+  const bool invisible = Lower(style.GetOr("strokeColor", "")) == "none";
+  const auto arrow = [&](std::string_view key, std::string_view fallback) {
+    return Lower(style.GetOr(key, fallback)) != "none" && !style.GetOr(key, fallback).empty();
+  };
+  const bool annotation = arrow("startArrow", "none") && arrow("endArrow", "classic");
+  shared.drawnLine = !invisible && !annotation;
+  return shared;
+}
+
+class PageCells {
+ public:
+  PageCells(std::string where, const TextSource& source, const tw::StringTable& texts)
+      : where_(std::move(where)), source_(source), texts_(texts) {}
+
+  void Take(const pugi::xml_node& model) {
+    ParseCells(model.child("root"));
+    Link();
+  }
+  // The scanner's way in: cells one by one, then their end, then the link.
+  void Reserve(std::size_t count);
+  void AddCell(const CellTree& tree);
+  void EndCells();
+  void Link();
+  // A decoded value kept as long as the cells.
+  std::string_view KeepCopy(std::string value) { return decoded_.emplace_back(std::move(value)); }
+  PageResult Read(const std::string& pageName, NameCounter& counter);
+
+ private:
+  // A text of the tree as it is kept: a view into the original text, else a copy.
+  std::string_view Keep(const char* value) {
+    const std::size_t length = std::strlen(value);
+    if (length == 0) return {};
+    if (const auto original = source_.Original(value, length)) return *original;
+    return decoded_.emplace_back(value, length);
+  }
   [[noreturn]] void Fail(const Cell& cell, const std::string& what) const {
     throw DrawingError(where_ + ": cell " + Quoted(Shown(cell.id)) + ": " + what);
   }
   void ParseCells(const pugi::xml_node& root);
-  void ParseCell(const pugi::xml_node& cellNode, const pugi::xml_node& wrapper);
-  void Link();
+  void ParseCell(const CellTree& tree, std::size_t node, std::size_t wrapper);
   void Place();
-  bool NearEnd(std::size_t edge, Pt p, double reach) const {
-    return Distance(cells_[edge].path.front(), p) <= reach ||
-           Distance(cells_[edge].path.back(), p) <= reach;
-  }
   bool IsLayer(std::size_t i) const {
     return cells_[i].parent != kNone && cells_[cells_[i].parent].parent == kNone;
   }
@@ -249,7 +382,7 @@ class PageReader {
       if (!starts.empty()) {
         const std::size_t slot = Slot(Key(Index(p.x), Index(p.y)));
         for (std::size_t k = starts[slot]; k < starts[slot + 1]; ++k)
-          if (items[k] != kNone) visit(items[k]);
+          if (items[k] != kNoItem) visit(std::size_t{items[k]});
       }
       for (std::size_t item : wide) visit(item);
     }
@@ -264,19 +397,22 @@ class PageReader {
     void Seal() const {
       sealed = true;
       if (entries.empty()) return;
+      // Places and items are kept in 32 bits, half the memory of the lists it seals.
+      if (entries.size() >= UINT32_MAX) throw std::length_error("too many grid entries");
       std::size_t slots = 1;
       while (slots < entries.size()) slots *= 2;
       mask = slots - 1;
       starts.assign(slots + 1, 0);
       for (const auto& entry : entries) ++starts[Slot(entry.first) + 1];
       for (std::size_t s = 0; s < slots; ++s) starts[s + 1] += starts[s];
-      std::vector<std::size_t> next(starts.begin(), starts.end() - 1);
-      items.assign(entries.size(), kNone);
+      std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
+      items.assign(entries.size(), kNoItem);
       for (const auto& [key, item] : entries) {
         const std::size_t slot = Slot(key);
         // An item's cells are added together, so a repeat in a slot is its last entry.
         if (next[slot] > starts[slot] && items[next[slot] - 1] == item) continue;
-        items[next[slot]++] = item;
+        if (item >= kNoItem) throw std::length_error("too many grid items");
+        items[next[slot]++] = static_cast<std::uint32_t>(item);
       }
       entries.clear();
       entries.shrink_to_fit();
@@ -287,19 +423,61 @@ class PageReader {
 
    private:
     mutable std::vector<std::pair<std::uint64_t, std::size_t>> entries;
-    mutable std::vector<std::size_t> starts, items;
+    static constexpr std::uint32_t kNoItem = UINT32_MAX;
+    mutable std::vector<std::uint32_t> starts, items;
     mutable std::size_t mask = 0;
     mutable bool sealed = false;
   };
 
+  // A segment of a wire's path, with the ends of that path.
   struct Segment {
     std::size_t edge;
     Pt a, b;
+    Pt first, last;
+    bool NearEnd(Pt p, double reach) const {
+      return Distance(first, p) <= reach || Distance(last, p) <= reach;
+    }
   };
 
-  const std::string& where_;
+  const std::string where_;
+  TextSource source_;  // the copy is gone once the cells are taken
+  std::deque<std::string> decoded_;
   const tw::StringTable& texts_;
+  // Styles by their text and what electrical part each one is: a drawing has few distinct
+  // styles, so a cell's costs a lookup instead of a parse, and its part a pointer.
+  std::deque<SharedStyle> styles_;
+  std::unordered_map<std::string_view, SharedStyle*> styleByText_;
+  std::deque<Part> parts_;
+  SharedStyle& StyleOf(std::string_view text) {
+    const auto [it, added] = styleByText_.try_emplace(text, nullptr);
+    if (added) {
+      SharedStyle& shared = styles_.emplace_back();
+      shared.style = Style(text);
+      it->second = &Describe(shared);
+    }
+    return *it->second;
+  }
+  const Part* PartOf(SharedStyle& shared, double width, double height) {
+    if (shared.partKnown) return shared.part;
+    std::optional<Part> part = ElectricalPart(shared.style, width, height, texts_);
+    const Part* kept = part ? &parts_.emplace_back(std::move(*part)) : nullptr;
+    // A part told by the cell's size is the cell's own.
+    if (!PartDependsOnSize(shared.style)) {
+      shared.part = kept;
+      shared.partKnown = true;
+    }
+    return kept;
+  }
   std::vector<Cell> cells_;
+  // What a cell names by id and how many bend points it has, by cell, until it is linked.
+  struct LinkIds {
+    std::string_view parent, source, target;
+    std::size_t points = 0;
+  };
+  std::vector<LinkIds> linkIds_;
+  std::vector<Pt> points_, pins_, paths_;  // the cells' point lists (see Cell)
+  std::vector<Pt> routed_, bends_;         // reused while routing an edge
+  std::vector<std::size_t> pathEnds_;      // where each routed edge's path ends in paths_
   IdIndex byId_;
   std::size_t root_ = kNone;
   struct Synthetic {
@@ -313,25 +491,27 @@ class PageReader {
   std::size_t nextPlace_ = 0;
 };
 
-void PageReader::ParseCell(const pugi::xml_node& node, const pugi::xml_node& wrapper) {
+void PageCells::ParseCell(const CellTree& tree, std::size_t node, std::size_t wrapper) {
   Cell& cell = cells_.emplace_back();
+  LinkIds& ids = linkIds_.emplace_back();
+  const bool wrapped = wrapper != CellTree::kNoElement;
   // One walk over the attributes; a wrapper's id and label stand for the cell's.
   std::string_view style;
-  for (const pugi::xml_attribute& attribute : node.attributes()) {
-    const std::string_view name = attribute.name();
-    const std::string_view value = attribute.value();
+  for (const CellTree::Attribute& attribute : tree.Attributes(node)) {
+    const std::string_view name = attribute.name;
+    const std::string_view value = attribute.value;
     if (name == "id") {
-      if (!wrapper) cell.id = value;
+      if (!wrapped) cell.id = value;
     } else if (name == "value") {
-      if (!wrapper) cell.label = value;
+      if (!wrapped) cell.label = value;
     } else if (name == "style") {
       style = value;
     } else if (name == "parent") {
-      cell.parentId = value;
+      ids.parent = value;
     } else if (name == "source") {
-      cell.sourceId = value;
+      ids.source = value;
     } else if (name == "target") {
-      cell.targetId = value;
+      ids.target = value;
     } else if (name == "vertex") {
       cell.vertex = value == "1";
     } else if (name == "edge") {
@@ -340,37 +520,51 @@ void PageReader::ParseCell(const pugi::xml_node& node, const pugi::xml_node& wra
       cell.hidden = value == "0";
     }
   }
-  cell.style = Style(style);
-  cell.html = cell.style.GetOr("html", "") == "1";
-  if (wrapper) {
-    cell.id = wrapper.attribute("id").as_string();
-    cell.label = wrapper.attribute("label").as_string();
-    cell.placeholders = wrapper.attribute("placeholders").as_string() == std::string_view("1");
-    for (const pugi::xml_attribute& attribute : wrapper.attributes()) {
-      const std::string_view name = attribute.name();
+  cell.shared = &StyleOf(style);
+  if (wrapped) {
+    cell.id = tree.First(wrapper, "id");
+    cell.label = tree.First(wrapper, "label");
+    cell.placeholders = tree.First(wrapper, "placeholders") == "1";
+    for (const CellTree::Attribute& attribute : tree.Attributes(wrapper)) {
+      const std::string_view name = attribute.name;
       if (name == "id" || name == "label" || name == "placeholders" || name == "tooltip" ||
           name == "link" || name == "tags")
         continue;
-      cell.props.emplace_back(std::string(name), attribute.value());
+      cell.props.emplace_back(std::string(name), std::string(attribute.value));
     }
   }
-  if (const pugi::xml_node geometry =
-          node.find_child_by_attribute("mxGeometry", "as", "geometry")) {
-    for (const pugi::xml_attribute& attribute : geometry.attributes()) {
-      const std::string_view name = attribute.name();
-      if (name == "x") cell.x = Number(attribute.value());
-      if (name == "y") cell.y = Number(attribute.value());
-      if (name == "width") cell.w = Number(attribute.value());
-      if (name == "height") cell.h = Number(attribute.value());
+  // The first <mxGeometry> child with any attribute as="geometry".
+  std::size_t geometry = CellTree::kNoElement;
+  for (std::size_t child = tree.FirstChild(node);
+       child != CellTree::kNoElement && geometry == CellTree::kNoElement;
+       child = tree.Next(child)) {
+    if (tree.Name(child) != "mxGeometry") continue;
+    for (const CellTree::Attribute& attribute : tree.Attributes(child))
+      if (attribute.name == "as" && attribute.value == "geometry") geometry = child;
+  }
+  if (geometry != CellTree::kNoElement) {
+    const std::size_t firstPoint = points_.size();
+    for (const CellTree::Attribute& attribute : tree.Attributes(geometry)) {
+      const std::string_view name = attribute.name;
+      if (name == "x") cell.box.x = Number(attribute.value);
+      if (name == "y") cell.box.y = Number(attribute.value);
+      if (name == "width") cell.box.w = Number(attribute.value);
+      if (name == "height") cell.box.h = Number(attribute.value);
     }
-    for (const pugi::xml_node& child : geometry.children()) {
-      const std::string_view as = child.attribute("as").as_string();
-      if (as == "sourcePoint") cell.sourcePoint = PointOf(child);
-      if (as == "targetPoint") cell.targetPoint = PointOf(child);
+    const auto pointOf = [&](std::size_t element) {
+      return Pt{Number(tree.First(element, "x")), Number(tree.First(element, "y"))};
+    };
+    for (std::size_t child = tree.FirstChild(geometry); child != CellTree::kNoElement;
+         child = tree.Next(child)) {
+      const std::string_view as = tree.First(child, "as");
+      if (as == "sourcePoint") cell.sourcePoint = pointOf(child);
+      if (as == "targetPoint") cell.targetPoint = pointOf(child);
       if (as == "points")
-        for (const pugi::xml_node& point : child.children("mxPoint"))
-          cell.points.push_back(PointOf(point));
+        for (std::size_t point = tree.FirstChild(child); point != CellTree::kNoElement;
+             point = tree.Next(point))
+          if (tree.Name(point) == "mxPoint") points_.push_back(pointOf(point));
     }
+    ids.points = points_.size() - firstPoint;
   }
   if (cell.id.empty())
     Fail(cell, "a cell without an id (after cell " +
@@ -379,22 +573,58 @@ void PageReader::ParseCell(const pugi::xml_node& node, const pugi::xml_node& wra
     Fail(cell, "the id is used by two cells");
 }
 
-void PageReader::ParseCells(const pugi::xml_node& root) {
-  std::size_t count = 0;
-  for (const pugi::xml_node& child : root.children()) count += child.type() == pugi::node_element;
-  cells_.reserve(count);
-  byId_.Reserve(count);
-  for (const pugi::xml_node& child : root.children()) {
-    if (child.type() != pugi::node_element) continue;
-    if (std::strcmp(child.name(), "mxCell") == 0) {
-      ParseCell(child, pugi::xml_node());
-    } else if (const pugi::xml_node inner = child.child("mxCell")) {
-      ParseCell(inner, child);
+void PageCells::AddCell(const CellTree& tree) {
+  // A <mxCell>, or a wrapper (<UserObject>, <object>) around one: its first <mxCell> child.
+  if (tree.Name(0) == "mxCell") {
+    ParseCell(tree, 0, CellTree::kNoElement);
+    return;
+  }
+  for (std::size_t child = tree.FirstChild(0); child != CellTree::kNoElement;
+       child = tree.Next(child))
+    if (tree.Name(child) == "mxCell") {
+      ParseCell(tree, child, 0);
+      return;
     }
+}
+
+void PageCells::Reserve(std::size_t count) {
+  cells_.reserve(count);
+  linkIds_.reserve(count);
+  byId_.Reserve(count);
+}
+
+void PageCells::EndCells() {
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < cells_.size(); ++i) {
+    cells_[i].points = std::span<const Pt>(points_).subspan(at, linkIds_[i].points);
+    at += linkIds_[i].points;
   }
 }
 
-void PageReader::Link() {
+void PageCells::ParseCells(const pugi::xml_node& root) {
+  std::size_t count = 0;
+  for (const pugi::xml_node& child : root.children()) count += child.type() == pugi::node_element;
+  Reserve(count);
+  CellTree tree;
+  // Elements only, as the scanner gives them; values kept beyond the tree.
+  const auto add = [&](const auto& self, const pugi::xml_node& node) -> void {
+    const std::size_t element = tree.Open(node.name());
+    for (const pugi::xml_attribute& attribute : node.attributes())
+      tree.Add(attribute.name(), Keep(attribute.value()));
+    for (const pugi::xml_node& child : node.children())
+      if (child.type() == pugi::node_element) self(self, child);
+    tree.Close(element);
+  };
+  for (const pugi::xml_node& child : root.children()) {
+    if (child.type() != pugi::node_element) continue;
+    tree.Clear();
+    add(add, child);
+    AddCell(tree);
+  }
+  EndCells();
+}
+
+void PageCells::Link() {
   const auto find = [&](Cell& cell, std::string_view id, const char* role) -> std::size_t {
     if (id.empty()) return kNone;
     const std::size_t found = byId_.Find(id, cells_);
@@ -405,13 +635,15 @@ void PageReader::Link() {
   };
   for (std::size_t i = 0; i < cells_.size(); ++i) {
     Cell& cell = cells_[i];
-    cell.parent = find(cell, cell.parentId, "parent");
+    const LinkIds& ids = linkIds_[i];
+    cell.parent = find(cell, ids.parent, "parent");
     if (cell.parent == kNone && root_ == kNone) root_ = i;
     if (cell.edge) {
-      cell.source = find(cell, cell.sourceId, "source");
-      cell.target = find(cell, cell.targetId, "target");
+      cell.source = find(cell, ids.source, "source");
+      cell.target = find(cell, ids.target, "target");
     }
   }
+  linkIds_ = {};
   // Parents must form a tree: walk each chain once, marking cells on the way.
   std::vector<std::uint8_t> state(cells_.size(), 0);  // 0 new, 1 on the chain, 2 done
   std::vector<std::size_t> chain;
@@ -431,7 +663,7 @@ void PageReader::Link() {
 }
 
 // Absolute boxes, visibility and which cells are shapes, parents before children.
-void PageReader::Place() {
+void PageCells::Place() {
   std::vector<std::size_t> order;
   order.reserve(cells_.size());
   for (std::size_t i = 0; i < cells_.size(); ++i)
@@ -446,22 +678,18 @@ void PageReader::Place() {
     cell.shown = parent == nullptr || (!cell.hidden && (isLayer || parent->shown));
     Pt origin;
     if (parent && parent->vertex) origin = {parent->box.x, parent->box.y};
-    cell.box = {origin.x + cell.x, origin.y + cell.y, cell.w, cell.h};
+    cell.box.x += origin.x;
+    cell.box.y += origin.y;
     cell.isShape = cell.shown && (cell.vertex || cell.edge) &&
                    (inLayer || (parent && parent->vertex && parent->isShape && !parent->part));
   }
 }
 
-Pt PageReader::PinPosition(const Cell& cell, const PinPoint& pin) const {
+Pt PageCells::PinPosition(const Cell& cell, const PinPoint& pin) const {
   Box b = cell.box;
   const Pt centre = b.Centre();
-  const std::string_view given = cell.style.GetOr("direction", "east");
-  const std::string direction = given == "east" ? std::string() : Lower(given);
-  const bool upright = direction == "north" || direction == "south";
-  double angle = cell.style.Number("rotation", 0);
-  if (direction == "north") angle += 270;
-  if (direction == "west") angle += 180;
-  if (direction == "south") angle += 90;
+  const SharedStyle& look = *cell.shared;
+  const bool upright = look.upright;
   if (upright) b = {centre.x - b.h / 2, centre.y - b.w / 2, b.h, b.w};
   if (cell.part && cell.part->fixedAspect && cell.part->stencilWidth > 0 &&
       cell.part->stencilHeight > 0) {
@@ -470,17 +698,14 @@ Pt PageReader::PinPosition(const Cell& cell, const PinPoint& pin) const {
     b = {centre.x - w0 * scale / 2, centre.y - h0 * scale / 2, w0 * scale, h0 * scale};
   }
   Pt p{b.x + pin.x * b.w + pin.dx, b.y + pin.y * b.h + pin.dy};
-  bool flipH = cell.style.Flag("flipH"), flipV = cell.style.Flag("flipV");
-  if (upright) std::swap(flipH, flipV);
-  if (flipH) p.x = 2 * centre.x - p.x;
-  if (flipV) p.y = 2 * centre.y - p.y;
-  const double radians = angle * kPi / 180;
-  const double c = std::cos(radians), s = std::sin(radians);
+  if (look.flipH) p.x = 2 * centre.x - p.x;
+  if (look.flipV) p.y = 2 * centre.y - p.y;
+  const double c = look.cos, s = look.sin;
   return {centre.x + (p.x - centre.x) * c - (p.y - centre.y) * s,
           centre.y + (p.x - centre.x) * s + (p.y - centre.y) * c};
 }
 
-void PageReader::Classify() {
+void PageCells::Classify() {
   for (Cell& cell : cells_) {
     if (!cell.shown) continue;
     std::string text(cell.label);
@@ -492,21 +717,26 @@ void PageReader::Classify() {
           text.replace(at, marker.size(), value);
       }
     }
-    cell.text = cell.html ? PlainFromHtml(text) : text;
+    cell.text = cell.shared->html ? PlainFromHtml(text) : std::move(text);
     if (!cell.vertex) continue;
-    const std::string& shape = cell.style.ShapeName();
-    cell.isText = shape == "text" || cell.style.HasToken("text");
-    if (cell.isText || cell.style.HasToken("edgelabel")) continue;
-    cell.part = ElectricalPart(cell.style, cell.w, cell.h, texts_);
+    const std::string& shape = cell.style().ShapeName();
+    cell.isText = shape == "text" || cell.style().HasToken("text");
+    if (cell.isText || cell.style().HasToken("edgelabel")) continue;
+    cell.part = PartOf(*cell.shared, cell.box.w, cell.box.h);
     // The box the cell covers on the page, after rotation.
     const Pt centre = cell.box.Centre();
-    const double angle = cell.style.Number("rotation", 0);
-    const double radians = angle * kPi / 180;
-    const double c = std::abs(std::cos(radians)), s = std::abs(std::sin(radians));
+    const double c = cell.shared->boundsCos, s = cell.shared->boundsSin;
     const double w = cell.box.w * c + cell.box.h * s, h = cell.box.w * s + cell.box.h * c;
     cell.bounds = {centre.x - w / 2, centre.y - h / 2, w, h};
     if (!cell.part) continue;
-    for (const PinPoint& pin : cell.part->pins) cell.pins.push_back(PinPosition(cell, pin));
+    for (const PinPoint& pin : cell.part->pins) pins_.push_back(PinPosition(cell, pin));
+  }
+  // Every pin in place: give each symbol its run of them, in the same order.
+  std::size_t at = 0;
+  for (Cell& cell : cells_) {
+    if (!cell.shown || !cell.vertex || !cell.part) continue;
+    cell.pins = std::span<const Pt>(pins_).subspan(at, cell.part->pins.size());
+    at += cell.part->pins.size();
   }
   for (Cell& cell : cells_) {
     if (!cell.isShape && !(cell.vertex && cell.part)) cell.bounds = cell.box;
@@ -516,16 +746,11 @@ void PageReader::Classify() {
 }
 
 // Where an edge's end is fixed by its terminal, before any routing.
-std::optional<Pt> PageReader::Anchor(const Cell& edge, int end) const {
+std::optional<Pt> PageCells::Anchor(const Cell& edge, int end) const {
   const std::size_t terminal = end == 0 ? edge.source : edge.target;
-  const EndKeys& keys = kEndKeys[end];
   if (terminal != kNone && cells_[terminal].vertex && cells_[terminal].shown) {
     const Cell& t = cells_[terminal];
-    if (edge.style.Get(keys.x)) {
-      const PinPoint constraint{edge.style.Number(keys.x, 0.5), edge.style.Number(keys.y, 0.5),
-                                edge.style.Number(keys.dx, 0), edge.style.Number(keys.dy, 0)};
-      return PinPosition(t, constraint);
-    }
+    if (const auto& constraint = edge.shared->constraint[end]) return PinPosition(t, *constraint);
     return t.box.Centre();
   }
   const auto& point = end == 0 ? edge.sourcePoint : edge.targetPoint;
@@ -537,10 +762,11 @@ std::optional<Pt> PageReader::Anchor(const Cell& edge, int end) const {
   return std::nullopt;
 }
 
-void PageReader::RouteEdge(Cell& edge) {
+void PageCells::RouteEdge(Cell& edge) {
   const Cell* parent = edge.parent == kNone ? nullptr : &cells_[edge.parent];
   const bool nested = parent && parent->vertex && parent->parent != kNone;
-  std::vector<Pt> bends;
+  std::vector<Pt>& bends = bends_;
+  bends.clear();
   for (Pt p : edge.points)
     bends.push_back({p.x + (nested ? parent->box.x : 0), p.y + (nested ? parent->box.y : 0)});
   Pt ends[2];
@@ -559,7 +785,7 @@ void PageReader::RouteEdge(Cell& edge) {
       if (!cells_[owner].part && cells_[owner].parent != kNone && cells_[cells_[owner].parent].part)
         owner = cells_[owner].parent;
       const Cell& t = cells_[owner];
-      const bool constrained = owner == terminal && edge.style.Get(kEndKeys[end].x).has_value();
+      const bool constrained = owner == terminal && edge.shared->constraint[end].has_value();
       if (t.edge) {
         glue = {Glue::kWireSegment, owner, 0};
       } else if (t.part && (t.part->role == Role::kJunction || t.part->role == Role::kTerminal)) {
@@ -582,83 +808,98 @@ void PageReader::RouteEdge(Cell& edge) {
     }
     ends[end] = at;
   }
-  edge.path.clear();
-  edge.path.push_back(ends[0]);
-  for (Pt p : bends) edge.path.push_back(p);
-  edge.path.push_back(ends[1]);
+  std::vector<Pt>& path = routed_;
+  path.clear();
+  path.push_back(ends[0]);
+  for (Pt p : bends) path.push_back(p);
+  path.push_back(ends[1]);
   // Orthogonal routers store no elbows: put them back where the router draws them.
-  if (edge.style.GetOr("edgeStyle", "") == "orthogonalEdgeStyle" ||
-      edge.style.GetOr("edgeStyle", "") == "elbowEdgeStyle") {
+  if (edge.shared->orthogonal) {
     const auto horizontalAt = [&](int end) {
       const EndGlue& glue = edge.ends[end];
       if (glue.kind != Glue::kPin) return std::optional<bool>();
       const Cell& t = cells_[glue.cell];
-      const Pt pin = edge.path[end == 0 ? 0 : edge.path.size() - 1];
+      const Pt pin = path[end == 0 ? 0 : path.size() - 1];
       const Pt c = t.bounds.Centre();
       const double fx = t.bounds.w > 0 ? std::abs(pin.x - c.x) / t.bounds.w : 0;
       const double fy = t.bounds.h > 0 ? std::abs(pin.y - c.y) / t.bounds.h : 0;
       return std::optional<bool>(fx >= fy);
     };
-    std::vector<Pt> routed{edge.path.front()};
-    for (std::size_t k = 1; k < edge.path.size(); ++k) {
-      const Pt a = routed.back(), b = edge.path[k];
+    // The elbows go straight into the page's paths; the path as drawn is in `path`.
+    paths_.push_back(path.front());
+    for (std::size_t k = 1; k < path.size(); ++k) {
+      const Pt a = paths_.back(), b = path[k];
       if (std::abs(a.x - b.x) > 0.5 && std::abs(a.y - b.y) > 0.5) {
         bool horizontalFirst = true;
         if (k == 1 && horizontalAt(0))
           horizontalFirst = *horizontalAt(0);
-        else if (k == edge.path.size() - 1 && horizontalAt(1))
+        else if (k == path.size() - 1 && horizontalAt(1))
           horizontalFirst = !*horizontalAt(1);
-        routed.push_back(horizontalFirst ? Pt{b.x, a.y} : Pt{a.x, b.y});
+        paths_.push_back(horizontalFirst ? Pt{b.x, a.y} : Pt{a.x, b.y});
       }
-      routed.push_back(b);
+      paths_.push_back(b);
     }
-    edge.path = std::move(routed);
+  } else {
+    paths_.insert(paths_.end(), path.begin(), path.end());
   }
+  pathEnds_.push_back(paths_.size());
 }
 
-void PageReader::RouteEdges() {
+void PageCells::RouteEdges() {
   for (Cell& cell : cells_) {
     if (!cell.edge || !cell.isShape) continue;
-    const std::string_view stroke = cell.style.GetOr("strokeColor", "");
-    const bool invisible = Lower(stroke) == "none";
-    const auto arrow = [&](std::string_view key, std::string_view fallback) {
-      return Lower(cell.style.GetOr(key, fallback)) != "none" &&
-             !cell.style.GetOr(key, fallback).empty();
-    };
-    const bool annotation = arrow("startArrow", "none") && arrow("endArrow", "classic");
     const auto isText = [&](std::size_t t) { return t != kNone && cells_[t].isText; };
     const bool leader = isText(cell.source) || isText(cell.target);
-    cell.candidate = !invisible && !annotation && !leader;
+    cell.candidate = cell.shared->drawnLine && !leader;
     RouteEdge(cell);
     // Ends glued to edges that are not wires count for nothing.
     for (EndGlue& glue : cell.ends)
       if (!cell.candidate) glue = {};
   }
+  std::size_t routed = 0, at = 0;
+  for (Cell& cell : cells_) {
+    if (!cell.edge || !cell.isShape) continue;
+    const std::size_t end = pathEnds_[routed++];
+    cell.path = std::span<const Pt>(paths_).subspan(at, end - at);
+    at = end;
+  }
+  pathEnds_ = {};
   for (Cell& cell : cells_)
     for (EndGlue& glue : cell.ends)
       if (glue.kind == Glue::kWireSegment && !cells_[glue.cell].candidate) glue = {};
 }
 
-void PageReader::MatchLooseEnds() {
+void PageCells::MatchLooseEnds() {
   Grid pins, shapes, ends, segments;
-  std::vector<std::pair<std::size_t, std::size_t>> pinItems;  // cell, pin
+  // Pins and ends carry their place, so that a question touches no cell it then rejects.
+  struct PinItem {
+    std::size_t cell, pin;
+    Pt at;
+  };
+  std::vector<PinItem> pinItems;
   std::vector<Segment> segmentItems;
   std::vector<std::pair<std::size_t, int>> endItems;
+  // Dots and wire ends are only asked for loose ends; a drawing glued by its terminals
+  // throughout needs neither grid.
+  const bool loose = std::any_of(cells_.begin(), cells_.end(), [](const Cell& cell) {
+    return cell.candidate &&
+           (cell.ends[0].kind == Glue::kUnglued || cell.ends[1].kind == Glue::kUnglued);
+  });
   for (std::size_t i = 0; i < cells_.size(); ++i) {
     const Cell& cell = cells_[i];
     if (cell.part && cell.shown) {
       const bool dot = cell.part->role == Role::kJunction || cell.part->role == Role::kTerminal;
       if (dot) {
-        shapes.Add(cell.box, i);
+        if (loose) shapes.Add(cell.box, i);
       } else {
         for (std::size_t p = 0; p < cell.pins.size(); ++p) {
           pins.Add({cell.pins[p].x, cell.pins[p].y, 0, 0}, pinItems.size());
-          pinItems.emplace_back(i, p);
+          pinItems.push_back({i, p, cell.pins[p]});
         }
       }
     }
     if (cell.candidate) {
-      for (int end = 0; end < 2; ++end) {
+      for (int end = 0; end < 2 && loose; ++end) {
         const Pt p = end == 0 ? cell.path.front() : cell.path.back();
         ends.Add({p.x, p.y, 0, 0}, endItems.size());
         endItems.emplace_back(i, end);
@@ -668,7 +909,7 @@ void PageReader::MatchLooseEnds() {
         segments.Add(
             {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(a.x - b.x), std::abs(a.y - b.y)},
             segmentItems.size());
-        segmentItems.push_back({i, a, b});
+        segmentItems.push_back({i, a, b, cell.path.front(), cell.path.back()});
       }
     }
   }
@@ -681,8 +922,8 @@ void PageReader::MatchLooseEnds() {
       const Pt q = end == 0 ? cell.path.front() : cell.path.back();
       double best = kTolerance;
       pins.Near(q, [&](std::size_t item) {
-        const auto [c, p] = pinItems[item];
-        const double d = Distance(cells_[c].pins[p], q);
+        const auto [c, p, at] = pinItems[item];
+        const double d = Distance(at, q);
         if (d <= best) {
           best = d;
           glue = {Glue::kPin, c, p};
@@ -705,7 +946,7 @@ void PageReader::MatchLooseEnds() {
       if (glue.kind != Glue::kUnglued) continue;
       segments.Near(q, [&](std::size_t item) {
         const Segment& s = segmentItems[item];
-        if (s.edge == i || glue.kind != Glue::kUnglued || NearEnd(s.edge, q, kTolerance)) return;
+        if (s.edge == i || glue.kind != Glue::kUnglued || s.NearEnd(q, kTolerance)) return;
         if (DistanceToSegment(q, s.a, s.b) <= kTolerance) glue = {Glue::kWireSegment, s.edge, 0};
       });
     }
@@ -726,6 +967,10 @@ void PageReader::MatchLooseEnds() {
                          !cells_[glue.cell].wire))
         glue = {};
 
+  // Which cells are wires, in a byte each, for the questions below.
+  std::vector<std::uint8_t> wires(cells_.size());
+  for (std::size_t i = 0; i < cells_.size(); ++i) wires[i] = cells_[i].wire;
+
   // A bend of one wire on another's segment (wires drawn over each other) joins them.
   for (std::size_t i = 0; i < cells_.size(); ++i) {
     const Cell& cell = cells_[i];
@@ -735,7 +980,7 @@ void PageReader::MatchLooseEnds() {
       const Pt q = cell.path[k];
       segments.Near(q, [&](std::size_t item) {
         const Segment& s = segmentItems[item];
-        if (s.edge <= i || !cells_[s.edge].wire) return;
+        if (s.edge <= i || !wires[s.edge]) return;
         if (std::find(joined.begin(), joined.end(), s.edge) != joined.end()) return;
         if (DistanceToSegment(q, s.a, s.b) > kTolerance) return;
         joined.push_back(s.edge);
@@ -754,17 +999,17 @@ void PageReader::MatchLooseEnds() {
       const bool small = std::max(cell.box.w, cell.box.h) <= 12;
       const double reach = small ? std::max(cell.box.w, cell.box.h) / 2 + kTolerance : kTolerance;
       pins.Near(centre, [&](std::size_t item) {
-        const auto [c, p] = pinItems[item];
-        if (Distance(cells_[c].pins[p], centre) <= reach)
+        const auto [c, p, at] = pinItems[item];
+        if (Distance(at, centre) <= reach)
           AddSyntheticWire(i, "Connections.X1", c, "Connections.X" + std::to_string(p + 1), centre);
       });
       std::vector<std::size_t> joined;
       segments.Near(centre, [&](std::size_t item) {
         const Segment& s = segmentItems[item];
-        const Cell& wire = cells_[s.edge];
-        if (!wire.wire || std::find(joined.begin(), joined.end(), s.edge) != joined.end()) return;
+        if (!wires[s.edge] || std::find(joined.begin(), joined.end(), s.edge) != joined.end())
+          return;
         // A wire ending at the dot is glued to it, or to the pin the dot sits on.
-        if (NearEnd(s.edge, centre, reach)) return;
+        if (s.NearEnd(centre, reach)) return;
         if (DistanceToSegment(centre, s.a, s.b) > reach) return;
         joined.push_back(s.edge);
         AddSyntheticWire(i, "Connections.X1", s.edge, "PinX", centre);
@@ -773,8 +1018,8 @@ void PageReader::MatchLooseEnds() {
     }
     for (std::size_t p = 0; p < cell.pins.size(); ++p) {
       pins.Near(cell.pins[p], [&](std::size_t item) {
-        const auto [c, q] = pinItems[item];
-        if (c <= i || Distance(cells_[c].pins[q], cell.pins[p]) > kTolerance) return;
+        const auto [c, q, at] = pinItems[item];
+        if (c <= i || Distance(at, cell.pins[p]) > kTolerance) return;
         AddSyntheticWire(i, "Connections.X" + std::to_string(p + 1), c,
                          "Connections.X" + std::to_string(q + 1), cell.pins[p]);
       });
@@ -782,13 +1027,13 @@ void PageReader::MatchLooseEnds() {
   }
 }
 
-void PageReader::AddSyntheticWire(std::size_t a, const std::string& aCell, std::size_t b,
-                                  const std::string& bCell, Pt at) {
+void PageCells::AddSyntheticWire(std::size_t a, const std::string& aCell, std::size_t b,
+                                 const std::string& bCell, Pt at) {
   synthetic_.push_back({a, b, aCell, bCell, at});
 }
 
 // Free texts next to exactly one unlabelled symbol label it; several join in reading order.
-void PageReader::LabelFromTexts() {
+void PageCells::LabelFromTexts() {
   Grid symbols;
   symbols.size = 64;
   for (std::size_t i = 0; i < cells_.size(); ++i) {
@@ -831,8 +1076,8 @@ void PageReader::LabelFromTexts() {
   }
 }
 
-void PageReader::AddShape(std::size_t index, std::vector<ShapeData>& into, NameCounter& counter,
-                          PageResult& result) {
+void PageCells::AddShape(std::size_t index, std::vector<ShapeData>& into, NameCounter& counter,
+                         PageResult& result) {
   Cell& cell = cells_[index];
   // Places count depth first with a group before its members, the order of these calls.
   places_[index] = nextPlace_++;
@@ -857,7 +1102,7 @@ void PageReader::AddShape(std::size_t index, std::vector<ShapeData>& into, NameC
     } else if (cell.isText) {
       shape.name = "Text" + suffix;
     } else {
-      shape.name = (cell.style.HasToken("group") ? "Group" : "Shape") + suffix;
+      shape.name = (cell.style().HasToken("group") ? "Group" : "Shape") + suffix;
     }
     shape.hasBox = true;
     shape.at = {cell.bounds.x * kMmPerPx, cell.bounds.y * kMmPerPx};
@@ -889,7 +1134,7 @@ void PageReader::AddShape(std::size_t index, std::vector<ShapeData>& into, NameC
   into.push_back(std::move(shape));
 }
 
-void PageReader::Build(PageResult& result, NameCounter& counter) {
+void PageCells::Build(PageResult& result, NameCounter& counter) {
   names_.assign(cells_.size(), std::string());
   places_.assign(cells_.size(), kUnresolvedShape);
   // An edge's label children are its text.
@@ -899,6 +1144,17 @@ void PageReader::Build(PageResult& result, NameCounter& counter) {
     Cell& edge = cells_[cell.parent];
     if (edge.text.empty()) edge.text = cell.text;
   }
+  // The model's lists sized up front: a million shapes then move no shape twice.
+  std::size_t topLevel = 0, selected = 0, glued = 0;
+  for (const Cell& cell : cells_) {
+    topLevel += cell.isShape && cell.parent != kNone && IsLayer(cell.parent);
+    selected += cell.isShape && (cell.edge ? cell.wire : cell.part != nullptr);
+    if (cell.wire)
+      for (const EndGlue& glue : cell.ends) glued += glue.kind != Glue::kUnglued;
+  }
+  result.page.shapes.reserve(topLevel + synthetic_.size());
+  result.page.connects.reserve(glued + 2 * synthetic_.size());
+  result.defaultSelection.reserve(selected + synthetic_.size());
   for (std::size_t i = 0; i < cells_.size(); ++i) {
     const Cell& cell = cells_[i];
     if (cell.isShape && cell.parent != kNone && IsLayer(cell.parent))
@@ -943,10 +1199,7 @@ void PageReader::Build(PageResult& result, NameCounter& counter) {
   }
 }
 
-PageResult PageReader::Read(const pugi::xml_node& model, const std::string& pageName,
-                            NameCounter& counter) {
-  ParseCells(model.child("root"));
-  Link();
+PageResult PageCells::Read(const std::string& pageName, NameCounter& counter) {
   Place();
   Classify();
   RouteEdges();
@@ -958,11 +1211,279 @@ PageResult PageReader::Read(const pugi::xml_node& model, const std::string& page
   return result;
 }
 
+namespace {
+
+// Reads the plain form of a drawing the editor writes: elements with attributes and blanks
+// between them, an optional XML declaration in front. Anything else (comments, text,
+// CDATA, a doctype, a byte order mark, a compressed page, odd spacing in a tag) stops it,
+// and the caller reads the file through the XML tree instead. Every document it accepts is
+// well-formed, and it reads the same elements and values the tree would.
+class Scanner {
+ public:
+  Scanner(std::string_view text, const std::string& source, const tw::StringTable& texts)
+      : text_(text), source_(source), texts_(texts) {}
+
+  std::optional<ScannedPages> Run() {
+    if (text_.starts_with("\xEF\xBB\xBF")) return std::nullopt;
+    SkipBlanks();
+    if (text_.substr(at_).starts_with("<?xml") && at_ + 5 < text_.size() && Blank(text_[at_ + 5])) {
+      const std::size_t end = text_.find("?>", at_);
+      if (end == std::string_view::npos) return std::nullopt;
+      at_ = end + 2;
+      SkipBlanks();
+    }
+    const std::string_view root = PeekName();
+    if (root == "mxGraphModel") {
+      if (!Model("Page-1")) return std::nullopt;
+    } else if (root == "mxfile") {
+      if (!File()) return std::nullopt;
+    } else {
+      return std::nullopt;
+    }
+    SkipBlanks();
+    if (at_ != text_.size() || pages_.cells.empty()) return std::nullopt;
+    // The whole text is well-formed: faults of cells now count, page by page.
+    for (std::size_t i = 0; i < pages_.cells.size(); ++i) {
+      if (faults_[i]) std::rethrow_exception(faults_[i]);
+      pages_.cells[i]->Link();
+    }
+    return std::move(pages_);
+  }
+
+ private:
+  static bool Blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+  static bool NameStart(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':';
+  }
+  static bool NameChar(char c) {
+    return NameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+  }
+  void SkipBlanks() {
+    while (at_ < text_.size() && Blank(text_[at_])) ++at_;
+  }
+  bool At(std::string_view what) const { return text_.substr(at_).starts_with(what); }
+  // The name of the element starting here, or nothing.
+  std::string_view PeekName() const {
+    if (at_ >= text_.size() || text_[at_] != '<') return {};
+    std::size_t end = at_ + 1;
+    if (end >= text_.size() || !NameStart(text_[end])) return {};
+    while (end < text_.size() && NameChar(text_[end])) ++end;
+    return text_.substr(at_ + 1, end - at_ - 1);
+  }
+
+  // A value as the tree decodes it (references, line ends and blanks), by parsing the same
+  // attribute alone.
+  std::optional<std::string> Decode(std::string_view raw, char quote) {
+    std::string element = "<a v=";
+    element += quote;
+    element += raw;
+    element += quote;
+    element += "/>";
+    if (!decoder_.load_buffer(element.data(), element.size(), pugi::parse_default,
+                              pugi::encoding_utf8))
+      return std::nullopt;
+    return std::string(decoder_.first_child().attribute("v").value());
+  }
+
+  // A start tag here into `tree`; `empty` when it closes itself. Decoded values are kept
+  // by `keep`, or by the scanner when nothing keeps them beyond the tag.
+  bool StartTag(CellTree& tree, PageCells* keep, std::size_t& element, bool& empty) {
+    const std::string_view name = PeekName();
+    if (name.empty()) return false;
+    at_ += 1 + name.size();
+    element = tree.Open(name);
+    while (true) {
+      if (at_ >= text_.size()) return false;
+      char c = text_[at_];
+      if (c == '>') {
+        ++at_;
+        empty = false;
+        return true;
+      }
+      if (c == '/') {
+        if (at_ + 1 >= text_.size() || text_[at_ + 1] != '>') return false;
+        at_ += 2;
+        empty = true;
+        return true;
+      }
+      if (!Blank(c)) return false;
+      SkipBlanks();
+      if (at_ >= text_.size()) return false;
+      c = text_[at_];
+      if (c == '>' || c == '/') continue;
+      if (!NameStart(c)) return false;
+      const std::size_t nameAt = at_;
+      while (at_ < text_.size() && NameChar(text_[at_])) ++at_;
+      const std::string_view attribute = text_.substr(nameAt, at_ - nameAt);
+      if (at_ + 1 >= text_.size() || text_[at_] != '=') return false;
+      const char quote = text_[at_ + 1];
+      if (quote != '"' && quote != '\'') return false;
+      at_ += 2;
+      const std::size_t valueAt = at_;
+      bool decode = false;
+      for (;; ++at_) {
+        if (at_ >= text_.size()) return false;
+        const char v = text_[at_];
+        if (v == quote) break;
+        if (v == '<' || v == '\0') return false;
+        decode |= v == '&' || v == '\r' || v == '\n' || v == '\t';
+      }
+      std::string_view value = text_.substr(valueAt, at_ - valueAt);
+      ++at_;
+      if (decode) {
+        std::optional<std::string> decoded = Decode(value, quote);
+        if (!decoded) return false;
+        value =
+            keep ? keep->KeepCopy(std::move(*decoded)) : kept_.emplace_back(std::move(*decoded));
+      }
+      tree.Add(attribute, value);
+    }
+  }
+
+  bool EndTag(std::string_view name) {
+    if (!At("</")) return false;
+    at_ += 2;
+    if (!text_.substr(at_).starts_with(name)) return false;
+    at_ += name.size();
+    SkipBlanks();
+    if (at_ >= text_.size() || text_[at_] != '>') return false;
+    ++at_;
+    return true;
+  }
+
+  // An element and all it holds; blanks between elements, nothing else.
+  bool Element(CellTree& tree, PageCells* keep, int depth) {
+    std::size_t element = 0;
+    bool empty = false;
+    if (!StartTag(tree, keep, element, empty)) return false;
+    if (!empty) {
+      while (true) {
+        SkipBlanks();
+        if (At("</")) {
+          if (!EndTag(tree.Name(element))) return false;
+          break;
+        }
+        if (depth >= kMaxDepth || PeekName().empty()) return false;
+        if (!Element(tree, keep, depth + 1)) return false;
+      }
+    }
+    tree.Close(element);
+    return true;
+  }
+
+  bool File() {
+    CellTree tag;
+    std::size_t element = 0;
+    bool empty = false;
+    if (!StartTag(tag, nullptr, element, empty) || empty) return false;
+    while (true) {
+      SkipBlanks();
+      if (At("</")) return EndTag("mxfile");
+      if (PeekName() != "diagram") return false;
+      tag.Clear();
+      if (!StartTag(tag, nullptr, element, empty) || empty) return false;
+      std::string name(tag.First(element, "name"));
+      if (name.empty()) name = "Page-" + std::to_string(pages_.cells.size() + 1);
+      SkipBlanks();
+      if (PeekName() != "mxGraphModel" || !Model(name)) return false;
+      SkipBlanks();
+      if (!EndTag("diagram")) return false;
+    }
+  }
+
+  // A <mxGraphModel> with its <root>, read into a page named from `rawName`.
+  bool Model(const std::string& rawName) {
+    CellTree tag;
+    std::size_t element = 0;
+    bool empty = false;
+    if (!StartTag(tag, nullptr, element, empty) || empty) return false;
+    SkipBlanks();
+    tag.Clear();
+    if (PeekName() != "root" || !StartTag(tag, nullptr, element, empty)) return false;
+    std::string name = UniquePageName(pages_.names, rawName);
+    PageCells* cells =
+        pages_.cells
+            .emplace_back(new PageCells(source_ + ": page \"" + name + "\"", TextSource{}, texts_))
+            .get();
+    pages_.names.push_back(std::move(name));
+    std::exception_ptr& fault = faults_.emplace_back();
+    if (!empty) cells->Reserve(CountCells());
+    while (!empty) {
+      SkipBlanks();
+      if (At("</")) {
+        if (!EndTag("root")) return false;
+        break;
+      }
+      if (PeekName().empty()) return false;
+      tree_.Clear();
+      if (!Element(tree_, cells, 0)) return false;
+      // A fault of a cell waits until the whole text is known to be well-formed.
+      if (fault) continue;
+      try {
+        cells->AddCell(tree_);
+      } catch (const DrawingError&) {
+        fault = std::current_exception();
+      }
+    }
+    cells->EndCells();
+    SkipBlanks();
+    return EndTag("mxGraphModel");
+  }
+
+  // At most the number of cells up to the end of this <root>: what to reserve for them. A
+  // cell as the editor writes it takes well over a hundred bytes; the cap keeps text that
+  // only looks like cells from reserving more than a few times its size.
+  std::size_t CountCells() const {
+    const std::size_t end = text_.find("</root>", at_);
+    const std::string_view page =
+        text_.substr(at_, end == std::string_view::npos ? end : end - at_);
+    std::size_t count = 0;
+    for (std::size_t at = page.find("<mxCell"); at != std::string_view::npos;
+         at = page.find("<mxCell", at + 7))
+      ++count;
+    return std::min(count, page.size() / 100 + 16);
+  }
+
+  static constexpr int kMaxDepth = 64;
+  std::string_view text_;
+  std::size_t at_ = 0;
+  const std::string& source_;
+  const tw::StringTable& texts_;
+  ScannedPages pages_;
+  std::vector<std::exception_ptr> faults_;
+  CellTree tree_;
+  pugi::xml_document decoder_;
+  std::deque<std::string> kept_;
+};
+
 }  // namespace
 
-PageResult ReadPage(const pugi::xml_node& model, const std::string& pageName,
-                    const std::string& where, NameCounter& counter, const tw::StringTable& texts) {
-  return PageReader(where, texts).Read(model, pageName, counter);
+std::string UniquePageName(const std::vector<std::string>& taken, const std::string& raw) {
+  std::string name = raw;
+  // Page names must differ; a repeated one gets a number, as in the editor's tabs.
+  for (int n = 2;
+       std::any_of(taken.begin(), taken.end(),
+                   [&](const std::string& p) { return tw::FoldKey(p) == tw::FoldKey(name); });
+       ++n)
+    name = raw + " (" + std::to_string(n) + ")";
+  return name;
+}
+
+std::optional<ScannedPages> ScanPages(std::string_view text, const std::string& source,
+                                      const tw::StringTable& texts) {
+  return Scanner(text, source, texts).Run();
+}
+
+void PageCellsDeleter::operator()(PageCells* cells) const { delete cells; }
+
+PageCellsPtr TakeCells(const RawPage& page, std::string where, const tw::StringTable& texts) {
+  PageCellsPtr cells(new PageCells(std::move(where), page.source, texts));
+  cells->Take(page.model);
+  return cells;
+}
+
+PageResult BuildPage(PageCells& cells, const std::string& pageName, NameCounter& counter) {
+  return cells.Read(pageName, counter);
 }
 
 }  // namespace drafton::drawio

@@ -1,8 +1,12 @@
 #pragma once
 
-#include <pugixml.hpp>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "drafton/drawio/container.h"
 
 #include "drafton/drawing.h"
 
@@ -22,10 +26,36 @@ struct PageResult {
   std::vector<std::string> defaultSelection;  // electrical shapes and wires, members too
 };
 
-// Turns one page's <mxGraphModel> into a Drafton page: shapes named by kind, texts,
-// cells, connection points and the glue found from terminals and geometry. A fault
-// throws DrawingError naming `where` (the file and the page) and the cell.
-PageResult ReadPage(const pugi::xml_node& model, const std::string& pageName,
-                    const std::string& where, NameCounter& counter, const tw::StringTable& texts);
+// One page's cells, taken from its <mxGraphModel> so that the XML tree can go.
+class PageCells;
+struct PageCellsDeleter {
+  void operator()(PageCells* cells) const;
+};
+using PageCellsPtr = std::unique_ptr<PageCells, PageCellsDeleter>;
+
+// Takes one page's cells and links them: every fault of a page's cells is found here and
+// throws DrawingError naming `where` (the file and the page) and the cell. What it keeps
+// refers to the page's original text, which must outlive it; not to the tree.
+PageCellsPtr TakeCells(const RawPage& page, std::string where, const tw::StringTable& texts);
+
+// A repeated page name gets a number, as in the editor's tabs; `taken` are the names so far.
+std::string UniquePageName(const std::vector<std::string>& taken, const std::string& raw);
+
+struct ScannedPages {
+  std::vector<std::string> names;  // unique, in file order
+  std::vector<PageCellsPtr> cells;
+};
+
+// The pages of a drawing in the plain form the editor writes, read straight from its text
+// without an XML tree, cells taken and linked; nothing when the text is in any other form
+// (the caller then reads it through the tree, which gives the same pages, and any XML fault
+// its place). A fault of a cell throws DrawingError as TakeCells does, once the whole text
+// is known to be well-formed. What it keeps refers to `text`, which must outlive it.
+std::optional<ScannedPages> ScanPages(std::string_view text, const std::string& source,
+                                      const tw::StringTable& texts);
+
+// Turns a page's cells into a Drafton page: shapes named by kind, texts, cells,
+// connection points and the glue found from terminals and geometry.
+PageResult BuildPage(PageCells& cells, const std::string& pageName, NameCounter& counter);
 
 }  // namespace drafton::drawio

@@ -135,6 +135,13 @@ TEST(DrawioContainers, BrokenFilesNameThePageAndTheCell) {
       {"same id twice", Page(cells + cells),
        "t.drawio: page \"P\": cell \"r\": the id is used by two cells"},
       {"other XML", "<html/>", "t.drawio: not a draw.io drawing (the root element is <html>)"},
+      // Decoding rewrites values (line breaks in attributes become blanks): the place is
+      // still counted in the file as it is.
+      {"bad XML after values with line breaks",
+       "<mxfile a=\"1\n2\n3\" b=\"x&amp;\r\ny\">\n<diagram name=\"P\">",
+       "t.drawio: line 5, column 18: not valid XML"},
+      {"a decoded id", Page(cells + Edge("w&amp;1", "", "r", "gone")),
+       "t.drawio: page \"P\": cell \"w&1\": its target \"gone\" is not a cell of the page"},
   };
   for (const auto& c : cases) {
     EXPECT_THAT(MessageOf([&] { ReadDrawioText(c.text, "t.drawio"); }), HasSubstr(c.message))
@@ -201,6 +208,34 @@ TEST(DrawioCells, WrapperPropertiesPlaceholdersAndLabels) {
   EXPECT_TRUE(slider);
   EXPECT_EQ(page["h"].text, "R1 1k");
   EXPECT_EQ(page["plain"].text, "R2\n2k");
+}
+
+// Values are kept as views into the file where decoding leaves them alone, and as decoded
+// copies where it does not; a compressed page has texts of its own.
+TEST(DrawioCells, ValuesReadDecodedWhereverTheyLie) {
+  const std::string cells = Vertex("r&lt;1", kResistor, 0, 0, 100, 20, "a&#10;b&amp;c\nd") +
+                            Vertex("plain", kResistor, 0, 100, 100, 20, "R2 2k") +
+                            Edge("w", "endArrow=none;", "r&lt;1", "plain");
+  const ReadPage page(Page(cells));
+  EXPECT_EQ(page["r<1"].text, "a\nb&c d");
+  EXPECT_EQ(page["plain"].text, "R2 2k");
+  EXPECT_THAT(page.Glue(),
+              ElementsAre("w.BeginX>r<1.Connections.X1", "w.EndX>plain.Connections.X1"));
+  const DrawingData packed = ReadAnyDrawingFile(kFixtures + "two_pages.drawio");
+  EXPECT_EQ(packed.pages[0].shapes[0].text, "R1 1k");
+}
+
+// Cells of one style share its parse and its part, except where the cell's size decides.
+TEST(DrawioKinds, CellsOfOneStyleKeepTheirOwnSizeDependentKind) {
+  const std::string dot = "ellipse;fillColor=#000000;";
+  const ReadPage page(Page(Vertex("big", dot, 0, 0, 40, 40) + Vertex("small", dot, 100, 0, 8, 8) +
+                           Vertex("r1", kResistor, 0, 100, 100, 20) +
+                           Vertex("r2", kResistor, 0, 200, 100, 20)));
+  EXPECT_EQ(page["big"].name, "Shape.1");
+  EXPECT_EQ(page["small"].name, "Junction.2");
+  EXPECT_EQ(page["r1"].name, "Resistor.3");
+  EXPECT_EQ(page["r2"].name, "Resistor.4");
+  EXPECT_EQ(page["r2"].connectionPoints.size(), 2u);
 }
 
 TEST(DrawioKinds, SymbolsGetTheirKindAndTerminalOrder) {
@@ -396,6 +431,101 @@ TEST(DrawioConnects, CarryThePlacesOfTheirShapesAndOnlyListedPoints) {
   }
 }
 
+// Everything a drawing read holds, one line per item, to compare two readings whole.
+void Dump(const std::vector<ShapeData>& shapes, const std::string& indent, std::string& out) {
+  for (const auto& s : shapes) {
+    out += indent + s.name + " [" + s.sourceId + "] \"" + s.text + "\" " + std::to_string(s.oneD) +
+           std::to_string(s.hasBox) + std::to_string(s.hasLine) + std::to_string(s.textDrawnApart) +
+           " at " + std::to_string(s.at.x) + "," + std::to_string(s.at.y) + " size " +
+           std::to_string(s.size.x) + "," + std::to_string(s.size.y) + " line " +
+           std::to_string(s.begin.x) + "," + std::to_string(s.begin.y) + "-" +
+           std::to_string(s.end.x) + "," + std::to_string(s.end.y) + "\n";
+    for (const auto& p : s.connectionPoints)
+      out += indent + "  pin " + std::to_string(p.x) + "," + std::to_string(p.y) + "\n";
+    for (const auto& p : s.bends)
+      out += indent + "  bend " + std::to_string(p.x) + "," + std::to_string(p.y) + "\n";
+    for (const auto& c : s.cells) {
+      out += indent + "  cell " + c.name + " = ";
+      out += std::holds_alternative<double>(c.value) ? std::to_string(std::get<double>(c.value))
+                                                     : "\"" + std::get<std::string>(c.value) + "\"";
+      out += "\n";
+    }
+    Dump(s.members, indent + "    ", out);
+  }
+}
+
+std::string Dump(const DrawingData& drawing) {
+  std::string out = drawing.name + " active " + std::to_string(drawing.activePage) + "\n";
+  for (const auto& name : drawing.selection) out += "selected " + name + "\n";
+  for (const auto& page : drawing.pages) {
+    out += "page " + page.name + "\n";
+    Dump(page.shapes, "  ", out);
+    for (const auto& c : page.connects)
+      out += "  connect " + c.from + "." + c.fromCell + " > " + c.to + "." + c.toCell + " (" +
+             std::to_string(c.fromShape) + ", " + std::to_string(c.toShape) + ")\n";
+  }
+  return out;
+}
+
+// The plain form the editor writes is read straight from the text; anything else through
+// the XML tree. A comment in front sends a drawing the long way, so both ways must give
+// the same drawing, and the same fault.
+TEST(DrawioScan, PlainTextReadsAsTheTreeDoes) {
+  const std::string resistors =
+      Vertex("r1", kResistor + "html=1;", 0, 0, 100, 20, "R1 &lt;b&gt;1k&lt;/b&gt;") +
+      Vertex("r2", kResistor + "rotation=90;", 200, 0, 100, 20, "R2\n2k") +
+      Vertex("j", "shape=waypoint;", 120, 0, 8, 8);
+  const std::string wires =
+      Edge("w1", "endArrow=none;entryX=0;entryY=0.5;", "r1", "r2",
+           "<Array as=\"points\"><mxPoint x=\"150\" y=\"40\"/><mxPoint x='150' y='60'/></Array>") +
+      Edge("w2", "endArrow=none;", "", "", At("sourcePoint", 124, 4) + At("targetPoint", 124, 90));
+  const std::string wrapped =
+      "<UserObject label=\"%v% ohm\" placeholders=\"1\" v=\"4&amp;7\" id=\"u\">"
+      "<mxCell style=\"" +
+      kResistor +
+      "\" vertex=\"1\" parent=\"1\">"
+      "<mxGeometry x=\"0\" y=\"300\" width=\"100\" height=\"20\" as=\"geometry\"/></mxCell>"
+      "</UserObject>";
+  const std::string model =
+      "<mxGraphModel dx=\"1\"><root><mxCell id=\"0\"/><mxCell id=\"1\" parent=\"0\"/>" + resistors +
+      wires + wrapped + "</root></mxGraphModel>";
+  const std::string cases[] = {
+      Page(resistors + wires + wrapped),
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<mxfile host=\"x\">\n  <diagram name=\"A\" "
+      "id=\"a\">\n    " +
+          model + "\n  </diagram>\n  <diagram id=\"b\">" + model +
+          "</diagram>\n  <diagram name=\"a\">" + model + "</diagram>\n</mxfile>\n",
+      model,
+  };
+  for (const std::string& text : cases) {
+    const std::string plain = Dump(ReadDrawioText(text, "t.drawio"));
+    EXPECT_EQ(plain, Dump(ReadDrawioText("<!---->" + text, "t.drawio"))) << text;
+    // Decoded before the label's markup goes, and the line break in the attribute a blank.
+    EXPECT_THAT(plain, HasSubstr("[r1] \"R1 1k\""));
+    EXPECT_THAT(plain, HasSubstr("[r2] \"R2 2k\""));
+  }
+  // Faults of cells come page by page as the tree's reading gives them, and never before
+  // an XML fault anywhere in the file.
+  const std::string twice = Page(resistors + resistors);
+  const std::string lost = Page(Edge("w", "", "r1", "gone"));
+  const std::string both = "<mxfile>" + lost.substr(8, lost.size() - 17) +
+                           twice.substr(8, twice.size() - 17) + "</mxfile>";
+  const struct {
+    std::string text, message;
+  } faults[] = {
+      {twice, "t.drawio: page \"P\": cell \"r1\": the id is used by two cells"},
+      {both, "t.drawio: page \"P\": cell \"w\": its source \"r1\" is not a cell of the page"},
+      {twice.substr(0, twice.size() - 9), "not valid XML"},
+  };
+  for (const auto& f : faults) {
+    EXPECT_THAT(MessageOf([&] { ReadDrawioText(f.text, "t.drawio"); }), HasSubstr(f.message));
+    if (f.message != "not valid XML") {
+      EXPECT_EQ(MessageOf([&] { ReadDrawioText(f.text, "t.drawio"); }),
+                MessageOf([&] { ReadDrawioText("<!---->" + f.text, "t.drawio"); }));
+    }
+  }
+}
+
 TEST(DrawioSourceCells, NameTheCellAndItsLabel) {
   const DrawingData drawing =
       ReadDrawioText(Page(Vertex("abc", kResistor, 0, 0, 100, 20, "40 \xCE\xA9")), "t.drawio");
@@ -403,6 +533,40 @@ TEST(DrawioSourceCells, NameTheCellAndItsLabel) {
   EXPECT_EQ(cells.Describe("resistor.1"), "draw.io cell \"abc\", \"40 \xCE\xA9\"");
   EXPECT_EQ(cells.CellId("Resistor.1"), "abc");
   EXPECT_EQ(cells.Describe("Wire.9"), "");
+  EXPECT_TRUE(SourceCells().empty());
+  EXPECT_EQ(SourceCells().CellId("Resistor.1"), "");
+}
+
+// Names match as the run's keys do (letter case folded, Greek too); the first shape of a
+// name counts; members are found; shapes drawn by the run itself have no cell.
+TEST(DrawioSourceCells, FindNamesAsKeysMatch) {
+  DrawingData drawing;
+  auto& shapes = drawing.pages.emplace_back().shapes;
+  ShapeData group;
+  group.name = "Group.1";
+  group.sourceId = "g";
+  ShapeData member;
+  member.name = "\xCE\xA9mega.2";  // "Ωmega.2"
+  member.sourceId = "m";
+  group.members.push_back(member);
+  shapes.push_back(group);
+  ShapeData again = member;
+  again.name = "\xCF\x89MEGA.2";  // "ωMEGA.2": the same name
+  again.sourceId = "later";
+  shapes.push_back(again);
+  ShapeData made;
+  made.name = "Wire.3";
+  shapes.push_back(made);
+  const SourceCells cells(drawing);
+  const struct {
+    const char* name;
+    const char* id;
+  } cases[] = {{"group.1", "g"},
+               {"\xCF\x89mega.2", "m"},
+               {"\xCE\xA9MEGA.2", "m"},
+               {"Wire.3", ""},
+               {"Group.10", ""}};
+  for (const auto& c : cases) EXPECT_EQ(cells.CellId(c.name), c.id) << c.name;
 }
 
 // Both formats go through one bounded reader: regular files only, and one size limit.
