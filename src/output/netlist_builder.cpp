@@ -20,7 +20,7 @@ std::string_view FirstCharacter(std::string_view text) {
 
 // The letter of the element's kind; a shape of none of the kinds keeps the first
 // character of its designation.
-std::string ElementLetter(const Component& component, const OutputTexts& texts) {
+std::string_view ElementLetter(const Component& component, const OutputTexts& texts) {
   const std::string& name = component.shapeName;
   const ShapeKinds& kinds = texts.kinds;
   if (kinds.Is(ElementKind::kCapacitor, name)) return "C";
@@ -28,15 +28,15 @@ std::string ElementLetter(const Component& component, const OutputTexts& texts) 
   if (kinds.Is(ElementKind::kBattery, name) || kinds.Is(ElementKind::kDcSource, name) ||
       kinds.Is(ElementKind::kAcSource, name))
     return "V";
-  return std::string(FirstCharacter(component.shapeDesignation));
+  return FirstCharacter(component.shapeDesignation);
 }
 
 // The halves of a split potentiometer are written as RT_<designation> and RB_<designation>.
-void ApplyPotentiometerHalves(std::string& letter, std::string& designation) {
+void ApplyPotentiometerHalves(ElementParts& parts) {
   for (std::string_view half : {"RT_", "RB_"}) {
-    if (BeginsWith(designation, half)) {
-      letter = half.substr(0, 2);
-      designation.erase(0, half.size());
+    if (parts.designation.starts_with(half)) {
+      parts.letter = half.substr(0, 2);
+      parts.designation.remove_prefix(half.size());
       return;
     }
   }
@@ -44,23 +44,59 @@ void ApplyPotentiometerHalves(std::string& letter, std::string& designation) {
 
 // "DC <dc part> AC <ac part>" around the marker that collection appended; without it the
 // whole value is the part the shape's kind names. The user's own letters are no marker.
-std::string SourceValue(const std::string& value, std::string::size_type markerAt, bool acSource) {
+std::array<std::string_view, 4> SourceValue(std::string_view value, std::string::size_type markerAt,
+                                            bool acSource) {
   const std::string_view marker = acSource ? "DC" : "AC";
-  const bool marked = markerAt != std::string::npos && value.compare(markerAt, 2, marker) == 0;
-  if (!marked) return (acSource ? "AC " : "DC ") + value;
-  const std::string before = value.substr(0, markerAt);
-  const std::string after = value.substr(markerAt + marker.size());
-  const std::string& dc = acSource ? after : before;
-  const std::string& ac = acSource ? before : after;
-  return "DC " + dc + " AC " + ac;
+  const bool marked = markerAt != std::string::npos && value.substr(markerAt, 2) == marker;
+  if (!marked) return {acSource ? "AC " : "DC ", value};
+  const std::string_view before = value.substr(0, markerAt);
+  const std::string_view after = value.substr(markerAt + marker.size());
+  const std::string_view dc = acSource ? after : before;
+  const std::string_view ac = acSource ? before : after;
+  return {"DC ", dc, " AC ", ac};
 }
 
 // The value a source writes; any other element's own.
-std::string WrittenValue(const Component& component, const OutputTexts& texts) {
+std::array<std::string_view, 4> WrittenValue(const Component& component, const OutputTexts& texts) {
   const std::string& name = component.shapeName;
   const bool acSource = texts.kinds.Is(ElementKind::kAcSource, name);
-  if (!acSource && !texts.kinds.Is(ElementKind::kDcSource, name)) return component.shapeValue;
+  if (!acSource && !texts.kinds.Is(ElementKind::kDcSource, name)) return {component.shapeValue};
   return SourceValue(component.shapeValue, component.markerAt, acSource);
+}
+
+std::size_t Characters(std::string_view text) {
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return CharacterCount(text);
+  return text.size();
+}
+
+void AppendRecordBody(std::string& out, const ElementParts& parts,
+                      const std::vector<std::int32_t>& terminals, const Circuit& model) {
+  out += parts.letter;
+  out += '_';
+  out += parts.designation;
+  // The "_" is ASCII, so the name's characters are those of its parts.
+  out.append(GapWidth(Characters(parts.letter) + 1 + Characters(parts.designation)), ' ');
+  for (const std::int32_t terminal : terminals) {
+    const NodeMap* map = model.FindNodeMap(terminal);
+    if (map == nullptr) continue;
+    out += map->netlistName;
+    out += ' ';
+  }
+  for (const std::string_view piece : parts.value) out += piece;
+}
+
+bool AppendElementRecords(std::string& out, const Circuit& model, const OutputTexts& texts,
+                          const RecordCheck& check) {
+  for (const Component& component : model.Components) {
+    const auto parts = ElementPartsOf(component, texts);
+    if (!parts) continue;
+    const std::size_t start = out.size();
+    AppendRecordBody(out, *parts, component.terminals, model);
+    if (check && !check(component, *parts, std::string_view(out).substr(start))) return false;
+    out += kRecordEnd;
+  }
+  return true;
 }
 
 // The title is one record: a line break in the document's name must not start another.
@@ -77,6 +113,10 @@ std::string TitleRecord(const OutputTexts& texts, const NetlistInputs& inputs) {
   return title;
 }
 
+// Room for the records of a model, so that they are made without growing in most
+// drawings: a short name, two node names and a value.
+std::size_t ExpectedRecordsSize(const Circuit& model) { return 48 * model.Components.Count(); }
+
 }  // namespace
 
 OutputTexts OutputTexts::From(const StringTable& table) {
@@ -92,61 +132,61 @@ bool IsGroundElement(const Component& component, const OutputTexts& texts) {
 
 std::size_t GapWidth(std::size_t nameLength) { return kZoneWidth - nameLength % kZoneWidth; }
 
-std::optional<WrittenElement> PrepareElement(const Component& component, const OutputTexts& texts) {
-  if (texts.kinds.IsGround(component.shapeName)) return std::nullopt;
-  WrittenElement written{"", component.shapeDesignation, component.shapeValue};
-  std::string letter = ElementLetter(component, texts);
-  if (letter == "O") {
-    letter = "X";
-  } else if (letter == "R") {
-    ApplyPotentiometerHalves(letter, written.designation);
-  } else if (letter == "V") {
-    written.value = WrittenValue(component, texts);
-  }
-  written.name = letter + "_" + written.designation;
+WrittenElement ElementParts::Written() const {
+  WrittenElement written;
+  written.name = letter;
+  written.name += '_';
+  written.name += designation;
+  written.designation = designation;
+  for (const std::string_view piece : value) written.value += piece;
   return written;
 }
 
-std::string ElementRecord(const WrittenElement& written, const std::vector<std::int32_t>& terminals,
-                          const KeyedCollection<NodeMap>& nodeMaps) {
-  std::string record(written.name);
-  record.append(GapWidth(CharacterCount(written.name)), ' ');
-  for (const std::int32_t terminal : terminals) {
-    const NodeMap* map = nodeMaps.Find(NodeMapKey(terminal));
-    if (map == nullptr) continue;
-    record += map->netlistName;
-    record += ' ';
+std::optional<ElementParts> ElementPartsOf(const Component& component, const OutputTexts& texts) {
+  if (texts.kinds.IsGround(component.shapeName)) return std::nullopt;
+  ElementParts parts{
+      ElementLetter(component, texts), component.shapeDesignation, {component.shapeValue}};
+  if (parts.letter == "O") {
+    parts.letter = "X";
+  } else if (parts.letter == "R") {
+    ApplyPotentiometerHalves(parts);
+  } else if (parts.letter == "V") {
+    parts.value = WrittenValue(component, texts);
   }
-  record += written.value;
-  record += kRecordEnd;
-  return record;
+  return parts;
 }
 
-std::vector<ElementLine> BuildElementRecords(const Circuit& model, const OutputTexts& texts) {
-  std::vector<ElementLine> lines;
-  for (const Component& component : model.Components) {
-    auto written = PrepareElement(component, texts);
-    if (!written) continue;
-    std::string record = ElementRecord(*written, component.terminals, model.NodeMaps);
-    lines.push_back({&component, std::move(*written), std::move(record)});
-  }
-  return lines;
+std::optional<WrittenElement> PrepareElement(const Component& component, const OutputTexts& texts) {
+  const auto parts = ElementPartsOf(component, texts);
+  if (!parts) return std::nullopt;
+  return parts->Written();
 }
 
-std::string AssembleNetlist(const OutputTexts& texts, const NetlistInputs& inputs,
-                            const std::vector<ElementLine>& lines, const TextEncoder& encode) {
+std::optional<std::string> ComposeNetlistText(const Circuit& model, const OutputTexts& texts,
+                                              const NetlistInputs& inputs,
+                                              const TextEncoder& encode, const RecordCheck& check) {
+  const std::size_t recordsSize = ExpectedRecordsSize(model);
+  if (!encode) {
+    std::string netlist = TitleRecord(texts, inputs);
+    netlist.reserve(netlist.size() + inputs.header.size() + kRecordEnd.size() + recordsSize);
+    netlist += inputs.header;
+    netlist += kRecordEnd;
+    if (!AppendElementRecords(netlist, model, texts, check)) return std::nullopt;
+    return netlist;
+  }
+  std::string records;
+  records.reserve(recordsSize);
+  if (!AppendElementRecords(records, model, texts, check)) return std::nullopt;
   std::string netlist = encode(TitleRecord(texts, inputs));
   netlist += inputs.header;
   netlist += kRecordEnd;
-  std::string records;
-  for (const auto& line : lines) records += line.record;
   netlist += encode(records);
   return netlist;
 }
 
 std::string BuildNetlist(const Circuit& model, const OutputTexts& texts,
                          const NetlistInputs& inputs, const TextEncoder& encode) {
-  return AssembleNetlist(texts, inputs, BuildElementRecords(model, texts), encode);
+  return *ComposeNetlistText(model, texts, inputs, encode, {});
 }
 
 }  // namespace tw

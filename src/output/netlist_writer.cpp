@@ -51,11 +51,18 @@ StageOutcome ComposeNetlist(const Circuit& model, ErrorChecking checking,
     return HostFailure(report.Table, error.what());
   }
   const NetlistInputs inputs{documentName, clock.Now(), header};
-  const std::string charset = UserCtypeLocaleName();
-  const auto lines = BuildElementRecords(model, texts);
-  if (auto stop = CheckRecords(model, checking, report, lines, CharsetProbe(charset))) return stop;
-  const auto encode = [&charset](std::string_view text) { return EncodeForLocale(text, charset); };
-  netlist = AssembleNetlist(texts, inputs, lines, encode);
+  const CharsetProbe charset(UserCtypeLocaleName());
+  RecordChecks checks(model, checking, report, charset);
+  TextEncoder encode;  // none: UTF-8 as it is, made in place
+  if (!charset.KeepsUtf8())
+    encode = [&charset](std::string_view text) { return charset.Encode(text); };
+  auto text = ComposeNetlistText(
+      model, texts, inputs, encode,
+      [&checks](const Component& element, const ElementParts& parts, std::string_view body) {
+        return checks.See(element, parts, body);
+      });
+  if (auto stop = checks.Finish()) return stop;
+  netlist = std::move(*text);
   return std::nullopt;
 }
 

@@ -37,7 +37,16 @@ struct Model {
     return circuit.Components.Add(shapeName, std::move(component));
   }
 
-  std::string Build(std::string_view header = "", const TextEncoder& encode = Unchanged) {
+  // Made in place, as for a UTF-8 file; through an encoder that keeps every byte, the
+  // netlist must come out the same.
+  std::string Build(std::string_view header = "") {
+    const NetlistInputs inputs{"Divider", {"3/14/2024", "9:05:00 AM"}, header};
+    const OutputTexts texts = OutputTexts::From(StringTable());
+    const std::string netlist = BuildNetlist(circuit, texts, inputs);
+    EXPECT_EQ(BuildNetlist(circuit, texts, inputs, Unchanged), netlist);
+    return netlist;
+  }
+  std::string Build(std::string_view header, const TextEncoder& encode) {
     const NetlistInputs inputs{"Divider", {"3/14/2024", "9:05:00 AM"}, header};
     return BuildNetlist(circuit, OutputTexts::From(StringTable()), inputs, encode);
   }
@@ -108,7 +117,7 @@ TEST(NetlistBuilder, WritesControlCharactersOfTheDocumentNameAsBlanks) {
       "D\xC2\x85\x7F",
       {"3/14", "9:05"},
       ""};
-  EXPECT_EQ(BuildNetlist(empty, OutputTexts::From(StringTable()), inputs, Unchanged),
+  EXPECT_EQ(BuildNetlist(empty, OutputTexts::From(StringTable()), inputs),
             "** Netlist from Drafton Diagram <A  B [2J C D  > 3/14 9:05 **\r\n\r\n\r\n");
 }
 
@@ -254,12 +263,22 @@ TEST(NetlistBuilder, PadsToTheNextColumnStop) {
       {1, 13}, {4, 10}, {13, 1}, {14, 14}, {15, 13}, {27, 1}, {28, 14}, {29, 13}};
   for (const auto& [length, gap] : widths) EXPECT_EQ(GapWidth(length), gap) << length;
 
-  Circuit circuit;
-  // Columns count characters, not bytes: a three-character name of four bytes.
-  EXPECT_EQ(ElementRecord({"R_\xCE\xA9", "", "v"}, {}, circuit.NodeMaps),
-            "R_\xCE\xA9" + std::string(11, ' ') + "v\r\n");
-  EXPECT_EQ(ElementRecord({"R_ABCDEFGHIJKL", "", "v"}, {}, circuit.NodeMaps),
-            "R_ABCDEFGHIJKL" + std::string(14, ' ') + "v\r\n");
+  // Columns count characters, not bytes: names of three and eight characters in UTF-8, and
+  // one whose letter is a character followed by a stray byte (six characters).
+  const std::string omega = "\xCE\xA9";
+  const std::string omegas = omega + omega + omega + omega + omega + omega;
+  Model m;
+  m.Add("Resistor.1", omega, "v");
+  m.Add("Resistor.2", "ABCDEFGHIJKL", "v");
+  m.Add("Thing.3", omegas, "v");
+  m.Add("Thing.4", "\xC3\xA9\xA9x", "v");
+  const std::vector<std::string> records = {
+      "R_" + omega + std::string(11, ' ') + "v\r\n",
+      "R_ABCDEFGHIJKL" + std::string(14, ' ') + "v\r\n",
+      omega + "_" + omegas + std::string(6, ' ') + "v\r\n",
+      "\xC3\xA9\xA9_\xC3\xA9\xA9x" + std::string(8, ' ') + "v\r\n",
+  };
+  EXPECT_EQ(m.Build(), kTitle + "\r\n" + records[0] + records[1] + records[2] + records[3]);
 }
 
 TEST(NetlistBuilder, WritesTerminalsByTheirNodeNames) {
