@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "drafton/drawing_reader.h"
 #include "drafton/drawio_reader.h"
@@ -212,6 +213,14 @@ ResolvedLadder& ResolvedLadderOf(int shapes) {
   return *ladder;
 }
 
+// The command line writes once, after the stages have filled the caches with other data:
+// each pass starts with the model out of the caches.
+void EvictCaches() {
+  static std::vector<std::uint64_t> other(std::size_t{64} << 17);  // 64 MB, twice the L3 here
+  for (std::uint64_t& word : other) word += 1;
+  benchmark::DoNotOptimize(other.data());
+}
+
 template <bool kToFile>
 void BM_Write(benchmark::State& state) {
   ResolvedLadder& ladder = ResolvedLadderOf(static_cast<int>(state.range(0)));
@@ -222,6 +231,9 @@ void BM_Write(benchmark::State& state) {
   const tw::Reporter report(ctx);
   std::size_t bytes = 0;
   for (auto _ : state) {
+    state.PauseTiming();
+    EvictCaches();
+    state.ResumeTiming();
     tw::StageOutcome stop;
     if constexpr (kToFile) {
       stop = tw::WriteNetlist(ctx.Model, ctx.Options, ctx.HostApp.get(), ladder.clock, report);

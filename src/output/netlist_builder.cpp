@@ -70,6 +70,17 @@ std::size_t Characters(std::string_view text) {
   return text.size();
 }
 
+// A hint that memory at `address` is read soon; without the compiler's builtin only speed
+// is lost. The records' pass reads elements, terminals and node names spread over the heap,
+// and asking for them a few elements ahead lets those reads overlap.
+void Prefetch(const void* address) {
+#if defined(__GNUC__) || defined(__clang__)
+  __builtin_prefetch(address);
+#else
+  static_cast<void>(address);
+#endif
+}
+
 void AppendRecordBody(std::string& out, const ElementParts& parts,
                       const std::vector<std::int32_t>& terminals, const Circuit& model) {
   out += parts.letter;
@@ -88,7 +99,28 @@ void AppendRecordBody(std::string& out, const ElementParts& parts,
 
 bool AppendElementRecords(std::string& out, const Circuit& model, const OutputTexts& texts,
                           const RecordCheck& check) {
-  for (const Component& component : model.Components) {
+  const auto& components = model.Components;
+  const std::size_t count = components.Count();
+  const std::size_t nodeMaps = model.NodeMaps.Count();
+  // Three steps ahead: the element itself, then its texts and terminals, then its NodeMaps.
+  constexpr std::size_t kNear = 4, kMid = 8, kFar = 12;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + kFar < count) {
+      const Component& later = components.At(i + kFar);
+      Prefetch(&later);
+      Prefetch(&later.shapeValue);
+      Prefetch(&later.terminals);
+    }
+    if (i + kMid < count) {
+      const Component& later = components.At(i + kMid);
+      Prefetch(later.shapeName.data());
+      Prefetch(later.terminals.data());
+    }
+    if (i + kNear < count)
+      for (const std::int32_t terminal : components.At(i + kNear).terminals)
+        if (terminal >= 1 && static_cast<std::size_t>(terminal) <= nodeMaps)
+          Prefetch(&model.NodeMaps.At(static_cast<std::size_t>(terminal) - 1));
+    const Component& component = components.At(i);
     const auto parts = ElementPartsOf(component, texts);
     if (!parts) continue;
     const std::size_t start = out.size();
