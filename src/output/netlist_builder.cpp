@@ -1,5 +1,11 @@
 #include "output/netlist_builder.h"
 
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <system_error>
+#include <thread>
+
 #include "model/text.h"
 
 namespace tw {
@@ -97,26 +103,26 @@ void AppendRecordBody(std::string& out, const ElementParts& parts,
   for (const std::string_view piece : parts.value) out += piece;
 }
 
+// The records of the elements at Components positions [first, last).
 bool AppendElementRecords(std::string& out, const Circuit& model, const OutputTexts& texts,
-                          const RecordCheck& check) {
+                          std::size_t first, std::size_t last, const RecordCheck& check) {
   const auto& components = model.Components;
-  const std::size_t count = components.Count();
   const std::size_t nodeMaps = model.NodeMaps.Count();
   // Three steps ahead: the element itself, then its texts and terminals, then its NodeMaps.
   constexpr std::size_t kNear = 4, kMid = 8, kFar = 12;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (i + kFar < count) {
+  for (std::size_t i = first; i < last; ++i) {
+    if (i + kFar < last) {
       const Component& later = components.At(i + kFar);
       Prefetch(&later);
       Prefetch(&later.shapeValue);
       Prefetch(&later.terminals);
     }
-    if (i + kMid < count) {
+    if (i + kMid < last) {
       const Component& later = components.At(i + kMid);
       Prefetch(later.shapeName.data());
       Prefetch(later.terminals.data());
     }
-    if (i + kNear < count)
+    if (i + kNear < last)
       for (const std::int32_t terminal : components.At(i + kNear).terminals)
         if (terminal >= 1 && static_cast<std::size_t>(terminal) <= nodeMaps)
           Prefetch(&model.NodeMaps.At(static_cast<std::size_t>(terminal) - 1));
@@ -129,6 +135,60 @@ bool AppendElementRecords(std::string& out, const Circuit& model, const OutputTe
     out += kRecordEnd;
   }
   return true;
+}
+
+// Room for the records of `elements` elements, so that they are made without growing in
+// most drawings: a short name, two node names and a value.
+std::size_t ExpectedRecordsSize(std::size_t elements) { return 48 * elements; }
+
+// The records of every stretch, each into its own text: a few threads (the calling one
+// among them) take the stretches in turn, so that a thread held up by a busy machine holds
+// up no other. An exception in any stretch is thrown here once all threads have ended.
+// Nothing when a check ended its stretch.
+std::optional<std::vector<std::string>> MakeRecords(const Circuit& model, const OutputTexts& texts,
+                                                    const std::vector<RecordCheck>& checks) {
+  constexpr unsigned kMostThreads = 4;
+  const std::size_t stretches = std::max<std::size_t>(1, checks.size());
+  const std::size_t count = model.Components.Count();
+  std::vector<std::string> records(stretches);
+  std::vector<char> complete(stretches, 1);  // one byte each: threads write side by side
+  std::vector<std::exception_ptr> failures(stretches);
+  std::atomic<std::size_t> next{0};
+  const RecordCheck none;
+  const auto work = [&] {
+    for (std::size_t k; (k = next.fetch_add(1)) < stretches;) {
+      try {
+        const std::size_t begin = count * k / stretches;
+        const std::size_t end = count * (k + 1) / stretches;
+        // Made apart from its neighbours: texts side by side in `records` would share
+        // cache lines that every append writes.
+        std::string stretch;
+        stretch.reserve(ExpectedRecordsSize(end - begin));
+        complete[k] = AppendElementRecords(stretch, model, texts, begin, end,
+                                           checks.empty() ? none : checks[k]);
+        records[k] = std::move(stretch);
+      } catch (...) {
+        failures[k] = std::current_exception();
+      }
+    }
+  };
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t helpers = std::min<std::size_t>(stretches, std::min(kMostThreads, cores)) - 1;
+  std::vector<std::thread> threads;
+  threads.reserve(helpers);
+  for (std::size_t t = 0; t < helpers; ++t) {
+    try {
+      threads.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // fewer threads: the stretches are only made later
+    }
+  }
+  work();
+  for (std::thread& thread : threads) thread.join();
+  for (const auto& failure : failures)
+    if (failure) std::rethrow_exception(failure);
+  if (std::find(complete.begin(), complete.end(), 0) != complete.end()) return std::nullopt;
+  return records;
 }
 
 // The title is one record: a line break in the document's name must not start another.
@@ -144,10 +204,6 @@ std::string TitleRecord(const OutputTexts& texts, const NetlistInputs& inputs) {
   title += kRecordEnd;
   return title;
 }
-
-// Room for the records of a model, so that they are made without growing in most
-// drawings: a short name, two node names and a value.
-std::size_t ExpectedRecordsSize(const Circuit& model) { return 48 * model.Components.Count(); }
 
 }  // namespace
 
@@ -194,31 +250,48 @@ std::optional<WrittenElement> PrepareElement(const Component& component, const O
   return parts->Written();
 }
 
-std::optional<std::string> ComposeNetlistText(const Circuit& model, const OutputTexts& texts,
+std::size_t RecordStretches(const Circuit& model) {
+  constexpr std::size_t kElementsPerStretch = 16384;
+  constexpr std::size_t kMostStretches = 64;
+  return std::clamp<std::size_t>(model.Components.Count() / kElementsPerStretch, 1, kMostStretches);
+}
+
+std::string NetlistText::Joined() const {
+  std::size_t size = 0;
+  for (const std::string& piece : pieces) size += piece.size();
+  std::string joined;
+  joined.reserve(size);
+  for (const std::string& piece : pieces) joined += piece;
+  return joined;
+}
+
+std::optional<NetlistText> ComposeNetlistText(const Circuit& model, const OutputTexts& texts,
                                               const NetlistInputs& inputs,
-                                              const TextEncoder& encode, const RecordCheck& check) {
-  const std::size_t recordsSize = ExpectedRecordsSize(model);
+                                              const TextEncoder& encode,
+                                              const std::vector<RecordCheck>& checks) {
+  auto records = MakeRecords(model, texts, checks);
+  if (!records) return std::nullopt;
+  NetlistText text;
+  std::string& head = text.pieces.emplace_back(encode ? encode(TitleRecord(texts, inputs))
+                                                      : TitleRecord(texts, inputs));
+  head += inputs.header;
+  head += kRecordEnd;
   if (!encode) {
-    std::string netlist = TitleRecord(texts, inputs);
-    netlist.reserve(netlist.size() + inputs.header.size() + kRecordEnd.size() + recordsSize);
-    netlist += inputs.header;
-    netlist += kRecordEnd;
-    if (!AppendElementRecords(netlist, model, texts, check)) return std::nullopt;
-    return netlist;
+    for (std::string& stretch : *records) text.pieces.push_back(std::move(stretch));
+    return text;
   }
-  std::string records;
-  records.reserve(recordsSize);
-  if (!AppendElementRecords(records, model, texts, check)) return std::nullopt;
-  std::string netlist = encode(TitleRecord(texts, inputs));
-  netlist += inputs.header;
-  netlist += kRecordEnd;
-  netlist += encode(records);
-  return netlist;
+  // One text, so that an encoding with shift states sees the records as one.
+  std::string all;
+  for (const std::string& stretch : *records) all += stretch;
+  text.pieces.push_back(encode(all));
+  return text;
 }
 
 std::string BuildNetlist(const Circuit& model, const OutputTexts& texts,
                          const NetlistInputs& inputs, const TextEncoder& encode) {
-  return *ComposeNetlistText(model, texts, inputs, encode, {});
+  return ComposeNetlistText(model, texts, inputs, encode,
+                            std::vector<RecordCheck>(RecordStretches(model)))
+      ->Joined();
 }
 
 }  // namespace tw

@@ -66,21 +66,34 @@ struct ElementParts {
 std::optional<ElementParts> ElementPartsOf(const Component& component, const OutputTexts& texts);
 std::optional<WrittenElement> PrepareElement(const Component& component, const OutputTexts& texts);
 
-// Sees each element record as it is made, without its CR LF; false ends the pass there.
+// Sees each element record of one stretch of the elements as it is made, without its
+// CR LF; false ends the stretch there.
 using RecordCheck = std::function<bool(const Component& component, const ElementParts& parts,
                                        std::string_view body)>;
 
+// How many stretches of the elements the records of this model are made in, a few threads
+// taking them in turn: one until there are enough elements for threads to pay.
+std::size_t RecordStretches(const Circuit& model);
+
+// A netlist as the pieces it was made in, to be written one after the other.
+struct NetlistText {
+  std::vector<std::string> pieces;
+  std::string Joined() const;
+};
+
 // The whole netlist: title record, header block, then the records of the written elements
-// in Components order (grounds write none), each shown to `check` first; nothing when
-// `check` ended the pass. A record is the element name, blanks up to the next column stop,
-// the node name of each terminal followed by a blank (a number without a NodeMap is left
-// out), the value and CR LF. Control characters of the document's name and the moment are
-// written as blanks.
-// The encoder is applied to everything but the header; an empty one
-// keeps the text as it is (UTF-8), and the records are then made in place.
-std::optional<std::string> ComposeNetlistText(const Circuit& model, const OutputTexts& texts,
+// in Components order (grounds write none). A record is the element name, blanks up to the
+// next column stop, the node name of each terminal followed by a blank (a number without a
+// NodeMap is left out), the value and CR LF. Control characters of the document's name and
+// the moment are written as blanks.
+// The elements are cut into as many stretches as there are checks (one when there are
+// none), made side by side, each record shown to its stretch's check in order; nothing
+// when a check ended its stretch. The encoder is applied to everything but the header; an
+// empty one keeps the text as it is (UTF-8), and each stretch is then a piece of its own.
+std::optional<NetlistText> ComposeNetlistText(const Circuit& model, const OutputTexts& texts,
                                               const NetlistInputs& inputs,
-                                              const TextEncoder& encode, const RecordCheck& check);
+                                              const TextEncoder& encode,
+                                              const std::vector<RecordCheck>& checks);
 
 // The whole netlist with no check on its records.
 std::string BuildNetlist(const Circuit& model, const OutputTexts& texts,

@@ -1,5 +1,6 @@
 #include "output/netlist_checks.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -57,31 +58,46 @@ RunStop StopUnwritableName(const StringTable& table, const std::string& shapeNam
 }  // namespace
 
 RecordChecks::RecordChecks(const Circuit& model, ErrorChecking checking, const Reporter& report,
-                           const CharsetProbe& charset)
-    : model_(model), checking_(checking), report_(report), charset_(charset) {}
+                           const CharsetProbe& charset, std::size_t stretches)
+    : model_(model),
+      checking_(checking),
+      report_(report),
+      charset_(charset),
+      found_(std::max<std::size_t>(1, stretches)) {}
 
-bool RecordChecks::See(const Component& element, const ElementParts& parts, std::string_view body) {
+std::vector<RecordCheck> RecordChecks::Checks() {
+  std::vector<RecordCheck> checks;
+  for (std::size_t k = 0; k < found_.size(); ++k)
+    checks.emplace_back([this, k](const Component& element, const ElementParts& parts,
+                                  std::string_view body) { return See(k, element, parts, body); });
+  return checks;
+}
+
+bool RecordChecks::See(std::size_t stretch, const Component& element, const ElementParts& parts,
+                       std::string_view body) {
+  Found& found = found_.at(stretch);
   if (MayHoldControl(body) && FirstControlCharacter(body, false)) {
-    stop_ = RecordError(report_.Table, text_id::kControlCharacter,
-                        ShapeDetail(element.shapeName) + ": " + VisibleText(body));
+    found.control = RecordError(report_.Table, text_id::kControlCharacter,
+                                ShapeDetail(element.shapeName) + ": " + VisibleText(body));
     return false;
   }
   if (charset_.KeepsUtf8()) return true;  // which holds every character
-  if (!nameStop_) SeeNames(element, parts);
-  if (IsOn(checking_) && !nameStop_) SeeValue(element, parts);
+  if (!found.name) SeeNames(found, element, parts);
+  if (IsOn(checking_) && !found.name) SeeValue(found, element, parts);
   return true;
 }
 
-void RecordChecks::SeeNames(const Component& element, const ElementParts& parts) {
+void RecordChecks::SeeNames(Found& found, const Component& element,
+                            const ElementParts& parts) const {
   if (const auto cp = charset_.FirstUnwritable(parts.designation)) {
-    nameStop_ = StopUnwritableName(report_.Table, element.shapeName, parts.designation, *cp);
+    found.name = StopUnwritableName(report_.Table, element.shapeName, parts.designation, *cp);
     return;
   }
   for (const std::int32_t terminal : element.terminals) {
     const NodeMap* map = model_.FindNodeMap(terminal);
     if (map == nullptr) continue;
     if (const auto cp = charset_.FirstUnwritable(map->netlistName)) {
-      nameStop_ = StopUnwritableName(
+      found.name = StopUnwritableName(
           report_.Table, ShapeOfNodeName(model_, map->netlistName, element), map->netlistName, *cp);
       return;
     }
@@ -89,23 +105,33 @@ void RecordChecks::SeeNames(const Component& element, const ElementParts& parts)
 }
 
 // One question for all such values: the first is shown, all their shapes highlighted.
-void RecordChecks::SeeValue(const Component& element, const ElementParts& parts) {
+void RecordChecks::SeeValue(Found& found, const Component& element,
+                            const ElementParts& parts) const {
   std::string value;
   for (const std::string_view piece : parts.value) value += piece;
   const auto cp = charset_.FirstUnwritable(value);
   if (!cp) return;
-  if (valueShapes_.empty())
-    firstValue_ = ShapeDetail(element.shapeName) + ": " + Unwritable(value, *cp);
-  valueShapes_.push_back(element.shapeName);
+  if (found.valueShapes.empty())
+    found.firstValue = ShapeDetail(element.shapeName) + ": " + Unwritable(value, *cp);
+  found.valueShapes.push_back(element.shapeName);
 }
 
 StageOutcome RecordChecks::Finish() const {
-  if (stop_) return stop_;
-  if (nameStop_) return nameStop_;
-  if (valueShapes_.empty()) return std::nullopt;
-  HighlightShapes(report_, valueShapes_);
+  // The first stretch that found one holds the netlist's first record that fails.
+  for (const Found& found : found_)
+    if (found.control) return found.control;
+  for (const Found& found : found_)
+    if (found.name) return found.name;
+  std::vector<std::string> shapes;
+  const std::string* first = nullptr;
+  for (const Found& found : found_) {
+    if (first == nullptr && !found.valueShapes.empty()) first = &found.firstValue;
+    shapes.insert(shapes.end(), found.valueShapes.begin(), found.valueShapes.end());
+  }
+  if (shapes.empty()) return std::nullopt;
+  HighlightShapes(report_, shapes);
   report_.Services.Progress->Hide();  // as for the glue warning: the question comes first
-  const std::string prompt = report_.Table.Get(text_id::kUnwritableValue) + "\n\n" + firstValue_ +
+  const std::string prompt = report_.Table.Get(text_id::kUnwritableValue) + "\n\n" + *first +
                              "\n\n" + report_.Table.Get(text_id::kContinueOrStop);
   if (!AskToGoOn(report_, prompt)) return Cancelled();
   return std::nullopt;

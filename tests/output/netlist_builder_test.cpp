@@ -299,5 +299,65 @@ TEST(NetlistBuilder, WritesTerminalsByTheirNodeNames) {
                            "R_R5          $N0003 1k\r\n");
 }
 
+// Large drawings are made in stretches on several threads: the netlist is the same, and each
+// stretch's check sees its own records in order, each once.
+TEST(NetlistBuilder, StretchesMakeTheSameNetlistAndEachCheckSeesItsOwnRecords) {
+  Model m;
+  m.Name(1, "IN");
+  m.Name(2, "0");
+  for (int k = 1; k <= 9; ++k) {
+    const std::string n = std::to_string(k);
+    if (k % 4 == 0) {
+      m.Add("Ground." + n, "G" + n, "", {2});
+    } else {
+      m.Add("Resistor." + n, "R" + n, n + "k", {1, 2});
+    }
+  }
+  const NetlistInputs inputs{"Divider", {"3/14/2024", "9:05:00 AM"}, "* h"};
+  const OutputTexts texts = OutputTexts::From(StringTable());
+  const std::string whole = BuildNetlist(m.circuit, texts, inputs);
+  for (const std::size_t stretches : {2u, 3u, 9u, 12u}) {
+    SCOPED_TRACE(stretches);
+    std::vector<std::vector<std::string>> seen(stretches);
+    std::vector<RecordCheck> checks;
+    for (std::size_t k = 0; k < stretches; ++k)
+      checks.emplace_back(
+          [&seen, k](const Component& element, const ElementParts& parts, std::string_view body) {
+            seen[k].push_back(element.shapeName + "|" + std::string(parts.designation) + "|" +
+                              std::string(body));
+            return true;
+          });
+    const auto text = ComposeNetlistText(m.circuit, texts, inputs, {}, checks);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->Joined(), whole);
+    std::vector<std::string> all;
+    for (const auto& stretch : seen) all.insert(all.end(), stretch.begin(), stretch.end());
+    EXPECT_EQ(all, (std::vector<std::string>{
+                       "Resistor.1|R1|R_R1          IN 0 1k", "Resistor.2|R2|R_R2          IN 0 2k",
+                       "Resistor.3|R3|R_R3          IN 0 3k", "Resistor.5|R5|R_R5          IN 0 5k",
+                       "Resistor.6|R6|R_R6          IN 0 6k", "Resistor.7|R7|R_R7          IN 0 7k",
+                       "Resistor.9|R9|R_R9          IN 0 9k"}));
+    // Through an encoder the records are one piece after the title's.
+    const auto encoded = ComposeNetlistText(m.circuit, texts, inputs, Unchanged, checks);
+    ASSERT_TRUE(encoded);
+    EXPECT_EQ(encoded->pieces.size(), 2u);
+    EXPECT_EQ(encoded->Joined(), whole);
+  }
+}
+
+TEST(NetlistBuilder, ACheckThatEndsItsStretchLeavesNoNetlist) {
+  Model m;
+  m.Name(1, "A");
+  for (int k = 1; k <= 6; ++k) m.Add("Resistor." + std::to_string(k), "R", "1k", {1});
+  const NetlistInputs inputs{"Divider", {"3/14/2024", "9:05:00 AM"}, ""};
+  std::vector<RecordCheck> checks(
+      3, [](const Component&, const ElementParts&, std::string_view) { return true; });
+  checks[2] = [](const Component& element, const ElementParts&, std::string_view) {
+    return element.shapeName != "Resistor.6";
+  };
+  EXPECT_EQ(ComposeNetlistText(m.circuit, OutputTexts::From(StringTable()), inputs, {}, checks),
+            std::nullopt);
+}
+
 }  // namespace
 }  // namespace tw
