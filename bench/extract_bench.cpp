@@ -1,6 +1,13 @@
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <vector>
 
 #include "drafton/drawing_reader.h"
 #include "drafton/drawio_reader.h"
@@ -10,6 +17,7 @@
 #include "extract/collect_shapes.h"
 #include "extract/resolve_nodes.h"
 #include "ladder.h"
+#include "output/netlist_writer.h"
 
 namespace {
 
@@ -188,6 +196,95 @@ void BM_ReadDrawio(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_ReadDrawio)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The write stage alone, on a ladder of about state.range(0) shapes collected and resolved
+// once: composing the netlist's bytes in memory (checks included), and the whole stage with
+// the file written.
+class FixedClock : public tw::Clock {
+ public:
+  tw::RunMoment Now() const override { return {"3/14/2024", "9:05:00 AM"}; }
+};
+
+struct ResolvedLadder {
+  SilentMessages messages;
+  tw::ProgressWindow progress;
+  FixedClock clock;
+  std::shared_ptr<drafton::InProcessApplication> app;
+  tw::RunContext ctx;
+  std::int64_t shapes = 0;
+};
+
+// Built once per size: collecting and resolving a million shapes takes seconds.
+ResolvedLadder& ResolvedLadderOf(int shapes) {
+  static std::map<int, std::unique_ptr<ResolvedLadder>> ladders;
+  auto& ladder = ladders[shapes];
+  if (ladder) return *ladder;
+  ladder = std::make_unique<ResolvedLadder>();
+  ladder->app = std::make_shared<drafton::InProcessApplication>();
+  ladder->app->Open(tw::bench::MakeLadder(tw::bench::SectionsForShapes(shapes)));
+  tw::RunContext& ctx = ladder->ctx;
+  ctx.Services = {&ladder->messages, &ladder->progress, nullptr, nullptr, &ladder->clock};
+  ctx.Options.UnnamedPrefix = "$N000";
+  ctx.HostApp = ladder->app;
+  ctx.State.ShapeList = ladder->app->ActiveWindow()->Selection();
+  ctx.State.ShapeCount = ctx.State.ShapeList->Count();
+  ladder->shapes = ctx.State.ShapeCount;
+  const tw::Reporter report(ctx);
+  tw::StageOutcome stop = tw::CollectShapes(ctx.State, ctx.Options.CheckErrors, ctx.Model, report);
+  if (!stop) stop = tw::ResolveNodes(ctx.Model, ctx.Options, report);
+  if (stop) throw std::runtime_error("the ladder did not convert");
+  return *ladder;
+}
+
+// The command line writes once, after the stages have filled the caches with other data:
+// each pass starts with the model out of the caches.
+void EvictCaches() {
+  static std::vector<std::uint64_t> other(std::size_t{64} << 17);  // 64 MB, twice the L3 here
+  for (std::uint64_t& word : other) word += 1;
+  benchmark::DoNotOptimize(other.data());
+}
+
+template <bool kToFile>
+void BM_Write(benchmark::State& state) {
+  ResolvedLadder& ladder = ResolvedLadderOf(static_cast<int>(state.range(0)));
+  tw::RunContext& ctx = ladder.ctx;
+  const auto output = std::filesystem::temp_directory_path() /
+                      ("tw-write-bench-" + std::to_string(::getpid()) + ".net");
+  ctx.Options.OutputPath = output.string();
+  const tw::Reporter report(ctx);
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    EvictCaches();
+    state.ResumeTiming();
+    tw::StageOutcome stop;
+    if constexpr (kToFile) {
+      stop = tw::WriteNetlist(ctx.Model, ctx.Options, ctx.HostApp.get(), ladder.clock, report);
+    } else {
+      std::string netlist;
+      stop = tw::ComposeNetlist(ctx.Model, ctx.Options.CheckErrors, ctx.HostApp.get(), ladder.clock,
+                                report, "", netlist);
+      bytes = netlist.size();
+      benchmark::DoNotOptimize(netlist.data());
+    }
+    if (stop) state.SkipWithError("the netlist was not written");
+  }
+  if constexpr (kToFile) bytes = std::filesystem::file_size(output);
+  std::filesystem::remove(output);
+  state.counters["shapes"] = static_cast<double>(ladder.shapes);
+  state.counters["netlist_MB"] = static_cast<double>(bytes) / 1e6;
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
+}
+BENCHMARK(BM_Write<false>)
+    ->Name("BM_ComposeNetlist")
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Write<true>)
+    ->Name("BM_WriteNetlist")
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

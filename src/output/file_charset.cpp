@@ -135,6 +135,10 @@ std::optional<char32_t> CharsetProbe::FirstUnwritable(std::string_view utf8) con
   return std::nullopt;
 }
 
+std::string CharsetProbe::Encode(std::string_view utf8) const {
+  return locale_ ? ConvertFromUtf8(utf8, *locale_) : std::string(utf8);
+}
+
 std::string EncodeForLocale(std::string_view utf8, const std::string& ctypeLocaleName) {
   if (WritesUtf8(ctypeLocaleName)) return std::string(utf8);
   try {

@@ -30,6 +30,10 @@ class CharsetProbe {
   // The first character of the UTF-8 text that the set cannot hold (a byte that is no
   // UTF-8 counts as itself); nothing when every one fits, as always in UTF-8.
   std::optional<char32_t> FirstUnwritable(std::string_view utf8) const;
+  // True when the file is written as UTF-8 unchanged, which holds every character.
+  bool KeepsUtf8() const { return !locale_; }
+  // The UTF-8 text in the set's bytes, as EncodeForLocale gives it.
+  std::string Encode(std::string_view utf8) const;
 
  private:
   std::optional<std::locale> locale_;  // none: the text is written as UTF-8

@@ -1,5 +1,11 @@
 #include "output/netlist_builder.h"
 
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <system_error>
+#include <thread>
+
 #include "model/text.h"
 
 namespace tw {
@@ -20,7 +26,7 @@ std::string_view FirstCharacter(std::string_view text) {
 
 // The letter of the element's kind; a shape of none of the kinds keeps the first
 // character of its designation.
-std::string ElementLetter(const Component& component, const OutputTexts& texts) {
+std::string_view ElementLetter(const Component& component, const OutputTexts& texts) {
   const std::string& name = component.shapeName;
   const ShapeKinds& kinds = texts.kinds;
   if (kinds.Is(ElementKind::kCapacitor, name)) return "C";
@@ -28,15 +34,15 @@ std::string ElementLetter(const Component& component, const OutputTexts& texts) 
   if (kinds.Is(ElementKind::kBattery, name) || kinds.Is(ElementKind::kDcSource, name) ||
       kinds.Is(ElementKind::kAcSource, name))
     return "V";
-  return std::string(FirstCharacter(component.shapeDesignation));
+  return FirstCharacter(component.shapeDesignation);
 }
 
 // The halves of a split potentiometer are written as RT_<designation> and RB_<designation>.
-void ApplyPotentiometerHalves(std::string& letter, std::string& designation) {
+void ApplyPotentiometerHalves(ElementParts& parts) {
   for (std::string_view half : {"RT_", "RB_"}) {
-    if (BeginsWith(designation, half)) {
-      letter = half.substr(0, 2);
-      designation.erase(0, half.size());
+    if (parts.designation.starts_with(half)) {
+      parts.letter = half.substr(0, 2);
+      parts.designation.remove_prefix(half.size());
       return;
     }
   }
@@ -44,23 +50,145 @@ void ApplyPotentiometerHalves(std::string& letter, std::string& designation) {
 
 // "DC <dc part> AC <ac part>" around the marker that collection appended; without it the
 // whole value is the part the shape's kind names. The user's own letters are no marker.
-std::string SourceValue(const std::string& value, std::string::size_type markerAt, bool acSource) {
+std::array<std::string_view, 4> SourceValue(std::string_view value, std::string::size_type markerAt,
+                                            bool acSource) {
   const std::string_view marker = acSource ? "DC" : "AC";
-  const bool marked = markerAt != std::string::npos && value.compare(markerAt, 2, marker) == 0;
-  if (!marked) return (acSource ? "AC " : "DC ") + value;
-  const std::string before = value.substr(0, markerAt);
-  const std::string after = value.substr(markerAt + marker.size());
-  const std::string& dc = acSource ? after : before;
-  const std::string& ac = acSource ? before : after;
-  return "DC " + dc + " AC " + ac;
+  const bool marked = markerAt != std::string::npos && value.substr(markerAt, 2) == marker;
+  if (!marked) return {acSource ? "AC " : "DC ", value};
+  const std::string_view before = value.substr(0, markerAt);
+  const std::string_view after = value.substr(markerAt + marker.size());
+  const std::string_view dc = acSource ? after : before;
+  const std::string_view ac = acSource ? before : after;
+  return {"DC ", dc, " AC ", ac};
 }
 
 // The value a source writes; any other element's own.
-std::string WrittenValue(const Component& component, const OutputTexts& texts) {
+std::array<std::string_view, 4> WrittenValue(const Component& component, const OutputTexts& texts) {
   const std::string& name = component.shapeName;
   const bool acSource = texts.kinds.Is(ElementKind::kAcSource, name);
-  if (!acSource && !texts.kinds.Is(ElementKind::kDcSource, name)) return component.shapeValue;
+  if (!acSource && !texts.kinds.Is(ElementKind::kDcSource, name)) return {component.shapeValue};
   return SourceValue(component.shapeValue, component.markerAt, acSource);
+}
+
+std::size_t Characters(std::string_view text) {
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return CharacterCount(text);
+  return text.size();
+}
+
+// A hint that memory at `address` is read soon; without the compiler's builtin only speed
+// is lost. The records' pass reads elements, terminals and node names spread over the heap,
+// and asking for them a few elements ahead lets those reads overlap.
+void Prefetch(const void* address) {
+#if defined(__GNUC__) || defined(__clang__)
+  __builtin_prefetch(address);
+#else
+  static_cast<void>(address);
+#endif
+}
+
+void AppendRecordBody(std::string& out, const ElementParts& parts,
+                      const std::vector<std::int32_t>& terminals, const Circuit& model) {
+  out += parts.letter;
+  out += '_';
+  out += parts.designation;
+  // The "_" is ASCII, so the name's characters are those of its parts.
+  out.append(GapWidth(Characters(parts.letter) + 1 + Characters(parts.designation)), ' ');
+  for (const std::int32_t terminal : terminals) {
+    const NodeMap* map = model.FindNodeMap(terminal);
+    if (map == nullptr) continue;
+    out += map->netlistName;
+    out += ' ';
+  }
+  for (const std::string_view piece : parts.value) out += piece;
+}
+
+// The records of the elements at Components positions [first, last).
+bool AppendElementRecords(std::string& out, const Circuit& model, const OutputTexts& texts,
+                          std::size_t first, std::size_t last, const RecordCheck& check) {
+  const auto& components = model.Components;
+  const std::size_t nodeMaps = model.NodeMaps.Count();
+  // Three steps ahead: the element itself, then its texts and terminals, then its NodeMaps.
+  constexpr std::size_t kNear = 4, kMid = 8, kFar = 12;
+  for (std::size_t i = first; i < last; ++i) {
+    if (i + kFar < last) {
+      const Component& later = components.At(i + kFar);
+      Prefetch(&later);
+      Prefetch(&later.shapeValue);
+      Prefetch(&later.terminals);
+    }
+    if (i + kMid < last) {
+      const Component& later = components.At(i + kMid);
+      Prefetch(later.shapeName.data());
+      Prefetch(later.terminals.data());
+    }
+    if (i + kNear < last)
+      for (const std::int32_t terminal : components.At(i + kNear).terminals)
+        if (terminal >= 1 && static_cast<std::size_t>(terminal) <= nodeMaps)
+          Prefetch(&model.NodeMaps.At(static_cast<std::size_t>(terminal) - 1));
+    const Component& component = components.At(i);
+    const auto parts = ElementPartsOf(component, texts);
+    if (!parts) continue;
+    const std::size_t start = out.size();
+    AppendRecordBody(out, *parts, component.terminals, model);
+    if (check && !check(component, *parts, std::string_view(out).substr(start))) return false;
+    out += kRecordEnd;
+  }
+  return true;
+}
+
+// Room for the records of `elements` elements, so that they are made without growing in
+// most drawings: a short name, two node names and a value.
+std::size_t ExpectedRecordsSize(std::size_t elements) { return 48 * elements; }
+
+// The records of every stretch, each into its own text: a few threads (the calling one
+// among them) take the stretches in turn, so that a thread held up by a busy machine holds
+// up no other. An exception in any stretch is thrown here once all threads have ended.
+// Nothing when a check ended its stretch.
+std::optional<std::vector<std::string>> MakeRecords(const Circuit& model, const OutputTexts& texts,
+                                                    const std::vector<RecordCheck>& checks) {
+  constexpr unsigned kMostThreads = 4;
+  const std::size_t stretches = std::max<std::size_t>(1, checks.size());
+  const std::size_t count = model.Components.Count();
+  std::vector<std::string> records(stretches);
+  std::vector<char> complete(stretches, 1);  // one byte each: threads write side by side
+  std::vector<std::exception_ptr> failures(stretches);
+  std::atomic<std::size_t> next{0};
+  const RecordCheck none;
+  const auto work = [&] {
+    for (std::size_t k; (k = next.fetch_add(1)) < stretches;) {
+      try {
+        const std::size_t begin = count * k / stretches;
+        const std::size_t end = count * (k + 1) / stretches;
+        // Made apart from its neighbours: texts side by side in `records` would share
+        // cache lines that every append writes.
+        std::string stretch;
+        stretch.reserve(ExpectedRecordsSize(end - begin));
+        complete[k] = AppendElementRecords(stretch, model, texts, begin, end,
+                                           checks.empty() ? none : checks[k]);
+        records[k] = std::move(stretch);
+      } catch (...) {
+        failures[k] = std::current_exception();
+      }
+    }
+  };
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t helpers = std::min<std::size_t>(stretches, std::min(kMostThreads, cores)) - 1;
+  std::vector<std::thread> threads;
+  threads.reserve(helpers);
+  for (std::size_t t = 0; t < helpers; ++t) {
+    try {
+      threads.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // fewer threads: the stretches are only made later
+    }
+  }
+  work();
+  for (std::thread& thread : threads) thread.join();
+  for (const auto& failure : failures)
+    if (failure) std::rethrow_exception(failure);
+  if (std::find(complete.begin(), complete.end(), 0) != complete.end()) return std::nullopt;
+  return records;
 }
 
 // The title is one record: a line break in the document's name must not start another.
@@ -92,61 +220,78 @@ bool IsGroundElement(const Component& component, const OutputTexts& texts) {
 
 std::size_t GapWidth(std::size_t nameLength) { return kZoneWidth - nameLength % kZoneWidth; }
 
-std::optional<WrittenElement> PrepareElement(const Component& component, const OutputTexts& texts) {
-  if (texts.kinds.IsGround(component.shapeName)) return std::nullopt;
-  WrittenElement written{"", component.shapeDesignation, component.shapeValue};
-  std::string letter = ElementLetter(component, texts);
-  if (letter == "O") {
-    letter = "X";
-  } else if (letter == "R") {
-    ApplyPotentiometerHalves(letter, written.designation);
-  } else if (letter == "V") {
-    written.value = WrittenValue(component, texts);
-  }
-  written.name = letter + "_" + written.designation;
+WrittenElement ElementParts::Written() const {
+  WrittenElement written;
+  written.name = letter;
+  written.name += '_';
+  written.name += designation;
+  written.designation = designation;
+  for (const std::string_view piece : value) written.value += piece;
   return written;
 }
 
-std::string ElementRecord(const WrittenElement& written, const std::vector<std::int32_t>& terminals,
-                          const KeyedCollection<NodeMap>& nodeMaps) {
-  std::string record(written.name);
-  record.append(GapWidth(CharacterCount(written.name)), ' ');
-  for (const std::int32_t terminal : terminals) {
-    const NodeMap* map = nodeMaps.Find(NodeMapKey(terminal));
-    if (map == nullptr) continue;
-    record += map->netlistName;
-    record += ' ';
+std::optional<ElementParts> ElementPartsOf(const Component& component, const OutputTexts& texts) {
+  if (texts.kinds.IsGround(component.shapeName)) return std::nullopt;
+  ElementParts parts{
+      ElementLetter(component, texts), component.shapeDesignation, {component.shapeValue}};
+  if (parts.letter == "O") {
+    parts.letter = "X";
+  } else if (parts.letter == "R") {
+    ApplyPotentiometerHalves(parts);
+  } else if (parts.letter == "V") {
+    parts.value = WrittenValue(component, texts);
   }
-  record += written.value;
-  record += kRecordEnd;
-  return record;
+  return parts;
 }
 
-std::vector<ElementLine> BuildElementRecords(const Circuit& model, const OutputTexts& texts) {
-  std::vector<ElementLine> lines;
-  for (const Component& component : model.Components) {
-    auto written = PrepareElement(component, texts);
-    if (!written) continue;
-    std::string record = ElementRecord(*written, component.terminals, model.NodeMaps);
-    lines.push_back({&component, std::move(*written), std::move(record)});
-  }
-  return lines;
+std::optional<WrittenElement> PrepareElement(const Component& component, const OutputTexts& texts) {
+  const auto parts = ElementPartsOf(component, texts);
+  if (!parts) return std::nullopt;
+  return parts->Written();
 }
 
-std::string AssembleNetlist(const OutputTexts& texts, const NetlistInputs& inputs,
-                            const std::vector<ElementLine>& lines, const TextEncoder& encode) {
-  std::string netlist = encode(TitleRecord(texts, inputs));
-  netlist += inputs.header;
-  netlist += kRecordEnd;
-  std::string records;
-  for (const auto& line : lines) records += line.record;
-  netlist += encode(records);
-  return netlist;
+std::size_t RecordStretches(const Circuit& model) {
+  constexpr std::size_t kElementsPerStretch = 16384;
+  constexpr std::size_t kMostStretches = 64;
+  return std::clamp<std::size_t>(model.Components.Count() / kElementsPerStretch, 1, kMostStretches);
+}
+
+std::string NetlistText::Joined() const {
+  std::size_t size = 0;
+  for (const std::string& piece : pieces) size += piece.size();
+  std::string joined;
+  joined.reserve(size);
+  for (const std::string& piece : pieces) joined += piece;
+  return joined;
+}
+
+std::optional<NetlistText> ComposeNetlistText(const Circuit& model, const OutputTexts& texts,
+                                              const NetlistInputs& inputs,
+                                              const TextEncoder& encode,
+                                              const std::vector<RecordCheck>& checks) {
+  auto records = MakeRecords(model, texts, checks);
+  if (!records) return std::nullopt;
+  NetlistText text;
+  std::string& head = text.pieces.emplace_back(encode ? encode(TitleRecord(texts, inputs))
+                                                      : TitleRecord(texts, inputs));
+  head += inputs.header;
+  head += kRecordEnd;
+  if (!encode) {
+    for (std::string& stretch : *records) text.pieces.push_back(std::move(stretch));
+    return text;
+  }
+  // One text, so that an encoding with shift states sees the records as one.
+  std::string all;
+  for (const std::string& stretch : *records) all += stretch;
+  text.pieces.push_back(encode(all));
+  return text;
 }
 
 std::string BuildNetlist(const Circuit& model, const OutputTexts& texts,
                          const NetlistInputs& inputs, const TextEncoder& encode) {
-  return AssembleNetlist(texts, inputs, BuildElementRecords(model, texts), encode);
+  return ComposeNetlistText(model, texts, inputs, encode,
+                            std::vector<RecordCheck>(RecordStretches(model)))
+      ->Joined();
 }
 
 }  // namespace tw

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -24,7 +25,7 @@ struct OutputTexts {
   static OutputTexts From(const StringTable& table);
 };
 
-// Turns UTF-8 text into the bytes of the file's character set.
+// Turns UTF-8 text into the bytes of the file's character set; an empty one keeps it.
 using TextEncoder = std::function<std::string(std::string_view)>;
 
 struct NetlistInputs {
@@ -50,34 +51,52 @@ struct WrittenElement {
   bool operator==(const WrittenElement&) const = default;
 };
 
-// Applies the output rules to one element (ground, letter, RT/RB, source value); the
-// element itself stays as it is. Nothing for a ground.
-std::optional<WrittenElement> PrepareElement(const Component& component, const OutputTexts& texts);
+// The same as views of the element's own texts and the writer's letters, valid while the
+// element is: what the records are made of without a string per element.
+struct ElementParts {
+  std::string_view letter;  // "C", "R", "V", "X", "RT", "RB" or the designation's first character
+  std::string_view designation;
+  std::array<std::string_view, 4> value;  // written one after the other
 
-// One element record: name, gap, node names each followed by a blank, value, CR LF.
-// A terminal whose number has no NodeMap is left out.
-std::string ElementRecord(const WrittenElement& written, const std::vector<std::int32_t>& terminals,
-                          const KeyedCollection<NodeMap>& nodeMaps);
-
-// An element's record as it will be written, with the element it comes from.
-struct ElementLine {
-  const Component* component;
-  WrittenElement written;
-  std::string record;  // with its CR LF
+  WrittenElement Written() const;
 };
 
-// Applies the output rules to every element and makes the records of those written, in
-// Components order (grounds write none).
-std::vector<ElementLine> BuildElementRecords(const Circuit& model, const OutputTexts& texts);
+// Applies the output rules to one element (ground, letter, RT/RB, source value); the
+// element itself stays as it is. Nothing for a ground.
+std::optional<ElementParts> ElementPartsOf(const Component& component, const OutputTexts& texts);
+std::optional<WrittenElement> PrepareElement(const Component& component, const OutputTexts& texts);
 
-// The whole netlist from the records: title record, header block, element records. Control
-// characters of the document's name and the moment are written as blanks. The encoder is
-// applied to everything but the header.
-std::string AssembleNetlist(const OutputTexts& texts, const NetlistInputs& inputs,
-                            const std::vector<ElementLine>& lines, const TextEncoder& encode);
+// Sees each element record of one stretch of the elements as it is made, without its
+// CR LF; false ends the stretch there.
+using RecordCheck = std::function<bool(const Component& component, const ElementParts& parts,
+                                       std::string_view body)>;
 
-// BuildElementRecords, then AssembleNetlist.
+// How many stretches of the elements the records of this model are made in, a few threads
+// taking them in turn: one until there are enough elements for threads to pay.
+std::size_t RecordStretches(const Circuit& model);
+
+// A netlist as the pieces it was made in, to be written one after the other.
+struct NetlistText {
+  std::vector<std::string> pieces;
+  std::string Joined() const;
+};
+
+// The whole netlist: title record, header block, then the records of the written elements
+// in Components order (grounds write none). A record is the element name, blanks up to the
+// next column stop, the node name of each terminal followed by a blank (a number without a
+// NodeMap is left out), the value and CR LF. Control characters of the document's name and
+// the moment are written as blanks.
+// The elements are cut into as many stretches as there are checks (one when there are
+// none), made side by side, each record shown to its stretch's check in order; nothing
+// when a check ended its stretch. The encoder is applied to everything but the header; an
+// empty one keeps the text as it is (UTF-8), and each stretch is then a piece of its own.
+std::optional<NetlistText> ComposeNetlistText(const Circuit& model, const OutputTexts& texts,
+                                              const NetlistInputs& inputs,
+                                              const TextEncoder& encode,
+                                              const std::vector<RecordCheck>& checks);
+
+// The whole netlist with no check on its records.
 std::string BuildNetlist(const Circuit& model, const OutputTexts& texts,
-                         const NetlistInputs& inputs, const TextEncoder& encode);
+                         const NetlistInputs& inputs, const TextEncoder& encode = {});
 
 }  // namespace tw

@@ -1,7 +1,8 @@
 #include "output/netlist_checks.h"
 
-#include <optional>
-#include <string_view>
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "model/text.h"
 #include "run/highlight.h"
@@ -10,13 +11,28 @@
 namespace tw {
 namespace {
 
-std::string_view WithoutRecordEnd(std::string_view record) {
-  if (record.ends_with("\r\n")) record.remove_suffix(2);
-  return record;
+// True when some byte is no printable ASCII (a control, DEL, or part of another
+// character), eight bytes at a time: most records hold none, and only those are decoded.
+bool MayHoldControl(std::string_view text) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    const std::uint64_t below20 = (word - 0x20 * kOnes) & ~word;
+    const std::uint64_t del = word ^ (0x7F * kOnes);
+    if (((below20 | word | ((del - kOnes) & ~del)) & kHigh) != 0) return true;
+  }
+  for (; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c >= 0x7F) return true;
+  }
+  return false;
 }
 
 // "N😀, U+1F600": the text, and the character in the form that survives any terminal.
-std::string Unwritable(const std::string& text, char32_t cp) {
+std::string Unwritable(std::string_view text, char32_t cp) {
   return VisibleText(text) + ", " + CodePointName(cp);
 }
 
@@ -33,71 +49,91 @@ RunStop RecordError(const StringTable& table, int textId, const std::string& det
           Message{table.Get(textId), detail, MessageStyle::kStop, table.Get(text_id::kErrorTitle)}};
 }
 
-StageOutcome CheckControlCharacters(const StringTable& table,
-                                    const std::vector<ElementLine>& lines) {
-  for (const auto& line : lines) {
-    const auto body = WithoutRecordEnd(line.record);
-    if (!FirstControlCharacter(body, false)) continue;
-    return RecordError(table, text_id::kControlCharacter,
-                       ShapeDetail(line.component->shapeName) + ": " + VisibleText(body));
-  }
-  return std::nullopt;
-}
-
 RunStop StopUnwritableName(const StringTable& table, const std::string& shapeName,
-                           const std::string& name, char32_t cp) {
+                           std::string_view name, char32_t cp) {
   return RecordError(table, text_id::kUnwritableName,
                      ShapeDetail(shapeName) + ": " + Unwritable(name, cp));
 }
 
-StageOutcome CheckNames(const Circuit& model, const StringTable& table,
-                        const std::vector<ElementLine>& lines, const CharsetProbe& charset) {
-  const auto& maps = model.NodeMaps;
-  for (const auto& line : lines) {
-    const Component& element = *line.component;
-    const std::string& designation = line.written.designation;
-    if (const auto cp = charset.FirstUnwritable(designation))
-      return StopUnwritableName(table, element.shapeName, designation, *cp);
-    for (const std::int32_t terminal : element.terminals) {
-      const NodeMap* map = maps.Find(NodeMapKey(terminal));
-      if (map == nullptr) continue;
-      if (const auto cp = charset.FirstUnwritable(map->netlistName))
-        return StopUnwritableName(table, ShapeOfNodeName(model, map->netlistName, element),
-                                  map->netlistName, *cp);
+}  // namespace
+
+RecordChecks::RecordChecks(const Circuit& model, ErrorChecking checking, const Reporter& report,
+                           const CharsetProbe& charset, std::size_t stretches)
+    : model_(model),
+      checking_(checking),
+      report_(report),
+      charset_(charset),
+      found_(std::max<std::size_t>(1, stretches)) {}
+
+std::vector<RecordCheck> RecordChecks::Checks() {
+  std::vector<RecordCheck> checks;
+  for (std::size_t k = 0; k < found_.size(); ++k)
+    checks.emplace_back([this, k](const Component& element, const ElementParts& parts,
+                                  std::string_view body) { return See(k, element, parts, body); });
+  return checks;
+}
+
+bool RecordChecks::See(std::size_t stretch, const Component& element, const ElementParts& parts,
+                       std::string_view body) {
+  Found& found = found_.at(stretch);
+  if (MayHoldControl(body) && FirstControlCharacter(body, false)) {
+    found.control = RecordError(report_.Table, text_id::kControlCharacter,
+                                ShapeDetail(element.shapeName) + ": " + VisibleText(body));
+    return false;
+  }
+  if (charset_.KeepsUtf8()) return true;  // which holds every character
+  if (!found.name) SeeNames(found, element, parts);
+  if (IsOn(checking_) && !found.name) SeeValue(found, element, parts);
+  return true;
+}
+
+void RecordChecks::SeeNames(Found& found, const Component& element,
+                            const ElementParts& parts) const {
+  if (const auto cp = charset_.FirstUnwritable(parts.designation)) {
+    found.name = StopUnwritableName(report_.Table, element.shapeName, parts.designation, *cp);
+    return;
+  }
+  for (const std::int32_t terminal : element.terminals) {
+    const NodeMap* map = model_.FindNodeMap(terminal);
+    if (map == nullptr) continue;
+    if (const auto cp = charset_.FirstUnwritable(map->netlistName)) {
+      found.name = StopUnwritableName(
+          report_.Table, ShapeOfNodeName(model_, map->netlistName, element), map->netlistName, *cp);
+      return;
     }
   }
-  return std::nullopt;
 }
 
 // One question for all such values: the first is shown, all their shapes highlighted.
-// False after Cancel.
-bool AskAboutValues(const Reporter& report, const std::vector<ElementLine>& lines,
-                    const CharsetProbe& charset) {
-  std::vector<std::string> shapes;
-  std::string first;
-  for (const auto& line : lines) {
-    const Component& element = *line.component;
-    const std::string& value = line.written.value;
-    const auto cp = charset.FirstUnwritable(value);
-    if (!cp) continue;
-    if (shapes.empty()) first = ShapeDetail(element.shapeName) + ": " + Unwritable(value, *cp);
-    shapes.push_back(element.shapeName);
-  }
-  if (shapes.empty()) return true;
-  HighlightShapes(report, shapes);
-  report.Services.Progress->Hide();  // as for the glue warning: the question comes first
-  const std::string prompt = report.Table.Get(text_id::kUnwritableValue) + "\n\n" + first + "\n\n" +
-                             report.Table.Get(text_id::kContinueOrStop);
-  return AskToGoOn(report, prompt);
+void RecordChecks::SeeValue(Found& found, const Component& element,
+                            const ElementParts& parts) const {
+  std::string value;
+  for (const std::string_view piece : parts.value) value += piece;
+  const auto cp = charset_.FirstUnwritable(value);
+  if (!cp) return;
+  if (found.valueShapes.empty())
+    found.firstValue = ShapeDetail(element.shapeName) + ": " + Unwritable(value, *cp);
+  found.valueShapes.push_back(element.shapeName);
 }
 
-}  // namespace
-
-StageOutcome CheckRecords(const Circuit& model, ErrorChecking checking, const Reporter& report,
-                          const std::vector<ElementLine>& lines, const CharsetProbe& charset) {
-  if (auto stop = CheckControlCharacters(report.Table, lines)) return stop;
-  if (auto stop = CheckNames(model, report.Table, lines, charset)) return stop;
-  if (IsOn(checking) && !AskAboutValues(report, lines, charset)) return Cancelled();
+StageOutcome RecordChecks::Finish() const {
+  // The first stretch that found one holds the netlist's first record that fails.
+  for (const Found& found : found_)
+    if (found.control) return found.control;
+  for (const Found& found : found_)
+    if (found.name) return found.name;
+  std::vector<std::string> shapes;
+  const std::string* first = nullptr;
+  for (const Found& found : found_) {
+    if (first == nullptr && !found.valueShapes.empty()) first = &found.firstValue;
+    shapes.insert(shapes.end(), found.valueShapes.begin(), found.valueShapes.end());
+  }
+  if (shapes.empty()) return std::nullopt;
+  HighlightShapes(report_, shapes);
+  report_.Services.Progress->Hide();  // as for the glue warning: the question comes first
+  const std::string prompt = report_.Table.Get(text_id::kUnwritableValue) + "\n\n" + *first +
+                             "\n\n" + report_.Table.Get(text_id::kContinueOrStop);
+  if (!AskToGoOn(report_, prompt)) return Cancelled();
   return std::nullopt;
 }
 

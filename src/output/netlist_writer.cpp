@@ -1,6 +1,8 @@
 #include "output/netlist_writer.h"
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "output/file_charset.h"
 #include "output/netlist_builder.h"
@@ -38,11 +40,10 @@ bool ConfirmEmptyNetlist(const Circuit& model, ErrorChecking checking, const Rep
   return AskToGoOn(report, prompt);
 }
 
-}  // namespace
-
-StageOutcome ComposeNetlist(const Circuit& model, ErrorChecking checking,
-                            const host::Application* host, const Clock& clock,
-                            const Reporter& report, std::string_view header, std::string& netlist) {
+// ComposeNetlist, with the netlist in the pieces it was made in.
+StageOutcome ComposePieces(const Circuit& model, ErrorChecking checking,
+                           const host::Application* host, const Clock& clock,
+                           const Reporter& report, std::string_view header, NetlistText& netlist) {
   const OutputTexts texts = OutputTexts::From(report.Table);
   std::string documentName;
   try {
@@ -51,11 +52,25 @@ StageOutcome ComposeNetlist(const Circuit& model, ErrorChecking checking,
     return HostFailure(report.Table, error.what());
   }
   const NetlistInputs inputs{documentName, clock.Now(), header};
-  const std::string charset = UserCtypeLocaleName();
-  const auto lines = BuildElementRecords(model, texts);
-  if (auto stop = CheckRecords(model, checking, report, lines, CharsetProbe(charset))) return stop;
-  const auto encode = [&charset](std::string_view text) { return EncodeForLocale(text, charset); };
-  netlist = AssembleNetlist(texts, inputs, lines, encode);
+  const CharsetProbe charset(UserCtypeLocaleName());
+  RecordChecks checks(model, checking, report, charset, RecordStretches(model));
+  TextEncoder encode;  // none: UTF-8 as it is, made in place
+  if (!charset.KeepsUtf8())
+    encode = [&charset](std::string_view text) { return charset.Encode(text); };
+  auto text = ComposeNetlistText(model, texts, inputs, encode, checks.Checks());
+  if (auto stop = checks.Finish()) return stop;
+  netlist = std::move(*text);
+  return std::nullopt;
+}
+
+}  // namespace
+
+StageOutcome ComposeNetlist(const Circuit& model, ErrorChecking checking,
+                            const host::Application* host, const Clock& clock,
+                            const Reporter& report, std::string_view header, std::string& netlist) {
+  NetlistText text;
+  if (auto stop = ComposePieces(model, checking, host, clock, report, header, text)) return stop;
+  netlist = text.Joined();
   return std::nullopt;
 }
 
@@ -75,11 +90,12 @@ StageOutcome WriteNetlist(const Circuit& model, const RunOptions& options,
         Message{table.Get(text_id::kHeaderUnusable), options.HeaderPath + ": " + error.what(),
                 MessageStyle::kStop, table.Get(text_id::kErrorTitle)}};
   }
-  std::string netlist;
-  if (auto stop = ComposeNetlist(model, options.CheckErrors, host, clock, report, header, netlist))
+  NetlistText netlist;
+  if (auto stop = ComposePieces(model, options.CheckErrors, host, clock, report, header, netlist))
     return stop;
 
-  const std::string failure = WriteOutputFile(options.OutputPath, netlist);
+  const std::vector<std::string_view> pieces(netlist.pieces.begin(), netlist.pieces.end());
+  const std::string failure = WriteOutputFile(options.OutputPath, pieces);
   if (!failure.empty())
     return ErrorStop(table, StopKind::kWriteFailure, text_id::kWriteFailed,
                      options.OutputPath + ": " + failure);

@@ -2,9 +2,12 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -18,22 +21,36 @@ namespace {
 
 std::string ErrnoText(int error) { return std::strerror(error); }
 
-// Writes all of `bytes`; false with errno set on a failure.
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t count = ::write(fd, bytes.data(), bytes.size());
-    if (count < 0) {
+using Pieces = std::vector<std::string_view>;
+
+// Writes all of the pieces in order, in as few calls as the system takes; false with errno
+// set on a failure.
+bool WriteAll(int fd, const Pieces& pieces) {
+  std::vector<iovec> rest;
+  rest.reserve(pieces.size());
+  for (const std::string_view piece : pieces)
+    if (!piece.empty()) rest.push_back({const_cast<char*>(piece.data()), piece.size()});
+  std::size_t first = 0;
+  while (first < rest.size()) {
+    const auto count = static_cast<int>(std::min<std::size_t>(rest.size() - first, IOV_MAX));
+    const ssize_t written = ::writev(fd, rest.data() + first, count);
+    if (written < 0) {
       if (errno == EINTR) continue;
       return false;
     }
-    bytes.remove_prefix(static_cast<std::size_t>(count));
+    auto left = static_cast<std::size_t>(written);
+    for (; first < rest.size() && left >= rest[first].iov_len; ++first) left -= rest[first].iov_len;
+    if (left > 0) {
+      rest[first].iov_base = static_cast<char*>(rest[first].iov_base) + left;
+      rest[first].iov_len -= left;
+    }
   }
   return true;
 }
 
 // Writes and closes `fd`; the reason of a failure, or the empty text.
-std::string FinishWrite(int fd, std::string_view bytes) {
-  const bool written = WriteAll(fd, bytes);
+std::string FinishWrite(int fd, const Pieces& pieces) {
+  const bool written = WriteAll(fd, pieces);
   const int writeError = errno;
   const bool closed = ::close(fd) == 0;
   if (!written) return ErrnoText(writeError);
@@ -43,7 +60,7 @@ std::string FinishWrite(int fd, std::string_view bytes) {
 
 // A FIFO or device: opened without blocking, so that a FIFO without a reader fails at
 // once, then written with blocking on.
-std::string WriteNonRegular(const std::string& path, std::string_view bytes) {
+std::string WriteNonRegular(const std::string& path, const Pieces& pieces) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
     if (errno == ENXIO) return "no program is reading from this FIFO";
@@ -55,14 +72,14 @@ std::string WriteNonRegular(const std::string& path, std::string_view bytes) {
     ::close(fd);
     return ErrnoText(error);
   }
-  return FinishWrite(fd, bytes);
+  return FinishWrite(fd, pieces);
 }
 
 // The file itself keeps its owner, permissions and links.
-std::string WriteInPlace(const fs::path& target, std::string_view bytes) {
+std::string WriteInPlace(const fs::path& target, const Pieces& pieces) {
   const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return ErrnoText(errno);
-  return FinishWrite(fd, bytes);
+  return FinishWrite(fd, pieces);
 }
 
 // A new file in `folder` under a short name of its own (so that any legal output name
@@ -100,14 +117,18 @@ std::string ReadHeaderText(const std::string& headerPath, const std::string& out
 }
 
 std::string WriteOutputFile(const std::string& path, std::string_view bytes) {
+  return WriteOutputFile(path, Pieces{bytes});
+}
+
+std::string WriteOutputFile(const std::string& path, const Pieces& pieces) {
   if (path.empty()) return ErrnoText(ENOENT);
   struct stat existing {};
   const bool exists = ::stat(path.c_str(), &existing) == 0;
   if (exists && S_ISDIR(existing.st_mode)) return ErrnoText(EISDIR);
-  if (exists && !S_ISREG(existing.st_mode)) return WriteNonRegular(path, bytes);
+  if (exists && !S_ISREG(existing.st_mode)) return WriteNonRegular(path, pieces);
 
   const fs::path target(LinkedFile(path));  // a link is replaced through, not itself
-  if (exists && existing.st_nlink > 1) return WriteInPlace(target, bytes);
+  if (exists && existing.st_nlink > 1) return WriteInPlace(target, pieces);
   fs::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
 
@@ -115,7 +136,7 @@ std::string WriteOutputFile(const std::string& path, std::string_view bytes) {
   const int fd = CreateTemporary(folder, temporary);
   if (fd < 0) {
     const int error = errno;
-    if (exists && CannotCreateInFolder(error)) return WriteInPlace(target, bytes);
+    if (exists && CannotCreateInFolder(error)) return WriteInPlace(target, pieces);
     return ErrnoText(error);
   }
   bool inPlace = false;
@@ -126,7 +147,7 @@ std::string WriteOutputFile(const std::string& path, std::string_view bytes) {
       inPlace = ::fchown(fd, existing.st_uid, existing.st_gid) != 0;
     ::fchmod(fd, existing.st_mode & 07777);
   }
-  std::string reason = inPlace ? std::string() : FinishWrite(fd, bytes);
+  std::string reason = inPlace ? std::string() : FinishWrite(fd, pieces);
   if (inPlace) ::close(fd);
   std::error_code ec;
   if (!inPlace && reason.empty()) {
@@ -139,7 +160,7 @@ std::string WriteOutputFile(const std::string& path, std::string_view bytes) {
     }
   }
   fs::remove(temporary, ec);
-  return inPlace ? WriteInPlace(target, bytes) : reason;
+  return inPlace ? WriteInPlace(target, pieces) : reason;
 }
 
 }  // namespace tw

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "run/bounded_file.h"
 
@@ -27,5 +28,7 @@ std::string ReadHeaderText(const std::string& headerPath, const std::string& out
 // - A FIFO or a device is opened and written in place, never replaced; a FIFO without a
 //   reader is a failure, not a wait.
 std::string WriteOutputFile(const std::string& path, std::string_view bytes);
+// The same with the bytes in pieces, written one after the other without joining them.
+std::string WriteOutputFile(const std::string& path, const std::vector<std::string_view>& pieces);
 
 }  // namespace tw

@@ -37,7 +37,16 @@ struct Model {
     return circuit.Components.Add(shapeName, std::move(component));
   }
 
-  std::string Build(std::string_view header = "", const TextEncoder& encode = Unchanged) {
+  // Made in place, as for a UTF-8 file; through an encoder that keeps every byte, the
+  // netlist must come out the same.
+  std::string Build(std::string_view header = "") {
+    const NetlistInputs inputs{"Divider", {"3/14/2024", "9:05:00 AM"}, header};
+    const OutputTexts texts = OutputTexts::From(StringTable());
+    const std::string netlist = BuildNetlist(circuit, texts, inputs);
+    EXPECT_EQ(BuildNetlist(circuit, texts, inputs, Unchanged), netlist);
+    return netlist;
+  }
+  std::string Build(std::string_view header, const TextEncoder& encode) {
     const NetlistInputs inputs{"Divider", {"3/14/2024", "9:05:00 AM"}, header};
     return BuildNetlist(circuit, OutputTexts::From(StringTable()), inputs, encode);
   }
@@ -108,7 +117,7 @@ TEST(NetlistBuilder, WritesControlCharactersOfTheDocumentNameAsBlanks) {
       "D\xC2\x85\x7F",
       {"3/14", "9:05"},
       ""};
-  EXPECT_EQ(BuildNetlist(empty, OutputTexts::From(StringTable()), inputs, Unchanged),
+  EXPECT_EQ(BuildNetlist(empty, OutputTexts::From(StringTable()), inputs),
             "** Netlist from Drafton Diagram <A  B [2J C D  > 3/14 9:05 **\r\n\r\n\r\n");
 }
 
@@ -254,12 +263,22 @@ TEST(NetlistBuilder, PadsToTheNextColumnStop) {
       {1, 13}, {4, 10}, {13, 1}, {14, 14}, {15, 13}, {27, 1}, {28, 14}, {29, 13}};
   for (const auto& [length, gap] : widths) EXPECT_EQ(GapWidth(length), gap) << length;
 
-  Circuit circuit;
-  // Columns count characters, not bytes: a three-character name of four bytes.
-  EXPECT_EQ(ElementRecord({"R_\xCE\xA9", "", "v"}, {}, circuit.NodeMaps),
-            "R_\xCE\xA9" + std::string(11, ' ') + "v\r\n");
-  EXPECT_EQ(ElementRecord({"R_ABCDEFGHIJKL", "", "v"}, {}, circuit.NodeMaps),
-            "R_ABCDEFGHIJKL" + std::string(14, ' ') + "v\r\n");
+  // Columns count characters, not bytes: names of three and eight characters in UTF-8, and
+  // one whose letter is a character followed by a stray byte (six characters).
+  const std::string omega = "\xCE\xA9";
+  const std::string omegas = omega + omega + omega + omega + omega + omega;
+  Model m;
+  m.Add("Resistor.1", omega, "v");
+  m.Add("Resistor.2", "ABCDEFGHIJKL", "v");
+  m.Add("Thing.3", omegas, "v");
+  m.Add("Thing.4", "\xC3\xA9\xA9x", "v");
+  const std::vector<std::string> records = {
+      "R_" + omega + std::string(11, ' ') + "v\r\n",
+      "R_ABCDEFGHIJKL" + std::string(14, ' ') + "v\r\n",
+      omega + "_" + omegas + std::string(6, ' ') + "v\r\n",
+      "\xC3\xA9\xA9_\xC3\xA9\xA9x" + std::string(8, ' ') + "v\r\n",
+  };
+  EXPECT_EQ(m.Build(), kTitle + "\r\n" + records[0] + records[1] + records[2] + records[3]);
 }
 
 TEST(NetlistBuilder, WritesTerminalsByTheirNodeNames) {
@@ -278,6 +297,66 @@ TEST(NetlistBuilder, WritesTerminalsByTheirNodeNames) {
                            "U_U1          lone\r\n"
                            "R_R4          IN IN 1k\r\n"
                            "R_R5          $N0003 1k\r\n");
+}
+
+// Large drawings are made in stretches on several threads: the netlist is the same, and each
+// stretch's check sees its own records in order, each once.
+TEST(NetlistBuilder, StretchesMakeTheSameNetlistAndEachCheckSeesItsOwnRecords) {
+  Model m;
+  m.Name(1, "IN");
+  m.Name(2, "0");
+  for (int k = 1; k <= 9; ++k) {
+    const std::string n = std::to_string(k);
+    if (k % 4 == 0) {
+      m.Add("Ground." + n, "G" + n, "", {2});
+    } else {
+      m.Add("Resistor." + n, "R" + n, n + "k", {1, 2});
+    }
+  }
+  const NetlistInputs inputs{"Divider", {"3/14/2024", "9:05:00 AM"}, "* h"};
+  const OutputTexts texts = OutputTexts::From(StringTable());
+  const std::string whole = BuildNetlist(m.circuit, texts, inputs);
+  for (const std::size_t stretches : {2u, 3u, 9u, 12u}) {
+    SCOPED_TRACE(stretches);
+    std::vector<std::vector<std::string>> seen(stretches);
+    std::vector<RecordCheck> checks;
+    for (std::size_t k = 0; k < stretches; ++k)
+      checks.emplace_back(
+          [&seen, k](const Component& element, const ElementParts& parts, std::string_view body) {
+            seen[k].push_back(element.shapeName + "|" + std::string(parts.designation) + "|" +
+                              std::string(body));
+            return true;
+          });
+    const auto text = ComposeNetlistText(m.circuit, texts, inputs, {}, checks);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->Joined(), whole);
+    std::vector<std::string> all;
+    for (const auto& stretch : seen) all.insert(all.end(), stretch.begin(), stretch.end());
+    EXPECT_EQ(all, (std::vector<std::string>{
+                       "Resistor.1|R1|R_R1          IN 0 1k", "Resistor.2|R2|R_R2          IN 0 2k",
+                       "Resistor.3|R3|R_R3          IN 0 3k", "Resistor.5|R5|R_R5          IN 0 5k",
+                       "Resistor.6|R6|R_R6          IN 0 6k", "Resistor.7|R7|R_R7          IN 0 7k",
+                       "Resistor.9|R9|R_R9          IN 0 9k"}));
+    // Through an encoder the records are one piece after the title's.
+    const auto encoded = ComposeNetlistText(m.circuit, texts, inputs, Unchanged, checks);
+    ASSERT_TRUE(encoded);
+    EXPECT_EQ(encoded->pieces.size(), 2u);
+    EXPECT_EQ(encoded->Joined(), whole);
+  }
+}
+
+TEST(NetlistBuilder, ACheckThatEndsItsStretchLeavesNoNetlist) {
+  Model m;
+  m.Name(1, "A");
+  for (int k = 1; k <= 6; ++k) m.Add("Resistor." + std::to_string(k), "R", "1k", {1});
+  const NetlistInputs inputs{"Divider", {"3/14/2024", "9:05:00 AM"}, ""};
+  std::vector<RecordCheck> checks(
+      3, [](const Component&, const ElementParts&, std::string_view) { return true; });
+  checks[2] = [](const Component& element, const ElementParts&, std::string_view) {
+    return element.shapeName != "Resistor.6";
+  };
+  EXPECT_EQ(ComposeNetlistText(m.circuit, OutputTexts::From(StringTable()), inputs, {}, checks),
+            std::nullopt);
 }
 
 }  // namespace

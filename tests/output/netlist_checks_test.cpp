@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "output/netlist_checks.h"
 #include "support/locales.h"
 #include "support/run_fixture.h"
 #include "support/scratch_dir.h"
@@ -111,6 +112,80 @@ TEST_F(CharsetChecks, Utf8HoldsEveryName) {
   }
   EXPECT_NE(Written().find("R_R2          \xC3\x84 0 10k\xCE\xA9\r\n"), std::string::npos)
       << Written();
+}
+
+// Made in stretches, the records are checked as if in one pass: a control character anywhere
+// comes before a name the set lacks, and that before the values, each the netlist's first.
+TEST_F(CharsetChecks, StretchesGiveTheFirstFailingRecordOfTheWholeNetlist) {
+  struct Element {
+    std::string shapeName;
+    std::string designation;
+    std::string value;
+  };
+  const Element valueOne{"Resistor.1", "R1", "1k\xCE\xA9"};
+  const Element name{"Resistor.2",
+                     "R\xCE\xA9"
+                     "2",
+                     "1k"};
+  const Element valueThree{"Resistor.3", "R3", "2k\xCE\xA9"};
+  const Element control{"Resistor.4", "R4", "1\n"};
+  const Element plain{"Resistor.5", "R5", "5k"};
+  struct Case {
+    std::vector<Element> elements;
+    std::optional<Message> stop;
+    std::vector<ShownMessage> shown;
+  };
+  const Case cases[] = {
+      {{valueOne, name, valueThree, control, plain},
+       Message{"The following text contains a control character, which the netlist cannot hold",
+               "Shape \"Resistor.4\": R_R4          A 0 1\\n", MessageStyle::kStop, "Error"},
+       {}},
+      {{valueOne, name, valueThree, plain},
+       Message{"The following name cannot be written in the character set of the netlist",
+               "Shape \"Resistor.2\": R\xCE\xA9"
+               "2, U+03A9",
+               MessageStyle::kStop, "Error"},
+       {}},
+      {{plain, valueOne, plain, valueThree},
+       std::nullopt,
+       {{"The following value cannot be written exactly in the character set of the netlist\n\n"
+         "Shape \"Resistor.1\": 1k\xCE\xA9, U+03A9\n\nHit OK to continue or hit Cancel to stop.",
+         {},
+         MessageStyle::kOkCancel,
+         "Tracewright"}}},
+  };
+  const CharsetProbe charset(**latin1_);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.elements.size());
+    run_.emplace();
+    Circuit& model = run_->ctx.Model;
+    for (const auto& [number, node] : {std::pair{1, "A"}, std::pair{2, "0"}}) {
+      auto map = std::make_unique<NodeMap>();
+      map->internalNodeNum = number;
+      map->netlistName = node;
+      model.NodeMaps.Add(NodeMapKey(number), std::move(map));
+    }
+    int unique = 0;
+    for (const Element& e : c.elements) {
+      auto component = std::make_unique<Component>();
+      component->shapeName = e.shapeName;
+      component->shapeDesignation = e.designation;
+      component->shapeValue = e.value;
+      component->terminals = {1, 2};
+      model.Components.Add(e.shapeName + "#" + std::to_string(++unique), std::move(component));
+    }
+    const Reporter report(run_->ctx);
+    RecordChecks checks(model, ErrorChecking::kOn, report, charset, c.elements.size());
+    const auto text = ComposeNetlistText(model, OutputTexts::From(report.Table),
+                                         {"D", {"1/2/2024", "3:04"}, ""}, {}, checks.Checks());
+    const StageOutcome stop = checks.Finish();
+    EXPECT_EQ(text.has_value(), !c.stop || c.stop->prompt.find("control") == std::string::npos);
+    ASSERT_EQ(stop.has_value(), c.stop.has_value());
+    if (stop) {
+      EXPECT_EQ(stop->message, c.stop);
+    }
+    EXPECT_EQ(Shown(), c.shown);
+  }
 }
 
 }  // namespace

@@ -156,6 +156,24 @@ TEST_F(OutputFiles, HardLinksStayLinked) {
   EXPECT_EQ(Entries(folder_), (std::vector<std::string>{"a.net", "b.net"}));
 }
 
+// A netlist made in stretches is written from its pieces, more than one system call takes
+// and some of them empty, in their order, both to a new file and in place through a link.
+TEST_F(OutputFiles, PiecesAreWrittenInTheirOrder) {
+  std::vector<std::string> texts;
+  std::string joined;
+  for (std::size_t k = 0; k < 2500; ++k) {
+    texts.push_back(k % 7 == 0 ? std::string() : std::to_string(k) + std::string(k % 5, '.'));
+    joined += texts.back();
+  }
+  const std::vector<std::string_view> pieces(texts.begin(), texts.end());
+  ASSERT_EQ(WriteOutputFile(Path("a.net"), pieces), "");
+  EXPECT_EQ(ReadFile(Path("a.net")), joined);
+  fs::create_hard_link(Path("a.net"), Path("b.net"));
+  ASSERT_EQ(WriteOutputFile(Path("a.net"), {"x", "", "yz"}), "");
+  EXPECT_EQ(ReadFile(Path("b.net")), "xyz");
+  EXPECT_EQ(Entries(folder_), (std::vector<std::string>{"a.net", "b.net"}));
+}
+
 TEST_F(OutputFiles, TheLongestLegalNameWorks) {
   const fs::path out = Path(std::string(255, 'n'));
   EXPECT_TRUE(CanWriteFile(out));
