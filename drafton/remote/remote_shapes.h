@@ -29,6 +29,8 @@ class RemoteShape final : public tw::host::Shape {
               std::optional<std::int32_t> memberCount = std::nullopt);
 
   std::string Name() const override { return name_; }
+  // The viewer numbers the shapes of a document, members included, once and for good.
+  tw::host::Place PlaceOf() const override { return id_; }
   std::string Text() const override { return Record().text; }
   int ConnectsCount() const override { return Record().connectsCount; }
   std::shared_ptr<tw::host::ConnectList> FromConnects() const override;

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 
 #include "bus_support.h"
@@ -180,6 +182,35 @@ TEST_F(RunningViewer, PageShapesGiveTheirMembersAndReadsOfThemMatchTheDrawing) {
   EXPECT_EQ(glue->Item(2)->FromSheet()->Name(), "Wire.5");
   EXPECT_EQ(glue->Item(2)->ToCell()->Name(), "Connections.X2");
   EXPECT_DOUBLE_EQ(glue->Item(2)->ToCell()->Result(""), 20);
+}
+
+// However a shape is reached, its place is the same, and no two shapes share one.
+TEST_F(RunningViewer, PlacesNameTheSameShapeWhicheverWayItIsReached) {
+  const auto app = RunningHost();
+  const auto shapes = app->ActivePage()->Shapes();
+  std::map<std::string, tw::host::Place> places;
+  for (int i = 1; i <= shapes->Count(); ++i) {
+    const auto shape = shapes->Item(i);
+    places.emplace(shape->Name(), shape->PlaceOf());
+    const auto members = shape->Shapes();
+    for (int m = 1; m <= members->Count(); ++m)
+      places.emplace(members->Item(m)->Name(), members->Item(m)->PlaceOf());
+  }
+  ASSERT_EQ(places.size(), 10u);
+  std::set<tw::host::Place> distinct;
+  for (const auto& [name, place] : places) {
+    EXPECT_NE(place, tw::host::kNoPlace) << name;
+    distinct.insert(place);
+  }
+  EXPECT_EQ(distinct.size(), places.size());
+
+  SelectAllIfNothingIs(*app);
+  const auto selection = app->ActiveWindow()->Selection();
+  for (int i = 1; i <= selection->Count(); ++i)
+    EXPECT_EQ(selection->Item(i)->PlaceOf(), places.at(selection->Item(i)->Name()));
+  const auto glue = shapes->ItemByName("resistor.2")->FromConnects();
+  EXPECT_EQ(glue->Item(1)->FromSheet()->PlaceOf(), places.at("Wire.4"));
+  EXPECT_EQ(shapes->ItemByName("Resistor.2")->PlaceOf(), places.at("Resistor.2"));
 }
 
 TEST_F(RunningViewer, BadCallsGetErrorRepliesAndTheViewerCarriesOn) {
