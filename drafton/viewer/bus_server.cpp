@@ -50,6 +50,7 @@ BusServer::BusServer(Workspace& workspace, QObject* parent)
 // Runs one call; whatever goes wrong becomes the call's error reply.
 template <typename Result, typename Answer>
 Result BusServer::Checked(Answer answer) {
+  workspace_.NoteClientCall();
   try {
     return answer();
   } catch (const std::exception& error) {
@@ -105,9 +106,15 @@ void BusServer::CloseDocument(uint doc) {
   });
 }
 
-void BusServer::Raise() { emit RaiseRequested(); }
+void BusServer::Raise() {
+  workspace_.NoteClientCall();
+  emit RaiseRequested();
+}
 
-int BusServer::DocumentCount() { return static_cast<int>(workspace_.Documents().size()); }
+int BusServer::DocumentCount() {
+  workspace_.NoteClientCall();
+  return static_cast<int>(workspace_.Documents().size());
+}
 
 uint BusServer::DocumentAt(int index, QByteArray& name) {
   return Checked<uint>([&] {
@@ -150,6 +157,7 @@ int BusServer::WindowType(uint window) {
 }
 
 void BusServer::SetScreenupdating(bool on) {
+  workspace_.NoteClientCall();
   workspace_.SetScreenupdating(on);
   WatchScreenupdatingOwner(on);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -102,6 +103,10 @@ class Workspace {
   void SetScreenupdating(bool on);
   bool Screenupdating() const { return screenupdating_; }
 
+  // The moment of the last call a bus client made, which repaints make way for.
+  void NoteClientCall() { lastClientCall_ = std::chrono::steady_clock::now(); }
+  std::chrono::steady_clock::time_point LastClientCall() const { return lastClientCall_; }
+
  private:
   void SelectionTouched(OpenDocument& doc);
   template <typename Call>
@@ -114,6 +119,7 @@ class Workspace {
   ObjectId lastDrawingWindow_ = kNoWindow;
   bool shapeDataShown_ = false;
   bool screenupdating_ = true;
+  std::chrono::steady_clock::time_point lastClientCall_;
 };
 
 // Reads a drawing file and opens it, under its absolute path; an unreadable drawing throws
