@@ -8,7 +8,7 @@ namespace drafton::viewer {
 namespace {
 
 // A cell's value as the host's Cell gives it: ResultStr("") and, when there is one, Result("").
-void WriteCell(wire::ShapesWriter& out, std::string_view name, const CellValue& value) {
+void WriteCell(wire::PreparedShapes& out, std::string_view name, const CellValue& value) {
   if (const double* number = std::get_if<double>(&value)) {
     out.Cell(name, FormatCellNumber(*number), true, *number);
     return;
@@ -18,7 +18,7 @@ void WriteCell(wire::ShapesWriter& out, std::string_view name, const CellValue& 
   out.Cell(name, text, number.has_value(), number.value_or(0));
 }
 
-void WriteShape(wire::ShapesWriter& out, const OpenDocument& doc, const ShapeImpl& shape) {
+void WriteShape(wire::PreparedShapes& out, const OpenDocument& doc, const ShapeImpl& shape) {
   const ShapeData& data = doc.DataOf(shape);
   const std::size_t rows = data.connectionPoints.size();
   out.Shape(shape.Id(), data.name, data.text, data.oneD, shape.connectsCount,
@@ -32,8 +32,7 @@ void WriteShape(wire::ShapesWriter& out, const OpenDocument& doc, const ShapeImp
       WriteCell(out, name, *shape.ValueOf(name));
     }
   }
-  for (const auto& glue : shape.fromConnects)
-    out.Glue(glue.from->Id(), doc.DataOf(*glue.from).name, *glue.toCell);
+  for (const auto& glue : shape.fromConnects) out.Glue(glue.from->Id(), *glue.toCell);
 }
 
 }  // namespace
@@ -51,10 +50,19 @@ wire::CellRecord CellRecordOf(const tw::host::Cell& cell) {
   return record;
 }
 
+void PrepareRecords(OpenDocument& doc) {
+  for (std::uint32_t id = 0; id < doc.dataById.size(); ++id) {
+    if (const ShapeImpl* shape = doc.ShapeById(id)) WriteShape(doc.records, doc, *shape);
+  }
+}
+
 std::string EncodeRecords(const OpenDocument& doc, const std::vector<ShapeImpl*>& shapes) {
-  wire::ShapesWriter out;
-  for (const ShapeImpl* shape : shapes) WriteShape(out, doc, *shape);
-  return out.Finish();
+  std::vector<std::uint32_t> ids;
+  ids.reserve(shapes.size());
+  for (const ShapeImpl* shape : shapes) ids.push_back(shape->Id());
+  return doc.records.Answer(ids, [&](std::uint32_t id) -> std::string_view {
+    return doc.DataOf(*doc.ShapeById(id)).name;
+  });
 }
 
 }  // namespace drafton::viewer

@@ -9,6 +9,7 @@
 
 #include "drafton/drawing.h"
 #include "drafton/inprocess_state.h"
+#include "drafton/remote/wire_format.h"
 
 // The viewer's state without its widgets: the open documents, their drawing windows and
 // selections, the Shape Data window, the active window and screen updating. The widgets
@@ -34,6 +35,7 @@ struct OpenDocument {
   std::vector<const ShapeData*> dataById;  // indexed by ShapeImpl::Id()
   bool selectionShown = true;              // false while a change waits for screen updating
   std::vector<std::string> annotations;    // by shape id; empty: none
+  wire::PreparedShapes records;            // every shape's record, for the bus
 
   const std::string& Name() const { return state->Name(); }
   // The shape with this id, or nullptr when the document has none.

@@ -48,6 +48,35 @@ TEST(ModelWire, GluedShapesAreNamedOnceWhetherListedOrNot) {
   EXPECT_NE(bytes.find("Wire.9"), std::string::npos);
 }
 
+// Prepared once, records answer any list of them: in the list's order, each glued shape
+// named by its own record when listed and by the table of names when not.
+TEST(ModelWire, PreparedRecordsAnswerAnyListOfThem) {
+  ShapeRecord wire{4, "Wire.4", "", true, 2, 0, {}, {}};
+  ShapeRecord resistor{7, "Resistor.7", "R1 1k", false, 0, 0, {}, {}};
+  resistor.cells = {{"Connections.X1", "0", true, 0}, {"Prop.Note", "ten", false, 0}};
+  resistor.glue = {{4, "Wire.4", "Connections.X1"}, {9, "Wire.9", "Connections.X2"}};
+  ShapeRecord group{1, "Group.1", "", false, 0, 2, {}, {}};
+  PreparedShapes prepared;
+  for (const ShapeRecord* shape : {&resistor, &group, &wire}) prepared.Add(*shape);
+  std::vector<std::uint32_t> askedFor;
+  const auto nameOf = [&](std::uint32_t id) -> std::string_view {
+    askedFor.push_back(id);
+    return id == 4 ? "Wire.4" : "Wire.9";
+  };
+  EXPECT_EQ(DecodeShapes(prepared.Answer({4, 7}, nameOf)), (std::vector{wire, resistor}));
+  EXPECT_EQ(askedFor, std::vector<std::uint32_t>{9});
+  askedFor.clear();
+  EXPECT_EQ(DecodeShapes(prepared.Answer({7}, nameOf)), std::vector{resistor});
+  EXPECT_EQ(askedFor, (std::vector<std::uint32_t>{4, 9}));
+  EXPECT_EQ(DecodeShapes(prepared.Answer({1}, nameOf)), std::vector{group});
+  EXPECT_TRUE(DecodeShapes(prepared.Answer({}, nameOf)).empty());
+
+  EXPECT_THROW(prepared.Answer({5}, nameOf), std::logic_error);
+  EXPECT_THROW(prepared.Add(wire), std::logic_error);
+  prepared.Shape(2, "Resistor.2", "", false, 0, 0, 1, 0);  // its cell is still due
+  EXPECT_THROW(prepared.Answer({7}, nameOf), std::logic_error);
+}
+
 TEST(ModelWire, MalformedAnswersAreRefused) {
   const std::string good = EncodeShapes({SampleShape()});
   std::string badKind = EncodeChanges({{ChangeKind::kSelect, 1, 1, 1, 1}});
