@@ -116,21 +116,23 @@ int BusServer::DocumentCount() {
   return static_cast<int>(workspace_.Documents().size());
 }
 
-uint BusServer::DocumentAt(int index, QByteArray& name) {
+uint BusServer::DocumentAt(int index, QByteArray& name, QByteArray& path) {
   return Checked<uint>([&] {
     const auto& docs = workspace_.Documents();
     inprocess::CheckIndex(index, docs.size());
     const OpenDocument& doc = *docs[static_cast<std::size_t>(index) - 1];
     name = Bytes(doc.Name());
+    path = Bytes(doc.path);
     return doc.id;
   });
 }
 
-uint BusServer::ActiveDocument(QByteArray& name) {
+uint BusServer::ActiveDocument(QByteArray& name, QByteArray& path) {
   return Checked<uint>([&] {
     OpenDocument* doc = workspace_.ActiveDocument();
     if (!doc) throw HostError("no document is open");
     name = Bytes(doc->Name());
+    path = Bytes(doc->path);
     return doc->id;
   });
 }
