@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -89,7 +90,7 @@ class RemotePageShapes final : public tw::host::PageShapes {
   mutable std::vector<wire::ShapeEntry> entries_;
   // Names are looked up as the records give them, so the exact name is tried first and the
   // folded index is only made for a name in other letter case.
-  mutable std::unordered_map<std::string, std::size_t> byName_;
+  mutable std::unordered_map<std::string_view, std::size_t> byName_;  // views of entries_
   mutable std::unordered_map<std::string, std::size_t> byFoldedName_;
 };
 

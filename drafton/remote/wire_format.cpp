@@ -1,5 +1,6 @@
 #include "drafton/remote/wire_format.h"
 
+#include <algorithm>
 #include <bit>
 #include <unordered_set>
 
@@ -270,13 +271,29 @@ std::vector<ShapeRecord> DecodeShapes(std::string_view bytes) {
     }
   }
   in.End();
-  names.reserve(names.size() + shapes.size());
-  for (const ShapeRecord& shape : shapes) names.try_emplace(shape.id, shape.name);
+  // A viewer numbers its shapes from 0, so the listed ones are found by id in a table a few
+  // times their number at most; hashing is for other numberings.
+  std::uint32_t maxId = 0;
+  for (const ShapeRecord& shape : shapes) maxId = std::max(maxId, shape.id);
+  std::vector<const std::string*> listed;
+  if (!shapes.empty() && maxId / 4 < shapes.size()) {
+    listed.resize(std::size_t{maxId} + 1);
+    for (const ShapeRecord& shape : shapes) {
+      if (!listed[shape.id]) listed[shape.id] = &shape.name;
+    }
+  } else {
+    names.reserve(names.size() + shapes.size());
+    for (const ShapeRecord& shape : shapes) names.try_emplace(shape.id, shape.name);
+  }
   for (ShapeRecord& shape : shapes) {
     for (GlueRecord& glue : shape.glue) {
-      const auto it = names.find(glue.from);
-      if (it == names.end()) throw WireError("a glued shape has no name");
-      glue.fromName = it->second;
+      if (const auto it = names.find(glue.from); it != names.end()) {
+        glue.fromName = it->second;
+      } else if (glue.from < listed.size() && listed[glue.from]) {
+        glue.fromName = *listed[glue.from];
+      } else {
+        throw WireError("a glued shape has no name");
+      }
     }
   }
   return shapes;

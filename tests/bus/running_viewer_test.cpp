@@ -340,6 +340,8 @@ TEST_F(RunningViewer, TheDrawingsPathComesThroughTheBusAndIsNeverTheOutput) {
   TestRun run;
   run.ctx.HostApp = RunningHost();
   EXPECT_EQ(run.ctx.HostApp->ActiveDocument()->FullName(), copy);
+  EXPECT_EQ(run.ctx.HostApp->GetDocuments()->Item(2)->FullName(), copy);
+  EXPECT_EQ(run.ctx.HostApp->GetDocuments()->Item(1)->FullName(), kViewerDrawing.toStdString());
   SelectAllIfNothingIs(*run.ctx.HostApp);
   run.ctx.Options.OutputPath = copy;
   const std::string before = ReadFile(copy);

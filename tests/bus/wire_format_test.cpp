@@ -84,13 +84,13 @@ TEST(ModelWire, MalformedAnswersAreRefused) {
   std::string hugeCount = EncodeShapes({});
   hugeCount.back() = 0x7F;  // more shapes than bytes
   // One shape with one glue, from shape `from` at the cell of text number `cell`.
-  const auto glued = [](std::uint32_t from, std::uint32_t cell) {
+  const auto glued = [](std::uint32_t from, std::uint32_t cell, std::uint32_t id = 7) {
     Writer out;
     out.Var(1);
     out.Text("Connections.X1");
     out.Var(0);  // no unlisted names
     out.Var(1);
-    out.Var(7);
+    out.Var(id);
     out.Text("Resistor.7");
     out.Text("");
     out.U8(0);
@@ -102,7 +102,9 @@ TEST(ModelWire, MalformedAnswersAreRefused) {
     out.Var(cell);
     return out.Take();
   };
+  // Glued shapes are found among the listed ones by a table or, for sparse ids, a hash.
   ASSERT_EQ(DecodeShapes(glued(7, 0)).at(0).glue.at(0).fromName, "Resistor.7");
+  ASSERT_EQ(DecodeShapes(glued(0, 0, 0)).at(0).glue.at(0).fromName, "Resistor.7");
   const struct {
     const char* what;
     std::string bytes;
@@ -114,6 +116,7 @@ TEST(ModelWire, MalformedAnswersAreRefused) {
       {"count beyond the bytes", hugeCount, false},
       {"number of more than 32 bits", std::string("\xFF\xFF\xFF\xFF\x7F", 5), false},
       {"glued shape without a name", glued(5, 0), false},
+      {"glued shape without a name, ids from 0", glued(5, 0, 0), false},
       {"text number out of range", glued(7, 1), false},
       {"unknown change kind", badKind, true},
   };
