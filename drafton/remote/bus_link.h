@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "drafton/remote/recent_records.h"
 #include "drafton/remote/wire_format.h"
 
 // The client's end of the bus: calls to one running viewer, by its unique bus name, so
@@ -34,6 +35,7 @@ class BusLink {
   void SetScreenupdating(bool on);
 
   const QString& Owner() const { return owner_; }
+  RecentRecords& Recent() { return recent_; }
 
  private:
   QDBusMessage Message(const char* method, const QList<QVariant>& args) const;
@@ -46,6 +48,7 @@ class BusLink {
   std::vector<wire::SelectionChange> held_;
   bool holding_ = false;
   std::vector<QDBusPendingCall> sent_;
+  RecentRecords recent_;
 };
 
 // The text of a failed call: the viewer's own message, or what went wrong on the bus.

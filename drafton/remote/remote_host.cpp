@@ -53,7 +53,10 @@ class RemoteWindow final : public tw::host::Window {
 
   std::shared_ptr<tw::host::ShapeList> Selection() const override {
     const auto args = link_->Call("Selection", {id_});
-    return std::make_shared<RemoteShapeList>(link_, Arg(args, 1).toUInt(), DecodeRecords(args[0]));
+    const std::uint32_t doc = Arg(args, 1).toUInt();
+    Records records = DecodeRecords(args[0]);
+    link_->Recent().Keep(doc, records);
+    return std::make_shared<RemoteShapeList>(link_, doc, std::move(records));
   }
 
   void Select(const tw::host::Shape& shape, tw::host::SelectAction action) override {

@@ -205,6 +205,10 @@ std::shared_ptr<tw::host::Shape> RemotePageShapes::Item(int index) const {
 }
 
 std::shared_ptr<tw::host::Shape> RemotePageShapes::ItemByName(const std::string& name) const {
+  if (!loaded_) {
+    if (RecordPtr record = link_->Recent().TopLevel(doc_, page_, name))
+      return std::make_shared<RemoteShape>(link_, doc_, std::move(record));
+  }
   Load();
   std::optional<std::size_t> found;
   if (const auto exact = byName_.find(name); exact != byName_.end()) {

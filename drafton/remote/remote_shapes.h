@@ -17,9 +17,6 @@
 // number) is asked of the viewer, whose answer or error is authoritative.
 namespace drafton::remote {
 
-using RecordPtr = std::shared_ptr<const wire::ShapeRecord>;
-using Records = std::shared_ptr<const std::vector<wire::ShapeRecord>>;
-
 class RemoteShape final : public tw::host::Shape {
  public:
   // A shape known by its full record.

@@ -10,7 +10,7 @@ namespace {
 constexpr std::size_t kTextMinSize = 1;
 constexpr std::size_t kCellMinSize = 1 + kTextMinSize + 1;
 constexpr std::size_t kGlueMinSize = 2;
-constexpr std::size_t kShapeMinSize = 1 + 2 * kTextMinSize + 1 + 1 + 1 + 1 + 1;
+constexpr std::size_t kShapeMinSize = 1 + 2 * kTextMinSize + 1 + 1 + 1 + 1 + 1 + 1;
 constexpr std::size_t kNameMinSize = 1 + kTextMinSize;
 constexpr std::size_t kEntryMinSize = kNameMinSize + 1;
 constexpr std::size_t kChangeMinSize = 5;
@@ -123,7 +123,7 @@ std::uint32_t PreparedShapes::Intern(std::string_view text) {
 
 void PreparedShapes::Shape(std::uint32_t id, std::string_view name, std::string_view text,
                            bool oneD, std::int32_t connectsCount, std::int32_t memberCount,
-                           std::uint32_t cells, std::uint32_t glue) {
+                           std::int32_t page, std::uint32_t cells, std::uint32_t glue) {
   if (cellsDue_ != 0 || glueDue_ != 0)
     throw std::logic_error("the shape before lacks cells or glue");
   if (Has(id)) throw std::logic_error("a shape is prepared twice");
@@ -138,6 +138,7 @@ void PreparedShapes::Shape(std::uint32_t id, std::string_view name, std::string_
   current_.U8(oneD ? 1 : 0);
   current_.Signed(connectsCount);
   current_.Signed(memberCount);
+  current_.Signed(page);
   current_.Var(cells);
   cellsDue_ = cells;
   glueDue_ = glue;
@@ -179,7 +180,7 @@ void PreparedShapes::EndShape() {
 
 void PreparedShapes::Add(const ShapeRecord& shape) {
   Shape(shape.id, shape.name, shape.text, shape.oneD, shape.connectsCount, shape.memberCount,
-        static_cast<std::uint32_t>(shape.cells.size()),
+        shape.page, static_cast<std::uint32_t>(shape.cells.size()),
         static_cast<std::uint32_t>(shape.glue.size()));
   for (const auto& cell : shape.cells) Cell(cell.name, cell.text, cell.isNumber, cell.number);
   for (const auto& glue : shape.glue) Glue(glue.from, glue.toCell);
@@ -257,6 +258,7 @@ std::vector<ShapeRecord> DecodeShapes(std::string_view bytes) {
     shape.oneD = in.Flag();
     shape.connectsCount = in.Signed();
     shape.memberCount = in.Signed();
+    shape.page = in.Signed();
     shape.cells.resize(in.Count(kCellMinSize));
     for (CellRecord& cell : shape.cells) {
       cell.name = string(in.Var());

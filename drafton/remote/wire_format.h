@@ -85,6 +85,7 @@ struct ShapeRecord {
   std::int32_t memberCount = 0;
   std::vector<CellRecord> cells;  // every cell the shape has
   std::vector<GlueRecord> glue;   // FromConnects, in order
+  std::int32_t page = -1;         // the index of the page it is a top-level shape of; -1: a member
   bool operator==(const ShapeRecord&) const = default;
 };
 
@@ -98,8 +99,8 @@ struct ShapeRecord {
 class PreparedShapes {
  public:
   void Shape(std::uint32_t id, std::string_view name, std::string_view text, bool oneD,
-             std::int32_t connectsCount, std::int32_t memberCount, std::uint32_t cells,
-             std::uint32_t glue);
+             std::int32_t connectsCount, std::int32_t memberCount, std::int32_t page,
+             std::uint32_t cells, std::uint32_t glue);
   void Cell(std::string_view name, std::string_view text, bool isNumber, double number);
   void Glue(std::uint32_t from, std::string_view toCell);
   void Add(const ShapeRecord& shape);

@@ -1,5 +1,6 @@
 #include "drafton/viewer/shape_records.h"
 
+#include <unordered_map>
 #include <variant>
 
 #include "drafton/cell_values.h"
@@ -18,11 +19,12 @@ void WriteCell(wire::PreparedShapes& out, std::string_view name, const CellValue
   out.Cell(name, text, number.has_value(), number.value_or(0));
 }
 
-void WriteShape(wire::PreparedShapes& out, const OpenDocument& doc, const ShapeImpl& shape) {
+void WriteShape(wire::PreparedShapes& out, const OpenDocument& doc, const ShapeImpl& shape,
+                std::int32_t page) {
   const ShapeData& data = doc.DataOf(shape);
   const std::size_t rows = data.connectionPoints.size();
   out.Shape(shape.Id(), data.name, data.text, data.oneD, shape.connectsCount,
-            static_cast<std::int32_t>(shape.members.size()),
+            static_cast<std::int32_t>(shape.members.size()), shape.TopLevel() ? page : -1,
             static_cast<std::uint32_t>(data.cells.size() + 2 * rows),
             static_cast<std::uint32_t>(shape.fromConnects.size()));
   for (const auto& cell : data.cells) WriteCell(out, cell.name, cell.value);
@@ -51,8 +53,12 @@ wire::CellRecord CellRecordOf(const tw::host::Cell& cell) {
 }
 
 void PrepareRecords(OpenDocument& doc) {
+  std::unordered_map<const inprocess::PageState*, std::int32_t> pages;
+  for (std::size_t p = 0; p < doc.state->PageCount(); ++p)
+    pages.emplace(&doc.state->PageAt(p), static_cast<std::int32_t>(p));
   for (std::uint32_t id = 0; id < doc.dataById.size(); ++id) {
-    if (const ShapeImpl* shape = doc.ShapeById(id)) WriteShape(doc.records, doc, *shape);
+    if (const ShapeImpl* shape = doc.ShapeById(id))
+      WriteShape(doc.records, doc, *shape, pages.at(&shape->Page()));
   }
 }
 

@@ -213,6 +213,22 @@ TEST_F(RunningViewer, PlacesNameTheSameShapeWhicheverWayItIsReached) {
   EXPECT_EQ(shapes->ItemByName("Resistor.2")->PlaceOf(), places.at("Resistor.2"));
 }
 
+// A page finds its top-level shapes among the records of the latest selection, but a
+// selected group member is still no top-level shape.
+TEST_F(RunningViewer, APageFindsOnlyItsTopLevelShapesAmongTheSelected) {
+  const auto app = RunningHost();
+  const auto window = app->ActiveWindow();
+  const auto group = app->ActivePage()->Shapes()->ItemByName("Group.8");
+  window->DeSelectAll();
+  window->Select(*group->Shapes()->Item(1), SelectAction::kSelect);
+  window->Select(*app->ActivePage()->Shapes()->ItemByName("Wire.4"), SelectAction::kSelect);
+  ASSERT_THAT(SelectedNames(*app), ElementsAre("Terminal.9", "Wire.4"));
+  const auto shapes = app->ActivePage()->Shapes();
+  EXPECT_EQ(shapes->ItemByName("Wire.4")->Text(), "IN");
+  EXPECT_THAT(HostErrorOf([&] { shapes->ItemByName("Terminal.9"); }),
+              HasSubstr("no shape named \"Terminal.9\" on page \"Main\""));
+}
+
 TEST_F(RunningViewer, BadCallsGetErrorRepliesAndTheViewerCarriesOn) {
   const uint doc = OpenInViewer(kViewerDrawing);
   const QByteArray resistorName("Resistor.2");

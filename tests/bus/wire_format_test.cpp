@@ -15,6 +15,7 @@ ShapeRecord SampleShape() {
   shape.oneD = true;
   shape.connectsCount = -1;
   shape.memberCount = 3;
+  shape.page = 2;
   shape.cells = {{"Prop.Value", "0.25", true, 0.25},
                  {"Prop.Label", "ten", false, 0},
                  {"Prop.Tiny", "5e-324", true, std::numeric_limits<double>::denorm_min()}};
@@ -73,7 +74,7 @@ TEST(ModelWire, PreparedRecordsAnswerAnyListOfThem) {
 
   EXPECT_THROW(prepared.Answer({5}, nameOf), std::logic_error);
   EXPECT_THROW(prepared.Add(wire), std::logic_error);
-  prepared.Shape(2, "Resistor.2", "", false, 0, 0, 1, 0);  // its cell is still due
+  prepared.Shape(2, "Resistor.2", "", false, 0, 0, 0, 1, 0);  // its cell is still due
   EXPECT_THROW(prepared.Answer({7}, nameOf), std::logic_error);
 }
 
@@ -96,8 +97,9 @@ TEST(ModelWire, MalformedAnswersAreRefused) {
     out.U8(0);
     out.Signed(0);
     out.Signed(0);
-    out.Var(0);  // cells
-    out.Var(1);  // glue
+    out.Signed(-1);  // a member
+    out.Var(0);      // cells
+    out.Var(1);      // glue
     out.Var(from);
     out.Var(cell);
     return out.Take();

@@ -1,0 +1,46 @@
+#include "drafton/remote/recent_records.h"
+
+#include <gtest/gtest.h>
+
+namespace drafton::remote {
+namespace {
+
+wire::ShapeRecord Record(std::uint32_t id, const char* name, std::int32_t page) {
+  wire::ShapeRecord record;
+  record.id = id;
+  record.name = name;
+  record.page = page;
+  return record;
+}
+
+// Only a top-level shape of exactly that name, on that page of that document, is found.
+TEST(ModelRecentRecords, FindTopLevelShapesOfThePageTheyAreOn) {
+  RecentRecords recent;
+  EXPECT_EQ(recent.TopLevel(3, 0, "Wire.4"), nullptr);
+  recent.Keep(3, std::make_shared<const std::vector<wire::ShapeRecord>>(
+                     std::vector{Record(4, "Wire.4", 0), Record(9, "Terminal.9", -1),
+                                 Record(1, "Capacitor.1", 1), Record(5, "Wire.4", 0)}));
+  const struct {
+    std::uint32_t doc;
+    std::uint32_t page;
+    const char* name;
+    int id;  // -1: not found
+  } cases[] = {
+      {3, 0, "Wire.4", 4},       // the first of a name
+      {3, 1, "Capacitor.1", 1},  // {3, 0, "Capacitor.1"} is on another page
+      {3, 0, "Capacitor.1", -1}, {3, 0, "Terminal.9", -1},  // a group member
+      {3, 0, "wire.4", -1},  // other letter case: the page's index decides
+      {2, 0, "Wire.4", -1},  // another document
+      {3, 0, "Wire.7", -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RecordPtr found = recent.TopLevel(c.doc, c.page, c.name);
+    EXPECT_EQ(found ? static_cast<int>(found->id) : -1, c.id);
+  }
+  recent.Keep(3, std::make_shared<const std::vector<wire::ShapeRecord>>());
+  EXPECT_EQ(recent.TopLevel(3, 0, "Wire.4"), nullptr);
+}
+
+}  // namespace
+}  // namespace drafton::remote
