@@ -24,8 +24,11 @@ class RecentRecords {
   RecordPtr TopLevel(std::uint32_t doc, std::uint32_t page, std::string_view name);
 
  private:
+  static constexpr std::size_t kLookAhead = 16;
+
   std::uint32_t doc_ = 0;
   Records records_;
+  std::size_t next_ = 0;  // after the last record found
   bool indexed_ = false;
   std::unordered_map<std::string_view, std::size_t> byName_;  // the first of each name
 };

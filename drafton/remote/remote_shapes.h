@@ -51,6 +51,7 @@ class RemoteShape final : public tw::host::Shape {
   std::string name_;
   std::optional<std::int32_t> memberCount_;
   mutable RecordPtr record_;
+  mutable std::shared_ptr<tw::host::ConnectList> incoming_;  // made once, when first asked for
 };
 
 // A list of shapes whose records were fetched together (a selection, a group's members);
