@@ -13,9 +13,12 @@ namespace {
 // Long enough for a drawing of 100,000 shapes under the sanitizers, short enough that a
 // viewer that hangs does not hang the run.
 constexpr int kCallTimeoutMs = 60'000;
-// Held changes are sent once this many have gathered, and answers already in are let go once
-// this many calls wait to be checked, so that memory stays bounded.
-constexpr std::size_t kMaxHeldChanges = wire::kMaxChangesPerBatch;
+// Held changes are sent once this many have gathered: enough that a batch costs the bus little
+// per change, few enough that the viewer has taken in all but the last batch by the time the
+// run waits for it (10,000 changes take it about a millisecond). Answers already in are let
+// go once this many calls wait to be checked, so that memory stays bounded.
+constexpr std::size_t kMaxHeldChanges = 1024;
+static_assert(kMaxHeldChanges <= wire::kMaxChangesPerBatch);
 constexpr std::size_t kMaxUncheckedCalls = 256;
 
 QByteArray Bytes(const std::string& text) {

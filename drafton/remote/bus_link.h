@@ -16,7 +16,8 @@
 // that a viewer that has gone is an error rather than a new one started by name.
 // Selection changes are not worth a round trip each: they are sent without waiting (the
 // bus keeps one connection's messages in order), and while screen updating is off they
-// are kept and sent as one batch when it is switched back on or before the next call
+// are gathered into batches, each sent once it is full (so that the viewer takes them in
+// while more are made), when screen updating is switched back on or before the next call
 // that waits for an answer. A failure of anything sent without waiting is thrown, as a
 // HostError, by the next call that waits.
 namespace drafton::remote {
