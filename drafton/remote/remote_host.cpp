@@ -53,10 +53,9 @@ class RemoteWindow final : public tw::host::Window {
 
   std::shared_ptr<tw::host::ShapeList> Selection() const override {
     const auto args = link_->Call("Selection", {id_});
-    const std::uint32_t doc = Arg(args, 1).toUInt();
-    Records records = DecodeRecords(args[0]);
-    link_->Recent().Keep(doc, records);
-    return std::make_shared<RemoteShapeList>(link_, doc, std::move(records));
+    auto batch = DecodeBatch(link_, Arg(args, 1).toUInt(), args[0]);
+    link_->Recent().Keep(batch);
+    return std::make_shared<RemoteShapeList>(std::move(batch));
   }
 
   void Select(const tw::host::Shape& shape, tw::host::SelectAction action) override {

@@ -137,6 +137,18 @@ Records DecodeRecords(const QVariant& bytes) {
   return std::make_shared<const std::vector<wire::ShapeRecord>>(Decoded(bytes, wire::DecodeShapes));
 }
 
+std::shared_ptr<ShapeBatch> DecodeBatch(const std::shared_ptr<BusLink>& link, std::uint32_t doc,
+                                        const QVariant& bytes) {
+  return std::make_shared<ShapeBatch>(link, doc, DecodeRecords(bytes));
+}
+
+ShapeBatch::ShapeBatch(const std::shared_ptr<BusLink>& link, std::uint32_t doc, Records records)
+    : doc_(doc), records_(std::move(records)) {
+  shapes_.reserve(records_->size());
+  for (const wire::ShapeRecord& record : *records_)
+    shapes_.emplace_back(link, doc, RecordPtr(records_, &record));
+}
+
 RemoteShape::RemoteShape(std::shared_ptr<BusLink> link, std::uint32_t doc, RecordPtr record)
     : link_(std::move(link)),
       doc_(doc),
@@ -190,17 +202,16 @@ std::shared_ptr<tw::host::ShapeList> RemoteShape::Shapes() const {
   // says how many there are, so that only groups cost a call.
   const std::int32_t members = record_ || !memberCount_ ? Record().memberCount : *memberCount_;
   if (members == 0) {
-    return std::make_shared<RemoteShapeList>(
-        link_, doc_, std::make_shared<const std::vector<wire::ShapeRecord>>());
+    return std::make_shared<RemoteShapeList>(std::make_shared<ShapeBatch>(
+        link_, doc_, std::make_shared<const std::vector<wire::ShapeRecord>>()));
   }
   return std::make_shared<RemoteShapeList>(
-      link_, doc_, DecodeRecords(Arg(link_->Call("Members", {doc_, id_}), 0)));
+      DecodeBatch(link_, doc_, Arg(link_->Call("Members", {doc_, id_}), 0)));
 }
 
 std::shared_ptr<tw::host::Shape> RemoteShapeList::Item(int index) const {
-  inprocess::CheckIndex(index, records_->size());
-  return std::make_shared<RemoteShape>(
-      link_, doc_, RecordPtr(records_, &(*records_)[static_cast<std::size_t>(index) - 1]));
+  inprocess::CheckIndex(index, batch_->Size());
+  return {batch_, &batch_->At(static_cast<std::size_t>(index) - 1)};
 }
 
 void RemotePageShapes::Load() const {
@@ -225,8 +236,7 @@ std::shared_ptr<tw::host::Shape> RemotePageShapes::Item(int index) const {
 
 std::shared_ptr<tw::host::Shape> RemotePageShapes::ItemByName(const std::string& name) const {
   if (!loaded_) {
-    if (RecordPtr record = link_->Recent().TopLevel(doc_, page_, name))
-      return std::make_shared<RemoteShape>(link_, doc_, std::move(record));
+    if (auto shape = link_->Recent().TopLevel(doc_, page_, name)) return shape;
   }
   Load();
   std::optional<std::size_t> found;

@@ -54,19 +54,31 @@ class RemoteShape final : public tw::host::Shape {
   mutable std::shared_ptr<tw::host::ConnectList> incoming_;  // made once, when first asked for
 };
 
-// A list of shapes whose records were fetched together (a selection, a group's members);
-// its shapes share the list's records.
+// The shapes of a list whose records were fetched together (a selection, a group's
+// members), made at once: a run asks for each of them, so they cost one allocation together
+// rather than one each.
+class ShapeBatch {
+ public:
+  ShapeBatch(const std::shared_ptr<BusLink>& link, std::uint32_t doc, Records records);
+  std::size_t Size() const { return shapes_.size(); }
+  std::uint32_t Doc() const { return doc_; }
+  const std::vector<wire::ShapeRecord>& RecordList() const { return *records_; }
+  RemoteShape& At(std::size_t index) { return shapes_[index]; }
+
+ private:
+  std::uint32_t doc_;
+  Records records_;
+  std::vector<RemoteShape> shapes_;  // by index in records_
+};
+
 class RemoteShapeList final : public tw::host::ShapeList {
  public:
-  RemoteShapeList(std::shared_ptr<BusLink> link, std::uint32_t doc, Records records)
-      : link_(std::move(link)), doc_(doc), records_(std::move(records)) {}
-  int Count() const override { return static_cast<int>(records_->size()); }
+  explicit RemoteShapeList(std::shared_ptr<ShapeBatch> batch) : batch_(std::move(batch)) {}
+  int Count() const override { return static_cast<int>(batch_->Size()); }
   std::shared_ptr<tw::host::Shape> Item(int index) const override;
 
  private:
-  std::shared_ptr<BusLink> link_;
-  std::uint32_t doc_;
-  Records records_;
+  std::shared_ptr<ShapeBatch> batch_;
 };
 
 // A page's top-level shapes, from one index of their ids and names fetched on first use.
@@ -94,5 +106,7 @@ class RemotePageShapes final : public tw::host::PageShapes {
 
 // Decodes a bulk answer; a malformed one is a HostError.
 Records DecodeRecords(const QVariant& bytes);
+std::shared_ptr<ShapeBatch> DecodeBatch(const std::shared_ptr<BusLink>& link, std::uint32_t doc,
+                                        const QVariant& bytes);
 
 }  // namespace drafton::remote

@@ -1,5 +1,7 @@
 #include "drafton/remote/recent_records.h"
 
+#include "drafton/remote/remote_shapes.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,7 +26,9 @@ TEST(ModelRecentRecords, FindTopLevelShapesOfThePageTheyAreOn) {
                                          Record(1, "Capacitor.1", 1), Record(5, "Wire.5", 0)};
   for (std::uint32_t id = 100; id < 140; ++id)  // more than are tried in order
     records.push_back(Record(id, ("Wire." + std::to_string(id)).c_str(), 0));
-  recent.Keep(3, std::make_shared<const std::vector<wire::ShapeRecord>>(records));
+  auto batch = std::make_shared<ShapeBatch>(
+      nullptr, 3, std::make_shared<const std::vector<wire::ShapeRecord>>(records));
+  recent.Keep(batch);
   const struct {
     std::uint32_t doc;
     std::uint32_t page;
@@ -43,10 +47,13 @@ TEST(ModelRecentRecords, FindTopLevelShapesOfThePageTheyAreOn) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const RecordPtr found = recent.TopLevel(c.doc, c.page, c.name);
-    EXPECT_EQ(found ? static_cast<int>(found->id) : -1, c.id);
+    const auto found = recent.TopLevel(c.doc, c.page, c.name);
+    EXPECT_EQ(found ? static_cast<int>(found->Id()) : -1, c.id);
   }
-  recent.Keep(3, std::make_shared<const std::vector<wire::ShapeRecord>>());
+  // Kept no longer than the selection itself.
+  const std::weak_ptr<ShapeBatch> kept = batch;
+  batch.reset();
+  EXPECT_TRUE(kept.expired());
   EXPECT_EQ(recent.TopLevel(3, 0, "Wire.4"), nullptr);
 }
 
