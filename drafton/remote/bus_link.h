@@ -19,7 +19,8 @@
 // are gathered into batches, each sent once it is full (so that the viewer takes them in
 // while more are made), when screen updating is switched back on or before the next call
 // that waits for an answer. A failure of anything sent without waiting is thrown, as a
-// HostError, by the next call that waits.
+// HostError, by the next call that waits (or by the next change or switch once so many are
+// out that the run waits for their answers).
 namespace drafton::remote {
 
 class BusLink {
