@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -227,6 +228,25 @@ TEST_F(RunningViewer, APageFindsOnlyItsTopLevelShapesAmongTheSelected) {
   EXPECT_EQ(shapes->ItemByName("Wire.4")->Text(), "IN");
   EXPECT_THAT(HostErrorOf([&] { shapes->ItemByName("Terminal.9"); }),
               HasSubstr("no shape named \"Terminal.9\" on page \"Main\""));
+}
+
+// Shapes found among the selection's records need no call, so a viewer that has gone since
+// is reported by the next call that waits: as gone, not as some shape's fault.
+TEST_F(RunningViewer, AViewerGoneAfterTheSelectionCameIsReportedAsGone) {
+  const auto app = RunningHost();
+  SelectAllIfNothingIs(*app);
+  const auto window = app->ActiveWindow();
+  const auto selection = window->Selection();  // as a run holds it
+  ASSERT_EQ(selection->Count(), 8);
+  const auto shapes = app->ActivePage()->Shapes();
+  ::kill(static_cast<pid_t>(viewer.Pid()), SIGTERM);
+  ASSERT_TRUE(WaitForName(false));
+  const auto wire = shapes->ItemByName("Wire.4");
+  ASSERT_TRUE(wire);
+  app->SetScreenupdating(false);
+  window->Select(*wire, SelectAction::kDeselect);
+  app->SetScreenupdating(true);
+  EXPECT_THAT(HostErrorOf([&] { window->Selection(); }), HasSubstr("Drafton is no longer running"));
 }
 
 TEST_F(RunningViewer, BadCallsGetErrorRepliesAndTheViewerCarriesOn) {
