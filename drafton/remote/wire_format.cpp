@@ -191,20 +191,33 @@ std::string PreparedShapes::Answer(
     const std::vector<std::uint32_t>& ids,
     const std::function<std::string_view(std::uint32_t)>& nameOf) const {
   if (cellsDue_ != 0 || glueDue_ != 0) throw std::logic_error("the last shape lacks cells or glue");
-  std::vector<bool> listed(slots_.size());
   std::size_t size = 0;
   for (std::uint32_t id : ids) {
     if (!Has(id)) throw std::logic_error("a shape that was not prepared is listed");
-    listed[id] = true;
     size += slots_[id].size;
   }
+  // Which shapes are listed: a table by id when the answer lists much of the document, the
+  // sorted ids when it lists a few (a group's members in a large drawing).
+  std::vector<bool> table;
+  std::vector<std::uint32_t> sorted;
+  if (ids.size() * 64 >= slots_.size()) {
+    table.resize(slots_.size());
+    for (std::uint32_t id : ids) table[id] = true;
+  } else {
+    sorted = ids;
+    std::sort(sorted.begin(), sorted.end());
+  }
+  const auto listed = [&](std::uint32_t id) {
+    if (!table.empty()) return id < table.size() && table[id];
+    return std::binary_search(sorted.begin(), sorted.end(), id);
+  };
   std::vector<std::uint32_t> unlisted;
   std::unordered_set<std::uint32_t> named;
   for (std::uint32_t id : ids) {
     const Slot& slot = slots_[id];
     for (std::size_t g = slot.gluedAt; g < slot.gluedAt + slot.glued; ++g) {
       const std::uint32_t from = glued_[g];
-      if (from < listed.size() && listed[from]) continue;
+      if (listed(from)) continue;
       if (named.insert(from).second) unlisted.push_back(from);
     }
   }

@@ -71,6 +71,14 @@ TEST(ModelWire, PreparedRecordsAnswerAnyListOfThem) {
   EXPECT_EQ(askedFor, (std::vector<std::uint32_t>{4, 9}));
   EXPECT_EQ(DecodeShapes(prepared.Answer({1}, nameOf)), std::vector{group});
   EXPECT_TRUE(DecodeShapes(prepared.Answer({}, nameOf)).empty());
+  // A few shapes of a large drawing: the glued one is still known to be listed.
+  ShapeRecord far{5000, "Resistor.5000", "", false, 0, 0, {}, {{4, "Wire.4", "Connections.X1"}}};
+  prepared.Add(far);
+  askedFor.clear();
+  EXPECT_EQ(DecodeShapes(prepared.Answer({5000, 4}, nameOf)), (std::vector{far, wire}));
+  EXPECT_TRUE(askedFor.empty());
+  EXPECT_EQ(DecodeShapes(prepared.Answer({5000}, nameOf)), std::vector{far});
+  EXPECT_EQ(askedFor, std::vector<std::uint32_t>{4});
 
   EXPECT_THROW(prepared.Answer({5}, nameOf), std::logic_error);
   EXPECT_THROW(prepared.Add(wire), std::logic_error);
