@@ -91,8 +91,10 @@ std::shared_ptr<tw::host::Application> PrepareViewerOn(const QString& file) {
     window->Select(*page->Item(i), tw::host::SelectAction::kSelect);
   host->SetScreenupdating(true);
   host->GetDocuments()->Count();  // waits until the viewer has taken the changes
-  // The user selects before starting a run: the viewer has shown the selection by then.
-  QThread::msleep(50);
+  // The user selects before starting a run: the viewer has shown the selection by then. Its
+  // repaint starts a frame after the last call, and a call made while it paints waits for it.
+  QThread::msleep(100);
+  host->GetDocuments()->Count();
   // A fresh attachment, so that nothing fetched above is reused by the run.
   return drafton::remote::MakeBusHostProvider()->GetRunning();
 }

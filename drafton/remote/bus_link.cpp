@@ -13,10 +13,14 @@ namespace {
 // Long enough for a drawing of 100,000 shapes under the sanitizers, short enough that a
 // viewer that hangs does not hang the run.
 constexpr int kCallTimeoutMs = 60'000;
-// Held changes are sent once this many have gathered, and answers already in are let go once
-// this many calls wait to be checked, so that memory stays bounded.
-constexpr std::size_t kMaxHeldChanges = wire::kMaxChangesPerBatch;
-constexpr std::size_t kMaxUncheckedCalls = 256;
+// Held changes are sent once this many have gathered: enough that a batch costs the bus little
+// per change, few enough that the viewer has taken in all but the last batch by the time the
+// run waits for it (10,000 changes take it about a millisecond).
+constexpr std::size_t kMaxHeldChanges = 1024;
+static_assert(kMaxHeldChanges <= wire::kMaxChangesPerBatch);
+// A bus lets a connection have only so many calls awaiting their replies (128 unless its
+// configuration says otherwise), so once this many are out the run waits for their answers.
+constexpr std::size_t kMaxUnansweredCalls = 32;
 
 QByteArray Bytes(const std::string& text) {
   return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
@@ -70,11 +74,7 @@ QList<QVariant> BusLink::Call(const char* method, const QList<QVariant>& args) {
 }
 
 void BusLink::Send(const char* method, const QList<QVariant>& args) {
-  if (sent_.size() >= kMaxUncheckedCalls) {
-    // The first failure is kept for the next call that waits.
-    std::erase_if(
-        sent_, [](const QDBusPendingCall& call) { return call.isFinished() && !call.isError(); });
-  }
+  if (sent_.size() >= kMaxUnansweredCalls) CheckSent();
   sent_.push_back(connection_.asyncCall(Message(method, args), kCallTimeoutMs));
 }
 
@@ -99,8 +99,8 @@ void BusLink::SendChanges() {
   held_.clear();
 }
 
-// The answers to what was sent came before the answer just waited for, so this waits no
-// longer; the first failure is thrown.
+// Waits for the answers to what was sent (after a call that waited they are all in: the viewer
+// answers in order); the first failure is thrown.
 void BusLink::CheckSent() {
   auto sent = std::move(sent_);
   sent_.clear();

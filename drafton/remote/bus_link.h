@@ -9,15 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "drafton/remote/recent_records.h"
 #include "drafton/remote/wire_format.h"
 
 // The client's end of the bus: calls to one running viewer, by its unique bus name, so
 // that a viewer that has gone is an error rather than a new one started by name.
 // Selection changes are not worth a round trip each: they are sent without waiting (the
 // bus keeps one connection's messages in order), and while screen updating is off they
-// are kept and sent as one batch when it is switched back on or before the next call
+// are gathered into batches, each sent once it is full (so that the viewer takes them in
+// while more are made), when screen updating is switched back on or before the next call
 // that waits for an answer. A failure of anything sent without waiting is thrown, as a
-// HostError, by the next call that waits.
+// HostError, by the next call that waits (or by the next change or switch once so many are
+// out that the run waits for their answers).
 namespace drafton::remote {
 
 class BusLink {
@@ -34,6 +37,7 @@ class BusLink {
   void SetScreenupdating(bool on);
 
   const QString& Owner() const { return owner_; }
+  RecentRecords& Recent() { return recent_; }
 
  private:
   QDBusMessage Message(const char* method, const QList<QVariant>& args) const;
@@ -46,6 +50,7 @@ class BusLink {
   std::vector<wire::SelectionChange> held_;
   bool holding_ = false;
   std::vector<QDBusPendingCall> sent_;
+  RecentRecords recent_;
 };
 
 // The text of a failed call: the viewer's own message, or what went wrong on the bus.

@@ -12,26 +12,22 @@ const QVariant& Arg(const QList<QVariant>& args, qsizetype index) {
   return args[index];
 }
 
+// A document keeps its name and its file while it is open, so both come with it.
 class RemoteDocument final : public tw::host::Document {
  public:
-  RemoteDocument(std::shared_ptr<BusLink> link, std::uint32_t id, std::string name)
-      : link_(std::move(link)), id_(id), name_(std::move(name)) {}
-  // A document keeps its name while it is open.
+  RemoteDocument(std::string name, std::string path)
+      : name_(std::move(name)), path_(std::move(path)) {}
   std::string Name() const override { return name_; }
-  std::string FullName() const override {
-    return Arg(link_->Call("DocumentPath", {id_}), 0).toByteArray().toStdString();
-  }
+  std::string FullName() const override { return path_; }
 
  private:
-  std::shared_ptr<BusLink> link_;
-  std::uint32_t id_;
   std::string name_;
+  std::string path_;
 };
 
-std::shared_ptr<tw::host::Document> DocumentFrom(const std::shared_ptr<BusLink>& link,
-                                                 const QList<QVariant>& args) {
-  return std::make_shared<RemoteDocument>(link, Arg(args, 0).toUInt(),
-                                          Arg(args, 1).toByteArray().toStdString());
+std::shared_ptr<tw::host::Document> DocumentFrom(const QList<QVariant>& args) {
+  return std::make_shared<RemoteDocument>(Arg(args, 1).toByteArray().toStdString(),
+                                          Arg(args, 2).toByteArray().toStdString());
 }
 
 // Counts the documents open now, not when the list was asked for.
@@ -40,7 +36,7 @@ class RemoteDocuments final : public tw::host::Documents {
   explicit RemoteDocuments(std::shared_ptr<BusLink> link) : link_(std::move(link)) {}
   int Count() const override { return Arg(link_->Call("DocumentCount"), 0).toInt(); }
   std::shared_ptr<tw::host::Document> Item(int index) const override {
-    return DocumentFrom(link_, link_->Call("DocumentAt", {index}));
+    return DocumentFrom(link_->Call("DocumentAt", {index}));
   }
 
  private:
@@ -57,7 +53,9 @@ class RemoteWindow final : public tw::host::Window {
 
   std::shared_ptr<tw::host::ShapeList> Selection() const override {
     const auto args = link_->Call("Selection", {id_});
-    return std::make_shared<RemoteShapeList>(link_, Arg(args, 1).toUInt(), DecodeRecords(args[0]));
+    auto batch = DecodeBatch(link_, Arg(args, 1).toUInt(), args[0]);
+    link_->Recent().Keep(batch);
+    return std::make_shared<RemoteShapeList>(std::move(batch));
   }
 
   void Select(const tw::host::Shape& shape, tw::host::SelectAction action) override {
@@ -107,7 +105,7 @@ std::shared_ptr<tw::host::Page> RemoteApplication::ActivePage() const {
 }
 
 std::shared_ptr<tw::host::Document> RemoteApplication::ActiveDocument() const {
-  return DocumentFrom(link_, link_->Call("ActiveDocument"));
+  return DocumentFrom(link_->Call("ActiveDocument"));
 }
 
 void RemoteApplication::SetScreenupdating(bool on) { link_->SetScreenupdating(on); }

@@ -8,8 +8,10 @@
 // The Drafton interface served by a running viewer over the session bus. What a
 // conversion reads from shapes comes in bulk: a selection or a group's members arrive
 // with every shape's name, text, glue and cells, and a page's shapes as one index of
-// names, so that a run pays a few round trips rather than several per shape. Everything
-// that can change (documents, windows, the selection) is asked afresh each time.
+// names (which a page does without for the top-level shapes of the latest selection), so
+// that a run pays a few round trips rather than several per shape. Everything that can
+// change (documents open, the active window and page, the selection) is asked afresh each
+// time; what cannot while a document is open (its name and file, its shapes) comes once.
 namespace drafton::remote {
 
 class RemoteApplication final : public tw::host::Application {

@@ -72,51 +72,81 @@ class RemoteCell final : public tw::host::Cell {
   CellPtr value_;  // nullptr: not known here
 };
 
+class RemoteConnectList;
+
+// A connection of a list's target, living in its list (which keeps the target's record).
 class RemoteConnection final : public tw::host::Connection {
  public:
-  RemoteConnection(std::shared_ptr<BusLink> link, std::uint32_t doc, RecordPtr target,
-                   const wire::GlueRecord& glue)
-      : link_(std::move(link)), doc_(doc), target_(std::move(target)), glue_(glue) {}
+  RemoteConnection(const RemoteConnectList& list, const wire::GlueRecord& glue)
+      : list_(list), glue_(glue) {}
 
-  std::shared_ptr<tw::host::Shape> FromSheet() const override {
-    return std::make_shared<RemoteShape>(link_, doc_, glue_.from, glue_.fromName);
-  }
+  std::shared_ptr<tw::host::Shape> FromSheet() const override;
   // The target's cell need not exist; it is looked up when it is read.
-  std::shared_ptr<tw::host::Cell> ToCell() const override {
-    const wire::CellRecord* cell = FindCell(*target_, glue_.toCell);
-    return std::make_shared<RemoteCell>(link_, doc_, target_->id, glue_.toCell,
-                                        cell ? CellPtr(target_, cell) : nullptr);
-  }
+  std::shared_ptr<tw::host::Cell> ToCell() const override;
 
  private:
-  std::shared_ptr<BusLink> link_;
-  std::uint32_t doc_;
-  RecordPtr target_;  // keeps glue_ alive
+  const RemoteConnectList& list_;
   const wire::GlueRecord& glue_;
+  mutable std::optional<RemoteCell> toCell_;
 };
 
-class RemoteConnectList final : public tw::host::ConnectList {
+// A shape's incoming connections, made with the list: a run reads every one of them.
+class RemoteConnectList final : public tw::host::ConnectList,
+                                public std::enable_shared_from_this<RemoteConnectList> {
  public:
   RemoteConnectList(std::shared_ptr<BusLink> link, std::uint32_t doc, RecordPtr target)
-      : link_(std::move(link)), doc_(doc), target_(std::move(target)) {}
-
-  int Count() const override { return static_cast<int>(target_->glue.size()); }
-  std::shared_ptr<tw::host::Connection> Item(int index) const override {
-    inprocess::CheckIndex(index, target_->glue.size());
-    return std::make_shared<RemoteConnection>(link_, doc_, target_,
-                                              target_->glue[static_cast<std::size_t>(index) - 1]);
+      : link_(std::move(link)), doc_(doc), target_(std::move(target)) {
+    connections_.reserve(target_->glue.size());  // no moves: each refers to this list
+    for (const auto& glue : target_->glue) connections_.emplace_back(*this, glue);
   }
+
+  int Count() const override { return static_cast<int>(connections_.size()); }
+  std::shared_ptr<tw::host::Connection> Item(int index) const override {
+    inprocess::CheckIndex(index, connections_.size());
+    return {shared_from_this(), &connections_[static_cast<std::size_t>(index) - 1]};
+  }
+
+  const std::shared_ptr<BusLink>& Link() const { return link_; }
+  std::uint32_t Doc() const { return doc_; }
+  const RecordPtr& Target() const { return target_; }
 
  private:
   std::shared_ptr<BusLink> link_;
   std::uint32_t doc_;
   RecordPtr target_;
+  mutable std::vector<RemoteConnection> connections_;
 };
+
+std::shared_ptr<tw::host::Shape> RemoteConnection::FromSheet() const {
+  return std::make_shared<RemoteShape>(list_.Link(), list_.Doc(), glue_.from, glue_.fromName);
+}
+
+std::shared_ptr<tw::host::Cell> RemoteConnection::ToCell() const {
+  if (!toCell_) {
+    const RecordPtr& target = list_.Target();
+    const wire::CellRecord* cell = FindCell(*target, glue_.toCell);
+    toCell_.emplace(list_.Link(), list_.Doc(), target->id, glue_.toCell,
+                    cell ? CellPtr(target, cell) : nullptr);
+  }
+  return {list_.shared_from_this(), &*toCell_};
+}
 
 }  // namespace
 
 Records DecodeRecords(const QVariant& bytes) {
   return std::make_shared<const std::vector<wire::ShapeRecord>>(Decoded(bytes, wire::DecodeShapes));
+}
+
+std::shared_ptr<ShapeBatch> DecodeBatch(const std::shared_ptr<BusLink>& link, std::uint32_t doc,
+                                        const QVariant& bytes) {
+  return std::make_shared<ShapeBatch>(link, doc, DecodeRecords(bytes));
+}
+
+ShapeBatch::ShapeBatch(const std::shared_ptr<BusLink>& link, std::uint32_t doc, Records records)
+    : doc_(doc), records_(std::move(records)) {
+  shapes_.reserve(records_->size());
+  for (const wire::ShapeRecord& record : *records_)
+    shapes_.emplace_back(link, doc, RecordPtr(records_, &record));
 }
 
 RemoteShape::RemoteShape(std::shared_ptr<BusLink> link, std::uint32_t doc, RecordPtr record)
@@ -147,7 +177,8 @@ const RecordPtr& RemoteShape::FullRecord() const {
 const wire::ShapeRecord& RemoteShape::Record() const { return *FullRecord(); }
 
 std::shared_ptr<tw::host::ConnectList> RemoteShape::FromConnects() const {
-  return std::make_shared<RemoteConnectList>(link_, doc_, FullRecord());
+  if (!incoming_) incoming_ = std::make_shared<RemoteConnectList>(link_, doc_, FullRecord());
+  return incoming_;
 }
 
 // The viewer has no inherited cells, so every cell is local.
@@ -171,17 +202,16 @@ std::shared_ptr<tw::host::ShapeList> RemoteShape::Shapes() const {
   // says how many there are, so that only groups cost a call.
   const std::int32_t members = record_ || !memberCount_ ? Record().memberCount : *memberCount_;
   if (members == 0) {
-    return std::make_shared<RemoteShapeList>(
-        link_, doc_, std::make_shared<const std::vector<wire::ShapeRecord>>());
+    return std::make_shared<RemoteShapeList>(std::make_shared<ShapeBatch>(
+        link_, doc_, std::make_shared<const std::vector<wire::ShapeRecord>>()));
   }
   return std::make_shared<RemoteShapeList>(
-      link_, doc_, DecodeRecords(Arg(link_->Call("Members", {doc_, id_}), 0)));
+      DecodeBatch(link_, doc_, Arg(link_->Call("Members", {doc_, id_}), 0)));
 }
 
 std::shared_ptr<tw::host::Shape> RemoteShapeList::Item(int index) const {
-  inprocess::CheckIndex(index, records_->size());
-  return std::make_shared<RemoteShape>(
-      link_, doc_, RecordPtr(records_, &(*records_)[static_cast<std::size_t>(index) - 1]));
+  inprocess::CheckIndex(index, batch_->Size());
+  return {batch_, &batch_->At(static_cast<std::size_t>(index) - 1)};
 }
 
 void RemotePageShapes::Load() const {
@@ -205,6 +235,9 @@ std::shared_ptr<tw::host::Shape> RemotePageShapes::Item(int index) const {
 }
 
 std::shared_ptr<tw::host::Shape> RemotePageShapes::ItemByName(const std::string& name) const {
+  if (!loaded_) {
+    if (auto shape = link_->Recent().TopLevel(doc_, page_, name)) return shape;
+  }
   Load();
   std::optional<std::size_t> found;
   if (const auto exact = byName_.find(name); exact != byName_.end()) {

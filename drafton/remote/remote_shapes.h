@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -16,9 +17,6 @@
 // number) is asked of the viewer, whose answer or error is authoritative.
 namespace drafton::remote {
 
-using RecordPtr = std::shared_ptr<const wire::ShapeRecord>;
-using Records = std::shared_ptr<const std::vector<wire::ShapeRecord>>;
-
 class RemoteShape final : public tw::host::Shape {
  public:
   // A shape known by its full record.
@@ -29,6 +27,8 @@ class RemoteShape final : public tw::host::Shape {
               std::optional<std::int32_t> memberCount = std::nullopt);
 
   std::string Name() const override { return name_; }
+  // The viewer numbers the shapes of a document, members included, once and for good.
+  tw::host::Place PlaceOf() const override { return id_; }
   std::string Text() const override { return Record().text; }
   int ConnectsCount() const override { return Record().connectsCount; }
   std::shared_ptr<tw::host::ConnectList> FromConnects() const override;
@@ -51,21 +51,34 @@ class RemoteShape final : public tw::host::Shape {
   std::string name_;
   std::optional<std::int32_t> memberCount_;
   mutable RecordPtr record_;
+  mutable std::shared_ptr<tw::host::ConnectList> incoming_;  // made once, when first asked for
 };
 
-// A list of shapes whose records were fetched together (a selection, a group's members);
-// its shapes share the list's records.
+// The shapes of a list whose records were fetched together (a selection, a group's
+// members), made at once: a run asks for each of them, so they cost one allocation together
+// rather than one each.
+class ShapeBatch {
+ public:
+  ShapeBatch(const std::shared_ptr<BusLink>& link, std::uint32_t doc, Records records);
+  std::size_t Size() const { return shapes_.size(); }
+  std::uint32_t Doc() const { return doc_; }
+  const std::vector<wire::ShapeRecord>& RecordList() const { return *records_; }
+  RemoteShape& At(std::size_t index) { return shapes_[index]; }
+
+ private:
+  std::uint32_t doc_;
+  Records records_;
+  std::vector<RemoteShape> shapes_;  // by index in records_
+};
+
 class RemoteShapeList final : public tw::host::ShapeList {
  public:
-  RemoteShapeList(std::shared_ptr<BusLink> link, std::uint32_t doc, Records records)
-      : link_(std::move(link)), doc_(doc), records_(std::move(records)) {}
-  int Count() const override { return static_cast<int>(records_->size()); }
+  explicit RemoteShapeList(std::shared_ptr<ShapeBatch> batch) : batch_(std::move(batch)) {}
+  int Count() const override { return static_cast<int>(batch_->Size()); }
   std::shared_ptr<tw::host::Shape> Item(int index) const override;
 
  private:
-  std::shared_ptr<BusLink> link_;
-  std::uint32_t doc_;
-  Records records_;
+  std::shared_ptr<ShapeBatch> batch_;
 };
 
 // A page's top-level shapes, from one index of their ids and names fetched on first use.
@@ -87,11 +100,13 @@ class RemotePageShapes final : public tw::host::PageShapes {
   mutable std::vector<wire::ShapeEntry> entries_;
   // Names are looked up as the records give them, so the exact name is tried first and the
   // folded index is only made for a name in other letter case.
-  mutable std::unordered_map<std::string, std::size_t> byName_;
+  mutable std::unordered_map<std::string_view, std::size_t> byName_;  // views of entries_
   mutable std::unordered_map<std::string, std::size_t> byFoldedName_;
 };
 
 // Decodes a bulk answer; a malformed one is a HostError.
 Records DecodeRecords(const QVariant& bytes);
+std::shared_ptr<ShapeBatch> DecodeBatch(const std::shared_ptr<BusLink>& link, std::uint32_t doc,
+                                        const QVariant& bytes);
 
 }  // namespace drafton::remote

@@ -1,6 +1,8 @@
 #include "drafton/remote/wire_format.h"
 
+#include <algorithm>
 #include <bit>
+#include <unordered_set>
 
 namespace drafton::wire {
 namespace {
@@ -8,7 +10,7 @@ namespace {
 constexpr std::size_t kTextMinSize = 1;
 constexpr std::size_t kCellMinSize = 1 + kTextMinSize + 1;
 constexpr std::size_t kGlueMinSize = 2;
-constexpr std::size_t kShapeMinSize = 1 + 2 * kTextMinSize + 1 + 1 + 1 + 1 + 1;
+constexpr std::size_t kShapeMinSize = 1 + 2 * kTextMinSize + 1 + 1 + 1 + 1 + 1 + 1;
 constexpr std::size_t kNameMinSize = 1 + kTextMinSize;
 constexpr std::size_t kEntryMinSize = kNameMinSize + 1;
 constexpr std::size_t kChangeMinSize = 5;
@@ -112,82 +114,139 @@ void Reader::End() const {
   if (at_ != bytes_.size()) throw WireError("the answer has bytes left over");
 }
 
-std::uint32_t ShapesWriter::Intern(std::string_view text) {
+std::uint32_t PreparedShapes::Intern(std::string_view text) {
   if (const auto it = strings_.find(text); it != strings_.end()) return it->second;
   const auto index = static_cast<std::uint32_t>(stringOrder_.size());
   stringOrder_.push_back(&strings_.emplace(std::string(text), index).first->first);
   return index;
 }
 
-void ShapesWriter::Shape(std::uint32_t id, std::string_view name, std::string_view text, bool oneD,
-                         std::int32_t connectsCount, std::int32_t memberCount, std::uint32_t cells,
-                         std::uint32_t glue) {
+void PreparedShapes::Shape(std::uint32_t id, std::string_view name, std::string_view text,
+                           bool oneD, std::int32_t connectsCount, std::int32_t memberCount,
+                           std::int32_t page, std::uint32_t cells, std::uint32_t glue) {
   if (cellsDue_ != 0 || glueDue_ != 0)
     throw std::logic_error("the shape before lacks cells or glue");
-  ++count_;
-  listed_.insert(id);
-  records_.Var(id);
-  records_.Text(name);
-  records_.Text(text);
-  records_.U8(oneD ? 1 : 0);
-  records_.Signed(connectsCount);
-  records_.Signed(memberCount);
-  records_.Var(cells);
+  if (Has(id)) throw std::logic_error("a shape is prepared twice");
+  if (slots_.size() <= id) slots_.resize(std::size_t{id} + 1);
+  slots_[id].gluedAt = glued_.size();
+  slots_[id].glued = glue;
+  currentId_ = id;
+  open_ = true;
+  current_.Var(id);
+  current_.Text(name);
+  current_.Text(text);
+  current_.U8(oneD ? 1 : 0);
+  current_.Signed(connectsCount);
+  current_.Signed(memberCount);
+  current_.Signed(page);
+  current_.Var(cells);
   cellsDue_ = cells;
   glueDue_ = glue;
-  if (cells == 0) records_.Var(glue);
+  if (cells == 0) current_.Var(glue);
+  EndShape();
 }
 
-void ShapesWriter::Cell(std::string_view name, std::string_view text, bool isNumber,
-                        double number) {
+void PreparedShapes::Cell(std::string_view name, std::string_view text, bool isNumber,
+                          double number) {
   if (cellsDue_ == 0) throw std::logic_error("more cells than announced");
-  records_.Var(Intern(name));
-  records_.Text(text);
-  records_.U8(isNumber ? 1 : 0);
-  if (isNumber) records_.F64(number);
-  if (--cellsDue_ == 0) records_.Var(glueDue_);
+  current_.Var(Intern(name));
+  current_.Text(text);
+  current_.U8(isNumber ? 1 : 0);
+  if (isNumber) current_.F64(number);
+  if (--cellsDue_ == 0) current_.Var(glueDue_);
+  EndShape();
 }
 
-void ShapesWriter::Glue(std::uint32_t from, std::string_view fromName, std::string_view toCell) {
+void PreparedShapes::Glue(std::uint32_t from, std::string_view toCell) {
   if (cellsDue_ != 0 || glueDue_ == 0) throw std::logic_error("glue out of place");
   --glueDue_;
-  records_.Var(from);
-  records_.Var(Intern(toCell));
-  if (gluedNames_.try_emplace(from, fromName).second) gluedOrder_.push_back(from);
+  current_.Var(from);
+  current_.Var(Intern(toCell));
+  glued_.push_back(from);
+  EndShape();
 }
 
-void ShapesWriter::Add(const ShapeRecord& shape) {
+// A shape whose cells and glue are all written is kept.
+void PreparedShapes::EndShape() {
+  if (!open_ || cellsDue_ != 0 || glueDue_ != 0) return;
+  open_ = false;
+  Slot& slot = slots_[currentId_];
+  slot.at = bytes_.size();
+  bytes_ += current_.Take();
+  slot.size = bytes_.size() - slot.at;
+  slot.prepared = true;
+  current_ = Writer();
+}
+
+void PreparedShapes::Add(const ShapeRecord& shape) {
   Shape(shape.id, shape.name, shape.text, shape.oneD, shape.connectsCount, shape.memberCount,
-        static_cast<std::uint32_t>(shape.cells.size()),
+        shape.page, static_cast<std::uint32_t>(shape.cells.size()),
         static_cast<std::uint32_t>(shape.glue.size()));
   for (const auto& cell : shape.cells) Cell(cell.name, cell.text, cell.isNumber, cell.number);
-  for (const auto& glue : shape.glue) Glue(glue.from, glue.fromName, glue.toCell);
+  for (const auto& glue : shape.glue) Glue(glue.from, glue.toCell);
 }
 
 // strings, then the names of glued shapes that are not listed, then the records.
-std::string ShapesWriter::Finish() {
+std::string PreparedShapes::Answer(
+    const std::vector<std::uint32_t>& ids,
+    const std::function<std::string_view(std::uint32_t)>& nameOf) const {
   if (cellsDue_ != 0 || glueDue_ != 0) throw std::logic_error("the last shape lacks cells or glue");
+  std::size_t size = 0;
+  for (std::uint32_t id : ids) {
+    if (!Has(id)) throw std::logic_error("a shape that was not prepared is listed");
+    size += slots_[id].size;
+  }
+  // Which shapes are listed: a table by id when the answer lists much of the document, the
+  // sorted ids when it lists a few (a group's members in a large drawing).
+  std::vector<bool> table;
+  std::vector<std::uint32_t> sorted;
+  if (ids.size() * 64 >= slots_.size()) {
+    table.resize(slots_.size());
+    for (std::uint32_t id : ids) table[id] = true;
+  } else {
+    sorted = ids;
+    std::sort(sorted.begin(), sorted.end());
+  }
+  const auto listed = [&](std::uint32_t id) {
+    if (!table.empty()) return id < table.size() && table[id];
+    return std::binary_search(sorted.begin(), sorted.end(), id);
+  };
+  std::vector<std::uint32_t> unlisted;
+  std::unordered_set<std::uint32_t> named;
+  for (std::uint32_t id : ids) {
+    const Slot& slot = slots_[id];
+    for (std::size_t g = slot.gluedAt; g < slot.gluedAt + slot.glued; ++g) {
+      const std::uint32_t from = glued_[g];
+      if (listed(from)) continue;
+      if (named.insert(from).second) unlisted.push_back(from);
+    }
+  }
   Writer out;
   out.Var(static_cast<std::uint32_t>(stringOrder_.size()));
   for (const std::string* text : stringOrder_) out.Text(*text);
-  std::vector<std::uint32_t> unlisted;
-  for (std::uint32_t id : gluedOrder_) {
-    if (!listed_.contains(id)) unlisted.push_back(id);
-  }
   out.Var(static_cast<std::uint32_t>(unlisted.size()));
   for (std::uint32_t id : unlisted) {
     out.Var(id);
-    out.Text(gluedNames_.at(id));
+    out.Text(nameOf(id));
   }
-  out.Var(count_);
-  out.Append(records_.Take());
-  return out.Take();
+  out.Var(static_cast<std::uint32_t>(ids.size()));
+  std::string answer = out.Take();
+  answer.reserve(answer.size() + size);
+  for (std::uint32_t id : ids) answer.append(bytes_, slots_[id].at, slots_[id].size);
+  return answer;
 }
 
 std::string EncodeShapes(const std::vector<ShapeRecord>& shapes) {
-  ShapesWriter writer;
-  for (const auto& shape : shapes) writer.Add(shape);
-  return writer.Finish();
+  PreparedShapes prepared;
+  std::unordered_map<std::uint32_t, std::string_view> names;
+  std::vector<std::uint32_t> ids;
+  ids.reserve(shapes.size());
+  for (const auto& shape : shapes) {
+    prepared.Add(shape);
+    ids.push_back(shape.id);
+    for (const auto& glue : shape.glue) names.try_emplace(glue.from, glue.fromName);
+  }
+  return prepared.Answer(ids, [&](std::uint32_t id) { return names.at(id); });
 }
 
 std::vector<ShapeRecord> DecodeShapes(std::string_view bytes) {
@@ -212,6 +271,7 @@ std::vector<ShapeRecord> DecodeShapes(std::string_view bytes) {
     shape.oneD = in.Flag();
     shape.connectsCount = in.Signed();
     shape.memberCount = in.Signed();
+    shape.page = in.Signed();
     shape.cells.resize(in.Count(kCellMinSize));
     for (CellRecord& cell : shape.cells) {
       cell.name = string(in.Var());
@@ -226,13 +286,29 @@ std::vector<ShapeRecord> DecodeShapes(std::string_view bytes) {
     }
   }
   in.End();
-  names.reserve(names.size() + shapes.size());
-  for (const ShapeRecord& shape : shapes) names.try_emplace(shape.id, shape.name);
+  // A viewer numbers its shapes from 0, so the listed ones are found by id in a table a few
+  // times their number at most; hashing is for other numberings.
+  std::uint32_t maxId = 0;
+  for (const ShapeRecord& shape : shapes) maxId = std::max(maxId, shape.id);
+  std::vector<const std::string*> listed;
+  if (!shapes.empty() && maxId / 4 < shapes.size()) {
+    listed.resize(std::size_t{maxId} + 1);
+    for (const ShapeRecord& shape : shapes) {
+      if (!listed[shape.id]) listed[shape.id] = &shape.name;
+    }
+  } else {
+    names.reserve(names.size() + shapes.size());
+    for (const ShapeRecord& shape : shapes) names.try_emplace(shape.id, shape.name);
+  }
   for (ShapeRecord& shape : shapes) {
     for (GlueRecord& glue : shape.glue) {
-      const auto it = names.find(glue.from);
-      if (it == names.end()) throw WireError("a glued shape has no name");
-      glue.fromName = it->second;
+      if (const auto it = names.find(glue.from); it != names.end()) {
+        glue.fromName = it->second;
+      } else if (glue.from < listed.size() && listed[glue.from]) {
+        glue.fromName = *listed[glue.from];
+      } else {
+        throw WireError("a glued shape has no name");
+      }
     }
   }
   return shapes;

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 // The bulk answers of the viewer's bus interface travel as one byte array each. QtDBus
@@ -29,6 +29,7 @@ class Writer {
   void F64(double value);
   void Text(std::string_view text);
   void Append(std::string_view bytes) { bytes_.append(bytes); }
+  std::size_t Size() const { return bytes_.size(); }
 
   std::string Take() { return std::move(bytes_); }
 
@@ -84,25 +85,40 @@ struct ShapeRecord {
   std::int32_t memberCount = 0;
   std::vector<CellRecord> cells;  // every cell the shape has
   std::vector<GlueRecord> glue;   // FromConnects, in order
+  std::int32_t page = -1;         // the index of the page it is a top-level shape of; -1: a member
   bool operator==(const ShapeRecord&) const = default;
 };
 
-// Writes a list of shape records. A glued shape is given by its id: its name comes with its
-// own record, or once in a table of names when it is not in the list. Cell names and glue
-// cells, which repeat from shape to shape, are sent once each and referred to by number.
-// A shape is written as Shape, then exactly `cells` calls of Cell and `glue` calls of Glue.
-// The names given to Glue must outlive the writer.
-class ShapesWriter {
+// Shape records written once and listed in many answers (a viewer's document does not change
+// while it is open): each shape's record is kept as bytes, so that an answer is a copy of the
+// records it lists rather than a walk through the drawing. A glued shape is given by its id:
+// its name comes with its own record, or once in a table of names when it is not listed. Cell
+// names and glue cells, which repeat from shape to shape, are kept once each in a table that
+// every answer carries, and referred to by number. A shape is written as Shape, then exactly
+// `cells` calls of Cell and `glue` calls of Glue; each id at most once.
+class PreparedShapes {
  public:
   void Shape(std::uint32_t id, std::string_view name, std::string_view text, bool oneD,
-             std::int32_t connectsCount, std::int32_t memberCount, std::uint32_t cells,
-             std::uint32_t glue);
+             std::int32_t connectsCount, std::int32_t memberCount, std::int32_t page,
+             std::uint32_t cells, std::uint32_t glue);
   void Cell(std::string_view name, std::string_view text, bool isNumber, double number);
-  void Glue(std::uint32_t from, std::string_view fromName, std::string_view toCell);
+  void Glue(std::uint32_t from, std::string_view toCell);
   void Add(const ShapeRecord& shape);
-  std::string Finish();
+
+  bool Has(std::uint32_t id) const { return id < slots_.size() && slots_[id].prepared; }
+  // The records of these prepared shapes in this order, as DecodeShapes reads them; `nameOf`
+  // names the glued shapes that are not listed.
+  std::string Answer(const std::vector<std::uint32_t>& ids,
+                     const std::function<std::string_view(std::uint32_t)>& nameOf) const;
 
  private:
+  struct Slot {
+    std::size_t at = 0;
+    std::size_t size = 0;
+    std::size_t gluedAt = 0;
+    std::uint32_t glued = 0;
+    bool prepared = false;
+  };
   struct TextHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view text) const {
@@ -110,16 +126,18 @@ class ShapesWriter {
     }
   };
   std::uint32_t Intern(std::string_view text);
+  void EndShape();
 
-  Writer records_;
-  std::uint32_t count_ = 0;
+  std::string bytes_;
+  Writer current_;
+  std::uint32_t currentId_ = 0;
+  std::vector<Slot> slots_;  // by id
+  std::vector<std::uint32_t> glued_;
   std::uint32_t cellsDue_ = 0;
   std::uint32_t glueDue_ = 0;
+  bool open_ = false;
   std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> strings_;
   std::vector<const std::string*> stringOrder_;
-  std::unordered_set<std::uint32_t> listed_;
-  std::unordered_map<std::uint32_t, std::string_view> gluedNames_;
-  std::vector<std::uint32_t> gluedOrder_;
 };
 
 std::string EncodeShapes(const std::vector<ShapeRecord>& shapes);

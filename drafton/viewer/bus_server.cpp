@@ -50,6 +50,7 @@ BusServer::BusServer(Workspace& workspace, QObject* parent)
 // Runs one call; whatever goes wrong becomes the call's error reply.
 template <typename Result, typename Answer>
 Result BusServer::Checked(Answer answer) {
+  workspace_.NoteClientCall();
   try {
     return answer();
   } catch (const std::exception& error) {
@@ -105,25 +106,33 @@ void BusServer::CloseDocument(uint doc) {
   });
 }
 
-void BusServer::Raise() { emit RaiseRequested(); }
+void BusServer::Raise() {
+  workspace_.NoteClientCall();
+  emit RaiseRequested();
+}
 
-int BusServer::DocumentCount() { return static_cast<int>(workspace_.Documents().size()); }
+int BusServer::DocumentCount() {
+  workspace_.NoteClientCall();
+  return static_cast<int>(workspace_.Documents().size());
+}
 
-uint BusServer::DocumentAt(int index, QByteArray& name) {
+uint BusServer::DocumentAt(int index, QByteArray& name, QByteArray& path) {
   return Checked<uint>([&] {
     const auto& docs = workspace_.Documents();
     inprocess::CheckIndex(index, docs.size());
     const OpenDocument& doc = *docs[static_cast<std::size_t>(index) - 1];
     name = Bytes(doc.Name());
+    path = Bytes(doc.path);
     return doc.id;
   });
 }
 
-uint BusServer::ActiveDocument(QByteArray& name) {
+uint BusServer::ActiveDocument(QByteArray& name, QByteArray& path) {
   return Checked<uint>([&] {
     OpenDocument* doc = workspace_.ActiveDocument();
     if (!doc) throw HostError("no document is open");
     name = Bytes(doc->Name());
+    path = Bytes(doc->path);
     return doc->id;
   });
 }
@@ -150,6 +159,7 @@ int BusServer::WindowType(uint window) {
 }
 
 void BusServer::SetScreenupdating(bool on) {
+  workspace_.NoteClientCall();
   workspace_.SetScreenupdating(on);
   WatchScreenupdatingOwner(on);
 }

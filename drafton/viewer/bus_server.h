@@ -36,9 +36,10 @@ class BusServer : public QObject, protected QDBusContext {
   void CloseDocument(uint doc);
   void Raise();
   int DocumentCount();
-  // Item `index` (from 1) of the documents, in opening order; returns its id.
-  uint DocumentAt(int index, QByteArray& name);
-  uint ActiveDocument(QByteArray& name);
+  // Item `index` (from 1) of the documents, in opening order; returns its id. A document
+  // comes with its name and the absolute path of its file, which it keeps while it is open.
+  uint DocumentAt(int index, QByteArray& name, QByteArray& path);
+  uint ActiveDocument(QByteArray& name, QByteArray& path);
   // The absolute path of the document's file.
   QByteArray DocumentPath(uint doc);
   // The active window and its type, which a window keeps for its life.

@@ -16,7 +16,6 @@ namespace drafton::viewer {
 namespace {
 
 constexpr double kHitPixels = 4;
-constexpr int kFrameMs = 16;
 // Fitting a page into its window never zooms beyond these (pixels per millimetre).
 constexpr double kMinFitZoom = 1;
 constexpr double kMaxFitZoom = 8;
@@ -43,15 +42,25 @@ PageCanvas::PageCanvas(Workspace& workspace, OpenDocument& doc, std::size_t page
   setPalette(paper);
   setFocusPolicy(Qt::ClickFocus);
   repaint_.setSingleShot(true);
-  repaint_.setInterval(kFrameMs);
-  connect(&repaint_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+  connect(&repaint_, &QTimer::timeout, this, &PageCanvas::RepaintWhenClientsPause);
   texts_.resize(layout_.shapes.size());
   Resize();
 }
 
 void PageCanvas::SelectionChanged() {
   selectionStale_ = true;
-  if (!repaint_.isActive()) repaint_.start();
+  if (repaint_.isActive()) return;
+  changedAt_ = PaceClock::now();
+  repaint_.start(RepaintDelay(changedAt_, changedAt_, workspace_.LastClientCall()));
+}
+
+void PageCanvas::RepaintWhenClientsPause() {
+  const auto wait = RepaintDelay(PaceClock::now(), changedAt_, workspace_.LastClientCall());
+  if (wait.count() > 0) {
+    repaint_.start(wait);
+    return;
+  }
+  update();
 }
 
 void PageCanvas::SetZoom(double pixelsPerMm) {

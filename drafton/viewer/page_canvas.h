@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "drafton/viewer/page_layout.h"
+#include "drafton/viewer/repaint_pacing.h"
 #include "drafton/viewer/shape_painter.h"
 #include "drafton/viewer/workspace.h"
 
@@ -46,6 +47,7 @@ class PageCanvas : public QWidget {
   std::vector<std::uint32_t> SelectedIds() const;
   void Replace(const std::vector<std::uint32_t>& ids);
   void Resize();
+  void RepaintWhenClientsPause();
 
   Workspace& workspace_;
   OpenDocument& doc_;
@@ -54,9 +56,10 @@ class PageCanvas : public QWidget {
   PaintScale scale_;
   std::vector<char> selected_;  // by shape id
   bool selectionStale_ = true;
-  // Repaints for selection changes come at most once a frame, so that a client making many
-  // changes is answered first.
+  // Repaints for selection changes come at most once a frame and make way for bus clients
+  // (drafton/viewer/repaint_pacing.h), so that a client making many changes is answered first.
   QTimer repaint_;
+  PaceClock::time_point changedAt_;
   std::vector<QStaticText> texts_;  // by index in the layout, laid out when first drawn
   QRubberBand* band_;
   QPoint pressAt_;

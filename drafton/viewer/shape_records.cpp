@@ -1,5 +1,6 @@
 #include "drafton/viewer/shape_records.h"
 
+#include <unordered_map>
 #include <variant>
 
 #include "drafton/cell_values.h"
@@ -8,7 +9,7 @@ namespace drafton::viewer {
 namespace {
 
 // A cell's value as the host's Cell gives it: ResultStr("") and, when there is one, Result("").
-void WriteCell(wire::ShapesWriter& out, std::string_view name, const CellValue& value) {
+void WriteCell(wire::PreparedShapes& out, std::string_view name, const CellValue& value) {
   if (const double* number = std::get_if<double>(&value)) {
     out.Cell(name, FormatCellNumber(*number), true, *number);
     return;
@@ -18,11 +19,12 @@ void WriteCell(wire::ShapesWriter& out, std::string_view name, const CellValue& 
   out.Cell(name, text, number.has_value(), number.value_or(0));
 }
 
-void WriteShape(wire::ShapesWriter& out, const OpenDocument& doc, const ShapeImpl& shape) {
+void WriteShape(wire::PreparedShapes& out, const OpenDocument& doc, const ShapeImpl& shape,
+                std::int32_t page) {
   const ShapeData& data = doc.DataOf(shape);
   const std::size_t rows = data.connectionPoints.size();
   out.Shape(shape.Id(), data.name, data.text, data.oneD, shape.connectsCount,
-            static_cast<std::int32_t>(shape.members.size()),
+            static_cast<std::int32_t>(shape.members.size()), shape.TopLevel() ? page : -1,
             static_cast<std::uint32_t>(data.cells.size() + 2 * rows),
             static_cast<std::uint32_t>(shape.fromConnects.size()));
   for (const auto& cell : data.cells) WriteCell(out, cell.name, cell.value);
@@ -32,8 +34,7 @@ void WriteShape(wire::ShapesWriter& out, const OpenDocument& doc, const ShapeImp
       WriteCell(out, name, *shape.ValueOf(name));
     }
   }
-  for (const auto& glue : shape.fromConnects)
-    out.Glue(glue.from->Id(), doc.DataOf(*glue.from).name, *glue.toCell);
+  for (const auto& glue : shape.fromConnects) out.Glue(glue.from->Id(), *glue.toCell);
 }
 
 }  // namespace
@@ -51,10 +52,23 @@ wire::CellRecord CellRecordOf(const tw::host::Cell& cell) {
   return record;
 }
 
+void PrepareRecords(OpenDocument& doc) {
+  std::unordered_map<const inprocess::PageState*, std::int32_t> pages;
+  for (std::size_t p = 0; p < doc.state->PageCount(); ++p)
+    pages.emplace(&doc.state->PageAt(p), static_cast<std::int32_t>(p));
+  for (std::uint32_t id = 0; id < doc.dataById.size(); ++id) {
+    if (const ShapeImpl* shape = doc.ShapeById(id))
+      WriteShape(doc.records, doc, *shape, pages.at(&shape->Page()));
+  }
+}
+
 std::string EncodeRecords(const OpenDocument& doc, const std::vector<ShapeImpl*>& shapes) {
-  wire::ShapesWriter out;
-  for (const ShapeImpl* shape : shapes) WriteShape(out, doc, *shape);
-  return out.Finish();
+  std::vector<std::uint32_t> ids;
+  ids.reserve(shapes.size());
+  for (const ShapeImpl* shape : shapes) ids.push_back(shape->Id());
+  return doc.records.Answer(ids, [&](std::uint32_t id) -> std::string_view {
+    return doc.DataOf(*doc.ShapeById(id)).name;
+  });
 }
 
 }  // namespace drafton::viewer

@@ -11,7 +11,10 @@ namespace drafton::viewer {
 
 wire::CellRecord CellRecordOf(const tw::host::Cell& cell);
 
-// Everything a conversion reads from these shapes, every cell included (wire::ShapesWriter).
+// Writes the records of every shape of the document into its `records`, once, when it opens.
+void PrepareRecords(OpenDocument& doc);
+
+// Everything a conversion reads from these shapes, every cell included (wire::PreparedShapes).
 std::string EncodeRecords(const OpenDocument& doc, const std::vector<ShapeImpl*>& shapes);
 
 }  // namespace drafton::viewer

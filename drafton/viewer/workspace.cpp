@@ -7,6 +7,7 @@
 
 #include "drafton/drawing_reader.h"
 #include "drafton/drawio_reader.h"
+#include "drafton/viewer/shape_records.h"
 #include "run/host.h"
 
 namespace drafton::viewer {
@@ -57,6 +58,7 @@ OpenDocument& Workspace::Open(DrawingData drawing, const std::string& path) {
     const inprocess::PageState& page = doc->state->PageAt(p);
     IndexShapes(page.data->shapes, page.topLevel, doc->dataById);
   }
+  PrepareRecords(*doc);
   OpenDocument& opened = *docs_.emplace_back(std::move(doc));
   Notify([&](WorkspaceObserver& o) { o.DocumentOpened(opened); });
   Activate(opened.id);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -8,6 +9,7 @@
 
 #include "drafton/drawing.h"
 #include "drafton/inprocess_state.h"
+#include "drafton/remote/wire_format.h"
 
 // The viewer's state without its widgets: the open documents, their drawing windows and
 // selections, the Shape Data window, the active window and screen updating. The widgets
@@ -33,6 +35,7 @@ struct OpenDocument {
   std::vector<const ShapeData*> dataById;  // indexed by ShapeImpl::Id()
   bool selectionShown = true;              // false while a change waits for screen updating
   std::vector<std::string> annotations;    // by shape id; empty: none
+  wire::PreparedShapes records;            // every shape's record, for the bus
 
   const std::string& Name() const { return state->Name(); }
   // The shape with this id, or nullptr when the document has none.
@@ -102,6 +105,10 @@ class Workspace {
   void SetScreenupdating(bool on);
   bool Screenupdating() const { return screenupdating_; }
 
+  // The moment of the last call a bus client made, which repaints make way for.
+  void NoteClientCall() { lastClientCall_ = std::chrono::steady_clock::now(); }
+  std::chrono::steady_clock::time_point LastClientCall() const { return lastClientCall_; }
+
  private:
   void SelectionTouched(OpenDocument& doc);
   template <typename Call>
@@ -114,6 +121,7 @@ class Workspace {
   ObjectId lastDrawingWindow_ = kNoWindow;
   bool shapeDataShown_ = false;
   bool screenupdating_ = true;
+  std::chrono::steady_clock::time_point lastClientCall_;
 };
 
 // Reads a drawing file and opens it, under its absolute path; an unreadable drawing throws

@@ -5,8 +5,11 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 
 #include "bus_support.h"
@@ -182,6 +185,70 @@ TEST_F(RunningViewer, PageShapesGiveTheirMembersAndReadsOfThemMatchTheDrawing) {
   EXPECT_DOUBLE_EQ(glue->Item(2)->ToCell()->Result(""), 20);
 }
 
+// However a shape is reached, its place is the same, and no two shapes share one.
+TEST_F(RunningViewer, PlacesNameTheSameShapeWhicheverWayItIsReached) {
+  const auto app = RunningHost();
+  const auto shapes = app->ActivePage()->Shapes();
+  std::map<std::string, tw::host::Place> places;
+  for (int i = 1; i <= shapes->Count(); ++i) {
+    const auto shape = shapes->Item(i);
+    places.emplace(shape->Name(), shape->PlaceOf());
+    const auto members = shape->Shapes();
+    for (int m = 1; m <= members->Count(); ++m)
+      places.emplace(members->Item(m)->Name(), members->Item(m)->PlaceOf());
+  }
+  ASSERT_EQ(places.size(), 10u);
+  std::set<tw::host::Place> distinct;
+  for (const auto& [name, place] : places) {
+    EXPECT_NE(place, tw::host::kNoPlace) << name;
+    distinct.insert(place);
+  }
+  EXPECT_EQ(distinct.size(), places.size());
+
+  SelectAllIfNothingIs(*app);
+  const auto selection = app->ActiveWindow()->Selection();
+  for (int i = 1; i <= selection->Count(); ++i)
+    EXPECT_EQ(selection->Item(i)->PlaceOf(), places.at(selection->Item(i)->Name()));
+  const auto glue = shapes->ItemByName("resistor.2")->FromConnects();
+  EXPECT_EQ(glue->Item(1)->FromSheet()->PlaceOf(), places.at("Wire.4"));
+  EXPECT_EQ(shapes->ItemByName("Resistor.2")->PlaceOf(), places.at("Resistor.2"));
+}
+
+// A page finds its top-level shapes among the records of the latest selection, but a
+// selected group member is still no top-level shape.
+TEST_F(RunningViewer, APageFindsOnlyItsTopLevelShapesAmongTheSelected) {
+  const auto app = RunningHost();
+  const auto window = app->ActiveWindow();
+  const auto group = app->ActivePage()->Shapes()->ItemByName("Group.8");
+  window->DeSelectAll();
+  window->Select(*group->Shapes()->Item(1), SelectAction::kSelect);
+  window->Select(*app->ActivePage()->Shapes()->ItemByName("Wire.4"), SelectAction::kSelect);
+  ASSERT_THAT(SelectedNames(*app), ElementsAre("Terminal.9", "Wire.4"));
+  const auto shapes = app->ActivePage()->Shapes();
+  EXPECT_EQ(shapes->ItemByName("Wire.4")->Text(), "IN");
+  EXPECT_THAT(HostErrorOf([&] { shapes->ItemByName("Terminal.9"); }),
+              HasSubstr("no shape named \"Terminal.9\" on page \"Main\""));
+}
+
+// Shapes found among the selection's records need no call, so a viewer that has gone since
+// is reported by the next call that waits: as gone, not as some shape's fault.
+TEST_F(RunningViewer, AViewerGoneAfterTheSelectionCameIsReportedAsGone) {
+  const auto app = RunningHost();
+  SelectAllIfNothingIs(*app);
+  const auto window = app->ActiveWindow();
+  const auto selection = window->Selection();  // as a run holds it
+  ASSERT_EQ(selection->Count(), 8);
+  const auto shapes = app->ActivePage()->Shapes();
+  ::kill(static_cast<pid_t>(viewer.Pid()), SIGTERM);
+  ASSERT_TRUE(WaitForName(false));
+  const auto wire = shapes->ItemByName("Wire.4");
+  ASSERT_TRUE(wire);
+  app->SetScreenupdating(false);
+  window->Select(*wire, SelectAction::kDeselect);
+  app->SetScreenupdating(true);
+  EXPECT_THAT(HostErrorOf([&] { window->Selection(); }), HasSubstr("Drafton is no longer running"));
+}
+
 TEST_F(RunningViewer, BadCallsGetErrorRepliesAndTheViewerCarriesOn) {
   const uint doc = OpenInViewer(kViewerDrawing);
   const QByteArray resistorName("Resistor.2");
@@ -309,6 +376,8 @@ TEST_F(RunningViewer, TheDrawingsPathComesThroughTheBusAndIsNeverTheOutput) {
   TestRun run;
   run.ctx.HostApp = RunningHost();
   EXPECT_EQ(run.ctx.HostApp->ActiveDocument()->FullName(), copy);
+  EXPECT_EQ(run.ctx.HostApp->GetDocuments()->Item(2)->FullName(), copy);
+  EXPECT_EQ(run.ctx.HostApp->GetDocuments()->Item(1)->FullName(), kViewerDrawing.toStdString());
   SelectAllIfNothingIs(*run.ctx.HostApp);
   run.ctx.Options.OutputPath = copy;
   const std::string before = ReadFile(copy);

@@ -15,6 +15,7 @@ ShapeRecord SampleShape() {
   shape.oneD = true;
   shape.connectsCount = -1;
   shape.memberCount = 3;
+  shape.page = 2;
   shape.cells = {{"Prop.Value", "0.25", true, 0.25},
                  {"Prop.Label", "ten", false, 0},
                  {"Prop.Tiny", "5e-324", true, std::numeric_limits<double>::denorm_min()}};
@@ -48,6 +49,43 @@ TEST(ModelWire, GluedShapesAreNamedOnceWhetherListedOrNot) {
   EXPECT_NE(bytes.find("Wire.9"), std::string::npos);
 }
 
+// Prepared once, records answer any list of them: in the list's order, each glued shape
+// named by its own record when listed and by the table of names when not.
+TEST(ModelWire, PreparedRecordsAnswerAnyListOfThem) {
+  ShapeRecord wire{4, "Wire.4", "", true, 2, 0, {}, {}};
+  ShapeRecord resistor{7, "Resistor.7", "R1 1k", false, 0, 0, {}, {}};
+  resistor.cells = {{"Connections.X1", "0", true, 0}, {"Prop.Note", "ten", false, 0}};
+  resistor.glue = {{4, "Wire.4", "Connections.X1"}, {9, "Wire.9", "Connections.X2"}};
+  ShapeRecord group{1, "Group.1", "", false, 0, 2, {}, {}};
+  PreparedShapes prepared;
+  for (const ShapeRecord* shape : {&resistor, &group, &wire}) prepared.Add(*shape);
+  std::vector<std::uint32_t> askedFor;
+  const auto nameOf = [&](std::uint32_t id) -> std::string_view {
+    askedFor.push_back(id);
+    return id == 4 ? "Wire.4" : "Wire.9";
+  };
+  EXPECT_EQ(DecodeShapes(prepared.Answer({4, 7}, nameOf)), (std::vector{wire, resistor}));
+  EXPECT_EQ(askedFor, std::vector<std::uint32_t>{9});
+  askedFor.clear();
+  EXPECT_EQ(DecodeShapes(prepared.Answer({7}, nameOf)), std::vector{resistor});
+  EXPECT_EQ(askedFor, (std::vector<std::uint32_t>{4, 9}));
+  EXPECT_EQ(DecodeShapes(prepared.Answer({1}, nameOf)), std::vector{group});
+  EXPECT_TRUE(DecodeShapes(prepared.Answer({}, nameOf)).empty());
+  // A few shapes of a large drawing: the glued one is still known to be listed.
+  ShapeRecord far{5000, "Resistor.5000", "", false, 0, 0, {}, {{4, "Wire.4", "Connections.X1"}}};
+  prepared.Add(far);
+  askedFor.clear();
+  EXPECT_EQ(DecodeShapes(prepared.Answer({5000, 4}, nameOf)), (std::vector{far, wire}));
+  EXPECT_TRUE(askedFor.empty());
+  EXPECT_EQ(DecodeShapes(prepared.Answer({5000}, nameOf)), std::vector{far});
+  EXPECT_EQ(askedFor, std::vector<std::uint32_t>{4});
+
+  EXPECT_THROW(prepared.Answer({5}, nameOf), std::logic_error);
+  EXPECT_THROW(prepared.Add(wire), std::logic_error);
+  prepared.Shape(2, "Resistor.2", "", false, 0, 0, 0, 1, 0);  // its cell is still due
+  EXPECT_THROW(prepared.Answer({7}, nameOf), std::logic_error);
+}
+
 TEST(ModelWire, MalformedAnswersAreRefused) {
   const std::string good = EncodeShapes({SampleShape()});
   std::string badKind = EncodeChanges({{ChangeKind::kSelect, 1, 1, 1, 1}});
@@ -55,25 +93,28 @@ TEST(ModelWire, MalformedAnswersAreRefused) {
   std::string hugeCount = EncodeShapes({});
   hugeCount.back() = 0x7F;  // more shapes than bytes
   // One shape with one glue, from shape `from` at the cell of text number `cell`.
-  const auto glued = [](std::uint32_t from, std::uint32_t cell) {
+  const auto glued = [](std::uint32_t from, std::uint32_t cell, std::uint32_t id = 7) {
     Writer out;
     out.Var(1);
     out.Text("Connections.X1");
     out.Var(0);  // no unlisted names
     out.Var(1);
-    out.Var(7);
+    out.Var(id);
     out.Text("Resistor.7");
     out.Text("");
     out.U8(0);
     out.Signed(0);
     out.Signed(0);
-    out.Var(0);  // cells
-    out.Var(1);  // glue
+    out.Signed(-1);  // a member
+    out.Var(0);      // cells
+    out.Var(1);      // glue
     out.Var(from);
     out.Var(cell);
     return out.Take();
   };
+  // Glued shapes are found among the listed ones by a table or, for sparse ids, a hash.
   ASSERT_EQ(DecodeShapes(glued(7, 0)).at(0).glue.at(0).fromName, "Resistor.7");
+  ASSERT_EQ(DecodeShapes(glued(0, 0, 0)).at(0).glue.at(0).fromName, "Resistor.7");
   const struct {
     const char* what;
     std::string bytes;
@@ -85,6 +126,7 @@ TEST(ModelWire, MalformedAnswersAreRefused) {
       {"count beyond the bytes", hugeCount, false},
       {"number of more than 32 bits", std::string("\xFF\xFF\xFF\xFF\x7F", 5), false},
       {"glued shape without a name", glued(5, 0), false},
+      {"glued shape without a name, ids from 0", glued(5, 0, 0), false},
       {"text number out of range", glued(7, 1), false},
       {"unknown change kind", badKind, true},
   };
