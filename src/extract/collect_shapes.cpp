@@ -224,7 +224,7 @@ class Collector {
                                ShapeDetail(name));
     const auto position = static_cast<std::uint32_t>(model_.Components.Count());
     const Component& added = AddUnique(model_.Components, name, place, std::move(element));
-    designations_.Add(added.shapeDesignation, position, designationOf);
+    designations_.Add(added.shapeDesignation, position);
     if (checking_) elementSlots_.push_back(static_cast<std::uint32_t>(slot_));
     return Outcome::kCollected;
   }
