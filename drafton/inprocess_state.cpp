@@ -152,6 +152,17 @@ void Prefetch(const void* address) { __builtin_prefetch(address, 0, 3); }
 constexpr std::size_t kShapesAhead = 16;
 constexpr std::size_t kDataAhead = 8;
 
+// Drawings glue at a handful of points ("Connections.X1", "BeginX", ...); names beyond this
+// many stay with their connects.
+constexpr std::size_t kSharedCellNames = 16;
+
+const std::string* SharedCellName(std::deque<std::string>& shared, const std::string& name) {
+  for (const std::string& known : shared)
+    if (known == name) return &known;
+  if (shared.size() < kSharedCellNames) return &shared.emplace_back(name);
+  return &name;
+}
+
 }  // namespace
 
 // One pass over the glue gives every shape its counts; a second lays the glue out by target.
@@ -195,7 +206,8 @@ void DocState::AddGlue(PageState& page) {
   for (std::size_t i = 0; i < connects.size(); ++i) {
     ShapeImpl& target = shapes[ends[2 * i + 1]];
     std::span<Glue>& list = target.fromConnects;
-    list.data()[list.size()] = Glue(&shapes[ends[2 * i]], &target, &connects[i].toCell);
+    list.data()[list.size()] =
+        Glue(&shapes[ends[2 * i]], &target, SharedCellName(page.glueCells, connects[i].toCell));
     list = {list.data(), list.size() + 1};
   }
 }
