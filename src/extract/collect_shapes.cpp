@@ -98,9 +98,8 @@ class Collector {
           // Counting asked for the name and text already; the shape stays for the end pass.
           const Counted& seen = counted_[slot];
           shape = seen.shape;
-          const std::string_view seenTexts = countedTexts_;
-          name.emplace(seenTexts.substr(seen.at, seen.nameSize));
-          text.assign(seenTexts.substr(seen.at + seen.nameSize, seen.textSize));
+          name.emplace(seen.Name());
+          text.assign(seen.Text());
         } else {
           shape = Need(job_.State.ShapeList->Item(k), "the list has no shape at this place");
           name = shape->Name();
@@ -135,9 +134,9 @@ class Collector {
         name = current.Name();
         std::string text = current.Text();
         if (!text.empty() && BecomesNode(current, *name)) ++labelCount_[text];
-        counted_.push_back({std::move(shape), countedTexts_.size(), name->size(), text.size()});
-        countedTexts_ += *name;
-        countedTexts_ += text;
+        const char* at = countedTexts_.Append(*name, text);
+        counted_.push_back({std::move(shape), at, static_cast<std::uint32_t>(name->size()),
+                            static_cast<std::uint32_t>(text.size())});
       } catch (const std::exception& error) {
         const std::string where = name ? collect::ShapeLabel(*name) : ListPlace(k);
         return HostFailure(job_.Report.Table, where + ": " + error.what());
@@ -304,16 +303,38 @@ class Collector {
   std::unordered_map<std::string, std::int32_t> labelUses_;
   std::unordered_map<std::string, std::int32_t> labelCount_;
   std::unordered_set<std::string> askedLabels_;
-  // ShapeList's shapes with their names and texts, once counted; the texts lie end to end
-  // in one string (one allocation instead of two strings a shape).
+  // ShapeList's shapes with their names and texts, once counted. The texts lie end to end
+  // in blocks that never move (no string per shape, no copies while they grow). A host's
+  // name or text stays far below 4 GiB (a drawing file is at most 1 GiB; a bus message at
+  // most 128 MiB).
   struct Counted {
     std::shared_ptr<host::Shape> shape;
-    std::size_t at;  // the name, then the text, in countedTexts_
-    std::size_t nameSize;
-    std::size_t textSize;
+    const char* at;  // the name, then the text
+    std::uint32_t nameSize;
+    std::uint32_t textSize;
+
+    std::string_view Name() const { return {at, nameSize}; }
+    std::string_view Text() const { return {at + nameSize, textSize}; }
+  };
+  class TextBlocks {
+   public:
+    // Where `first` now starts, `second` right after it.
+    const char* Append(std::string_view first, std::string_view second) {
+      const std::size_t size = first.size() + second.size();
+      if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < size)
+        blocks_.emplace_back().reserve(std::max(kBlock, size));
+      std::string& block = blocks_.back();
+      const std::size_t at = block.size();
+      block.append(first).append(second);
+      return block.data() + at;
+    }
+
+   private:
+    static constexpr std::size_t kBlock = std::size_t{1} << 20;
+    std::vector<std::string> blocks_;
   };
   std::vector<Counted> counted_;
-  std::string countedTexts_;
+  TextBlocks countedTexts_;
   // Designation -> the position of its element in Components.
   collect::TextIndex designations_;
   // The slot in counted_ of the shape being collected, and of every element and wire
