@@ -247,7 +247,9 @@ void DocState::RequireOpen() const {
 
 std::shared_ptr<tw::host::Shape> ShapeListImpl::Item(int index) const {
   CheckIndex(index, items_->size());
-  return doc_->Handle((*items_)[static_cast<std::size_t>(index) - 1]);
+  // Shares the list's own hold on the document: a plain count, not shared_from_this's
+  // compare-and-swap.
+  return {doc_, (*items_)[static_cast<std::size_t>(index) - 1]};
 }
 
 }  // namespace drafton::inprocess
