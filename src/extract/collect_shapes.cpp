@@ -201,6 +201,8 @@ class Collector {
     std::string trimmed = text;
     if (!SplitComponentText(name, trimmed, element.shapeDesignation, element.shapeValue))
       return StopWithError(text_id::kTooManySpaces, VisibleText(trimmed));
+    // The table is far larger than the caches; its slot arrives while the pins are asked.
+    designations_.Prefetch(element.shapeDesignation);
     const bool hasSlider = ApplySourceRule(shape, element);
     element.pins.reserve(static_cast<std::size_t>(m));
     for (std::int32_t i = 1; i <= m; ++i) {

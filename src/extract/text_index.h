@@ -29,6 +29,12 @@ class TextIndex {
     }
   }
 
+  // Starts fetching the slot where `text` would be looked up, so that a later Find of it
+  // finds the table in cache.
+  void Prefetch(std::string_view text) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[SlotOf(Tag(Hash(text)))]);
+  }
+
   // Files `value` under `text`, which the caller has found absent.
   void Add(std::string_view text, std::uint32_t value) {
     if (2 * (count_ + 1) > slots_.size()) Grow();
