@@ -126,6 +126,7 @@ class Collector {
   // main loop, which then asks the host nothing twice.
   StageOutcome CountLabels(std::int32_t n) {
     counted_.reserve(static_cast<std::size_t>(n));
+    countedTexts_.Reserve(kCountedBytesPerShape * static_cast<std::size_t>(n));
     for (std::int32_t k = 1; k <= n; ++k) {
       std::optional<std::string> name;
       try {
@@ -320,6 +321,10 @@ class Collector {
   };
   class TextBlocks {
    public:
+    // Room for about `bytes` in the first block; pages of it that stay unused cost nothing.
+    void Reserve(std::size_t bytes) {
+      if (blocks_.empty()) blocks_.emplace_back().reserve(bytes);
+    }
     // Where `first` now starts, `second` right after it.
     const char* Append(std::string_view first, std::string_view second) {
       const std::size_t size = first.size() + second.size();
@@ -335,6 +340,8 @@ class Collector {
     static constexpr std::size_t kBlock = std::size_t{1} << 20;
     std::vector<std::string> blocks_;
   };
+  // A name and a text take about this much in a typical drawing ("Resistor.12" "R12 1k").
+  static constexpr std::size_t kCountedBytesPerShape = 32;
   std::vector<Counted> counted_;
   TextBlocks countedTexts_;
   // Designation -> the position of its element in Components.
