@@ -1,5 +1,6 @@
 #include "drafton/inprocess_host.h"
 
+#include <typeinfo>
 #include <utility>
 
 #include "drafton/drawing_reader.h"
@@ -24,7 +25,7 @@ class PageShapesImpl final : public tw::host::PageShapes {
   int Count() const override { return static_cast<int>(page_.topLevel.size()); }
   std::shared_ptr<tw::host::Shape> Item(int index) const override {
     inprocess::CheckIndex(index, page_.topLevel.size());
-    return doc_->Handle(page_.topLevel[static_cast<std::size_t>(index) - 1]);
+    return {doc_, page_.topLevel[static_cast<std::size_t>(index) - 1]};
   }
   // Members are not found by name: they are reached through their group.
   std::shared_ptr<tw::host::Shape> ItemByName(const std::string& name) const override {
@@ -93,8 +94,11 @@ class WindowImpl final : public tw::host::Window {
  private:
   // The window's own object for `shape`, which must be on the page the window shows.
   ShapeImpl& Resolve(const tw::host::Shape& shape) const {
-    const auto* impl = dynamic_cast<const ShapeImpl*>(&shape);
-    if (!impl) throw HostError("the shape does not belong to this Drafton application");
+    // ShapeImpl is final, so comparing the type is enough (and cheaper than a cast that
+    // searches the hierarchy).
+    if (typeid(shape) != typeid(ShapeImpl))
+      throw HostError("the shape does not belong to this Drafton application");
+    const auto* impl = static_cast<const ShapeImpl*>(&shape);
     if (&impl->Doc() != doc_.get()) {
       throw HostError("the shape " + Quoted(impl->Name()) + " is not in the document " +
                       Quoted(doc_->Name()) + " shown in this window");

@@ -83,6 +83,11 @@ int ShapeImpl::Count() const { return static_cast<int>(fromConnects.size()); }
 
 std::shared_ptr<tw::host::Connection> ShapeImpl::Item(int index) const {
   CheckIndex(index, fromConnects.size());
+  // Lists are walked from the first item, and each glued shape is then asked its name: its
+  // data lies anywhere in the drawing, so all of it is fetched at once, the misses overlapping.
+  if (index == 1) {
+    for (const Glue& glue : fromConnects) __builtin_prefetch(&glue.from->Data());
+  }
   return Alias<tw::host::Connection>(Doc(), &fromConnects[static_cast<std::size_t>(index) - 1]);
 }
 

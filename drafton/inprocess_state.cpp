@@ -152,6 +152,21 @@ void Prefetch(const void* address) { __builtin_prefetch(address, 0, 3); }
 constexpr std::size_t kShapesAhead = 16;
 constexpr std::size_t kDataAhead = 8;
 
+// Drawings glue at a handful of points ("Connections.X1", "BeginX", ...); names beyond this
+// many stay with their connects.
+constexpr std::size_t kSharedCellNames = 16;
+
+constexpr std::uint32_t kOwnCellName = UINT32_MAX;
+
+// The index of `name` among the shared names, or kOwnCellName.
+std::uint32_t SharedCellName(std::deque<std::string>& shared, const std::string& name) {
+  for (std::size_t k = 0; k < shared.size(); ++k)
+    if (shared[k] == name) return static_cast<std::uint32_t>(k);
+  if (shared.size() == kSharedCellNames) return kOwnCellName;
+  shared.push_back(name);
+  return static_cast<std::uint32_t>(shared.size() - 1);
+}
+
 }  // namespace
 
 // One pass over the glue gives every shape its counts; a second lays the glue out by target.
@@ -166,7 +181,9 @@ void DocState::AddGlue(PageState& page) {
     if (c.fromShape < shapes.size()) Prefetch(&shapes[c.fromShape].Data());
     if (c.toShape < shapes.size()) Prefetch(&shapes[c.toShape].Data());
   };
-  std::vector<std::uint32_t> ends(2 * connects.size());
+  // Per connect: its from and to places, and its cell name's index (read here, while the
+  // connect is in cache).
+  std::vector<std::uint32_t> ends(3 * connects.size());
   std::vector<std::uint32_t> incoming(shapes.size(), 0);
   for (std::size_t i = 0; i < connects.size(); ++i) {
     if (i + kShapesAhead < connects.size()) prefetchShapes(connects[i + kShapesAhead]);
@@ -181,8 +198,9 @@ void DocState::AddGlue(PageState& page) {
     }
     ++shapes[from].connectsCount;
     ++incoming[to];
-    ends[2 * i] = from;
-    ends[2 * i + 1] = to;
+    ends[3 * i] = from;
+    ends[3 * i + 1] = to;
+    ends[3 * i + 2] = SharedCellName(page.glueCells, connect.toCell);
   }
   page.glue.reserve(connects.size());
   AdviseHugePages(page.glue);
@@ -193,9 +211,12 @@ void DocState::AddGlue(PageState& page) {
     first += incoming[place];
   }
   for (std::size_t i = 0; i < connects.size(); ++i) {
-    ShapeImpl& target = shapes[ends[2 * i + 1]];
+    ShapeImpl& target = shapes[ends[3 * i + 1]];
+    const std::uint32_t cell = ends[3 * i + 2];
     std::span<Glue>& list = target.fromConnects;
-    list.data()[list.size()] = Glue(&shapes[ends[2 * i]], &target, &connects[i].toCell);
+    list.data()[list.size()] =
+        Glue(&shapes[ends[3 * i]], &target,
+             cell == kOwnCellName ? &connects[i].toCell : &page.glueCells[cell]);
     list = {list.data(), list.size() + 1};
   }
 }
@@ -235,7 +256,9 @@ void DocState::RequireOpen() const {
 
 std::shared_ptr<tw::host::Shape> ShapeListImpl::Item(int index) const {
   CheckIndex(index, items_->size());
-  return doc_->Handle((*items_)[static_cast<std::size_t>(index) - 1]);
+  // Shares the list's own hold on the document: a plain count, not shared_from_this's
+  // compare-and-swap.
+  return {doc_, (*items_)[static_cast<std::size_t>(index) - 1]};
 }
 
 }  // namespace drafton::inprocess

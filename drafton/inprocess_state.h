@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <span>
@@ -112,6 +113,9 @@ struct PageState {
   std::vector<ShapeImpl*> topLevel;  // page order
   std::span<ShapeImpl> byPlace;      // every shape, members too, depth first
   std::vector<Glue> glue;            // by target, then in the order the glue was made
+  // The few distinct cell names glue is made at, which the glue points to instead of its
+  // connect's own copy: asked for every glue, they then stay in cache.
+  std::deque<std::string> glueCells;
 
   // The shape of that name (any letter case), or nullptr.
   ShapeImpl* Find(std::string_view name) const;

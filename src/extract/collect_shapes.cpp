@@ -98,9 +98,8 @@ class Collector {
           // Counting asked for the name and text already; the shape stays for the end pass.
           const Counted& seen = counted_[slot];
           shape = seen.shape;
-          const std::string_view seenTexts = countedTexts_;
-          name.emplace(seenTexts.substr(seen.at, seen.nameSize));
-          text.assign(seenTexts.substr(seen.at + seen.nameSize, seen.textSize));
+          name.emplace(seen.Name());
+          text.assign(seen.Text());
         } else {
           shape = Need(job_.State.ShapeList->Item(k), "the list has no shape at this place");
           name = shape->Name();
@@ -127,6 +126,7 @@ class Collector {
   // main loop, which then asks the host nothing twice.
   StageOutcome CountLabels(std::int32_t n) {
     counted_.reserve(static_cast<std::size_t>(n));
+    countedTexts_.Reserve(kCountedBytesPerShape * static_cast<std::size_t>(n));
     for (std::int32_t k = 1; k <= n; ++k) {
       std::optional<std::string> name;
       try {
@@ -135,9 +135,9 @@ class Collector {
         name = current.Name();
         std::string text = current.Text();
         if (!text.empty() && BecomesNode(current, *name)) ++labelCount_[text];
-        counted_.push_back({std::move(shape), countedTexts_.size(), name->size(), text.size()});
-        countedTexts_ += *name;
-        countedTexts_ += text;
+        const char* at = countedTexts_.Append(*name, text);
+        counted_.push_back({std::move(shape), at, static_cast<std::uint32_t>(name->size()),
+                            static_cast<std::uint32_t>(text.size())});
       } catch (const std::exception& error) {
         const std::string where = name ? collect::ShapeLabel(*name) : ListPlace(k);
         return HostFailure(job_.Report.Table, where + ": " + error.what());
@@ -202,6 +202,8 @@ class Collector {
     std::string trimmed = text;
     if (!SplitComponentText(name, trimmed, element.shapeDesignation, element.shapeValue))
       return StopWithError(text_id::kTooManySpaces, VisibleText(trimmed));
+    // The table is far larger than the caches; its slot arrives while the pins are asked.
+    designations_.Prefetch(element.shapeDesignation);
     const bool hasSlider = ApplySourceRule(shape, element);
     element.pins.reserve(static_cast<std::size_t>(m));
     for (std::int32_t i = 1; i <= m; ++i) {
@@ -224,7 +226,7 @@ class Collector {
                                ShapeDetail(name));
     const auto position = static_cast<std::uint32_t>(model_.Components.Count());
     const Component& added = AddUnique(model_.Components, name, place, std::move(element));
-    designations_.Add(added.shapeDesignation, position, designationOf);
+    designations_.Add(added.shapeDesignation, position);
     if (checking_) elementSlots_.push_back(static_cast<std::uint32_t>(slot_));
     return Outcome::kCollected;
   }
@@ -304,16 +306,44 @@ class Collector {
   std::unordered_map<std::string, std::int32_t> labelUses_;
   std::unordered_map<std::string, std::int32_t> labelCount_;
   std::unordered_set<std::string> askedLabels_;
-  // ShapeList's shapes with their names and texts, once counted; the texts lie end to end
-  // in one string (one allocation instead of two strings a shape).
+  // ShapeList's shapes with their names and texts, once counted. The texts lie end to end
+  // in blocks that never move (no string per shape, no copies while they grow). A host's
+  // name or text stays far below 4 GiB (a drawing file is at most 1 GiB; a bus message at
+  // most 128 MiB).
   struct Counted {
     std::shared_ptr<host::Shape> shape;
-    std::size_t at;  // the name, then the text, in countedTexts_
-    std::size_t nameSize;
-    std::size_t textSize;
+    const char* at;  // the name, then the text
+    std::uint32_t nameSize;
+    std::uint32_t textSize;
+
+    std::string_view Name() const { return {at, nameSize}; }
+    std::string_view Text() const { return {at + nameSize, textSize}; }
   };
+  class TextBlocks {
+   public:
+    // Room for about `bytes` in the first block; pages of it that stay unused cost nothing.
+    void Reserve(std::size_t bytes) {
+      if (blocks_.empty()) blocks_.emplace_back().reserve(bytes);
+    }
+    // Where `first` now starts, `second` right after it.
+    const char* Append(std::string_view first, std::string_view second) {
+      const std::size_t size = first.size() + second.size();
+      if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < size)
+        blocks_.emplace_back().reserve(std::max(kBlock, size));
+      std::string& block = blocks_.back();
+      const std::size_t at = block.size();
+      block.append(first).append(second);
+      return block.data() + at;
+    }
+
+   private:
+    static constexpr std::size_t kBlock = std::size_t{1} << 20;
+    std::vector<std::string> blocks_;
+  };
+  // A name and a text take about this much in a typical drawing ("Resistor.12" "R12 1k").
+  static constexpr std::size_t kCountedBytesPerShape = 32;
   std::vector<Counted> counted_;
-  std::string countedTexts_;
+  TextBlocks countedTexts_;
   // Designation -> the position of its element in Components.
   collect::TextIndex designations_;
   // The slot in counted_ of the shape being collected, and of every element and wire

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -20,19 +21,24 @@ class TextIndex {
   template <typename TextOf>
   std::uint32_t Find(std::string_view text, TextOf textOf) const {
     if (slots_.empty()) return kAbsent;
-    const std::uint64_t hash = Hash(text);
-    for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
+    const std::uint32_t tag = Tag(Hash(text));
+    for (std::size_t i = SlotOf(tag);; i = (i + 1) & mask_) {
       const Slot& slot = slots_[i];
       if (slot.value == kAbsent) return kAbsent;
-      if (slot.tag == Tag(hash) && textOf(slot.value) == text) return slot.value;
+      if (slot.tag == tag && textOf(slot.value) == text) return slot.value;
     }
   }
 
+  // Starts fetching the slot where `text` would be looked up, so that a later Find of it
+  // finds the table in cache.
+  void Prefetch(std::string_view text) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[SlotOf(Tag(Hash(text)))]);
+  }
+
   // Files `value` under `text`, which the caller has found absent.
-  template <typename TextOf>
-  void Add(std::string_view text, std::uint32_t value, TextOf textOf) {
-    if (2 * (count_ + 1) > slots_.size()) Grow(textOf);
-    Place(value, Hash(text));
+  void Add(std::string_view text, std::uint32_t value) {
+    if (2 * (count_ + 1) > slots_.size()) Grow();
+    Place({Tag(Hash(text)), value});
     ++count_;
   }
 
@@ -43,28 +49,30 @@ class TextIndex {
   };
 
   static std::uint64_t Hash(std::string_view text) { return std::hash<std::string_view>{}(text); }
-  // The high half, independent of the slot (the low bits).
   static std::uint32_t Tag(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
+  // The slot of a kept half: its top bits (tables stay below 2^32 slots).
+  std::size_t SlotOf(std::uint32_t tag) const { return static_cast<std::size_t>(tag) >> shift_; }
 
-  void Place(std::uint32_t value, std::uint64_t hash) {
-    std::size_t i = hash & mask_;
+  void Place(Slot entry) {
+    std::size_t i = SlotOf(entry.tag);
     while (slots_[i].value != kAbsent) i = (i + 1) & mask_;
-    slots_[i] = {Tag(hash), value};
+    slots_[i] = entry;
   }
 
-  // The table doubles; the entries are placed again by their texts' hashes.
-  template <typename TextOf>
-  void Grow(TextOf textOf) {
+  // The table doubles; the entries are placed again by their kept halves.
+  void Grow() {
     std::vector<Slot> old = std::move(slots_);
     slots_.assign(old.empty() ? 64 : 2 * old.size(), Slot{});
     mask_ = slots_.size() - 1;
+    shift_ = 32 - std::countr_zero(slots_.size());
     for (const Slot& slot : old) {
-      if (slot.value != kAbsent) Place(slot.value, Hash(textOf(slot.value)));
+      if (slot.value != kAbsent) Place(slot);
     }
   }
 
   std::vector<Slot> slots_;
   std::size_t mask_ = 0;
+  int shift_ = 32;
   std::size_t count_ = 0;
 };
 

@@ -123,6 +123,38 @@ TEST(InProcessHostDocuments, GlueFollowsNamesWhenPlacesAreMissingOrWrong) {
   EXPECT_EQ(glue->Item(2)->FromSheet().get(), shapes->ItemByName("W.2").get());
 }
 
+// Glue at many distinct cells (more than the few names shared between glue) keeps each
+// cell's own name and value, on the first page and on a later one.
+TEST(InProcessHostDocuments, GlueAtManyCellsKeepsEachCellsName) {
+  constexpr int kPoints = 40;
+  DrawingData drawing;
+  for (const char* pageName : {"P", "Q"}) {
+    ShapeData block = Named("Block.1");
+    PageData page{pageName, {}, {}};
+    for (int i = 1; i <= kPoints; ++i) {
+      block.connectionPoints.push_back({i / 100.0, 0.5});
+      const std::string wire = "Wire." + std::to_string(i);
+      page.shapes.push_back(Named(wire));
+      page.connects.push_back({wire, "BeginX", "Block.1", "Connections.X" + std::to_string(i)});
+    }
+    page.shapes.push_back(std::move(block));
+    drawing.pages.push_back(std::move(page));
+  }
+  for (std::size_t pageIndex : {0u, 1u}) {
+    drawing.activePage = pageIndex;
+    InProcessApplication app;
+    app.Open(drawing);
+    const auto glue = app.ActivePage()->Shapes()->ItemByName("Block.1")->FromConnects();
+    ASSERT_EQ(glue->Count(), kPoints);
+    for (int i = 1; i <= kPoints; ++i) {
+      const auto cell = glue->Item(i)->ToCell();
+      EXPECT_EQ(cell->Name(), "Connections.X" + std::to_string(i)) << pageIndex;
+      EXPECT_DOUBLE_EQ(cell->Result(""), i / 100.0) << pageIndex;
+      EXPECT_EQ(glue->Item(i)->FromSheet()->Name(), "Wire." + std::to_string(i));
+    }
+  }
+}
+
 // The stored selection's places are trusted only where the shape there has the name; a
 // name in another letter case, a wrong place or none at all is looked up by name, and a
 // place whose name is unknown is refused as the name alone would be.

@@ -18,7 +18,7 @@ TEST(TextIndex, FindsEveryTextAfterGrowingAndNothingElse) {
   for (std::uint32_t i = 0; i < 5000; ++i) {
     texts.push_back((i % 2 == 0 ? "R" : "C") + std::to_string(i));
     ASSERT_EQ(index.Find(texts.back(), textOf), TextIndex::kAbsent) << texts.back();
-    index.Add(texts.back(), i, textOf);
+    index.Add(texts.back(), i);
   }
   for (std::uint32_t i = 0; i < texts.size(); ++i) EXPECT_EQ(index.Find(texts[i], textOf), i);
   // Letter case and neighbours are other texts.
