@@ -60,8 +60,16 @@ std::string Dump(const DrawingData& drawing) {
   return out;
 }
 
+// The large arrays are parsed in slices; a slice of one byte cuts between every two elements,
+// and must give what whole slices give.
 std::optional<DrawingData> Fast(const std::string& text) {
-  return ReadDrawingFast(text, text.size(), "t.drafton.json");
+  auto whole = ReadDrawingFast(text, "t.drafton.json");
+  const auto cut = ReadDrawingFast(text, "t.drafton.json", 1);
+  EXPECT_EQ(whole.has_value(), cut.has_value()) << text;
+  if (whole && cut) {
+    EXPECT_EQ(Dump(*whole), Dump(*cut)) << text;
+  }
+  return whole;
 }
 
 std::string StrictMessage(const std::string& text) {
@@ -121,6 +129,12 @@ TEST(FastReader, GivesTheStrictModelForUnusualForms) {
           {"name": "ärm.0"}, {"name": "Ärm.1"}]}, {"name": "W.1", "oneD": true, "begin": [0, 0],
           "end": [1, 1]}]}]}   )"
       "\n\t\r\n",
+      // Quotes, backslashes and brackets inside strings, and blanks, between the elements
+      // where the lists are cut.
+      R"({"drafton": 1, "selection": [ "a\\" ,"b\"],{" ], "pages": [ {"name": "P", "shapes": [
+          {"name": "a\\", "text": "\\\"]}, {\"name\": \"c\"}"} ,
+          {"name": "b\"],{", "cells": {"x\"]": "[{"}}
+          ], "connects": [ {"from": "a\\", "fromCell": "}]", "to": "b\"],{", "toCell": "["} ]}]})",
       // Empty lists and empty objects.
       R"({"drafton": 1, "selection": [], "pages": [{"name": "P", "shapes": [{"name": "S",
           "cells": {}, "connections": [], "shapes": []}], "connects": []}]})",
@@ -236,6 +250,21 @@ TEST(FastReader, GivesUpOnEveryFault) {
       deep,
       "",
       "[]",
+      // Faults only the cuts between elements see.
+      drawing(R"("pages": [{"name": "P", "shapes": [{"name": "R"},]}])"),
+      drawing(R"("pages": [{"name": "P", "shapes": [,{"name": "R"}]}])"),
+      drawing(R"("pages": [{"name": "P", "shapes": [{"name": "R"} {"name": "W"}]}])"),
+      drawing(R"("pages": [{"name": "P", "shapes": [{"name": "R"}}]}])"),
+      drawing(R"("pages": [{"name": "P", "shapes": [{"name": "R"]}])"),
+      drawing(R"("pages": [{"name": "P", "shapes": {"name": "R"}}])"),
+      drawing(R"("pages": [{"name": "P", "shapes": [{"name": "R\"}]}])"),
+      drawing(R"("pages": [{"name": "P", "shapes": [{"name": "R"}]},])"),
+      drawing(R"("pages": [{"name": "P", "shapes": [{"name": "R"}], }])"),
+      drawing(R"("selection": ["R",], )" + page),
+      drawing(R"("selection": ["R" "W"], )" + page),
+      drawing(R"("name": "N" "activePage": "P", )" + page),
+      drawing(R"("name": ["N"], )" + page),
+      drawing(page + R"(, "name": "N)"),
   };
   for (const auto& text : faults) {
     EXPECT_FALSE(Fast(text)) << text;
@@ -247,19 +276,6 @@ TEST(FastReader, GivesUpOnEveryFault) {
       EXPECT_EQ(error.what(), StrictMessage(text)) << text;
     }
   }
-}
-
-// A file buffer with room beyond the text is read in place; without room the text is copied,
-// and nothing beyond it changes the result.
-TEST(FastReader, ReadsInPlaceOrFromACopy) {
-  const std::string text = R"({"drafton": 1, "pages": [{"name": "P", "shapes": [{"name": "R"}]}]})";
-  std::string roomy = text;
-  roomy.append(kFastReadPadding, '}');
-  const auto inPlace =
-      ReadDrawingFast(std::string_view(roomy).substr(0, text.size()), roomy.size(), "t");
-  const auto copied = ReadDrawingFast(text, text.size(), "t");
-  ASSERT_TRUE(inPlace && copied);
-  EXPECT_EQ(Dump(*inPlace), Dump(*copied));
 }
 
 }  // namespace
