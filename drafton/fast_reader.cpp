@@ -2,8 +2,13 @@
 
 #include <simdjson.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -315,6 +320,56 @@ const char* StringEnd(const char* at, const char* end) {
   }
 }
 
+#if defined(__SSE2__)
+// 64 bytes of text, and a bit for each that equals a given byte.
+class Block {
+ public:
+  explicit Block(const char* at) {
+    for (int i = 0; i < 4; ++i) {
+      parts_[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * i));
+    }
+  }
+  std::uint64_t Equal(char c) const {
+    const __m128i wanted = _mm_set1_epi8(c);
+    std::uint64_t bits = 0;
+    for (int i = 0; i < 4; ++i) {
+      const auto part =
+          static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(parts_[i], wanted)));
+      bits |= static_cast<std::uint64_t>(part) << (16 * i);
+    }
+    return bits;
+  }
+
+ private:
+  __m128i parts_[4];
+};
+
+// The bytes an odd run of backslashes stands before; `carry` says whether the block before
+// ended in one, and is set for the next block.
+std::uint64_t EscapedBy(std::uint64_t backslash, std::uint64_t& carry) {
+  constexpr std::uint64_t kEven = 0x5555555555555555ULL;
+  constexpr std::uint64_t kOdd = ~kEven;
+  const std::uint64_t starts = backslash & ~(backslash << 1);
+  const std::uint64_t evenStartMask = kEven ^ carry;
+  const std::uint64_t evenStarts = starts & evenStartMask;
+  const std::uint64_t oddStarts = starts & ~evenStartMask;
+  const std::uint64_t evenCarries = backslash + evenStarts;
+  std::uint64_t oddCarries = backslash + oddStarts;
+  const bool endsOdd = oddCarries < backslash;
+  oddCarries |= carry;
+  carry = endsOdd ? 1 : 0;
+  const std::uint64_t evenCarryEnds = evenCarries & ~backslash;
+  const std::uint64_t oddCarryEnds = oddCarries & ~backslash;
+  return (evenCarryEnds & kOdd) | (oddCarryEnds & kEven);
+}
+
+// Bit i is the parity of the bits 0..i: set from an opening quote up to its closing quote.
+std::uint64_t PrefixXor(std::uint64_t bits) {
+  for (int shift = 1; shift < 64; shift *= 2) bits ^= bits << shift;
+  return bits;
+}
+#endif
+
 class Slicer {
  public:
   Slicer(std::string_view text, std::size_t sliceBytes)
@@ -421,7 +476,49 @@ class Slicer {
   const char* ElementsEnd(const char* from) const {
     const char* cut = from + std::min(sliceBytes_, static_cast<std::size_t>(end_ - from));
     std::size_t depth = 0;
-    for (const char* p = from; p < end_; ++p) {
+    const char* p = from;
+#if defined(__SSE2__)
+    // 64 bytes at a time, as simdjson finds its structure: the quotes no odd run of
+    // backslashes escapes bound the strings; brackets and commas outside them count.
+    std::uint64_t oddCarry = 0;  // the block before ended in an odd run of backslashes
+    std::uint64_t inString = 0;  // all ones when the block before ended inside a string
+    for (; end_ - p >= 64; p += 64) {
+      const Block block(p);
+      const std::uint64_t backslash = block.Equal('\\');
+      const std::uint64_t quote = block.Equal('"') & ~EscapedBy(backslash, oddCarry);
+      const std::uint64_t strings = PrefixXor(quote) ^ inString;
+      inString = static_cast<std::uint64_t>(static_cast<std::int64_t>(strings) >> 63);
+      const std::uint64_t nesting =
+          block.Equal('[') | block.Equal('{') | block.Equal(']') | block.Equal('}');
+      const std::uint64_t commas = p + 64 > cut ? block.Equal(',') : 0;
+      for (std::uint64_t marks = (nesting | commas) & ~strings; marks != 0; marks &= marks - 1) {
+        const char* at = p + std::countr_zero(marks);
+        switch (*at) {
+          case '[':
+          case '{':
+            ++depth;
+            break;
+          case ',':
+            if (depth == 0 && at >= cut) return at;
+            break;
+          default:
+            if (depth == 0) return at;
+            --depth;
+            break;
+        }
+      }
+    }
+    // The rest byte by byte, from where the blocks left off.
+    if (inString != 0) {
+      bool escaped = oddCarry != 0;
+      for (; p < end_ && (escaped || *p != '"'); ++p) escaped = !escaped && *p == '\\';
+      if (p >= end_) Refuse();
+      ++p;
+    } else if (oddCarry != 0) {
+      Refuse();  // a backslash outside a string
+    }
+#endif
+    for (; p < end_; ++p) {
       switch (*p) {
         case '"':
           // A backslash takes the byte after it, whatever it is.
