@@ -151,6 +151,22 @@ TEST(FastReader, GivesTheStrictModelForUnusualForms) {
   EXPECT_EQ(drawing->pages[1].connects[0].toShape, 3u);
 }
 
+// Element boundaries are found 64 bytes at a time: runs of backslashes and escaped quotes
+// that fall on every offset across a block's edge still end the strings where JSON does.
+TEST(FastReader, FindsTheElementsWhereverEscapesFall) {
+  for (int pad = 0; pad < 70; ++pad) {
+    for (int pairs = 0; pairs < 4; ++pairs) {
+      std::string text = R"({"drafton": 1, "pages": [{"name": "P", "shapes": [{"name": ")" +
+                         std::string(static_cast<std::size_t>(pad), 'x');
+      for (int i = 0; i < pairs; ++i) text += R"(\\)";
+      text += R"(\"]},{[", "text": "\\"}, {"name": "B", "text": "]\\\"\\"}]}]})";
+      const auto fast = Fast(text);
+      ASSERT_TRUE(fast) << text;
+      EXPECT_EQ(Dump(*fast), Dump(ReadDrawingTextStrictly(text, "t.drafton.json"))) << text;
+    }
+  }
+}
+
 // Valid forms the fast path leaves to the strict reader, which reads them.
 TEST(FastReader, LeavesRareValidFormsToTheStrictReader) {
   std::string deep = R"({"drafton": 1, "pages": [{"name": "P", "shapes": [)";
