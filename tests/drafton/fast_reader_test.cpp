@@ -167,6 +167,19 @@ TEST(FastReader, FindsTheElementsWhereverEscapesFall) {
   }
 }
 
+// Shapes written more tightly than the reader reserves for: the list grows and moves the
+// shapes read so far, and the connects still find them by name.
+TEST(FastReader, ResolvesConnectsAfterTheShapesMoved) {
+  std::string text = R"({"drafton":1,"pages":[{"name":"P","shapes":[)";
+  for (int i = 0; i < 300; ++i)
+    text += (i ? ",{\"name\":\"S" : "{\"name\":\"S") + std::to_string(i) + "\"}";
+  text += R"(],"connects":[{"from":"S0","fromCell":"A","to":"s299","toCell":"B"}]}]})";
+  const auto fast = Fast(text);
+  ASSERT_TRUE(fast);
+  EXPECT_EQ(Dump(*fast), Dump(ReadDrawingTextStrictly(text, "t.drafton.json")));
+  EXPECT_EQ(fast->pages[0].connects[0].toShape, 299u);
+}
+
 // Valid forms the fast path leaves to the strict reader, which reads them.
 TEST(FastReader, LeavesRareValidFormsToTheStrictReader) {
   std::string deep = R"({"drafton": 1, "pages": [{"name": "P", "shapes": [)";
