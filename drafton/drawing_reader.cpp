@@ -380,8 +380,7 @@ std::string DefaultName(const std::filesystem::path& path) {
 std::string ReadWholeFile(const std::filesystem::path& path, const std::string& source,
                           std::uint64_t limit) {
   try {
-    // Room for the fast reader's padding saves it a copy of the text.
-    return tw::ReadBoundedFile(path.string(), limit, kFastReadPadding);
+    return tw::ReadBoundedFile(path.string(), limit);
   } catch (const tw::FileReadError& error) {
     throw DrawingError(source + ": " + error.what());
   }
@@ -411,10 +410,10 @@ DrawingData ReadStrictly(std::string_view text, const std::string& source,
 
 // The fast reader takes nearly every drawing; whatever it does not take, the strict reader
 // reads, naming the fault and its place.
-DrawingData ReadText(std::string_view text, std::size_t capacity, const std::string& source,
+DrawingData ReadText(std::string_view text, const std::string& source,
                      const std::string& defaultName) {
   // The fast reader checks the glue itself, and gives up on a fault there too.
-  if (auto drawing = ReadDrawingFast(text, capacity, defaultName)) return std::move(*drawing);
+  if (auto drawing = ReadDrawingFast(text, defaultName)) return std::move(*drawing);
   return ReadStrictly(text, source, defaultName);
 }
 
@@ -435,14 +434,13 @@ std::string ReadDrawingBytes(const std::filesystem::path& path, std::uint64_t li
 
 DrawingData ReadDrawingFileBytes(const std::string& bytes, const std::filesystem::path& path) {
   const std::string source = path.string();
-  DrawingData drawing =
-      Guarded(source, [&] { return ReadText(bytes, bytes.capacity(), source, DefaultName(path)); });
+  DrawingData drawing = Guarded(source, [&] { return ReadText(bytes, source, DefaultName(path)); });
   drawing.filePath = source;
   return drawing;
 }
 
 DrawingData ReadDrawingText(std::string_view text, const std::string& sourceName) {
-  return Guarded(sourceName, [&] { return ReadText(text, text.size(), sourceName, sourceName); });
+  return Guarded(sourceName, [&] { return ReadText(text, sourceName, sourceName); });
 }
 
 DrawingData ReadDrawingTextStrictly(std::string_view text, const std::string& sourceName) {

@@ -2,10 +2,16 @@
 
 #include <simdjson.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <span>
 #include <stdexcept>
@@ -20,7 +26,6 @@ namespace drafton {
 namespace {
 
 namespace od = simdjson::ondemand;
-static_assert(kFastReadPadding == simdjson::SIMDJSON_PADDING);
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // Groups nested deeper than this are left to the strict reader, which counts JSON levels
@@ -106,9 +111,8 @@ struct Reservations {
 };
 
 template <class Item>
-void ReserveFor(std::vector<Item>& items, od::value& value, const char* textEnd,
-                std::size_t minBytes, std::size_t& left) {
-  const char* at = value.current_location();
+void ReserveFor(std::vector<Item>& items, const char* at, const char* textEnd, std::size_t minBytes,
+                std::size_t& left) {
   const std::size_t count = std::min(static_cast<std::size_t>(textEnd - at) / minBytes, left);
   try {
     items.reserve(count);
@@ -123,7 +127,7 @@ void ReserveFor(std::vector<Item>& items, od::value& value, const char* textEnd,
 struct PageReader {
   const char* textEnd = nullptr;
   Reservations* reservations = nullptr;
-  // Views into the parser's strings, which outlive the page; by place.
+  // By place; the names are views of the shapes' names, taken once the page is read.
   std::vector<std::string_view> names;
   std::vector<bool> topLevel;
   std::vector<std::uint32_t> points;  // how many connection points each shape lists
@@ -155,8 +159,7 @@ struct PageReader {
       if (key == "name") {
         seen.Mark(kName);
         const std::string_view name = NonEmptyText(value);
-        place = names.size();
-        names.push_back(name);
+        place = topLevel.size();
         topLevel.push_back(top);
         points.push_back(0);
         shape.name = name;
@@ -284,73 +287,356 @@ struct PageReader {
     }
   }
 
-  PageData Page(od::object object) {
-    enum : unsigned { kName, kShapes, kConnects };
-    PageData page;
-    Seen seen;
-    for (auto field : object) {
-      const Key key = field.key();
-      od::value value = field.value();
-      if (key == "name") {
-        seen.Mark(kName);
-        page.name = NonEmptyText(value);
-      } else if (key == "shapes") {
-        seen.Mark(kShapes);
-        ReserveFor(page.shapes, value, textEnd, kMinShapeBytes, reservations->shapes);
-        names.reserve(page.shapes.capacity());
-        topLevel.reserve(page.shapes.capacity());
-        Shapes(value.get_array(), page.shapes, true, 0);
-      } else if (key == "connects") {
-        seen.Mark(kConnects);
-        ReserveFor(page.connects, value, textEnd, kMinConnectBytes, reservations->connects);
-        Connects(value.get_array(), page.connects);
-      } else {
-        Refuse();
-      }
-    }
-    if (!seen.Has(kName)) Refuse();
-    Resolve(page.connects);
-    return page;
+  void ReserveShapes(std::vector<ShapeData>& shapes, const char* at) {
+    ReserveFor(shapes, at, textEnd, kMinShapeBytes, reservations->shapes);
+    topLevel.reserve(shapes.capacity());
+    points.reserve(shapes.capacity());
+  }
+
+  void ReserveConnects(std::vector<Connect>& connects, const char* at) {
+    ReserveFor(connects, at, textEnd, kMinConnectBytes, reservations->connects);
   }
 };
 
-DrawingData Drawing(od::document& document, std::string_view text, const std::string& defaultName) {
+// The large arrays (a page's shapes and connects, the selection) are parsed a slice of
+// elements at a time, each slice as its own small document with one reused parser, so that
+// simdjson's index and strings never hold more than a slice of the text. The levels around
+// them are few and small and are read here by hand; every value below them still passes
+// through simdjson, which checks it as before.
+constexpr bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// The closing quote of the string whose content starts at `at`; a quote is escaped when an
+// odd run of backslashes stands before it, as JSON has it.
+const char* StringEnd(const char* at, const char* end) {
+  const char* from = at;
+  for (;;) {
+    const void* found = std::memchr(from, '"', static_cast<std::size_t>(end - from));
+    if (!found) Refuse();
+    const char* quote = static_cast<const char*>(found);
+    std::size_t backslashes = 0;
+    for (const char* p = quote; p > at && p[-1] == '\\'; --p) ++backslashes;
+    if (backslashes % 2 == 0) return quote;
+    from = quote + 1;
+  }
+}
+
+#if defined(__SSE2__)
+// 64 bytes of text, and a bit for each that equals a given byte.
+class Block {
+ public:
+  explicit Block(const char* at) {
+    for (int i = 0; i < 4; ++i) {
+      parts_[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * i));
+    }
+  }
+  std::uint64_t Equal(char c) const {
+    const __m128i wanted = _mm_set1_epi8(c);
+    std::uint64_t bits = 0;
+    for (int i = 0; i < 4; ++i) {
+      const auto part =
+          static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(parts_[i], wanted)));
+      bits |= static_cast<std::uint64_t>(part) << (16 * i);
+    }
+    return bits;
+  }
+
+ private:
+  __m128i parts_[4];
+};
+
+// The bytes an odd run of backslashes stands before; `carry` says whether the block before
+// ended in one, and is set for the next block.
+std::uint64_t EscapedBy(std::uint64_t backslash, std::uint64_t& carry) {
+  constexpr std::uint64_t kEven = 0x5555555555555555ULL;
+  constexpr std::uint64_t kOdd = ~kEven;
+  const std::uint64_t starts = backslash & ~(backslash << 1);
+  const std::uint64_t evenStartMask = kEven ^ carry;
+  const std::uint64_t evenStarts = starts & evenStartMask;
+  const std::uint64_t oddStarts = starts & ~evenStartMask;
+  const std::uint64_t evenCarries = backslash + evenStarts;
+  std::uint64_t oddCarries = backslash + oddStarts;
+  const bool endsOdd = oddCarries < backslash;
+  oddCarries |= carry;
+  carry = endsOdd ? 1 : 0;
+  const std::uint64_t evenCarryEnds = evenCarries & ~backslash;
+  const std::uint64_t oddCarryEnds = oddCarries & ~backslash;
+  return (evenCarryEnds & kOdd) | (oddCarryEnds & kEven);
+}
+
+// Bit i is the parity of the bits 0..i: set from an opening quote up to its closing quote.
+std::uint64_t PrefixXor(std::uint64_t bits) {
+  for (int shift = 1; shift < 64; shift *= 2) bits ^= bits << shift;
+  return bits;
+}
+#endif
+
+class Slicer {
+ public:
+  Slicer(std::string_view text, std::size_t sliceBytes)
+      : at_(text.data()), end_(text.data() + text.size()), sliceBytes_(sliceBytes) {}
+
+  const char* At() const { return at_; }
+  const char* End() const { return end_; }
+
+  char Peek() {
+    while (at_ < end_ && IsBlank(*at_)) ++at_;
+    return at_ < end_ ? *at_ : '\0';
+  }
+  void Expect(char c) {
+    if (Peek() != c) Refuse();
+    ++at_;
+  }
+  bool AtEnd() { return Peek() == '\0' && at_ == end_; }
+
+  // Calls `member(key)` for each member of the object that starts here; `member` reads its
+  // value. Known keys hold no escapes, so a key with one is passed on raw and refused.
+  template <class Member>
+  void Object(Member member) {
+    Expect('{');
+    if (Peek() == '}') {
+      ++at_;
+      return;
+    }
+    for (;;) {
+      Expect('"');
+      const char* close = StringEnd(at_, end_);
+      const std::string_view key(at_, static_cast<std::size_t>(close - at_));
+      at_ = close + 1;
+      Expect(':');
+      member(key);
+      const char next = Peek();
+      ++at_;
+      if (next == '}') return;
+      if (next != ',') Refuse();
+    }
+  }
+
+  // Calls `item()` at each element of the array that starts here (pages: few and read by hand).
+  template <class Item>
+  void Array(Item item) {
+    Expect('[');
+    if (Peek() == ']') {
+      ++at_;
+      return;
+    }
+    for (;;) {
+      item();
+      const char next = Peek();
+      ++at_;
+      if (next == ']') return;
+      if (next != ',') Refuse();
+    }
+  }
+
+  // Calls `slice(array)` with the elements of the array that starts here, some
+  // `sliceBytes` of them at a time, cut only between elements.
+  template <class Slice>
+  void Slices(Slice slice) {
+    Expect('[');
+    bool first = true;
+    for (;;) {
+      const char* start = at_;
+      const char* stop = ElementsEnd(start);
+      const bool closed = *stop != ',';
+      if (closed && *stop != ']') Refuse();
+      const std::string_view body(start, static_cast<std::size_t>(stop - start));
+      // Only an array with no elements has a blank slice: "[1,]" and "[,1]" are faults.
+      if (!(first && closed) &&
+          std::all_of(body.begin(), body.end(), [](char c) { return IsBlank(c); })) {
+        Refuse();
+      }
+      first = false;
+      at_ = stop + 1;
+      slice(Parse(body));
+      if (closed) return;
+    }
+  }
+
+  // One value (a name, the version) parsed on its own.
+  od::value Value() {
+    const char* start = at_;
+    Peek();
+    const char* stop = at_;
+    if (at_ < end_ && *at_ == '"') {
+      stop = StringEnd(at_ + 1, end_) + 1;
+    } else {
+      while (stop < end_ && !IsBlank(*stop) && *stop != ',' && *stop != '}' && *stop != ']') ++stop;
+    }
+    at_ = stop;
+    od::array items = Parse({start, static_cast<std::size_t>(stop - start)});
+    auto item = items.begin();
+    if (item == items.end()) Refuse();
+    od::value value = *item;
+    return value;
+  }
+
+ private:
+  // Where the run of elements starting at `from` ends: the first comma between elements
+  // at least sliceBytes_ on, or the close of the array. Strings and nesting are skipped.
+  const char* ElementsEnd(const char* from) const {
+    const char* cut = from + std::min(sliceBytes_, static_cast<std::size_t>(end_ - from));
+    std::size_t depth = 0;
+    const char* p = from;
+#if defined(__SSE2__)
+    // 64 bytes at a time, as simdjson finds its structure: the quotes no odd run of
+    // backslashes escapes bound the strings; brackets and commas outside them count.
+    std::uint64_t oddCarry = 0;  // the block before ended in an odd run of backslashes
+    std::uint64_t inString = 0;  // all ones when the block before ended inside a string
+    for (; end_ - p >= 64; p += 64) {
+      const Block block(p);
+      const std::uint64_t backslash = block.Equal('\\');
+      const std::uint64_t quote = block.Equal('"') & ~EscapedBy(backslash, oddCarry);
+      const std::uint64_t strings = PrefixXor(quote) ^ inString;
+      inString = static_cast<std::uint64_t>(static_cast<std::int64_t>(strings) >> 63);
+      const std::uint64_t nesting =
+          block.Equal('[') | block.Equal('{') | block.Equal(']') | block.Equal('}');
+      const std::uint64_t commas = p + 64 > cut ? block.Equal(',') : 0;
+      for (std::uint64_t marks = (nesting | commas) & ~strings; marks != 0; marks &= marks - 1) {
+        const char* at = p + std::countr_zero(marks);
+        switch (*at) {
+          case '[':
+          case '{':
+            ++depth;
+            break;
+          case ',':
+            if (depth == 0 && at >= cut) return at;
+            break;
+          default:
+            if (depth == 0) return at;
+            --depth;
+            break;
+        }
+      }
+    }
+    // The rest byte by byte, from where the blocks left off.
+    if (inString != 0) {
+      bool escaped = oddCarry != 0;
+      for (; p < end_ && (escaped || *p != '"'); ++p) escaped = !escaped && *p == '\\';
+      if (p >= end_) Refuse();
+      ++p;
+    } else if (oddCarry != 0) {
+      Refuse();  // a backslash outside a string
+    }
+#endif
+    for (; p < end_; ++p) {
+      switch (*p) {
+        case '"':
+          // A backslash takes the byte after it, whatever it is.
+          for (++p; p < end_ && *p != '"'; ++p) p += *p == '\\';
+          if (p >= end_) Refuse();
+          break;
+        case '[':
+        case '{':
+          ++depth;
+          break;
+        case ']':
+        case '}':
+          if (depth == 0) return p;
+          --depth;
+          break;
+        case ',':
+          if (depth == 0 && p >= cut) return p;
+          break;
+        default:
+          break;
+      }
+    }
+    Refuse();
+  }
+
+  // The elements in `body` as an array of their own, in the reused buffer and parser.
+  od::array Parse(std::string_view body) {
+    buffer_.resize(body.size() + 2 + simdjson::SIMDJSON_PADDING);
+    buffer_[0] = '[';
+    std::memcpy(buffer_.data() + 1, body.data(), body.size());
+    buffer_[body.size() + 1] = ']';
+    document_ = parser_.iterate(buffer_.data(), body.size() + 2, buffer_.size());
+    return document_.get_array();
+  }
+
+  const char* at_;
+  const char* end_;
+  std::size_t sliceBytes_;
+  std::vector<char> buffer_;
+  od::parser parser_;
+  od::document document_;
+};
+
+// The names of a page's shapes by place (a group before its members), as views of the
+// shapes' own names: the parser's strings last only a slice.
+void NamesByPlace(const std::vector<ShapeData>& shapes, std::vector<std::string_view>& names) {
+  for (const ShapeData& shape : shapes) {
+    names.push_back(shape.name);
+    NamesByPlace(shape.members, names);
+  }
+}
+
+void ReadPage(Slicer& in, PageReader& reader, PageData& page) {
+  enum : unsigned { kName, kShapes, kConnects };
+  Seen seen;
+  in.Object([&](std::string_view key) {
+    if (key == "name") {
+      seen.Mark(kName);
+      page.name = NonEmptyText(in.Value());
+    } else if (key == "shapes") {
+      seen.Mark(kShapes);
+      in.Peek();
+      reader.ReserveShapes(page.shapes, in.At());
+      in.Slices([&](od::array items) { reader.Shapes(items, page.shapes, true, 0); });
+    } else if (key == "connects") {
+      seen.Mark(kConnects);
+      in.Peek();
+      reader.ReserveConnects(page.connects, in.At());
+      in.Slices([&](od::array items) { reader.Connects(items, page.connects); });
+    } else {
+      Refuse();
+    }
+  });
+  if (!seen.Has(kName)) Refuse();
+  reader.names.reserve(reader.topLevel.size());
+  NamesByPlace(page.shapes, reader.names);
+  reader.Resolve(page.connects);
+}
+
+DrawingData Drawing(Slicer& in, std::string_view text, const std::string& defaultName) {
   enum : unsigned { kVersion, kName, kActivePage, kSelection, kPages };
   const char* textEnd = text.data() + text.size();
   Reservations reservations{text.size() / kMinShapeBytes, text.size() / kMinConnectBytes};
   DrawingData drawing;
   drawing.name = defaultName;
   std::vector<PageReader> readers;
-  std::vector<std::string_view> selection;
-  std::string_view activePage;
+  std::vector<std::string> selection;
+  std::string activePage;
   Seen seen;
-  for (auto field : document.get_object()) {
-    const Key key = field.key();
-    od::value value = field.value();
+  in.Object([&](std::string_view key) {
     if (key == "drafton") {
       seen.Mark(kVersion);
+      od::value value = in.Value();
       if (value.type() != od::json_type::number || value.get_double() != 1) Refuse();
     } else if (key == "name") {
       seen.Mark(kName);
-      drawing.name = NonEmptyText(value);
+      drawing.name = NonEmptyText(in.Value());
     } else if (key == "activePage") {
       seen.Mark(kActivePage);
-      activePage = NonEmptyText(value);
+      activePage = NonEmptyText(in.Value());
     } else if (key == "selection") {
       seen.Mark(kSelection);
-      for (od::value name : value.get_array()) selection.push_back(NonEmptyText(name));
+      in.Slices([&](od::array items) {
+        for (od::value name : items) selection.emplace_back(NonEmptyText(name));
+      });
     } else if (key == "pages") {
       seen.Mark(kPages);
-      for (od::value page : value.get_array()) {
+      in.Array([&] {
         PageReader& reader = readers.emplace_back();
         reader.textEnd = textEnd;
         reader.reservations = &reservations;
-        drawing.pages.push_back(reader.Page(page.get_object()));
-      }
+        ReadPage(in, reader, drawing.pages.emplace_back());
+      });
     } else {
       Refuse();
     }
-  }
+  });
+  if (!in.AtEnd()) Refuse();
   if (!seen.Has(kVersion) || drawing.pages.empty()) Refuse();
 
   NameIndex pages;
@@ -364,45 +650,33 @@ DrawingData Drawing(od::document& document, std::string_view text, const std::st
   }
   const PageReader& active = readers[drawing.activePage];
   std::vector<bool> selected(active.names.size());
-  drawing.selection.reserve(selection.size());
   drawing.selectedShapes.reserve(selection.size());
   std::array<std::uint32_t, kLookupBatch> places;
+  std::array<std::string_view, kLookupBatch> queries;
   for (std::size_t start = 0; start < selection.size(); start += kLookupBatch) {
     const std::size_t count = std::min(kLookupBatch, selection.size() - start);
-    active.Places({selection.data() + start, count}, {places.data(), count});
+    for (std::size_t i = 0; i < count; ++i) queries[i] = selection[start + i];
+    active.Places({queries.data(), count}, {places.data(), count});
     for (std::size_t i = 0; i < count; ++i) {
       const std::uint32_t place = places[i];
       // Names equal but for letter case share a place: a repeat is a place met twice.
       if (!active.topLevel[place] || selected[place]) Refuse();
       selected[place] = true;
-      drawing.selection.emplace_back(selection[start + i]);
       drawing.selectedShapes.push_back(place);
     }
   }
+  drawing.selection = std::move(selection);
   return drawing;
 }
 
 }  // namespace
 
-std::optional<DrawingData> ReadDrawingFast(std::string_view text, std::size_t capacity,
-                                           const std::string& defaultName) {
-  if (text.starts_with(kByteOrderMark)) {
-    text.remove_prefix(kByteOrderMark.size());
-    capacity -= kByteOrderMark.size();
-  }
-  simdjson::padded_string copy;
-  if (capacity < text.size() + kFastReadPadding) {
-    copy = simdjson::padded_string(text);
-    text = copy;
-  }
+std::optional<DrawingData> ReadDrawingFast(std::string_view text, const std::string& defaultName,
+                                           std::size_t sliceBytes) {
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   try {
-    od::parser parser;
-    od::document document =
-        parser.iterate(text.data(), text.size(), text.size() + simdjson::SIMDJSON_PADDING);
-    DrawingData drawing = Drawing(document, text, defaultName);
-    // Anything but blanks after the value is a fault; at the end there is no location.
-    if (!document.current_location().error()) return std::nullopt;
-    return drawing;
+    Slicer in(text, sliceBytes);
+    return Drawing(in, text, defaultName);
   } catch (const GiveUp&) {
     return std::nullopt;
   } catch (const simdjson::simdjson_error&) {

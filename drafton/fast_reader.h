@@ -8,17 +8,17 @@
 
 namespace drafton {
 
-// Bytes the fast reader may read beyond the text; a buffer with this much room spares a copy.
-inline constexpr std::size_t kFastReadPadding = 64;
+// How many bytes of a large array's elements the fast reader parses at once (more when one
+// element is larger): simdjson's index and strings for a slice are a few times its size.
+inline constexpr std::size_t kFastReadSlice = std::size_t{1} << 18;
 
 // Reads a native drawing in one pass straight into the drawing model, with no tree in
 // between. It gives up, returning nothing, at the first thing out of the ordinary (any
 // fault the strict reader reports, and a few rare forms it accepts), so that the strict
 // reader can run and name the fault and its place. When it gives a drawing, it is the one
-// the strict reader gives, and its glue has passed CheckGlueTargets. `capacity` is how many bytes
-// from text.data() may be read (text.size() and more); with less than simdjson's padding beyond the
-// text it is copied.
-std::optional<DrawingData> ReadDrawingFast(std::string_view text, std::size_t capacity,
-                                           const std::string& defaultName);
+// the strict reader gives, and its glue has passed CheckGlueTargets. The text needs no
+// padding; `sliceBytes` changes only how much is held at once, never the result.
+std::optional<DrawingData> ReadDrawingFast(std::string_view text, const std::string& defaultName,
+                                           std::size_t sliceBytes = kFastReadSlice);
 
 }  // namespace drafton

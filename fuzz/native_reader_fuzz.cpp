@@ -2,7 +2,7 @@
 // one-pass reader and the strict reader agree: when the one-pass reader gives a drawing
 // that passes the glue check, the strict reader gives the same one, field for field; when
 // the strict reader refuses the text, the one-pass reader gives nothing or a drawing the
-// glue check refuses.
+// glue check refuses. The one-pass reader's result does not depend on the size of its slices.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -73,7 +73,13 @@ bool SameDrawing(const drafton::DrawingData& a, const drafton::DrawingData& b) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const std::string source = "fuzz.drafton.json";
-  std::optional<drafton::DrawingData> fast = drafton::ReadDrawingFast(text, size, source);
+  std::optional<drafton::DrawingData> fast = drafton::ReadDrawingFast(text, source);
+  // Cut into slices of a few bytes, the large arrays give the same drawing or none.
+  const std::size_t sliceBytes = size == 0 ? 1 : 1 + data[size - 1] % 32;
+  const auto sliced = drafton::ReadDrawingFast(text, source, sliceBytes);
+  if (fast.has_value() != sliced.has_value() || (fast && !SameDrawing(*fast, *sliced))) {
+    std::abort();
+  }
   if (fast) {
     try {
       drafton::CheckGlueTargets(*fast, source);

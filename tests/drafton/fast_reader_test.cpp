@@ -60,8 +60,16 @@ std::string Dump(const DrawingData& drawing) {
   return out;
 }
 
+// The large arrays are parsed in slices; a slice of one byte cuts between every two elements,
+// and must give what whole slices give.
 std::optional<DrawingData> Fast(const std::string& text) {
-  return ReadDrawingFast(text, text.size(), "t.drafton.json");
+  auto whole = ReadDrawingFast(text, "t.drafton.json");
+  const auto cut = ReadDrawingFast(text, "t.drafton.json", 1);
+  EXPECT_EQ(whole.has_value(), cut.has_value()) << text;
+  if (whole && cut) {
+    EXPECT_EQ(Dump(*whole), Dump(*cut)) << text;
+  }
+  return whole;
 }
 
 std::string StrictMessage(const std::string& text) {
@@ -121,6 +129,12 @@ TEST(FastReader, GivesTheStrictModelForUnusualForms) {
           {"name": "ärm.0"}, {"name": "Ärm.1"}]}, {"name": "W.1", "oneD": true, "begin": [0, 0],
           "end": [1, 1]}]}]}   )"
       "\n\t\r\n",
+      // Quotes, backslashes and brackets inside strings, and blanks, between the elements
+      // where the lists are cut.
+      R"({"drafton": 1, "selection": [ "a\\" ,"b\"],{" ], "pages": [ {"name": "P", "shapes": [
+          {"name": "a\\", "text": "\\\"]}, {\"name\": \"c\"}"} ,
+          {"name": "b\"],{", "cells": {"x\"]": "[{"}}
+          ], "connects": [ {"from": "a\\", "fromCell": "}]", "to": "b\"],{", "toCell": "["} ]}]})",
       // Empty lists and empty objects.
       R"({"drafton": 1, "selection": [], "pages": [{"name": "P", "shapes": [{"name": "S",
           "cells": {}, "connections": [], "shapes": []}], "connects": []}]})",
@@ -135,6 +149,35 @@ TEST(FastReader, GivesTheStrictModelForUnusualForms) {
   ASSERT_TRUE(drawing);
   EXPECT_EQ(drawing->pages[1].connects[0].fromShape, 4u);
   EXPECT_EQ(drawing->pages[1].connects[0].toShape, 3u);
+}
+
+// Element boundaries are found 64 bytes at a time: runs of backslashes and escaped quotes
+// that fall on every offset across a block's edge still end the strings where JSON does.
+TEST(FastReader, FindsTheElementsWhereverEscapesFall) {
+  for (int pad = 0; pad < 70; ++pad) {
+    for (int pairs = 0; pairs < 4; ++pairs) {
+      std::string text = R"({"drafton": 1, "pages": [{"name": "P", "shapes": [{"name": ")" +
+                         std::string(static_cast<std::size_t>(pad), 'x');
+      for (int i = 0; i < pairs; ++i) text += R"(\\)";
+      text += R"(\"]},{[", "text": "\\"}, {"name": "B", "text": "]\\\"\\"}]}]})";
+      const auto fast = Fast(text);
+      ASSERT_TRUE(fast) << text;
+      EXPECT_EQ(Dump(*fast), Dump(ReadDrawingTextStrictly(text, "t.drafton.json"))) << text;
+    }
+  }
+}
+
+// Shapes written more tightly than the reader reserves for: the list grows and moves the
+// shapes read so far, and the connects still find them by name.
+TEST(FastReader, ResolvesConnectsAfterTheShapesMoved) {
+  std::string text = R"({"drafton":1,"pages":[{"name":"P","shapes":[)";
+  for (int i = 0; i < 300; ++i)
+    text += (i ? ",{\"name\":\"S" : "{\"name\":\"S") + std::to_string(i) + "\"}";
+  text += R"(],"connects":[{"from":"S0","fromCell":"A","to":"s299","toCell":"B"}]}]})";
+  const auto fast = Fast(text);
+  ASSERT_TRUE(fast);
+  EXPECT_EQ(Dump(*fast), Dump(ReadDrawingTextStrictly(text, "t.drafton.json")));
+  EXPECT_EQ(fast->pages[0].connects[0].toShape, 299u);
 }
 
 // Valid forms the fast path leaves to the strict reader, which reads them.
@@ -236,6 +279,21 @@ TEST(FastReader, GivesUpOnEveryFault) {
       deep,
       "",
       "[]",
+      // Faults only the cuts between elements see.
+      drawing(R"("pages": [{"name": "P", "shapes": [{"name": "R"},]}])"),
+      drawing(R"("pages": [{"name": "P", "shapes": [,{"name": "R"}]}])"),
+      drawing(R"("pages": [{"name": "P", "shapes": [{"name": "R"} {"name": "W"}]}])"),
+      drawing(R"("pages": [{"name": "P", "shapes": [{"name": "R"}}]}])"),
+      drawing(R"("pages": [{"name": "P", "shapes": [{"name": "R"]}])"),
+      drawing(R"("pages": [{"name": "P", "shapes": {"name": "R"}}])"),
+      drawing(R"("pages": [{"name": "P", "shapes": [{"name": "R\"}]}])"),
+      drawing(R"("pages": [{"name": "P", "shapes": [{"name": "R"}]},])"),
+      drawing(R"("pages": [{"name": "P", "shapes": [{"name": "R"}], }])"),
+      drawing(R"("selection": ["R",], )" + page),
+      drawing(R"("selection": ["R" "W"], )" + page),
+      drawing(R"("name": "N" "activePage": "P", )" + page),
+      drawing(R"("name": ["N"], )" + page),
+      drawing(page + R"(, "name": "N)"),
   };
   for (const auto& text : faults) {
     EXPECT_FALSE(Fast(text)) << text;
@@ -247,19 +305,6 @@ TEST(FastReader, GivesUpOnEveryFault) {
       EXPECT_EQ(error.what(), StrictMessage(text)) << text;
     }
   }
-}
-
-// A file buffer with room beyond the text is read in place; without room the text is copied,
-// and nothing beyond it changes the result.
-TEST(FastReader, ReadsInPlaceOrFromACopy) {
-  const std::string text = R"({"drafton": 1, "pages": [{"name": "P", "shapes": [{"name": "R"}]}]})";
-  std::string roomy = text;
-  roomy.append(kFastReadPadding, '}');
-  const auto inPlace =
-      ReadDrawingFast(std::string_view(roomy).substr(0, text.size()), roomy.size(), "t");
-  const auto copied = ReadDrawingFast(text, text.size(), "t");
-  ASSERT_TRUE(inPlace && copied);
-  EXPECT_EQ(Dump(*inPlace), Dump(*copied));
 }
 
 }  // namespace
