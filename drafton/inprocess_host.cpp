@@ -161,7 +161,11 @@ InProcessApplication::InProcessApplication() : impl_(std::make_shared<Impl>()) {
 InProcessApplication::~InProcessApplication() { CloseAll(); }
 
 void InProcessApplication::Open(DrawingData drawing) {
-  impl_->docs.push_back(std::make_shared<DocState>(std::move(drawing)));
+  auto doc = std::make_shared<DocState>(std::move(drawing));
+  // A large page's connects are a good part of the drawing's memory, and the run that
+  // follows needs room.
+  doc->ReleaseConnects();
+  impl_->docs.push_back(std::move(doc));
 }
 
 bool InProcessApplication::SetActivePage(const std::string& pageName) {

@@ -218,6 +218,13 @@ void DocState::AddGlue(PageState& page) {
         Glue(&shapes[ends[3 * i]], &target,
              cell == kOwnCellName ? &connects[i].toCell : &page.glueCells[cell]);
     list = {list.data(), list.size() + 1};
+    if (cell == kOwnCellName) page.glueNeedsConnects = true;
+  }
+}
+
+void DocState::ReleaseConnects() {
+  for (std::size_t p = 0; p < pages_.size(); ++p) {
+    if (!pages_[p].glueNeedsConnects) std::vector<Connect>().swap(data_.pages[p].connects);
   }
 }
 

@@ -116,6 +116,8 @@ struct PageState {
   // The few distinct cell names glue is made at, which the glue points to instead of its
   // connect's own copy: asked for every glue, they then stay in cache.
   std::deque<std::string> glueCells;
+  // Some glue points to its connect's own cell name (more distinct names than are shared).
+  bool glueNeedsConnects = false;
 
   // The shape of that name (any letter case), or nullptr.
   ShapeImpl* Find(std::string_view name) const;
@@ -154,6 +156,10 @@ class DocState : public std::enable_shared_from_this<DocState> {
   explicit DocState(DrawingData drawing);
   DocState(const DocState&) = delete;
   DocState& operator=(const DocState&) = delete;
+
+  // Frees the connects of every page whose glue holds all they say. The host's answers
+  // need only the glue; the viewer, which draws glued ends from the connects, keeps them.
+  void ReleaseConnects();
 
   const std::string& Name() const { return data_.name; }
   const std::string& FilePath() const { return data_.filePath; }
