@@ -136,16 +136,21 @@ std::optional<std::uint32_t> NameIndex::Insert(std::string_view name, std::uint3
   return std::nullopt;
 }
 
+void NameIndex::KeysAhead(std::span<const std::string_view> names, std::size_t start,
+                          std::size_t count, Key* keys) const {
+  for (std::size_t i = 0; i < count; ++i) {
+    keys[i] = KeyOf(names[start + i]);
+    Prefetch(&slots_[Home(HighHalf(keys[i].hash), slots_.size())]);
+  }
+}
+
 bool NameIndex::InsertMany(std::span<const std::string_view> names, std::uint32_t firstValue) {
   Reserve(entries_.size() + names.size());
   bool allNew = true;
   std::array<Key, kBatch> keys;
   for (std::size_t start = 0; start < names.size(); start += kBatch) {
     const std::size_t count = std::min(kBatch, names.size() - start);
-    for (std::size_t i = 0; i < count; ++i) {
-      keys[i] = KeyOf(names[start + i]);
-      Prefetch(&slots_[Home(HighHalf(keys[i].hash), slots_.size())]);
-    }
+    KeysAhead(names, start, count, keys.data());
     // In order, so that of two equal names in one batch the first is kept.
     for (std::size_t i = 0; i < count; ++i) {
       const std::string_view name = names[start + i];
@@ -178,10 +183,7 @@ void NameIndex::FindMany(std::span<const std::string_view> names,
   std::array<std::size_t, kBatch> candidates;
   for (std::size_t start = 0; start < names.size(); start += kBatch) {
     const std::size_t count = std::min(kBatch, names.size() - start);
-    for (std::size_t i = 0; i < count; ++i) {
-      keys[i] = KeyOf(names[start + i]);
-      Prefetch(&slots_[Home(HighHalf(keys[i].hash), slots_.size())]);
-    }
+    KeysAhead(names, start, count, keys.data());
     // The first slot whose hash matches (or the empty one ending the run): its entry and
     // then its name are fetched for the whole batch before any name is compared.
     for (std::size_t i = 0; i < count; ++i) {

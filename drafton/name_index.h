@@ -57,6 +57,9 @@ class NameIndex {
 
   static Key KeyOf(std::string_view name);
   static bool Same(const Key& key, std::string_view query, const Entry& stored);
+  // The keys of names[start, start + count), each with its home slot asked for ahead of use.
+  void KeysAhead(std::span<const std::string_view> names, std::size_t start, std::size_t count,
+                 Key* keys) const;
   // The slot holding `name`, or the empty slot where it would go; starts at slot `from`.
   std::size_t Probe(const Key& key, std::string_view name, std::size_t from) const;
   void Add(const Key& key, std::string_view name, std::size_t slot, std::uint32_t value);
