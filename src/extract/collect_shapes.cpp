@@ -209,9 +209,8 @@ class Collector {
     for (std::int32_t i = 1; i <= m; ++i) {
       const auto connection = Need(incoming.Item(i), "no connection at this place");
       GluedShape glued = GluedShapeOf(*connection);
-      element.pins.push_back({std::move(glued.name),
-                              Need(connection->ToCell(), "a connection without a cell")->Name(),
-                              glued.place});
+      const std::string point = Need(connection->ToCell(), "a connection without a cell")->Name();
+      element.pins.push_back({std::move(glued.name), model_.Points.Intern(point), glued.place});
     }
     if (checking_) element.neededPoints = collect::NeededPoints(kinds_, shape, name, hasSlider);
     const std::string& designation = element.shapeDesignation;

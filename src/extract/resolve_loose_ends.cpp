@@ -37,14 +37,14 @@ std::int32_t DistinctPoints(const Component& element) {
     std::array<std::string, kPairwisePinLimit> points;
     std::size_t count = 0;
     for (const Pin& pin : element.pins) {
-      std::string point = PointOf(pin.connectionPoint);
+      std::string point = PointOf(pin.connectionPoint.Text());
       const auto seen = points.begin() + static_cast<std::ptrdiff_t>(count);
       if (std::find(points.begin(), seen, point) == seen) points[count++] = std::move(point);
     }
     return static_cast<std::int32_t>(count);
   }
   std::unordered_set<std::string> points;
-  for (const Pin& pin : element.pins) points.insert(PointOf(pin.connectionPoint));
+  for (const Pin& pin : element.pins) points.insert(PointOf(pin.connectionPoint.Text()));
   return static_cast<std::int32_t>(points.size());
 }
 

@@ -25,7 +25,7 @@ bool IsNewResNode(const Component& component, std::int32_t nodeNum) {
 
 bool IsSharedConPt(const Component& component, std::size_t pin, const std::string& conPt) {
   for (std::size_t k = 0; k < component.pins.size(); ++k) {
-    if (k != pin && component.pins[k].connectionPoint == conPt) return true;
+    if (k != pin && component.pins[k].connectionPoint.Text() == conPt) return true;
   }
   return false;
 }

@@ -52,7 +52,7 @@ void JoinSharedPointsByGroups(KeyedCollection<ShortCircuit>& shorts, const Compo
   std::vector<const std::vector<std::size_t>*> groupOf(n);
   std::vector<std::size_t> placeInGroup(n);
   for (std::size_t i = 0; i < n; ++i) {
-    auto& group = pinsAt[pins[i].connectionPoint];
+    auto& group = pinsAt[pins[i].connectionPoint.Text()];
     placeInGroup[i] = group.size();
     group.push_back(i);
     groupOf[i] = &group;

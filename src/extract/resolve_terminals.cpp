@@ -21,7 +21,7 @@ class TerminalRule {
   explicit TerminalRule(const Component& element)
       : element_(element), hashed_(element.pins.size() > kPairwisePinLimit) {
     if (!hashed_) return;
-    for (const Pin& pin : element.pins) ++pinsAt_[pin.connectionPoint];
+    for (const Pin& pin : element.pins) ++pinsAt_[pin.connectionPoint.Text()];
   }
 
   bool IsNew(std::int32_t nodeNum) const {
@@ -29,7 +29,7 @@ class TerminalRule {
   }
 
   bool IsShared(std::size_t pin) const {
-    const std::string& point = element_.pins[pin].connectionPoint;
+    const std::string& point = element_.pins[pin].connectionPoint.Text();
     return hashed_ ? pinsAt_.at(point) > 1 : IsSharedConPt(element_, pin, point);
   }
 

@@ -8,9 +8,17 @@
 
 namespace tw {
 
+const std::string PointName::kEmpty;
+
+PointName PointNames::Intern(const std::string& text) {
+  auto found = texts_.find(text);
+  if (found == texts_.end()) found = texts_.insert(text).first;
+  return PointName(&*found);
+}
+
 void Component::SortPinsByConnectionPoint() {
   const auto before = [](const Pin& a, const Pin& b) {
-    return CompareUtf16(a.connectionPoint, b.connectionPoint) < 0;
+    return CompareUtf16(a.connectionPoint.Text(), b.connectionPoint.Text()) < 0;
   };
   // Most elements list their pins in order already; the stable sort would leave them so.
   if (std::is_sorted(pins.begin(), pins.end(), before)) return;

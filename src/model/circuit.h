@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "model/keyed_collection.h"
@@ -17,11 +19,40 @@ struct Node {
   std::int32_t internalNodeNum = 0;
 };
 
-// One glue of an element: the shape glued to it and the element's connection point (its
-// cell's name, "Connections.X1") where it is glued.
+// The name of a connection point (a cell's name, "Connections.X1"). Elements share a
+// handful of such names, so each is kept once per run in the Circuit and a pin holds only
+// where it lies: 8 bytes instead of a string's 32.
+class PointName {
+ public:
+  PointName() = default;
+  const std::string& Text() const { return *text_; }
+  // Names from one Circuit are one text each; names from two compare as texts.
+  friend bool operator==(PointName a, PointName b) {
+    return a.text_ == b.text_ || *a.text_ == *b.text_;
+  }
+
+ private:
+  friend class PointNames;
+  explicit PointName(const std::string* text) : text_(text) {}
+  static const std::string kEmpty;
+  const std::string* text_ = &kEmpty;
+};
+
+// Each connection-point name once. Set nodes keep their place, also when the set (or the
+// Circuit holding it) is moved, so the names handed out last as long as their owner.
+class PointNames {
+ public:
+  PointName Intern(const std::string& text);
+
+ private:
+  std::unordered_set<std::string> texts_;
+};
+
+// One glue of an element: the shape glued to it and the element's connection point where
+// it is glued.
 struct Pin {
   std::string gluedShape;
-  std::string connectionPoint;
+  PointName connectionPoint;
   // The glued shape's place, which finds its records without hashing its name.
   Place gluedPlace = kNoPlace;
   // The place only speeds lookups: it names the same shape as gluedShape.
@@ -90,11 +121,14 @@ struct Circuit {
   KeyedCollection<ShortCircuit> ShortCircuits;
   KeyedCollection<Node> Nodes;
   KeyedCollection<NodeMap> NodeMaps;
+  // The connection-point names the pins of Components point into.
+  PointNames Points;
 
   // The NodeMap of a node number, or nullptr. Numbers are issued from 1 together with their
   // NodeMaps, so number n is normally the n-th entry; the keyed lookup is the fallback.
   NodeMap* FindNodeMap(std::int32_t internalNodeNum) const;
 
+  // The names in Points stay: they are few, and a view of one may still be held.
   void Clear();
 };
 

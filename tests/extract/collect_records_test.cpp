@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <locale>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "extract/collect_shapes.h"
@@ -76,8 +77,10 @@ TEST_F(CollectKinds, ElementKeepsItsTextAndPinsInGlueOrder) {
   EXPECT_EQ(r.shapeText, "R11 10k");
   EXPECT_EQ(r.shapeDesignation, "R11");
   EXPECT_EQ(r.shapeValue, "10k");
-  EXPECT_EQ(r.pins,
-            (std::vector<Pin>{{"Wire.11b", "Connections.X2"}, {"Wire.11a", "Connections.X1"}}));
+  std::vector<std::pair<std::string, std::string>> pins;
+  for (const Pin& pin : r.pins) pins.emplace_back(pin.gluedShape, pin.connectionPoint.Text());
+  EXPECT_EQ(pins, (std::vector<std::pair<std::string, std::string>>{
+                      {"Wire.11b", "Connections.X2"}, {"Wire.11a", "Connections.X1"}}));
   EXPECT_TRUE(r.terminals.empty());
   // An empty text names the element by its shape.
   const Component& j = *run.ctx.Model.Components.Find("Junction.7");

@@ -51,7 +51,8 @@ class ModelBuilder {
     element->shapeDesignation = designation;
     element->shapeValue = value + appended;
     if (!appended.empty()) element->markerAt = value.size();
-    for (const auto& pin : pins) element->pins.push_back({pin.shape, pin.conPt});
+    for (const auto& pin : pins)
+      element->pins.push_back({pin.shape, model_.Points.Intern(pin.conPt)});
     model_.Components.Add(name, std::move(element));
     return *this;
   }

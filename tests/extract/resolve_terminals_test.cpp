@@ -115,7 +115,9 @@ TEST_F(ResolveTerminals, TerminalRuleFunctions) {
   EXPECT_FALSE(IsNewResNode(element, 7));
   EXPECT_TRUE(IsNewResNode(element, 5));
 
-  element.pins = {{"W1", "X1"}, {"W2", "X1"}, {"W3", "x1"}};
+  PointNames points;
+  element.pins = {
+      {"W1", points.Intern("X1")}, {"W2", points.Intern("X1")}, {"W3", points.Intern("x1")}};
   EXPECT_TRUE(IsSharedConPt(element, 0, "X1"));
   EXPECT_FALSE(IsSharedConPt(element, 2, "x1"));
   EXPECT_TRUE(IsSharedConPt(element, 0, "x1"));

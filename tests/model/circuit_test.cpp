@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "model/circuit.h"
 
 namespace tw {
@@ -7,13 +11,14 @@ namespace {
 
 std::vector<std::string> Field(const Component& c, bool points) {
   std::vector<std::string> out;
-  for (const Pin& pin : c.pins) out.push_back(points ? pin.connectionPoint : pin.gluedShape);
+  for (const Pin& pin : c.pins) out.push_back(points ? pin.connectionPoint.Text() : pin.gluedShape);
   return out;
 }
 
 TEST(Component, SortPinsByConnectionPointIsOrdinalAndStable) {
+  using Glue = std::pair<std::string, std::string>;  // glued shape, connection point
   struct Case {
-    std::vector<Pin> pins;
+    std::vector<Glue> pins;
     std::vector<std::string> conPts, glued;
   };
   const Case cases[] = {
@@ -29,12 +34,35 @@ TEST(Component, SortPinsByConnectionPointIsOrdinalAndStable) {
       {{}, {}, {}},
   };
   for (const auto& c : cases) {
+    Circuit model;
     Component comp;
-    comp.pins = c.pins;
+    for (const auto& [glued, point] : c.pins)
+      comp.pins.push_back({glued, model.Points.Intern(point)});
     comp.SortPinsByConnectionPoint();
     EXPECT_EQ(Field(comp, true), c.conPts);
     EXPECT_EQ(Field(comp, false), c.glued);
   }
+}
+
+TEST(PointNames, EachTextIsKeptOnceAndOutlivesAMoveOfItsCircuit) {
+  Circuit model;
+  const PointName x1 = model.Points.Intern("Connections.X1");
+  const PointName again = model.Points.Intern(std::string("Connections.") + "X1");
+  const PointName x2 = model.Points.Intern("Connections.X2");
+  EXPECT_EQ(&x1.Text(), &again.Text());
+  EXPECT_TRUE(x1 == again);
+  EXPECT_FALSE(x1 == x2);
+  // Names from two runs' tables compare by their texts.
+  Circuit other;
+  EXPECT_TRUE(other.Points.Intern("Connections.X2") == x2);
+  EXPECT_FALSE(other.Points.Intern("Connections.X3") == x2);
+  // A pin made without a name has the empty one.
+  EXPECT_EQ(Pin{}.connectionPoint.Text(), "");
+  EXPECT_TRUE(Pin{}.connectionPoint == model.Points.Intern(""));
+
+  Circuit moved = std::move(model);
+  EXPECT_EQ(x1.Text(), "Connections.X1");
+  EXPECT_EQ(&moved.Points.Intern("Connections.X1").Text(), &x1.Text());
 }
 
 TEST(Component, TheUpperHalfKeepsTheLastTwoOfThreeTerminals) {
