@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <variant>
@@ -28,21 +29,64 @@ struct Point {
   double y = 0;
 };
 
+// What only drawing and draw.io use. Kept apart from ShapeData so that shapes without any
+// of it (a native drawing's shapes, by far the most in a large file) do not carry its bytes.
+struct ShapeGeometry {
+  Point at, size;               // when hasBox: 2-D geometry, mm
+  Point begin, end;             // when hasLine: 1-D geometry, mm
+  std::vector<Point> bends;     // a line's bends from begin to end (mm)
+  std::string sourceId;         // the cell id in the file it was read from (draw.io), else empty
+  bool textDrawnApart = false;  // text shapes of their own show the text
+};
+
+// Holds a ShapeGeometry only once something is set; copying copies it, and a holder without
+// one reads the defaults.
+class GeometryHolder {
+ public:
+  GeometryHolder() = default;
+  GeometryHolder(const GeometryHolder& other)
+      : geometry_(other.geometry_ ? std::make_unique<ShapeGeometry>(*other.geometry_) : nullptr) {}
+  GeometryHolder(GeometryHolder&&) noexcept = default;
+  GeometryHolder& operator=(const GeometryHolder& other) {
+    if (this != &other) {
+      geometry_ = other.geometry_ ? std::make_unique<ShapeGeometry>(*other.geometry_) : nullptr;
+    }
+    return *this;
+  }
+  GeometryHolder& operator=(GeometryHolder&&) noexcept = default;
+  ~GeometryHolder() = default;
+
+  const ShapeGeometry& Get() const {
+    static const ShapeGeometry kNone;
+    return geometry_ ? *geometry_ : kNone;
+  }
+  // Makes the part when the shape has none yet.
+  ShapeGeometry& Edit() {
+    if (!geometry_) {
+      geometry_ = std::make_unique<ShapeGeometry>();
+    }
+    return *geometry_;
+  }
+  bool Present() const { return geometry_ != nullptr; }
+
+ private:
+  std::unique_ptr<ShapeGeometry> geometry_;
+};
+
 struct ShapeData {
   std::string name;
   std::string text;
   std::vector<NamedCell> cells;         // in file order
   std::vector<Point> connectionPoints;  // row i gives Connections.X<i+1>/Y<i+1>, fractions
   std::vector<ShapeData> members;       // a group's shapes
-  Point at, size;                       // when hasBox: 2-D geometry, mm
-  Point begin, end;                     // when hasLine: 1-D geometry, mm
-  std::vector<Point> bends;             // a line's bends from begin to end (mm); for drawing only
-  std::string sourceId;  // the cell id in the file it was read from (draw.io), else empty
+  GeometryHolder geometry;              // for drawing and draw.io only
   // The flags together: a drawing holds many shapes.
   bool oneD = false;
-  bool hasBox = false;          // "at" and "size" given
-  bool hasLine = false;         // "begin" and "end" given
-  bool textDrawnApart = false;  // text shapes of their own show the text; for drawing only
+  bool hasBox = false;   // "at" and "size" given
+  bool hasLine = false;  // "begin" and "end" given
+
+  const ShapeGeometry& Geometry() const { return geometry.Get(); }
+  ShapeGeometry& EditGeometry() { return geometry.Edit(); }
 };
 
 // A shape's place on its page: its position in the page's shapes taken depth first, a group

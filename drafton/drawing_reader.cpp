@@ -273,8 +273,18 @@ class ContentReader {
     if (const Value* members = Member(object, "shapes")) {
       shape.members = ReadShapes(*members, path + "/shapes", names, false);
     }
-    shape.hasBox = ReadPair(object, path, "at", "size", shape.at, shape.size);
-    shape.hasLine = ReadPair(object, path, "begin", "end", shape.begin, shape.end);
+    // The geometry part is made only for a shape that has geometry.
+    Point first, second;
+    shape.hasBox = ReadPair(object, path, "at", "size", first, second);
+    if (shape.hasBox) {
+      shape.EditGeometry().at = first;
+      shape.EditGeometry().size = second;
+    }
+    shape.hasLine = ReadPair(object, path, "begin", "end", first, second);
+    if (shape.hasLine) {
+      shape.EditGeometry().begin = first;
+      shape.EditGeometry().end = second;
+    }
     return shape;
   }
 

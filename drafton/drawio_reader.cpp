@@ -124,7 +124,7 @@ SourceCells::SourceCells(const DrawingData& drawing) {
 // shown (a label may be megabytes long).
 void SourceCells::Collect(const std::vector<ShapeData>& shapes) {
   for (const auto& shape : shapes) {
-    if (!shape.sourceId.empty()) Add(shape);
+    if (!shape.Geometry().sourceId.empty()) Add(shape);
     Collect(shape.members);
   }
 }
@@ -139,7 +139,7 @@ void SourceCells::Add(const ShapeData& shape) {
   };
   Entry entry;
   put(shape.name, entry.name, entry.nameSize);
-  put(shape.sourceId, entry.id, entry.idSize);
+  put(shape.Geometry().sourceId, entry.id, entry.idSize);
   put(std::string_view(shape.text).substr(0, kShownText + 1), entry.text, entry.textSize);
   entries_.push_back(entry);
 }

@@ -182,16 +182,16 @@ struct PageReader {
         Shapes(value.get_array(), shape.members, false, depth + 1);
       } else if (key == "at") {
         seen.Mark(kAt);
-        shape.at = PointOf(value);
+        shape.EditGeometry().at = PointOf(value);
       } else if (key == "size") {
         seen.Mark(kSize);
-        shape.size = PointOf(value);
+        shape.EditGeometry().size = PointOf(value);
       } else if (key == "begin") {
         seen.Mark(kBegin);
-        shape.begin = PointOf(value);
+        shape.EditGeometry().begin = PointOf(value);
       } else if (key == "end") {
         seen.Mark(kEnd);
-        shape.end = PointOf(value);
+        shape.EditGeometry().end = PointOf(value);
       } else {
         Refuse();
       }

@@ -99,8 +99,8 @@ std::optional<CellValue> ShapeImpl::ValueOf(std::string_view cellName) const {
   const auto point = ParseConnectionCell(cellName);
   if (!point || point->row > data_->connectionPoints.size()) return std::nullopt;
   const Point& fraction = data_->connectionPoints[point->row - 1];
-  if (point->isX) return data_->hasBox ? fraction.x * data_->size.x : fraction.x;
-  return data_->hasBox ? fraction.y * data_->size.y : fraction.y;
+  if (point->isX) return data_->hasBox ? fraction.x * data_->Geometry().size.x : fraction.x;
+  return data_->hasBox ? fraction.y * data_->Geometry().size.y : fraction.y;
 }
 
 bool ShapeImpl::CellExists(const std::string& cellName, int /*localOnly*/) const {

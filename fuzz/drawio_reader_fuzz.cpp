@@ -152,7 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const drafton::SourceCells cells(drawing);
   for (const auto& page : drawing.pages) {
     for (const auto& shape : page.shapes) {
-      if (!shape.sourceId.empty() && cells.Describe(shape.name).empty()) std::abort();
+      if (!shape.Geometry().sourceId.empty() && cells.Describe(shape.name).empty()) std::abort();
     }
   }
   auto app = std::make_shared<drafton::InProcessApplication>();

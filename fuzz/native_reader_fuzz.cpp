@@ -44,12 +44,15 @@ bool SameCell(const drafton::NamedCell& a, const drafton::NamedCell& b) {
 bool SamePoint(const drafton::Point& a, const drafton::Point& b) { return Same(a, b); }
 
 bool SameShape(const ShapeData& a, const ShapeData& b) {
+  const drafton::ShapeGeometry& ga = a.Geometry();
+  const drafton::ShapeGeometry& gb = b.Geometry();
   return a.name == b.name && a.text == b.text && a.oneD == b.oneD &&
          SameList(a.cells, b.cells, SameCell) &&
          SameList(a.connectionPoints, b.connectionPoints, SamePoint) &&
          SameList(a.members, b.members, SameShape) && a.hasBox == b.hasBox &&
-         (!a.hasBox || (Same(a.at, b.at) && Same(a.size, b.size))) && a.hasLine == b.hasLine &&
-         (!a.hasLine || (Same(a.begin, b.begin) && Same(a.end, b.end))) && a.sourceId == b.sourceId;
+         (!a.hasBox || (Same(ga.at, gb.at) && Same(ga.size, gb.size))) && a.hasLine == b.hasLine &&
+         (!a.hasLine || (Same(ga.begin, gb.begin) && Same(ga.end, gb.end))) &&
+         ga.sourceId == gb.sourceId;
 }
 
 bool SameConnect(const drafton::Connect& a, const drafton::Connect& b) {

@@ -1082,18 +1082,19 @@ void PageCells::AddShape(std::size_t index, std::vector<ShapeData>& into, NameCo
   // Places count depth first with a group before its members, the order of these calls.
   places_[index] = nextPlace_++;
   ShapeData shape;
-  shape.sourceId = std::string(cell.id);
+  ShapeGeometry& geometry = shape.EditGeometry();
+  geometry.sourceId = std::string(cell.id);
   shape.text = std::move(cell.text);  // the last use of the cell's text
-  shape.textDrawnApart = cell.textFromTexts;
+  geometry.textDrawnApart = cell.textFromTexts;
   const std::string suffix = "." + std::to_string(counter.next++);
   if (cell.edge) {
     shape.name = (cell.wire ? "Wire" : "Line") + suffix;
     shape.oneD = true;
     shape.hasLine = true;
-    shape.begin = {cell.path.front().x * kMmPerPx, cell.path.front().y * kMmPerPx};
-    shape.end = {cell.path.back().x * kMmPerPx, cell.path.back().y * kMmPerPx};
+    geometry.begin = {cell.path.front().x * kMmPerPx, cell.path.front().y * kMmPerPx};
+    geometry.end = {cell.path.back().x * kMmPerPx, cell.path.back().y * kMmPerPx};
     for (std::size_t k = 1; k + 1 < cell.path.size(); ++k)
-      shape.bends.push_back({cell.path[k].x * kMmPerPx, cell.path[k].y * kMmPerPx});
+      geometry.bends.push_back({cell.path[k].x * kMmPerPx, cell.path[k].y * kMmPerPx});
     if (cell.wire) result.defaultSelection.push_back(shape.name);
   } else {
     if (cell.part) {
@@ -1105,8 +1106,8 @@ void PageCells::AddShape(std::size_t index, std::vector<ShapeData>& into, NameCo
       shape.name = (cell.style().HasToken("group") ? "Group" : "Shape") + suffix;
     }
     shape.hasBox = true;
-    shape.at = {cell.bounds.x * kMmPerPx, cell.bounds.y * kMmPerPx};
-    shape.size = {cell.bounds.w * kMmPerPx, cell.bounds.h * kMmPerPx};
+    geometry.at = {cell.bounds.x * kMmPerPx, cell.bounds.y * kMmPerPx};
+    geometry.size = {cell.bounds.w * kMmPerPx, cell.bounds.h * kMmPerPx};
     for (Pt pin : cell.pins) {
       shape.connectionPoints.push_back(
           {cell.bounds.w > 0 ? (pin.x - cell.bounds.x) / cell.bounds.w : 0,
@@ -1188,7 +1189,8 @@ void PageCells::Build(PageResult& result, NameCounter& counter) {
     wire.name = "Wire." + std::to_string(counter.next++);
     wire.oneD = true;
     wire.hasLine = true;
-    wire.begin = wire.end = {join.at.x * kMmPerPx, join.at.y * kMmPerPx};
+    wire.EditGeometry().begin =
+        wire.EditGeometry().end = {join.at.x * kMmPerPx, join.at.y * kMmPerPx};
     const std::size_t place = nextPlace_++;
     result.page.connects.push_back(
         {wire.name, "BeginX", names_[join.a], join.aCell, place, places_[join.a]});

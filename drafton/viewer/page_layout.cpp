@@ -67,11 +67,13 @@ class Builder {
     placed.data = &data;
     indexById_[placed.id] = index;
     if (data.oneD && data.hasLine) {
-      placed.bends = data.bends;
-      SetLine(placed, data.begin, data.end);
+      const ShapeGeometry& geometry = data.Geometry();
+      placed.bends = geometry.bends;
+      SetLine(placed, geometry.begin, geometry.end);
       Grow(placed.box);
     } else if (!data.oneD && data.hasBox) {
-      SetBox(placed, {data.at.x, data.at.y, data.size.x, data.size.y});
+      const ShapeGeometry& geometry = data.Geometry();
+      SetBox(placed, {geometry.at.x, geometry.at.y, geometry.size.x, geometry.size.y});
       Grow(placed.box);
     } else if (data.members.empty()) {
       loose_.push_back(index);

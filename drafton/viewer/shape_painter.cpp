@@ -347,7 +347,7 @@ QFont TextFont(const QFont& base, const PaintScale& scale) {
 
 void PaintText(QPainter& painter, const PlacedShape& shape, const PaintScale& scale,
                QStaticText& text) {
-  if (shape.data->text.empty() || shape.data->textDrawnApart) return;
+  if (shape.data->text.empty() || shape.data->Geometry().textDrawnApart) return;
   if (text.text().isEmpty()) {
     text.setText(QString::fromStdString(shape.data->text).toHtmlEscaped().replace('\n', "<br>"));
     text.setTextFormat(Qt::RichText);

@@ -221,7 +221,8 @@ OpenDocument& ReloadFile(Workspace& workspace, OpenDocument& doc) {
   std::vector<std::string> kept;  // cell ids, or names for shapes without one
   for (ShapeImpl* shape : doc.state->selection.Snapshot()) {
     const ShapeData& data = doc.DataOf(*shape);
-    kept.push_back(data.sourceId.empty() ? "name:" + data.name : "id:" + data.sourceId);
+    const std::string& id = data.Geometry().sourceId;
+    kept.push_back(id.empty() ? "name:" + data.name : "id:" + id);
   }
   workspace.Close(doc.id);
   OpenDocument& opened = workspace.Open(std::move(drawing), path);
@@ -231,7 +232,8 @@ OpenDocument& ReloadFile(Workspace& workspace, OpenDocument& doc) {
     const ShapeData* data = opened.dataById[id];
     ShapeImpl* shape = data ? opened.ShapeById(id) : nullptr;
     if (!shape || &shape->Page() != &opened.state->ActivePage()) continue;
-    byKey.emplace(data->sourceId.empty() ? "name:" + data->name : "id:" + data->sourceId, shape);
+    const std::string& cellId = data->Geometry().sourceId;
+    byKey.emplace(cellId.empty() ? "name:" + data->name : "id:" + cellId, shape);
   }
   std::vector<ShapeImpl*> selection;
   for (const std::string& key : kept) {

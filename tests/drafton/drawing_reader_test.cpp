@@ -64,13 +64,13 @@ TEST(DrawingReader, ReadsEveryMemberOfAShape) {
   EXPECT_EQ(resistor.connectionPoints[1].x, 1);
   EXPECT_EQ(resistor.connectionPoints[1].y, 0.5);
   EXPECT_TRUE(resistor.hasBox);
-  EXPECT_EQ(resistor.size.x, 20);
+  EXPECT_EQ(resistor.Geometry().size.x, 20);
   EXPECT_FALSE(resistor.hasLine);
 
   const ShapeData& wire = page.shapes[1];
   EXPECT_TRUE(wire.oneD);
   EXPECT_TRUE(wire.hasLine);
-  EXPECT_EQ(wire.end.y, 24);
+  EXPECT_EQ(wire.Geometry().end.y, 24);
   EXPECT_EQ(wire.text, "");
 
   ASSERT_EQ(page.shapes[3].members.size(), 2u);

@@ -66,7 +66,7 @@ const std::string kResistor = "shape=mxgraph.electrical.resistors.resistor_1;";
 
 void Collect(const std::vector<ShapeData>& shapes, std::map<std::string, const ShapeData*>& out) {
   for (const auto& shape : shapes) {
-    out[shape.sourceId.empty() ? shape.name : shape.sourceId] = &shape;
+    out[shape.Geometry().sourceId.empty() ? shape.name : shape.Geometry().sourceId] = &shape;
     Collect(shape.members, out);
   }
 }
@@ -86,7 +86,8 @@ struct ReadPage {
   std::vector<std::string> Glue() const {
     std::vector<std::string> out;
     for (const auto& c : drawing.pages[0].connects) {
-      const std::string from = byId.at(idOf.at(c.from))->sourceId.empty() ? "+" : idOf.at(c.from);
+      const std::string from =
+          byId.at(idOf.at(c.from))->Geometry().sourceId.empty() ? "+" : idOf.at(c.from);
       out.push_back(from + "." + c.fromCell + ">" + idOf.at(c.to) + "." + c.toCell);
     }
     return out;
@@ -369,14 +370,14 @@ TEST(DrawioStructure, GroupsKeepMembersAndTextsLabelTheirSymbol) {
   EXPECT_EQ(group.name, "Group.1");
   ASSERT_EQ(group.members.size(), 3u);
   EXPECT_EQ(group.members[0].name, "Capacitor.2");
-  EXPECT_EQ(group.members[0].text, "C1 10u");                // two texts beside it, top first
-  EXPECT_DOUBLE_EQ(group.members[0].at.x, 110 * 25.4 / 96);  // inside the group's frame
-  EXPECT_EQ(page["r"].text, "R1 1k");                        // a symbol with its own label keeps it
+  EXPECT_EQ(group.members[0].text, "C1 10u");  // two texts beside it, top first
+  EXPECT_DOUBLE_EQ(group.members[0].Geometry().at.x, 110 * 25.4 / 96);  // inside the group's frame
+  EXPECT_EQ(page["r"].text, "R1 1k");  // a symbol with its own label keeps it
   // The viewer draws the texts where they are, and not again beside the capacitor.
-  EXPECT_TRUE(group.members[0].textDrawnApart);
-  EXPECT_FALSE(page["r"].textDrawnApart);
-  EXPECT_DOUBLE_EQ(page["t1"].at.x, 215 * 25.4 / 96);
-  EXPECT_DOUBLE_EQ(page["t1"].size.x, 30 * 25.4 / 96);
+  EXPECT_TRUE(group.members[0].Geometry().textDrawnApart);
+  EXPECT_FALSE(page["r"].Geometry().textDrawnApart);
+  EXPECT_DOUBLE_EQ(page["t1"].Geometry().at.x, 215 * 25.4 / 96);
+  EXPECT_DOUBLE_EQ(page["t1"].Geometry().size.x, 30 * 25.4 / 96);
   // The default selection is the symbols and wires, members of groups included.
   EXPECT_THAT(page.drawing.selection, UnorderedElementsAre("Capacitor.2", "Resistor.5"));
 }
@@ -434,15 +435,16 @@ TEST(DrawioConnects, CarryThePlacesOfTheirShapesAndOnlyListedPoints) {
 // Everything a drawing read holds, one line per item, to compare two readings whole.
 void Dump(const std::vector<ShapeData>& shapes, const std::string& indent, std::string& out) {
   for (const auto& s : shapes) {
-    out += indent + s.name + " [" + s.sourceId + "] \"" + s.text + "\" " + std::to_string(s.oneD) +
-           std::to_string(s.hasBox) + std::to_string(s.hasLine) + std::to_string(s.textDrawnApart) +
-           " at " + std::to_string(s.at.x) + "," + std::to_string(s.at.y) + " size " +
-           std::to_string(s.size.x) + "," + std::to_string(s.size.y) + " line " +
-           std::to_string(s.begin.x) + "," + std::to_string(s.begin.y) + "-" +
-           std::to_string(s.end.x) + "," + std::to_string(s.end.y) + "\n";
+    const ShapeGeometry& g = s.Geometry();
+    out += indent + s.name + " [" + g.sourceId + "] \"" + s.text + "\" " + std::to_string(s.oneD) +
+           std::to_string(s.hasBox) + std::to_string(s.hasLine) + std::to_string(g.textDrawnApart) +
+           " at " + std::to_string(g.at.x) + "," + std::to_string(g.at.y) + " size " +
+           std::to_string(g.size.x) + "," + std::to_string(g.size.y) + " line " +
+           std::to_string(g.begin.x) + "," + std::to_string(g.begin.y) + "-" +
+           std::to_string(g.end.x) + "," + std::to_string(g.end.y) + "\n";
     for (const auto& p : s.connectionPoints)
       out += indent + "  pin " + std::to_string(p.x) + "," + std::to_string(p.y) + "\n";
-    for (const auto& p : s.bends)
+    for (const auto& p : g.bends)
       out += indent + "  bend " + std::to_string(p.x) + "," + std::to_string(p.y) + "\n";
     for (const auto& c : s.cells) {
       out += indent + "  cell " + c.name + " = ";
@@ -544,15 +546,15 @@ TEST(DrawioSourceCells, FindNamesAsKeysMatch) {
   auto& shapes = drawing.pages.emplace_back().shapes;
   ShapeData group;
   group.name = "Group.1";
-  group.sourceId = "g";
+  group.EditGeometry().sourceId = "g";
   ShapeData member;
   member.name = "\xCE\xA9mega.2";  // "Ωmega.2"
-  member.sourceId = "m";
+  member.EditGeometry().sourceId = "m";
   group.members.push_back(member);
   shapes.push_back(group);
   ShapeData again = member;
   again.name = "\xCF\x89MEGA.2";  // "ωMEGA.2": the same name
-  again.sourceId = "later";
+  again.EditGeometry().sourceId = "later";
   shapes.push_back(again);
   ShapeData made;
   made.name = "Wire.3";

@@ -26,8 +26,11 @@ std::string PointText(const Point& p) { return "(" + Bits(p.x) + " " + Bits(p.y)
 void Dump(const ShapeData& shape, const std::string& indent, std::string& out) {
   out += indent + "shape [" + shape.name + "] text [" + shape.text + "] oneD " +
          std::to_string(shape.oneD);
-  if (shape.hasBox) out += " at " + PointText(shape.at) + " size " + PointText(shape.size);
-  if (shape.hasLine) out += " begin " + PointText(shape.begin) + " end " + PointText(shape.end);
+  if (shape.hasBox)
+    out += " at " + PointText(shape.Geometry().at) + " size " + PointText(shape.Geometry().size);
+  if (shape.hasLine)
+    out +=
+        " begin " + PointText(shape.Geometry().begin) + " end " + PointText(shape.Geometry().end);
   out += "\n";
   for (const auto& cell : shape.cells) {
     out += indent + "  cell [" + cell.name + "] ";
@@ -305,6 +308,36 @@ TEST(FastReader, GivesUpOnEveryFault) {
       EXPECT_EQ(error.what(), StrictMessage(text)) << text;
     }
   }
+}
+
+// Shapes without geometry (most of a large native drawing) carry no geometry part; a copy of
+// a shape holds its own.
+TEST(ShapeGeometry, IsMadeOnlyWhereGivenAndCopiedWithTheShape) {
+  const std::string text = R"({"drafton": 1, "pages": [{"name": "P", "shapes": [{"name": "J"},
+      {"name": "R", "at": [1, 2], "size": [3, 4]},
+      {"name": "W", "oneD": true, "begin": [0, 0], "end": [5, 6]}]}]})";
+  const auto fast = ReadDrawingFast(text, "t.drafton.json");
+  ASSERT_TRUE(fast.has_value());
+  for (const DrawingData& drawing : {*fast, ReadDrawingTextStrictly(text, "t.drafton.json")}) {
+    const auto& shapes = drawing.pages.at(0).shapes;
+    ASSERT_EQ(shapes.size(), 3u);
+    EXPECT_FALSE(shapes[0].geometry.Present());
+    EXPECT_EQ(shapes[0].Geometry().at.x, 0);
+    ASSERT_TRUE(shapes[1].geometry.Present());
+    EXPECT_EQ(shapes[1].Geometry().size.y, 4);
+    ASSERT_TRUE(shapes[2].geometry.Present());
+    EXPECT_EQ(shapes[2].Geometry().end.y, 6);
+  }
+
+  const ShapeData& box = fast->pages[0].shapes[1];
+  ShapeData copy = box;
+  copy.EditGeometry().at.x = 9;
+  EXPECT_EQ(box.Geometry().at.x, 1);
+  EXPECT_EQ(copy.Geometry().at.x, 9);
+  copy = fast->pages[0].shapes[0];
+  EXPECT_FALSE(copy.geometry.Present());
+  copy = box;
+  EXPECT_EQ(copy.Geometry().at.y, 2);
 }
 
 }  // namespace
