@@ -12,6 +12,7 @@
 
 #include "support/run_fixture.h"
 #include "support/scratch_dir.h"
+#include "support/test_files.h"
 
 namespace tw {
 namespace {
@@ -57,24 +58,9 @@ class TwoDocumentsHost : public host::Application {
   std::shared_ptr<DocumentList> documents_ = std::make_shared<DocumentList>();
 };
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::vector<std::string> FolderEntries(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
+using testing::FolderEntries;
+using testing::ReadFile;
+using testing::WriteFile;
 
 const std::string kTitle =
     "** Netlist from Drafton Diagram <Divider> 3/14/2024 9:05:00 AM **\r\n\r\n";

@@ -20,29 +20,15 @@
 #include "run/file_probe.h"
 #include "support/bounded_child.h"
 #include "support/scratch_dir.h"
+#include "support/test_files.h"
 
 namespace tw {
 namespace {
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::vector<std::string> Entries(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
+using testing::FolderEntries;
+using testing::ReadFile;
+using testing::WriteFile;
 
 struct stat StatOf(const fs::path& path) {
   struct stat st {};
@@ -74,7 +60,8 @@ TEST_F(OutputFiles, TheProbeTouchesNothing) {
   EXPECT_FALSE(CanWriteFile(""));
   EXPECT_FALSE(CanWriteFile(Path(std::string(256, 'n')).string()));
 
-  EXPECT_EQ(Entries(folder_), (std::vector<std::string>{"dangling.net", "old.net", "pending.net"}));
+  EXPECT_EQ(FolderEntries(folder_),
+            (std::vector<std::string>{"dangling.net", "old.net", "pending.net"}));
   EXPECT_TRUE(fs::is_symlink(Path("pending.net")));
   const auto after = StatOf(Path("old.net"));
   EXPECT_EQ(ReadFile(Path("old.net")), "previous");
@@ -143,7 +130,7 @@ TEST_F(OutputFiles, ADeviceIsWrittenInPlace) {
   EXPECT_TRUE(CanWriteFile(device));
   EXPECT_EQ(WriteOutputFile(device, "netlist"), "");
   EXPECT_TRUE(fs::is_character_file(device));
-  EXPECT_EQ(Entries(folder_), std::vector<std::string>{"null"});
+  EXPECT_EQ(FolderEntries(folder_), std::vector<std::string>{"null"});
 }
 
 TEST_F(OutputFiles, HardLinksStayLinked) {
@@ -153,7 +140,7 @@ TEST_F(OutputFiles, HardLinksStayLinked) {
   ASSERT_EQ(WriteOutputFile(Path("a.net"), "new"), "");
   EXPECT_EQ(StatOf(Path("a.net")).st_ino, before.st_ino);
   EXPECT_EQ(ReadFile(Path("b.net")), "new");
-  EXPECT_EQ(Entries(folder_), (std::vector<std::string>{"a.net", "b.net"}));
+  EXPECT_EQ(FolderEntries(folder_), (std::vector<std::string>{"a.net", "b.net"}));
 }
 
 // A netlist made in stretches is written from its pieces, more than one system call takes
@@ -171,7 +158,7 @@ TEST_F(OutputFiles, PiecesAreWrittenInTheirOrder) {
   fs::create_hard_link(Path("a.net"), Path("b.net"));
   ASSERT_EQ(WriteOutputFile(Path("a.net"), {"x", "", "yz"}), "");
   EXPECT_EQ(ReadFile(Path("b.net")), "xyz");
-  EXPECT_EQ(Entries(folder_), (std::vector<std::string>{"a.net", "b.net"}));
+  EXPECT_EQ(FolderEntries(folder_), (std::vector<std::string>{"a.net", "b.net"}));
 }
 
 TEST_F(OutputFiles, TheLongestLegalNameWorks) {
@@ -179,7 +166,7 @@ TEST_F(OutputFiles, TheLongestLegalNameWorks) {
   EXPECT_TRUE(CanWriteFile(out));
   EXPECT_EQ(WriteOutputFile(out, "netlist"), "");
   EXPECT_EQ(ReadFile(out), "netlist");
-  EXPECT_EQ(Entries(folder_).size(), 1u);
+  EXPECT_EQ(FolderEntries(folder_).size(), 1u);
 }
 
 TEST_F(OutputFiles, ALinkIsWrittenThroughAndKept) {
@@ -225,7 +212,7 @@ TEST_F(OutputFiles, AFileInAFolderThatCannotTakeANewOneIsWrittenInPlace) {
   EXPECT_EQ(after.st_ino, before.st_ino);
   EXPECT_EQ(after.st_uid, before.st_uid);
   EXPECT_EQ(after.st_mode, before.st_mode);
-  EXPECT_EQ(Entries(folder_), std::vector<std::string>{"shared.net"});
+  EXPECT_EQ(FolderEntries(folder_), std::vector<std::string>{"shared.net"});
 }
 
 TEST_F(OutputFiles, AnotherUsersFileKeepsItsOwner) {
