@@ -1,6 +1,8 @@
 #include "drafton/drawing_reader.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include <new>
 #include <optional>
@@ -427,10 +429,92 @@ DrawingData ReadText(std::string_view text, const std::string& source,
   return ReadStrictly(text, source, defaultName);
 }
 
+// The head first, then the rest of the file. A read fault or a file grown past its limit
+// ends the text and is noted, so that the whole file is read again and the fault reported.
+class FilePieces final : public TextPieces {
+ public:
+  FilePieces(std::string_view head, tw::BoundedFile& file) : head_(head), file_(file) {}
+
+  std::size_t Read(char* into, std::size_t size) override {
+    if (!head_.empty()) {
+      const std::size_t count = std::min(size, head_.size());
+      std::memcpy(into, head_.data(), count);
+      head_.remove_prefix(count);
+      return count;
+    }
+    if (failed_) return 0;
+    try {
+      return file_.Read(into, size);
+    } catch (const tw::FileReadError&) {
+      failed_ = true;
+      return 0;
+    }
+  }
+  bool Failed() const { return failed_; }
+
+ private:
+  std::string_view head_;
+  tw::BoundedFile& file_;
+  bool failed_ = false;
+};
+
 }  // namespace
 
+DrawingFile::DrawingFile(const std::filesystem::path& path, std::uint64_t limit)
+    : path_(path), source_(path.string()) {
+  try {
+    file_ = std::make_unique<tw::BoundedFile>(source_, limit);
+    head_.resize(kHeadBytes);
+    std::size_t held = 0;
+    while (held < head_.size()) {
+      const std::size_t count = file_->Read(head_.data() + held, head_.size() - held);
+      if (count == 0) break;
+      held += count;
+    }
+    head_.resize(held);
+  } catch (const tw::FileReadError& error) {
+    throw DrawingError(source_ + ": " + error.what());
+  }
+}
+
+DrawingFile::~DrawingFile() = default;
+
+DrawingData DrawingFile::ReadNative() {
+  const std::string name = DefaultName(path_);
+  DrawingData drawing = Guarded(source_, [&] {
+    {
+      FilePieces pieces(head_, *file_);
+      auto fast = ReadDrawingFast(pieces, file_->SizeAtOpen(), name);
+      if (fast && !pieces.Failed()) return std::move(*fast);
+    }
+    // One snapshot of the file for every result and message from here on.
+    std::string bytes;
+    try {
+      bytes = file_->ReadAll();
+    } catch (const tw::FileReadError& error) {
+      throw DrawingError(source_ + ": " + error.what());
+    }
+    return ReadText(bytes, source_, name);
+  });
+  drawing.filePath = source_;
+  return drawing;
+}
+
+std::string DrawingFile::ReadAll() {
+  try {
+    std::string bytes = std::move(head_);
+    head_.clear();
+    file_->ReadRest(bytes);
+    return bytes;
+  } catch (const tw::FileReadError& error) {
+    throw DrawingError(source_ + ": " + error.what());
+  } catch (const std::bad_alloc&) {
+    throw DrawingError(source_ + ": too large to read");
+  }
+}
+
 DrawingData ReadDrawingFile(const std::filesystem::path& path, std::uint64_t limit) {
-  return ReadDrawingFileBytes(ReadDrawingBytes(path, limit), path);
+  return DrawingFile(path, limit).ReadNative();
 }
 
 std::string ReadDrawingBytes(const std::filesystem::path& path, std::uint64_t limit) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,34 @@ DrawingData ReadDrawingTextStrictly(std::string_view text, const std::string& so
 // The whole drawing file at `path`, of either format (at most `limit` bytes, a regular
 // file), with room reserved behind it for the fast reader. Throws DrawingError naming it.
 std::string ReadDrawingBytes(const std::filesystem::path& path, std::uint64_t limit);
+
+// A drawing file of either format opened for reading (at most `limit` bytes, a regular
+// file, opened without blocking). Faults throw DrawingError naming it.
+class DrawingFile {
+ public:
+  // How much Head() holds: enough to tell the formats apart.
+  static constexpr std::size_t kHeadBytes = 8192;
+
+  DrawingFile(const std::filesystem::path& path, std::uint64_t limit);
+  ~DrawingFile();
+  DrawingFile(const DrawingFile&) = delete;
+  DrawingFile& operator=(const DrawingFile&) = delete;
+
+  // The first kHeadBytes bytes, or all of a shorter file.
+  std::string_view Head() const { return head_; }
+  // Reads it as a native drawing, named and placed as ReadDrawingFile does. The text is read
+  // a window at a time; when the fast reader does not take it, the whole file is read once
+  // more and that one text is read as ReadDrawingText reads it.
+  DrawingData ReadNative();
+  // All of its bytes, from the head on.
+  std::string ReadAll();
+
+ private:
+  std::filesystem::path path_;
+  std::string source_;
+  std::unique_ptr<tw::BoundedFile> file_;
+  std::string head_;
+};
 
 // Reads a native drawing from the bytes ReadDrawingBytes gave for `path`: named and placed
 // as ReadDrawingFile would.

@@ -108,9 +108,11 @@ DrawingData ReadDrawioText(std::string_view bytes, const std::string& sourceName
 }
 
 DrawingData ReadAnyDrawingFile(const std::filesystem::path& path, std::uint64_t limit) {
-  // Both formats are read by the bounded reader, so they share one limit.
-  const std::string bytes = ReadDrawingBytes(path, limit);
-  if (!IsDrawioContent(bytes)) return ReadDrawingFileBytes(bytes, path);
+  // Both formats are read by the bounded reader, so they share one limit; a native drawing
+  // is read a window at a time.
+  DrawingFile file(path, limit);
+  if (!IsDrawioContent(file.Head())) return file.ReadNative();
+  const std::string bytes = file.ReadAll();
   DrawingData drawing = ReadDrawioText(bytes, path.string());
   drawing.filePath = path.string();
   return drawing;

@@ -111,9 +111,10 @@ struct Reservations {
 };
 
 template <class Item>
-void ReserveFor(std::vector<Item>& items, const char* at, const char* textEnd, std::size_t minBytes,
+void ReserveFor(std::vector<Item>& items, std::uint64_t bytesLeft, std::size_t minBytes,
                 std::size_t& left) {
-  const std::size_t count = std::min(static_cast<std::size_t>(textEnd - at) / minBytes, left);
+  const std::size_t count =
+      static_cast<std::size_t>(std::min<std::uint64_t>(bytesLeft / minBytes, left));
   try {
     items.reserve(count);
     left -= count;
@@ -125,7 +126,6 @@ void ReserveFor(std::vector<Item>& items, const char* at, const char* textEnd, s
 }
 
 struct PageReader {
-  const char* textEnd = nullptr;
   Reservations* reservations = nullptr;
   // By place; the names are views of the shapes' names, taken once the page is read.
   std::vector<std::string_view> names;
@@ -287,14 +287,14 @@ struct PageReader {
     }
   }
 
-  void ReserveShapes(std::vector<ShapeData>& shapes, const char* at) {
-    ReserveFor(shapes, at, textEnd, kMinShapeBytes, reservations->shapes);
+  void ReserveShapes(std::vector<ShapeData>& shapes, std::uint64_t bytesLeft) {
+    ReserveFor(shapes, bytesLeft, kMinShapeBytes, reservations->shapes);
     topLevel.reserve(shapes.capacity());
     points.reserve(shapes.capacity());
   }
 
-  void ReserveConnects(std::vector<Connect>& connects, const char* at) {
-    ReserveFor(connects, at, textEnd, kMinConnectBytes, reservations->connects);
+  void ReserveConnects(std::vector<Connect>& connects, std::uint64_t bytesLeft) {
+    ReserveFor(connects, bytesLeft, kMinConnectBytes, reservations->connects);
   }
 };
 
@@ -304,21 +304,6 @@ struct PageReader {
 // them are few and small and are read here by hand; every value below them still passes
 // through simdjson, which checks it as before.
 constexpr bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-// The closing quote of the string whose content starts at `at`; a quote is escaped when an
-// odd run of backslashes stands before it, as JSON has it.
-const char* StringEnd(const char* at, const char* end) {
-  const char* from = at;
-  for (;;) {
-    const void* found = std::memchr(from, '"', static_cast<std::size_t>(end - from));
-    if (!found) Refuse();
-    const char* quote = static_cast<const char*>(found);
-    std::size_t backslashes = 0;
-    for (const char* p = quote; p > at && p[-1] == '\\'; --p) ++backslashes;
-    if (backslashes % 2 == 0) return quote;
-    from = quote + 1;
-  }
-}
 
 #if defined(__SSE2__)
 // 64 bytes of text, and a bit for each that equals a given byte.
@@ -370,17 +355,49 @@ std::uint64_t PrefixXor(std::uint64_t bits) {
 }
 #endif
 
+// The text is held whole, or read in pieces through a window that is refilled as it is
+// used: the reading below asks for bytes by their offset from the current place (`Has`), so
+// that a refill, which moves what is kept to the window's start, never leaves a stale
+// pointer. Nothing read out of the window outlives the next refill: elements and values are
+// copied for simdjson, and keys into strings of their own.
 class Slicer {
  public:
   Slicer(std::string_view text, std::size_t sliceBytes)
-      : at_(text.data()), end_(text.data() + text.size()), sliceBytes_(sliceBytes) {}
+      : at_(text.data()),
+        end_(text.data() + text.size()),
+        origin_(text.data()),
+        sliceBytes_(sliceBytes),
+        sizeHint_(text.size()) {}
 
-  const char* At() const { return at_; }
-  const char* End() const { return end_; }
+  Slicer(TextPieces& pieces, std::uint64_t sizeHint, std::size_t sliceBytes,
+         std::size_t windowBytes)
+      : pieces_(&pieces),
+        window_(std::max<std::size_t>(windowBytes, 64)),
+        sliceBytes_(sliceBytes),
+        sizeHint_(sizeHint) {
+    at_ = end_ = origin_ = window_.data();
+  }
+
+  std::uint64_t SizeHint() const { return sizeHint_; }
+  // The bytes expected after the current place.
+  std::uint64_t Left() const {
+    const std::uint64_t offset = base_ + static_cast<std::uint64_t>(at_ - origin_);
+    return sizeHint_ > offset ? sizeHint_ - offset : 0;
+  }
+
+  void SkipByteOrderMark() {
+    if (Has(kByteOrderMark.size()) &&
+        std::string_view(at_, kByteOrderMark.size()) == kByteOrderMark) {
+      at_ += kByteOrderMark.size();
+    }
+  }
 
   char Peek() {
-    while (at_ < end_ && IsBlank(*at_)) ++at_;
-    return at_ < end_ ? *at_ : '\0';
+    for (;;) {
+      while (at_ < end_ && IsBlank(*at_)) ++at_;
+      if (at_ < end_) return *at_;
+      if (!Has(1)) return '\0';
+    }
   }
   void Expect(char c) {
     if (Peek() != c) Refuse();
@@ -399,11 +416,11 @@ class Slicer {
     }
     for (;;) {
       Expect('"');
-      const char* close = StringEnd(at_, end_);
-      const std::string_view key(at_, static_cast<std::size_t>(close - at_));
-      at_ = close + 1;
+      const std::size_t close = StringEnd(0);
+      const std::string key(at_, close);
+      at_ += close + 1;
       Expect(':');
-      member(key);
+      member(std::string_view(key));
       const char next = Peek();
       ++at_;
       if (next == '}') return;
@@ -435,35 +452,37 @@ class Slicer {
     Expect('[');
     bool first = true;
     for (;;) {
-      const char* start = at_;
-      const char* stop = ElementsEnd(start);
-      const bool closed = *stop != ',';
-      if (closed && *stop != ']') Refuse();
-      const std::string_view body(start, static_cast<std::size_t>(stop - start));
+      const std::size_t stop = ElementsEnd();
+      const bool closed = at_[stop] != ',';
+      if (closed && at_[stop] != ']') Refuse();
+      const std::string_view body(at_, stop);
       // Only an array with no elements has a blank slice: "[1,]" and "[,1]" are faults.
       if (!(first && closed) &&
           std::all_of(body.begin(), body.end(), [](char c) { return IsBlank(c); })) {
         Refuse();
       }
       first = false;
-      at_ = stop + 1;
-      slice(Parse(body));
+      od::array items = Parse(body);
+      at_ += stop + 1;
+      slice(items);
       if (closed) return;
     }
   }
 
   // One value (a name, the version) parsed on its own.
   od::value Value() {
-    const char* start = at_;
     Peek();
-    const char* stop = at_;
+    std::size_t stop = 0;
     if (at_ < end_ && *at_ == '"') {
-      stop = StringEnd(at_ + 1, end_) + 1;
+      stop = StringEnd(1) + 1;
     } else {
-      while (stop < end_ && !IsBlank(*stop) && *stop != ',' && *stop != '}' && *stop != ']') ++stop;
+      while (Has(stop + 1) && !IsBlank(at_[stop]) && at_[stop] != ',' && at_[stop] != '}' &&
+             at_[stop] != ']') {
+        ++stop;
+      }
     }
-    at_ = stop;
-    od::array items = Parse({start, static_cast<std::size_t>(stop - start)});
+    od::array items = Parse({at_, stop});
+    at_ += stop;
     auto item = items.begin();
     if (item == items.end()) Refuse();
     od::value value = *item;
@@ -471,19 +490,72 @@ class Slicer {
   }
 
  private:
-  // Where the run of elements starting at `from` ends: the first comma between elements
-  // at least sliceBytes_ on, or the close of the array. Strings and nesting are skipped.
-  const char* ElementsEnd(const char* from) const {
-    const char* cut = from + std::min(sliceBytes_, static_cast<std::size_t>(end_ - from));
+  // True when `count` bytes from the current place on are held; reads more as needed.
+  bool Has(std::size_t count) {
+    return static_cast<std::size_t>(end_ - at_) >= count || Fill(count);
+  }
+
+  // Keeps the bytes from the current place on, at the window's start (a larger window when
+  // `count` do not fit), and reads behind them until `count` are held or the text ends.
+  bool Fill(std::size_t count) {
+    if (pieces_ == nullptr || ended_) return false;
+    const auto kept = static_cast<std::size_t>(end_ - at_);
+    base_ += static_cast<std::uint64_t>(at_ - origin_);
+    if (count > window_.size()) {
+      SystemBlock larger(std::max(count, 2 * window_.size()));
+      std::memcpy(larger.data(), at_, kept);
+      window_ = std::move(larger);
+    } else if (kept > 0) {
+      std::memmove(window_.data(), at_, kept);
+    }
+    at_ = origin_ = window_.data();
+    std::size_t held = kept;
+    while (held < count) {
+      const std::size_t got = pieces_->Read(window_.data() + held, window_.size() - held);
+      if (got == 0 || got > window_.size() - held) {
+        ended_ = true;
+        break;
+      }
+      held += got;
+    }
+    end_ = at_ + held;
+    return held >= count;
+  }
+
+  // The offset of the closing quote of the string whose content starts `from` bytes on; a
+  // quote is escaped when an odd run of backslashes stands before it, as JSON has it.
+  std::size_t StringEnd(std::size_t from) {
+    std::size_t search = from;
+    for (;;) {
+      const auto held = static_cast<std::size_t>(end_ - at_);
+      const void* found = search < held ? std::memchr(at_ + search, '"', held - search) : nullptr;
+      if (found == nullptr) {
+        if (!Has(held + 1)) Refuse();
+        search = held;
+        continue;
+      }
+      const auto quote = static_cast<std::size_t>(static_cast<const char*>(found) - at_);
+      std::size_t backslashes = 0;
+      for (std::size_t q = quote; q > from && at_[q - 1] == '\\'; --q) ++backslashes;
+      if (backslashes % 2 == 0) return quote;
+      search = quote + 1;
+    }
+  }
+
+  // Where the run of elements starting here ends, as an offset: the first comma between
+  // elements at least sliceBytes_ on, or the close of the array. Strings and nesting are
+  // skipped.
+  std::size_t ElementsEnd() {
+    const std::size_t cut = sliceBytes_;
     std::size_t depth = 0;
-    const char* p = from;
+    std::size_t p = 0;
 #if defined(__SSE2__)
     // 64 bytes at a time, as simdjson finds its structure: the quotes no odd run of
     // backslashes escapes bound the strings; brackets and commas outside them count.
     std::uint64_t oddCarry = 0;  // the block before ended in an odd run of backslashes
     std::uint64_t inString = 0;  // all ones when the block before ended inside a string
-    for (; end_ - p >= 64; p += 64) {
-      const Block block(p);
+    for (; Has(p + 64); p += 64) {
+      const Block block(at_ + p);
       const std::uint64_t backslash = block.Equal('\\');
       const std::uint64_t quote = block.Equal('"') & ~EscapedBy(backslash, oddCarry);
       const std::uint64_t strings = PrefixXor(quote) ^ inString;
@@ -492,8 +564,8 @@ class Slicer {
           block.Equal('[') | block.Equal('{') | block.Equal(']') | block.Equal('}');
       const std::uint64_t commas = p + 64 > cut ? block.Equal(',') : 0;
       for (std::uint64_t marks = (nesting | commas) & ~strings; marks != 0; marks &= marks - 1) {
-        const char* at = p + std::countr_zero(marks);
-        switch (*at) {
+        const std::size_t at = p + static_cast<std::size_t>(std::countr_zero(marks));
+        switch (at_[at]) {
           case '[':
           case '{':
             ++depth;
@@ -511,19 +583,19 @@ class Slicer {
     // The rest byte by byte, from where the blocks left off.
     if (inString != 0) {
       bool escaped = oddCarry != 0;
-      for (; p < end_ && (escaped || *p != '"'); ++p) escaped = !escaped && *p == '\\';
-      if (p >= end_) Refuse();
+      for (; Has(p + 1) && (escaped || at_[p] != '"'); ++p) escaped = !escaped && at_[p] == '\\';
+      if (!Has(p + 1)) Refuse();
       ++p;
     } else if (oddCarry != 0) {
       Refuse();  // a backslash outside a string
     }
 #endif
-    for (; p < end_; ++p) {
-      switch (*p) {
+    for (; Has(p + 1); ++p) {
+      switch (at_[p]) {
         case '"':
           // A backslash takes the byte after it, whatever it is.
-          for (++p; p < end_ && *p != '"'; ++p) p += *p == '\\';
-          if (p >= end_) Refuse();
+          for (++p; Has(p + 1) && at_[p] != '"'; ++p) p += at_[p] == '\\';
+          if (!Has(p + 1)) Refuse();
           break;
         case '[':
         case '{':
@@ -554,9 +626,15 @@ class Slicer {
     return document_.get_array();
   }
 
+  TextPieces* pieces_ = nullptr;  // none when the text is held whole
+  SystemBlock window_;
+  bool ended_ = false;  // the pieces have given their last byte
   const char* at_;
   const char* end_;
+  const char* origin_;      // the start of the text or of the window
+  std::uint64_t base_ = 0;  // the text's offset at origin_
   std::size_t sliceBytes_;
+  std::uint64_t sizeHint_;
   std::vector<char> buffer_;
   od::parser parser_;
   od::document document_;
@@ -581,12 +659,12 @@ void ReadPage(Slicer& in, PageReader& reader, PageData& page) {
     } else if (key == "shapes") {
       seen.Mark(kShapes);
       in.Peek();
-      reader.ReserveShapes(page.shapes, in.At());
+      reader.ReserveShapes(page.shapes, in.Left());
       in.Slices([&](od::array items) { reader.Shapes(items, page.shapes, true, 0); });
     } else if (key == "connects") {
       seen.Mark(kConnects);
       in.Peek();
-      reader.ReserveConnects(page.connects, in.At());
+      reader.ReserveConnects(page.connects, in.Left());
       in.Slices([&](od::array items) { reader.Connects(items, page.connects); });
     } else {
       Refuse();
@@ -598,10 +676,10 @@ void ReadPage(Slicer& in, PageReader& reader, PageData& page) {
   reader.Resolve(page.connects);
 }
 
-DrawingData Drawing(Slicer& in, std::string_view text, const std::string& defaultName) {
+DrawingData Drawing(Slicer& in, const std::string& defaultName) {
   enum : unsigned { kVersion, kName, kActivePage, kSelection, kPages };
-  const char* textEnd = text.data() + text.size();
-  Reservations reservations{text.size() / kMinShapeBytes, text.size() / kMinConnectBytes};
+  const auto size = static_cast<std::size_t>(in.SizeHint());
+  Reservations reservations{size / kMinShapeBytes, size / kMinConnectBytes};
   DrawingData drawing;
   drawing.name = defaultName;
   std::vector<PageReader> readers;
@@ -628,7 +706,6 @@ DrawingData Drawing(Slicer& in, std::string_view text, const std::string& defaul
       seen.Mark(kPages);
       in.Array([&] {
         PageReader& reader = readers.emplace_back();
-        reader.textEnd = textEnd;
         reader.reservations = &reservations;
         ReadPage(in, reader, drawing.pages.emplace_back());
       });
@@ -676,7 +753,21 @@ std::optional<DrawingData> ReadDrawingFast(std::string_view text, const std::str
   if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   try {
     Slicer in(text, sliceBytes);
-    return Drawing(in, text, defaultName);
+    return Drawing(in, defaultName);
+  } catch (const GiveUp&) {
+    return std::nullopt;
+  } catch (const simdjson::simdjson_error&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<DrawingData> ReadDrawingFast(TextPieces& pieces, std::uint64_t sizeHint,
+                                           const std::string& defaultName, std::size_t sliceBytes,
+                                           std::size_t windowBytes) {
+  try {
+    Slicer in(pieces, sizeHint, sliceBytes, windowBytes);
+    in.SkipByteOrderMark();
+    return Drawing(in, defaultName);
   } catch (const GiveUp&) {
     return std::nullopt;
   } catch (const simdjson::simdjson_error&) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,5 +21,25 @@ inline constexpr std::size_t kFastReadSlice = std::size_t{1} << 18;
 // padding; `sliceBytes` changes only how much is held at once, never the result.
 std::optional<DrawingData> ReadDrawingFast(std::string_view text, const std::string& defaultName,
                                            std::size_t sliceBytes = kFastReadSlice);
+
+// Where the fast reader takes text it does not hold whole from.
+class TextPieces {
+ public:
+  virtual ~TextPieces() = default;
+  // Up to `size` of the next bytes into `into`; 0 at the end. What it throws passes through.
+  virtual std::size_t Read(char* into, std::size_t size) = 0;
+};
+
+// How many bytes of the text the fast reader holds at once when it reads it in pieces (more
+// while one element is larger).
+inline constexpr std::size_t kFastReadWindow = std::size_t{4} << 20;
+
+// The same, from text read through a window of `windowBytes` that is refilled as it is
+// used: the drawing is the one the whole text gives. `sizeHint`, the bytes expected in all,
+// sizes the lists.
+std::optional<DrawingData> ReadDrawingFast(TextPieces& pieces, std::uint64_t sizeHint,
+                                           const std::string& defaultName,
+                                           std::size_t sliceBytes = kFastReadSlice,
+                                           std::size_t windowBytes = kFastReadWindow);
 
 }  // namespace drafton

@@ -2,7 +2,8 @@
 // one-pass reader and the strict reader agree: when the one-pass reader gives a drawing
 // that passes the glue check, the strict reader gives the same one, field for field; when
 // the strict reader refuses the text, the one-pass reader gives nothing or a drawing the
-// glue check refuses. The one-pass reader's result does not depend on the size of its slices.
+// glue check refuses. The one-pass reader's result does not depend on the size of its slices,
+// nor on whether it holds the text whole or reads it in pieces through a small window.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -71,6 +72,23 @@ bool SameDrawing(const drafton::DrawingData& a, const drafton::DrawingData& b) {
          SameList(a.pages, b.pages, SamePage);
 }
 
+// Hands the text out a few bytes at a time.
+class FewBytes final : public drafton::TextPieces {
+ public:
+  FewBytes(std::string_view text, std::size_t most) : text_(text), most_(most) {}
+  std::size_t Read(char* into, std::size_t size) override {
+    std::size_t count = size < text_.size() ? size : text_.size();
+    if (count > most_) count = most_;
+    std::memcpy(into, text_.data(), count);
+    text_.remove_prefix(count);
+    return count;
+  }
+
+ private:
+  std::string_view text_;
+  std::size_t most_;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -81,6 +99,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t sliceBytes = size == 0 ? 1 : 1 + data[size - 1] % 32;
   const auto sliced = drafton::ReadDrawingFast(text, source, sliceBytes);
   if (fast.has_value() != sliced.has_value() || (fast && !SameDrawing(*fast, *sliced))) {
+    std::abort();
+  }
+  FewBytes pieces(text, size == 0 ? 1 : 1 + data[0] % 16);
+  const auto streamed = drafton::ReadDrawingFast(pieces, size, source, sliceBytes, 64);
+  if (fast.has_value() != streamed.has_value() || (fast && !SameDrawing(*fast, *streamed))) {
     std::abort();
   }
   if (fast) {

@@ -77,25 +77,47 @@ std::optional<std::string> CheckBoundedFile(const std::string& path, std::uint64
 }
 
 std::string ReadBoundedFile(const std::string& path, std::uint64_t limit, std::size_t spare) {
-  const int fd = OpenChecked(path, limit);
-  if (fd < 0) Fail("cannot read: " + std::string(std::strerror(errno)));
-  Descriptor file(fd);
+  BoundedFile file(path, limit);
+  return file.ReadAll(spare);
+}
+
+BoundedFile::BoundedFile(const std::string& path, std::uint64_t limit)
+    : fd_(OpenChecked(path, limit)), limit_(limit), sizeAtOpen_(0) {
+  if (fd_ < 0) Fail("cannot read: " + std::string(std::strerror(errno)));
   struct stat st {};
-  std::string text;
-  if (::fstat(fd, &st) == 0 && st.st_size > 0)
-    text.reserve(static_cast<std::size_t>(st.st_size) + spare);
-  // The file may grow while it is read, so the limit holds for what is read too.
-  char buffer[65536];
+  if (::fstat(fd_, &st) == 0 && st.st_size > 0)
+    sizeAtOpen_ = static_cast<std::uint64_t>(st.st_size);
+}
+
+BoundedFile::~BoundedFile() { ::close(fd_); }
+
+std::size_t BoundedFile::Read(char* into, std::size_t size) {
   for (;;) {
-    const ssize_t count = ::read(fd, buffer, sizeof buffer);
+    const ssize_t count = ::read(fd_, into, size);
     if (count < 0) {
       if (errno == EINTR) continue;
       Fail("cannot read: " + std::string(std::strerror(errno)));
     }
-    if (count == 0) break;
-    if (text.size() + static_cast<std::size_t>(count) > limit) Fail(TooLarge(limit));
-    text.append(buffer, static_cast<std::size_t>(count));
+    // The file may grow while it is read, so the limit holds for what is read too.
+    read_ += static_cast<std::uint64_t>(count);
+    if (read_ > limit_) Fail(TooLarge(limit_));
+    return static_cast<std::size_t>(count);
   }
+}
+
+void BoundedFile::ReadRest(std::string& text) {
+  char buffer[65536];
+  while (const std::size_t count = Read(buffer, sizeof buffer)) text.append(buffer, count);
+}
+
+std::string BoundedFile::ReadAll(std::size_t spare) {
+  if (::lseek(fd_, 0, SEEK_SET) != 0) Fail("cannot read: " + std::string(std::strerror(errno)));
+  read_ = 0;
+  struct stat st {};
+  std::string text;
+  if (::fstat(fd_, &st) == 0 && st.st_size > 0)
+    text.reserve(static_cast<std::size_t>(st.st_size) + spare);
+  ReadRest(text);
   return text;
 }
 

@@ -24,6 +24,31 @@ class FileReadError : public std::runtime_error {
 // behind the text for a reader that needs padding.
 std::string ReadBoundedFile(const std::string& path, std::uint64_t limit, std::size_t spare = 0);
 
+// A file opened as ReadBoundedFile opens it, read a piece at a time. The limit holds for
+// all that is read through it; a fault throws FileReadError.
+class BoundedFile {
+ public:
+  BoundedFile(const std::string& path, std::uint64_t limit);
+  ~BoundedFile();
+  BoundedFile(const BoundedFile&) = delete;
+  BoundedFile& operator=(const BoundedFile&) = delete;
+
+  // Its size when it was opened; it may grow or shrink while it is read.
+  std::uint64_t SizeAtOpen() const { return sizeAtOpen_; }
+  // Up to `size` of the next bytes into `into`; 0 at the end.
+  std::size_t Read(char* into, std::size_t size);
+  // Everything from the current place to the end, appended to `text`.
+  void ReadRest(std::string& text);
+  // The whole file again from its start, with `spare` bytes of capacity behind it.
+  std::string ReadAll(std::size_t spare = 0);
+
+ private:
+  int fd_;
+  std::uint64_t limit_;
+  std::uint64_t sizeAtOpen_;
+  std::uint64_t read_ = 0;  // since the last start
+};
+
 // Checks without reading what ReadBoundedFile checks first: the reason the file cannot be
 // read, or nothing.
 std::optional<std::string> CheckBoundedFile(const std::string& path, std::uint64_t limit);

@@ -343,6 +343,49 @@ TEST(DrawingReader, FileErrorsNameTheFile) {
             glue + ": /pages/0/connects/1/from: no shape named \"Wire.9\" on page \"Page-1\"");
 }
 
+// Past its head a native file is read a window at a time. When it changes meanwhile, what is
+// reported comes from one whole reading of the file as it is then, never from a mix.
+TEST(DrawingReader, AFileChangedWhileReadIsReadAsItIsThen) {
+  const tw::testing::ScratchDir scratch("drafton");
+  const std::string path = (scratch.path() / "t.drafton.json").string();
+  const auto ladder = [](int count, const std::string& prefix) {
+    std::string shapes;
+    for (int i = 0; i < count; ++i) {
+      shapes += (i ? ", " : "") + (R"({"name": ")" + prefix + std::to_string(i) +
+                                   R"(", "text": "R)" + std::to_string(i) + R"( 1k"})");
+    }
+    return OnePage(shapes);
+  };
+  const std::string before = ladder(400, "Resistor.");
+  ASSERT_GT(before.size(), 2 * DrawingFile::kHeadBytes);
+  const auto write = [&](const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+  };
+
+  write(before);
+  DrawingFile shrunk(path, tw::kDrawingByteLimit);
+  const std::string cut = before.substr(0, before.size() / 2);
+  write(cut);
+  EXPECT_EQ(MessageOf([&] { shrunk.ReadNative(); }),
+            MessageOf([&] { ReadDrawingText(cut, path); }));
+
+  write(before);
+  DrawingFile replaced(path, tw::kDrawingByteLimit);
+  write(ladder(500, "R."));
+  const DrawingData after = replaced.ReadNative();
+  ASSERT_EQ(after.pages.size(), 1u);
+  ASSERT_EQ(after.pages[0].shapes.size(), 500u);
+  EXPECT_EQ(after.pages[0].shapes.back().name, "R.499");
+  EXPECT_EQ(after.filePath, path);
+
+  write(before);
+  const std::uint64_t limit = before.size() + 100;
+  DrawingFile grown(path, limit);
+  std::ofstream(path, std::ios::binary | std::ios::app) << std::string(1000, ' ');
+  EXPECT_EQ(MessageOf([&] { grown.ReadNative(); }),
+            path + ": larger than the limit of " + std::to_string(limit) + " bytes");
+}
+
 // Every cut of a good drawing is refused with a DrawingError, never anything else.
 TEST(DrawingReader, EveryTruncationIsAnOrderlyError) {
   std::ifstream in(kFixtures + "host.drafton.json", std::ios::binary);

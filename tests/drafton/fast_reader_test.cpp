@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -63,14 +65,39 @@ std::string Dump(const DrawingData& drawing) {
   return out;
 }
 
+// Hands the text out a few bytes at a time, the count changing from piece to piece.
+class FewBytes final : public TextPieces {
+ public:
+  explicit FewBytes(std::string_view text) : text_(text) {}
+  std::size_t Read(char* into, std::size_t size) override {
+    const std::size_t count = std::min({size, text_.size(), 1 + next_++ % 7});
+    std::memcpy(into, text_.data(), count);
+    text_.remove_prefix(count);
+    return count;
+  }
+
+ private:
+  std::string_view text_;
+  std::size_t next_ = 0;
+};
+
 // The large arrays are parsed in slices; a slice of one byte cuts between every two elements,
-// and must give what whole slices give.
+// and must give what whole slices give. Read in pieces through a window of a few bytes,
+// every element and key straddles refills, and the window must grow for the long ones.
 std::optional<DrawingData> Fast(const std::string& text) {
   auto whole = ReadDrawingFast(text, "t.drafton.json");
   const auto cut = ReadDrawingFast(text, "t.drafton.json", 1);
   EXPECT_EQ(whole.has_value(), cut.has_value()) << text;
   if (whole && cut) {
     EXPECT_EQ(Dump(*whole), Dump(*cut)) << text;
+  }
+  for (const std::size_t window : {std::size_t{1}, std::size_t{100}}) {
+    FewBytes pieces(text);
+    const auto streamed = ReadDrawingFast(pieces, text.size(), "t.drafton.json", 8, window);
+    EXPECT_EQ(whole.has_value(), streamed.has_value()) << "window " << window << ": " << text;
+    if (whole && streamed) {
+      EXPECT_EQ(Dump(*whole), Dump(*streamed)) << "window " << window << ": " << text;
+    }
   }
   return whole;
 }
