@@ -79,9 +79,16 @@ std::shared_ptr<tw::host::Cell> Glue::ToCell() const {
 
 DocState& ShapeImpl::Doc() const { return *page_->doc; }
 
-int ShapeImpl::Count() const { return static_cast<int>(fromConnects.size()); }
+std::span<ShapeImpl* const> ShapeImpl::Members() const {
+  return {page_->members.data() + membersFirst_, membersCount_};
+}
+
+std::span<Glue> ShapeImpl::Glued() const { return {page_->glue.data() + glueFirst_, glueCount_}; }
+
+int ShapeImpl::Count() const { return static_cast<int>(glueCount_); }
 
 std::shared_ptr<tw::host::Connection> ShapeImpl::Item(int index) const {
+  const std::span<Glue> fromConnects = Glued();
   CheckIndex(index, fromConnects.size());
   // Lists are walked from the first item, and each glued shape is then asked its name: its
   // data lies anywhere in the drawing, so all of it is fetched at once, the misses overlapping.
@@ -118,7 +125,7 @@ std::shared_ptr<tw::host::ConnectList> ShapeImpl::FromConnects() const {
 }
 
 std::shared_ptr<tw::host::ShapeList> ShapeImpl::Shapes() const {
-  return std::make_shared<ShapeListImpl>(Doc().shared_from_this(), &members);
+  return std::make_shared<ShapeListImpl>(Doc().shared_from_this(), Members());
 }
 
 }  // namespace drafton::inprocess

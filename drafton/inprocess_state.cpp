@@ -205,19 +205,18 @@ void DocState::AddGlue(PageState& page) {
   page.glue.reserve(connects.size());
   AdviseHugePages(page.glue);
   page.glue.resize(connects.size());
-  std::size_t first = 0;
+  std::uint32_t first = 0;
   for (std::size_t place = 0; place < shapes.size(); ++place) {
-    shapes[place].fromConnects = {page.glue.data() + first, 0};
+    shapes[place].glueFirst_ = first;
+    shapes[place].glueCount_ = 0;
     first += incoming[place];
   }
   for (std::size_t i = 0; i < connects.size(); ++i) {
     ShapeImpl& target = shapes[ends[3 * i + 1]];
     const std::uint32_t cell = ends[3 * i + 2];
-    std::span<Glue>& list = target.fromConnects;
-    list.data()[list.size()] =
+    page.glue[target.glueFirst_ + target.glueCount_++] =
         Glue(&shapes[ends[3 * i]], &target,
              cell == kOwnCellName ? &connects[i].toCell : &page.glueCells[cell]);
-    list = {list.data(), list.size() + 1};
     if (cell == kOwnCellName) page.glueNeedsConnects = true;
   }
 }
@@ -232,10 +231,15 @@ ShapeImpl* DocState::AddShape(PageState& page, const ShapeData& data, bool topLe
   ShapeImpl& shape = shapes_[shapeCount_];
   shape.page_ = &page;
   shape.data_ = &data;
-  shape.id_ = shapeCount_++;
-  shape.topLevel_ = topLevel;
-  shape.members.reserve(data.members.size());
-  for (const auto& member : data.members) shape.members.push_back(AddShape(page, member, false));
+  shape.id_ = shapeCount_++ & 0x7FFFFFFFu;
+  shape.topLevel_ = topLevel ? 1 : 0;
+  // The members' range is taken before they add their own.
+  const auto first = static_cast<std::uint32_t>(page.members.size());
+  shape.membersFirst_ = first;
+  shape.membersCount_ = static_cast<std::uint32_t>(data.members.size());
+  page.members.resize(first + data.members.size());
+  for (std::size_t i = 0; i < data.members.size(); ++i)
+    page.members[first + i] = AddShape(page, data.members[i], false);
   return &shape;
 }
 
@@ -262,10 +266,10 @@ void DocState::RequireOpen() const {
 }
 
 std::shared_ptr<tw::host::Shape> ShapeListImpl::Item(int index) const {
-  CheckIndex(index, items_->size());
+  CheckIndex(index, items_.size());
   // Shares the list's own hold on the document: a plain count, not shared_from_this's
   // compare-and-swap.
-  return {doc_, (*items_)[static_cast<std::size_t>(index) - 1]};
+  return {doc_, items_[static_cast<std::size_t>(index) - 1]};
 }
 
 }  // namespace drafton::inprocess

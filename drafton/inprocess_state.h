@@ -91,20 +91,26 @@ class ShapeImpl final : public tw::host::Shape, public tw::host::ConnectList {
   DocState& Doc() const;
   PageState& Page() const { return *page_; }
   std::uint32_t Id() const { return id_; }
-  bool TopLevel() const { return topLevel_; }
+  bool TopLevel() const { return topLevel_ != 0; }
+  // A group's shapes, and the incoming connections: ranges of the page's blocks.
+  std::span<ShapeImpl* const> Members() const;
+  std::span<Glue> Glued() const;
 
-  // Filled once when the document opens.
-  std::vector<ShapeImpl*> members;
-  std::span<Glue> fromConnects;  // in the page's block
-  int connectsCount = 0;
+  int connectsCount = 0;  // filled once when the document opens
 
  private:
   friend class DocState;
 
+  // A drawing holds many shapes: indices into the page's blocks rather than vectors or
+  // spans, and the flag beside the id.
   PageState* page_ = nullptr;
   const ShapeData* data_ = nullptr;
-  std::uint32_t id_ = 0;
-  bool topLevel_ = false;
+  std::uint32_t membersFirst_ = 0;
+  std::uint32_t membersCount_ = 0;
+  std::uint32_t glueFirst_ = 0;
+  std::uint32_t glueCount_ = 0;
+  std::uint32_t id_ : 31 = 0;
+  std::uint32_t topLevel_ : 1 = 0;
 };
 
 struct PageState {
@@ -112,6 +118,7 @@ struct PageState {
   const PageData* data = nullptr;
   std::vector<ShapeImpl*> topLevel;  // page order
   std::span<ShapeImpl> byPlace;      // every shape, members too, depth first
+  std::vector<ShapeImpl*> members;   // each group's members together, in order
   std::vector<Glue> glue;            // by target, then in the order the glue was made
   // The few distinct cell names glue is made at, which the glue points to instead of its
   // connect's own copy: asked for every glue, they then stay in cache.
@@ -196,21 +203,21 @@ class DocState : public std::enable_shared_from_this<DocState> {
 class ShapeListImpl final : public tw::host::ShapeList {
  public:
   // A view of a list the document keeps.
-  ShapeListImpl(std::shared_ptr<DocState> doc, const std::vector<ShapeImpl*>* items)
+  ShapeListImpl(std::shared_ptr<DocState> doc, std::span<ShapeImpl* const> items)
       : doc_(std::move(doc)), items_(items) {}
   // A list that holds its own items (a snapshot).
   ShapeListImpl(std::shared_ptr<DocState> doc, std::vector<ShapeImpl*>&& items)
-      : doc_(std::move(doc)), own_(std::move(items)), items_(&own_) {}
+      : doc_(std::move(doc)), own_(std::move(items)), items_(own_) {}
   ShapeListImpl(const ShapeListImpl&) = delete;
   ShapeListImpl& operator=(const ShapeListImpl&) = delete;
 
-  int Count() const override { return static_cast<int>(items_->size()); }
+  int Count() const override { return static_cast<int>(items_.size()); }
   std::shared_ptr<tw::host::Shape> Item(int index) const override;
 
  private:
   std::shared_ptr<DocState> doc_;
   std::vector<ShapeImpl*> own_;
-  const std::vector<ShapeImpl*>* items_;
+  std::span<ShapeImpl* const> items_;
 };
 
 // Throws HostError unless 1 <= index <= count.

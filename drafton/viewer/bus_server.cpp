@@ -246,7 +246,7 @@ QByteArray BusServer::PageShapes(uint doc, uint page) {
     entries.reserve(shapes.topLevel.size());
     for (const ShapeImpl* shape : shapes.topLevel)
       entries.push_back(
-          {shape->Id(), shape->Name(), static_cast<std::int32_t>(shape->members.size())});
+          {shape->Id(), shape->Name(), static_cast<std::int32_t>(shape->Members().size())});
     return Bytes(wire::EncodeEntries(entries));
   });
 }
@@ -276,7 +276,8 @@ QByteArray BusServer::ShapeRecord(uint doc, uint shape) {
 QByteArray BusServer::Members(uint doc, uint shape) {
   return Checked<QByteArray>([&] {
     OpenDocument& open = DocumentOf(doc);
-    return Bytes(EncodeRecords(open, ShapeOf(open, shape).members));
+    const auto members = ShapeOf(open, shape).Members();
+    return Bytes(EncodeRecords(open, {members.begin(), members.end()}));
   });
 }
 

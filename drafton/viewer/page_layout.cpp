@@ -80,8 +80,8 @@ class Builder {
     } else {
       boxless_[index] = 1;
     }
-    for (std::size_t m = 0; m < data.members.size() && m < shape.members.size(); ++m)
-      Add(data.members[m], *shape.members[m], topLevel, index);
+    for (std::size_t m = 0; m < data.members.size() && m < shape.Members().size(); ++m)
+      Add(data.members[m], *shape.Members()[m], topLevel, index);
   }
 
   static void SetLine(PlacedShape& placed, Point begin, Point end) {

@@ -19,8 +19,8 @@ ShapeDataSection Basics(const OpenDocument& doc, const ShapeImpl& shape) {
   section.rows.push_back({"Name", data.name});
   section.rows.push_back({"Text", data.text});
   section.rows.push_back({"One-dimensional", data.oneD ? "yes" : "no"});
-  if (!shape.members.empty())
-    section.rows.push_back({"Members", std::to_string(shape.members.size())});
+  if (!shape.Members().empty())
+    section.rows.push_back({"Members", std::to_string(shape.Members().size())});
   if (!shape.TopLevel()) section.rows.push_back({"Part of a group", "yes"});
   return section;
 }
@@ -51,7 +51,7 @@ ShapeDataSection GluedTo(const ShapeImpl& shape) {
 
 ShapeDataSection GluedToIt(const ShapeImpl& shape) {
   ShapeDataSection section{"Glued to it", {}};
-  for (const auto& glue : shape.fromConnects)
+  for (const auto& glue : shape.Glued())
     section.rows.push_back({glue.from->Name(), *glue.toCell});
   return section;
 }

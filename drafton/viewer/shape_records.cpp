@@ -24,9 +24,9 @@ void WriteShape(wire::PreparedShapes& out, const OpenDocument& doc, const ShapeI
   const ShapeData& data = doc.DataOf(shape);
   const std::size_t rows = data.connectionPoints.size();
   out.Shape(shape.Id(), data.name, data.text, data.oneD, shape.connectsCount,
-            static_cast<std::int32_t>(shape.members.size()), shape.TopLevel() ? page : -1,
+            static_cast<std::int32_t>(shape.Members().size()), shape.TopLevel() ? page : -1,
             static_cast<std::uint32_t>(data.cells.size() + 2 * rows),
-            static_cast<std::uint32_t>(shape.fromConnects.size()));
+            static_cast<std::uint32_t>(shape.Glued().size()));
   for (const auto& cell : data.cells) WriteCell(out, cell.name, cell.value);
   for (std::size_t row = 1; row <= rows; ++row) {
     for (const char* axis : {"Connections.X", "Connections.Y"}) {
@@ -34,7 +34,7 @@ void WriteShape(wire::PreparedShapes& out, const OpenDocument& doc, const ShapeI
       WriteCell(out, name, *shape.ValueOf(name));
     }
   }
-  for (const auto& glue : shape.fromConnects) out.Glue(glue.from->Id(), *glue.toCell);
+  for (const auto& glue : shape.Glued()) out.Glue(glue.from->Id(), *glue.toCell);
 }
 
 }  // namespace

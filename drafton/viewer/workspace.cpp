@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <span>
 #include <unordered_map>
 #include <utility>
 
@@ -14,13 +15,13 @@ namespace drafton::viewer {
 namespace {
 
 // A page keeps its shapes' data and objects in the same order, members included.
-void IndexShapes(const std::vector<ShapeData>& data, const std::vector<ShapeImpl*>& shapes,
+void IndexShapes(const std::vector<ShapeData>& data, std::span<ShapeImpl* const> shapes,
                  std::vector<const ShapeData*>& byId) {
   for (std::size_t i = 0; i < data.size() && i < shapes.size(); ++i) {
     const std::uint32_t id = shapes[i]->Id();
     if (byId.size() <= id) byId.resize(id + 1, nullptr);
     byId[id] = &data[i];
-    IndexShapes(data[i].members, shapes[i]->members, byId);
+    IndexShapes(data[i].members, shapes[i]->Members(), byId);
   }
 }
 
