@@ -6,6 +6,8 @@
 #include <variant>
 #include <vector>
 
+#include "drafton/compact_list.h"
+
 // The stand-in's drawing model: documents with pages, shapes (with members), the glue
 // between shapes, and named cells. Plain data; the in-process host serves it.
 namespace drafton {
@@ -76,8 +78,9 @@ class GeometryHolder {
 struct ShapeData {
   std::string name;
   std::string text;
-  std::vector<NamedCell> cells;         // in file order
-  std::vector<Point> connectionPoints;  // row i gives Connections.X<i+1>/Y<i+1>, fractions
+  // Most shapes have few cells and points or none: lists one pointer wide.
+  CompactList<NamedCell> cells;         // in file order
+  CompactList<Point> connectionPoints;  // row i gives Connections.X<i+1>/Y<i+1>, fractions
   std::vector<ShapeData> members;       // a group's shapes
   GeometryHolder geometry;              // for drawing and draw.io only
   // The flags together: a drawing holds many shapes.

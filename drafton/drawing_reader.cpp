@@ -290,10 +290,10 @@ class ContentReader {
     return shape;
   }
 
-  std::vector<NamedCell> ReadCells(const Value& value, const std::string& path,
+  CompactList<NamedCell> ReadCells(const Value& value, const std::string& path,
                                    std::size_t connectionRows) const {
     const Value& object = ObjectAt(value, path);
-    std::vector<NamedCell> cells;
+    CompactList<NamedCell> cells;
     cells.reserve(object.size());
     for (const auto& [name, cell] : object.items()) {
       const std::string cellPath = MemberPath(path, name);

@@ -207,7 +207,7 @@ struct PageReader {
     }
   }
 
-  static void Cells(od::object object, std::vector<NamedCell>& cells) {
+  static void Cells(od::object object, CompactList<NamedCell>& cells) {
     for (auto field : object) {
       const std::string_view name = field.unescaped_key();
       if (name.empty()) Refuse();

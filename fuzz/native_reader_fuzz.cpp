@@ -27,8 +27,8 @@ bool Same(const drafton::Point& a, const drafton::Point& b) {
   return Same(a.x, b.x) && Same(a.y, b.y);
 }
 
-template <typename T, typename Equal>
-bool SameList(const std::vector<T>& a, const std::vector<T>& b, Equal equal) {
+template <typename List, typename Equal>
+bool SameList(const List& a, const List& b, Equal equal) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
     if (!equal(a[i], b[i])) return false;
