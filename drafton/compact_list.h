@@ -12,10 +12,9 @@ namespace drafton {
 // A list that is one pointer wide: its count and room are kept in front of its items, on the
 // heap, and an empty list holds nothing. For lists most shapes leave empty or nearly so,
 // where a std::vector's three words a shape add up over a large drawing.
+// The item type may be incomplete where the list is declared, as a shape's members are.
 template <class T>
 class CompactList {
-  static_assert(alignof(T) <= alignof(std::uint64_t), "items must fit behind the 8-byte head");
-
  public:
   using value_type = T;
   using iterator = T*;
@@ -111,6 +110,7 @@ class CompactList {
   static const Head* HeadOf(const T* items) { return reinterpret_cast<const Head*>(items) - 1; }
 
   void Regrow(std::size_t room) {
+    static_assert(alignof(T) <= sizeof(Head), "items must fit behind the 8-byte head");
     if (room > UINT32_MAX) throw std::length_error("list too long");
     void* block = ::operator new(sizeof(Head) + room * sizeof(T));
     Head* head = static_cast<Head*>(block);

@@ -81,7 +81,7 @@ struct ShapeData {
   // Most shapes have few cells and points or none: lists one pointer wide.
   CompactList<NamedCell> cells;         // in file order
   CompactList<Point> connectionPoints;  // row i gives Connections.X<i+1>/Y<i+1>, fractions
-  std::vector<ShapeData> members;       // a group's shapes
+  CompactList<ShapeData> members;       // a group's shapes
   GeometryHolder geometry;              // for drawing and draw.io only
   // The flags together: a drawing holds many shapes.
   bool oneD = false;

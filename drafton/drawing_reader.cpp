@@ -221,7 +221,7 @@ class ContentReader {
     page.name = RequiredText(object, path, "name");
     names.pageName = page.name;
     if (const Value* shapes = Member(object, "shapes")) {
-      page.shapes = ReadShapes(*shapes, path + "/shapes", names, true);
+      page.shapes = ReadShapes<std::vector<ShapeData>>(*shapes, path + "/shapes", names, true);
     }
     if (const Value* connects = Member(object, "connects")) {
       const std::string listPath = path + "/connects";
@@ -234,10 +234,12 @@ class ContentReader {
     return page;
   }
 
-  std::vector<ShapeData> ReadShapes(const Value& value, const std::string& path, PageNames& names,
-                                    bool topLevel) const {
+  // Into a page's shapes or a group's members.
+  template <class Shapes>
+  Shapes ReadShapes(const Value& value, const std::string& path, PageNames& names,
+                    bool topLevel) const {
     const auto& items = ArrayAt(value, path);
-    std::vector<ShapeData> shapes;
+    Shapes shapes;
     shapes.reserve(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
       shapes.push_back(ReadShape(items[i], path + "/" + std::to_string(i), names, topLevel));
@@ -273,7 +275,7 @@ class ContentReader {
       shape.cells = ReadCells(*cells, path + "/cells", shape.connectionPoints.size());
     }
     if (const Value* members = Member(object, "shapes")) {
-      shape.members = ReadShapes(*members, path + "/shapes", names, false);
+      shape.members = ReadShapes<CompactList<ShapeData>>(*members, path + "/shapes", names, false);
     }
     // The geometry part is made only for a shape that has geometry.
     Point first, second;

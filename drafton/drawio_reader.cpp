@@ -124,7 +124,7 @@ SourceCells::SourceCells(const DrawingData& drawing) {
 
 // Shapes read from draw.io cells in depth-first order. Only the beginning of a text is ever
 // shown (a label may be megabytes long).
-void SourceCells::Collect(const std::vector<ShapeData>& shapes) {
+void SourceCells::Collect(std::span<const ShapeData> shapes) {
   for (const auto& shape : shapes) {
     if (!shape.Geometry().sourceId.empty()) Add(shape);
     Collect(shape.members);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,7 +44,7 @@ class SourceCells {
     std::size_t name = 0, id = 0, text = 0;  // places in texts_
     std::uint32_t nameSize = 0, idSize = 0, textSize = 0;
   };
-  void Collect(const std::vector<ShapeData>& shapes);
+  void Collect(std::span<const ShapeData> shapes);
   void Add(const ShapeData& shape);
   const Entry* Find(std::string_view shapeName) const;
   std::string_view Text(std::size_t at, std::uint32_t size) const {

@@ -133,7 +133,9 @@ struct PageReader {
   std::vector<std::uint32_t> points;  // how many connection points each shape lists
   NameIndex index;                    // filled once the page's shapes are read
 
-  void Shapes(od::array items, std::vector<ShapeData>& out, bool top, int depth) {
+  // Into a page's shapes or a group's members.
+  template <class List>
+  void Shapes(od::array items, List& out, bool top, int depth) {
     if (depth > kMaxGroupDepth) Refuse();
     for (od::value item : items) Shape(item.get_object(), out.emplace_back(), top, depth);
   }
@@ -642,7 +644,7 @@ class Slicer {
 
 // The names of a page's shapes by place (a group before its members), as views of the
 // shapes' own names: the parser's strings last only a slice.
-void NamesByPlace(const std::vector<ShapeData>& shapes, std::vector<std::string_view>& names) {
+void NamesByPlace(std::span<const ShapeData> shapes, std::vector<std::string_view>& names) {
   for (const ShapeData& shape : shapes) {
     names.push_back(shape.name);
     NamesByPlace(shape.members, names);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -19,14 +20,14 @@ std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\
 
 // Every shape of a page by its place (depth first, a group before its members): how many
 // connection points it lists. Dense, so the connects' lookups stay in cache.
-void CountPoints(const std::vector<ShapeData>& shapes, std::vector<std::uint32_t>& points) {
+void CountPoints(std::span<const ShapeData> shapes, std::vector<std::uint32_t>& points) {
   for (const auto& shape : shapes) {
     points.push_back(static_cast<std::uint32_t>(shape.connectionPoints.size()));
     CountPoints(shape.members, points);
   }
 }
 
-const ShapeData* ShapeAt(const std::vector<ShapeData>& shapes, std::size_t& place) {
+const ShapeData* ShapeAt(std::span<const ShapeData> shapes, std::size_t& place) {
   for (const auto& shape : shapes) {
     if (place == 0) return &shape;
     --place;
@@ -35,7 +36,7 @@ const ShapeData* ShapeAt(const std::vector<ShapeData>& shapes, std::size_t& plac
   return nullptr;
 }
 
-void AddPlaces(const std::vector<ShapeData>& shapes,
+void AddPlaces(std::span<const ShapeData> shapes,
                std::unordered_map<std::string, std::size_t>& byName, std::size_t& place) {
   for (const auto& shape : shapes) {
     byName.emplace(tw::FoldKey(shape.name), place++);

@@ -15,7 +15,7 @@ constexpr std::size_t kMinHolesToCompact = 32;
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
-std::size_t CountShapes(const std::vector<ShapeData>& shapes) {
+std::size_t CountShapes(std::span<const ShapeData> shapes) {
   std::size_t count = shapes.size();
   for (const auto& shape : shapes) count += CountShapes(shape.members);
   return count;

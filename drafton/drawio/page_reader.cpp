@@ -346,8 +346,9 @@ class PageCells {
   void JoinTouching();
   void LabelFromTexts();
   void Build(PageResult& result, NameCounter& counter);
-  void AddShape(std::size_t index, std::vector<ShapeData>& into, NameCounter& counter,
-                PageResult& result);
+  // Into a page's shapes or a group's members.
+  template <class Shapes>
+  void AddShape(std::size_t index, Shapes& into, NameCounter& counter, PageResult& result);
   void AddSyntheticWire(std::size_t a, const std::string& aCell, std::size_t b,
                         const std::string& bCell, Pt at);
 
@@ -1076,7 +1077,8 @@ void PageCells::LabelFromTexts() {
   }
 }
 
-void PageCells::AddShape(std::size_t index, std::vector<ShapeData>& into, NameCounter& counter,
+template <class Shapes>
+void PageCells::AddShape(std::size_t index, Shapes& into, NameCounter& counter,
                          PageResult& result) {
   Cell& cell = cells_[index];
   // Places count depth first with a group before its members, the order of these calls.

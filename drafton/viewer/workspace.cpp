@@ -15,7 +15,7 @@ namespace drafton::viewer {
 namespace {
 
 // A page keeps its shapes' data and objects in the same order, members included.
-void IndexShapes(const std::vector<ShapeData>& data, std::span<ShapeImpl* const> shapes,
+void IndexShapes(std::span<const ShapeData> data, std::span<ShapeImpl* const> shapes,
                  std::vector<const ShapeData*>& byId) {
   for (std::size_t i = 0; i < data.size() && i < shapes.size(); ++i) {
     const std::uint32_t id = shapes[i]->Id();

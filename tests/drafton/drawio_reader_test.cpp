@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <span>
 #include <string>
 #include <variant>
 
@@ -64,7 +65,7 @@ std::string At(const char* as, double x, double y) {
 
 const std::string kResistor = "shape=mxgraph.electrical.resistors.resistor_1;";
 
-void Collect(const std::vector<ShapeData>& shapes, std::map<std::string, const ShapeData*>& out) {
+void Collect(std::span<const ShapeData> shapes, std::map<std::string, const ShapeData*>& out) {
   for (const auto& shape : shapes) {
     out[shape.Geometry().sourceId.empty() ? shape.name : shape.Geometry().sourceId] = &shape;
     Collect(shape.members, out);
@@ -382,7 +383,7 @@ TEST(DrawioStructure, GroupsKeepMembersAndTextsLabelTheirSymbol) {
   EXPECT_THAT(page.drawing.selection, UnorderedElementsAre("Capacitor.2", "Resistor.5"));
 }
 
-void Flatten(const std::vector<ShapeData>& shapes, std::vector<const ShapeData*>& out) {
+void Flatten(std::span<const ShapeData> shapes, std::vector<const ShapeData*>& out) {
   for (const auto& shape : shapes) {
     out.push_back(&shape);
     Flatten(shape.members, out);
@@ -433,7 +434,7 @@ TEST(DrawioConnects, CarryThePlacesOfTheirShapesAndOnlyListedPoints) {
 }
 
 // Everything a drawing read holds, one line per item, to compare two readings whole.
-void Dump(const std::vector<ShapeData>& shapes, const std::string& indent, std::string& out) {
+void Dump(std::span<const ShapeData> shapes, const std::string& indent, std::string& out) {
   for (const auto& s : shapes) {
     const ShapeGeometry& g = s.Geometry();
     out += indent + s.name + " [" + g.sourceId + "] \"" + s.text + "\" " + std::to_string(s.oneD) +
