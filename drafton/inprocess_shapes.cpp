@@ -80,12 +80,23 @@ std::shared_ptr<tw::host::Cell> Glue::ToCell() const {
 DocState& ShapeImpl::Doc() const { return *page_->doc; }
 
 std::span<ShapeImpl* const> ShapeImpl::Members() const {
-  return {page_->members.data() + membersFirst_, membersCount_};
+  const ShapeImpl* next = Next();
+  const std::size_t end = next ? next->membersFirst_ : page_->members.size();
+  return {page_->members.data() + membersFirst_, end - membersFirst_};
 }
 
-std::span<Glue> ShapeImpl::Glued() const { return {page_->glue.data() + glueFirst_, glueCount_}; }
+std::span<Glue> ShapeImpl::Glued() const {
+  const ShapeImpl* next = Next();
+  const std::size_t end = next ? next->glueFirst_ : page_->glue.size();
+  return {page_->glue.data() + glueFirst_, end - glueFirst_};
+}
 
-int ShapeImpl::Count() const { return static_cast<int>(glueCount_); }
+const ShapeImpl* ShapeImpl::Next() const {
+  const ShapeImpl* next = this + 1;
+  return next < page_->byPlace.data() + page_->byPlace.size() ? next : nullptr;
+}
+
+int ShapeImpl::Count() const { return static_cast<int>(Glued().size()); }
 
 std::shared_ptr<tw::host::Connection> ShapeImpl::Item(int index) const {
   const std::span<Glue> fromConnects = Glued();

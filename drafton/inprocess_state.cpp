@@ -205,16 +205,17 @@ void DocState::AddGlue(PageState& page) {
   page.glue.reserve(connects.size());
   AdviseHugePages(page.glue);
   page.glue.resize(connects.size());
+  // Each shape's glue begins where the shape before it on the page ends; `incoming` becomes
+  // the place where the shape's next glue goes.
   std::uint32_t first = 0;
   for (std::size_t place = 0; place < shapes.size(); ++place) {
     shapes[place].glueFirst_ = first;
-    shapes[place].glueCount_ = 0;
-    first += incoming[place];
+    first += std::exchange(incoming[place], first);
   }
   for (std::size_t i = 0; i < connects.size(); ++i) {
     ShapeImpl& target = shapes[ends[3 * i + 1]];
     const std::uint32_t cell = ends[3 * i + 2];
-    page.glue[target.glueFirst_ + target.glueCount_++] =
+    page.glue[incoming[ends[3 * i + 1]]++] =
         Glue(&shapes[ends[3 * i]], &target,
              cell == kOwnCellName ? &connects[i].toCell : &page.glueCells[cell]);
     if (cell == kOwnCellName) page.glueNeedsConnects = true;
@@ -233,10 +234,10 @@ ShapeImpl* DocState::AddShape(PageState& page, const ShapeData& data, bool topLe
   shape.data_ = &data;
   shape.id_ = shapeCount_++ & 0x7FFFFFFFu;
   shape.topLevel_ = topLevel ? 1 : 0;
-  // The members' range is taken before they add their own.
+  // The members' range is taken before they add their own, so that it ends where the first
+  // member's begins; a shape without members ends where it begins.
   const auto first = static_cast<std::uint32_t>(page.members.size());
   shape.membersFirst_ = first;
-  shape.membersCount_ = static_cast<std::uint32_t>(data.members.size());
   page.members.resize(first + data.members.size());
   for (std::size_t i = 0; i < data.members.size(); ++i)
     page.members[first + i] = AddShape(page, data.members[i], false);

@@ -101,14 +101,15 @@ class ShapeImpl final : public tw::host::Shape, public tw::host::ConnectList {
  private:
   friend class DocState;
 
-  // A drawing holds many shapes: indices into the page's blocks rather than vectors or
-  // spans, and the flag beside the id.
+  // The next shape on the page by place, or nullptr: its ranges begin where this one's end.
+  const ShapeImpl* Next() const;
+
+  // A drawing holds many shapes: where their ranges begin in the page's blocks rather than
+  // vectors or spans (a range ends where the next shape's begins), and the flag beside the id.
   PageState* page_ = nullptr;
   const ShapeData* data_ = nullptr;
   std::uint32_t membersFirst_ = 0;
-  std::uint32_t membersCount_ = 0;
   std::uint32_t glueFirst_ = 0;
-  std::uint32_t glueCount_ = 0;
   std::uint32_t id_ : 31 = 0;
   std::uint32_t topLevel_ : 1 = 0;
 };

@@ -123,6 +123,52 @@ TEST(InProcessHostDocuments, GlueFollowsNamesWhenPlacesAreMissingOrWrong) {
   EXPECT_EQ(glue->Item(2)->FromSheet().get(), shapes->ItemByName("W.2").get());
 }
 
+// A shape's members and incoming glue are ranges that end where the next shape's begin: they
+// must hold for nested groups, empty groups, and the last shape of each page.
+TEST(InProcessHostDocuments, MembersAndGlueStayWithTheirShapes) {
+  ShapeData inner = Named("H");
+  inner.members.push_back(Named("B"));
+  ShapeData group = Named("G");
+  group.members.push_back(Named("A"));
+  group.members.push_back(std::move(inner));
+  group.members.push_back(Named("E"));  // an empty group would read the same: no members
+  DrawingData drawing;
+  drawing.pages.push_back({"P1", {std::move(group), Named("W"), Named("C")}, {}});
+  drawing.pages.push_back({"P2", {Named("X"), Named("V"), Named("Y")}, {}});
+  drawing.pages[0].connects = {
+      {"W", "EndX", "C", "PinX"}, {"W", "BeginX", "B", "PinX"}, {"C", "PinX", "B", "PinY"}};
+  drawing.pages[1].connects = {{"V", "BeginX", "Y", "PinX"}, {"V", "EndX", "X", "PinX"}};
+  InProcessApplication app;
+  app.Open(drawing);
+  const auto froms = [](const Shape& shape) {
+    std::vector<std::string> names;
+    const auto glue = shape.FromConnects();
+    for (int i = 1; i <= glue->Count(); ++i) names.push_back(glue->Item(i)->FromSheet()->Name());
+    return names;
+  };
+  using List = std::vector<std::string>;
+  const auto page1 = app.ActivePage()->Shapes();
+  const auto g = page1->ItemByName("G");
+  EXPECT_EQ(Names(*g->Shapes()), (List{"A", "H", "E"}));
+  const auto h = g->Shapes()->Item(2);
+  EXPECT_EQ(Names(*h->Shapes()), List{"B"});
+  EXPECT_EQ(froms(*h->Shapes()->Item(1)), (List{"W", "C"}));
+  for (const auto& leaf : {g->Shapes()->Item(1), g->Shapes()->Item(3), page1->ItemByName("W")}) {
+    EXPECT_EQ(leaf->Shapes()->Count(), 0) << leaf->Name();
+    EXPECT_TRUE(froms(*leaf).empty()) << leaf->Name();
+  }
+  EXPECT_TRUE(froms(*g).empty());
+  EXPECT_EQ(froms(*page1->ItemByName("C")), List{"W"});
+  EXPECT_EQ(page1->ItemByName("C")->Shapes()->Count(), 0);
+
+  ASSERT_TRUE(app.SetActivePage("P2"));
+  const auto page2 = app.ActivePage()->Shapes();
+  EXPECT_EQ(froms(*page2->ItemByName("X")), List{"V"});
+  EXPECT_TRUE(froms(*page2->ItemByName("V")).empty());
+  EXPECT_EQ(froms(*page2->ItemByName("Y")), List{"V"});
+  EXPECT_EQ(page2->ItemByName("Y")->Shapes()->Count(), 0);
+}
+
 // Glue at many distinct cells (more than the few names shared between glue) keeps each
 // cell's own name and value, on the first page and on a later one.
 TEST(InProcessHostDocuments, GlueAtManyCellsKeepsEachCellsName) {
