@@ -391,15 +391,6 @@ std::string DefaultName(const std::filesystem::path& path) {
   return stem.empty() ? fileName : stem;
 }
 
-std::string ReadWholeFile(const std::filesystem::path& path, const std::string& source,
-                          std::uint64_t limit) {
-  try {
-    return tw::ReadBoundedFile(path.string(), limit);
-  } catch (const tw::FileReadError& error) {
-    throw DrawingError(source + ": " + error.what());
-  }
-}
-
 // Whatever goes wrong while reading surfaces as one DrawingError.
 template <class Body>
 DrawingData Guarded(const std::string& source, Body body) {
@@ -517,22 +508,6 @@ std::string DrawingFile::ReadAll() {
 
 DrawingData ReadDrawingFile(const std::filesystem::path& path, std::uint64_t limit) {
   return DrawingFile(path, limit).ReadNative();
-}
-
-std::string ReadDrawingBytes(const std::filesystem::path& path, std::uint64_t limit) {
-  const std::string source = path.string();
-  try {
-    return ReadWholeFile(path, source, limit);
-  } catch (const std::bad_alloc&) {
-    throw DrawingError(source + ": too large to read");
-  }
-}
-
-DrawingData ReadDrawingFileBytes(const std::string& bytes, const std::filesystem::path& path) {
-  const std::string source = path.string();
-  DrawingData drawing = Guarded(source, [&] { return ReadText(bytes, source, DefaultName(path)); });
-  drawing.filePath = source;
-  return drawing;
 }
 
 DrawingData ReadDrawingText(std::string_view text, const std::string& sourceName) {

@@ -22,10 +22,6 @@ DrawingData ReadDrawingText(std::string_view text, const std::string& sourceName
 // The same with the strict reader alone, which the others fall back on for its messages.
 DrawingData ReadDrawingTextStrictly(std::string_view text, const std::string& sourceName);
 
-// The whole drawing file at `path`, of either format (at most `limit` bytes, a regular
-// file), with room reserved behind it for the fast reader. Throws DrawingError naming it.
-std::string ReadDrawingBytes(const std::filesystem::path& path, std::uint64_t limit);
-
 // A drawing file of either format opened for reading (at most `limit` bytes, a regular
 // file, opened without blocking). Faults throw DrawingError naming it.
 class DrawingFile {
@@ -53,9 +49,5 @@ class DrawingFile {
   std::unique_ptr<tw::BoundedFile> file_;
   std::string head_;
 };
-
-// Reads a native drawing from the bytes ReadDrawingBytes gave for `path`: named and placed
-// as ReadDrawingFile would.
-DrawingData ReadDrawingFileBytes(const std::string& bytes, const std::filesystem::path& path);
 
 }  // namespace drafton
