@@ -51,8 +51,7 @@ ShapeDataSection GluedTo(const ShapeImpl& shape) {
 
 ShapeDataSection GluedToIt(const ShapeImpl& shape) {
   ShapeDataSection section{"Glued to it", {}};
-  for (const auto& glue : shape.Glued())
-    section.rows.push_back({glue.from->Name(), *glue.toCell});
+  for (const auto& glue : shape.Glued()) section.rows.push_back({glue.from->Name(), *glue.toCell});
   return section;
 }
 
