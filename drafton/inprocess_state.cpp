@@ -196,7 +196,7 @@ void DocState::AddGlue(PageState& page) {
                          std::to_string(i + 1) + " names no shape " +
                          Quoted(from != NameIndex::kNone ? connect.to : connect.from));
     }
-    ++shapes[from].connectsCount;
+    ++shapes[from].connectsCount_;
     ++incoming[to];
     ends[3 * i] = from;
     ends[3 * i + 1] = to;

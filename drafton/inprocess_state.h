@@ -73,7 +73,7 @@ class ShapeImpl final : public tw::host::Shape, public tw::host::ConnectList {
   std::string Name() const override { return data_->name; }
   std::string Text() const override { return data_->text; }
   tw::host::Place PlaceOf() const override { return id_; }
-  int ConnectsCount() const override { return connectsCount; }
+  int ConnectsCount() const override { return connectsCount_; }
   std::shared_ptr<tw::host::ConnectList> FromConnects() const override;
   bool OneD() const override { return data_->oneD; }
   bool CellExists(const std::string& cellName, int localOnly) const override;
@@ -96,8 +96,6 @@ class ShapeImpl final : public tw::host::Shape, public tw::host::ConnectList {
   std::span<ShapeImpl* const> Members() const;
   std::span<Glue> Glued() const;
 
-  int connectsCount = 0;  // filled once when the document opens
-
  private:
   friend class DocState;
 
@@ -110,6 +108,7 @@ class ShapeImpl final : public tw::host::Shape, public tw::host::ConnectList {
   const ShapeData* data_ = nullptr;
   std::uint32_t membersFirst_ = 0;
   std::uint32_t glueFirst_ = 0;
+  int connectsCount_ = 0;
   std::uint32_t id_ : 31 = 0;
   std::uint32_t topLevel_ : 1 = 0;
 };

@@ -23,7 +23,7 @@ void WriteShape(wire::PreparedShapes& out, const OpenDocument& doc, const ShapeI
                 std::int32_t page) {
   const ShapeData& data = doc.DataOf(shape);
   const std::size_t rows = data.connectionPoints.size();
-  out.Shape(shape.Id(), data.name, data.text, data.oneD, shape.connectsCount,
+  out.Shape(shape.Id(), data.name, data.text, data.oneD, shape.ConnectsCount(),
             static_cast<std::int32_t>(shape.Members().size()), shape.TopLevel() ? page : -1,
             static_cast<std::uint32_t>(data.cells.size() + 2 * rows),
             static_cast<std::uint32_t>(shape.Glued().size()));
