@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <utility>
 #include <variant>
 
@@ -64,11 +65,22 @@ std::string CellImpl::ResultStr(const std::string& unit) const {
 }
 
 double Glue::Result(const std::string& unit) const {
-  return inprocess::Result(*target, *toCell, unit);
+  return inprocess::Result(Target(), *toCell, unit);
 }
 
 std::string Glue::ResultStr(const std::string& unit) const {
-  return inprocess::ResultStr(*target, *toCell, unit);
+  return inprocess::ResultStr(Target(), *toCell, unit);
+}
+
+const ShapeImpl& Glue::Target() const {
+  // Glue and its target share a page. The target is the last shape there whose range begins
+  // at or before this glue: shapes without glue before it begin where it does.
+  const PageState& page = from->Page();
+  const auto place = static_cast<std::uint32_t>(this - page.glue.data());
+  const auto after = std::upper_bound(
+      page.byPlace.begin(), page.byPlace.end(), place,
+      [](std::uint32_t at, const ShapeImpl& shape) { return at < shape.glueFirst_; });
+  return *(after - 1);
 }
 
 std::shared_ptr<tw::host::Shape> Glue::FromSheet() const { return from->Doc().Handle(from); }

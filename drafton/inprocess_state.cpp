@@ -213,11 +213,9 @@ void DocState::AddGlue(PageState& page) {
     first += std::exchange(incoming[place], first);
   }
   for (std::size_t i = 0; i < connects.size(); ++i) {
-    ShapeImpl& target = shapes[ends[3 * i + 1]];
     const std::uint32_t cell = ends[3 * i + 2];
-    page.glue[incoming[ends[3 * i + 1]]++] =
-        Glue(&shapes[ends[3 * i]], &target,
-             cell == kOwnCellName ? &connects[i].toCell : &page.glueCells[cell]);
+    page.glue[incoming[ends[3 * i + 1]]++] = Glue(
+        &shapes[ends[3 * i]], cell == kOwnCellName ? &connects[i].toCell : &page.glueCells[cell]);
     if (cell == kOwnCellName) page.glueNeedsConnects = true;
   }
 }

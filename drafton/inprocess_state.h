@@ -41,12 +41,11 @@ class CellImpl final : public tw::host::Cell {
 
 // One connect as its target sees it, and the target's cell it is glued to. The document
 // owns it (a page keeps its glue in one block, by target), so handing either out costs no
-// allocation.
+// allocation. Its target is the shape whose range of the block holds it.
 class Glue final : public tw::host::Connection, public tw::host::Cell {
  public:
   Glue() = default;
-  Glue(ShapeImpl* fromShape, ShapeImpl* targetShape, const std::string* cellName)
-      : from(fromShape), toCell(cellName), target(targetShape) {}
+  Glue(ShapeImpl* fromShape, const std::string* cellName) : from(fromShape), toCell(cellName) {}
 
   std::shared_ptr<tw::host::Shape> FromSheet() const override;
   std::shared_ptr<tw::host::Cell> ToCell() const override;
@@ -55,9 +54,11 @@ class Glue final : public tw::host::Connection, public tw::host::Cell {
   double Result(const std::string& unit) const override;
   std::string ResultStr(const std::string& unit) const override;
 
+  // Found from the glue's place in its page's block: asked for only when the cell is read.
+  const ShapeImpl& Target() const;
+
   ShapeImpl* from = nullptr;
   const std::string* toCell = nullptr;
-  ShapeImpl* target = nullptr;
 };
 
 // A shape is also its list of incoming connections.
@@ -98,6 +99,7 @@ class ShapeImpl final : public tw::host::Shape, public tw::host::ConnectList {
 
  private:
   friend class DocState;
+  friend class Glue;
 
   // The next shape on the page by place, or nullptr: its ranges begin where this one's end.
   const ShapeImpl* Next() const;

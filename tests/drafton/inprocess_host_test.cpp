@@ -123,27 +123,39 @@ TEST(InProcessHostDocuments, GlueFollowsNamesWhenPlacesAreMissingOrWrong) {
   EXPECT_EQ(glue->Item(2)->FromSheet().get(), shapes->ItemByName("W.2").get());
 }
 
-// A shape's members and incoming glue are ranges that end where the next shape's begin: they
-// must hold for nested groups, empty groups, and the last shape of each page.
+// A shape's members and incoming glue are ranges that end where the next shape's begin, and
+// glue finds its target by its place: they must hold for nested groups, empty groups, shapes
+// without glue around a target, and the last shape of each page.
 TEST(InProcessHostDocuments, MembersAndGlueStayWithTheirShapes) {
+  // Each target's cells tell it apart when glue reads them.
+  const auto target = [](std::string name, double value) {
+    ShapeData shape = Named(std::move(name));
+    shape.cells = {{"PinX", value}, {"PinY", value + 0.5}};
+    return shape;
+  };
   ShapeData inner = Named("H");
-  inner.members.push_back(Named("B"));
+  inner.members.push_back(target("B", 1));
   ShapeData group = Named("G");
   group.members.push_back(Named("A"));
   group.members.push_back(std::move(inner));
   group.members.push_back(Named("E"));  // an empty group would read the same: no members
   DrawingData drawing;
-  drawing.pages.push_back({"P1", {std::move(group), Named("W"), Named("C")}, {}});
-  drawing.pages.push_back({"P2", {Named("X"), Named("V"), Named("Y")}, {}});
+  drawing.pages.push_back({"P1", {std::move(group), Named("W"), target("C", 3)}, {}});
+  drawing.pages.push_back({"P2", {target("X", 4), Named("V"), target("Y", 5)}, {}});
   drawing.pages[0].connects = {
       {"W", "EndX", "C", "PinX"}, {"W", "BeginX", "B", "PinX"}, {"C", "PinX", "B", "PinY"}};
   drawing.pages[1].connects = {{"V", "BeginX", "Y", "PinX"}, {"V", "EndX", "X", "PinX"}};
   InProcessApplication app;
   app.Open(drawing);
+  // Each glue's from shape and the value of the target's cell it is glued to.
   const auto froms = [](const Shape& shape) {
     std::vector<std::string> names;
     const auto glue = shape.FromConnects();
-    for (int i = 1; i <= glue->Count(); ++i) names.push_back(glue->Item(i)->FromSheet()->Name());
+    for (int i = 1; i <= glue->Count(); ++i) {
+      const auto cell = glue->Item(i)->ToCell();
+      names.push_back(glue->Item(i)->FromSheet()->Name() + " " + cell->Name() + " " +
+                      cell->ResultStr(""));
+    }
     return names;
   };
   using List = std::vector<std::string>;
@@ -152,20 +164,20 @@ TEST(InProcessHostDocuments, MembersAndGlueStayWithTheirShapes) {
   EXPECT_EQ(Names(*g->Shapes()), (List{"A", "H", "E"}));
   const auto h = g->Shapes()->Item(2);
   EXPECT_EQ(Names(*h->Shapes()), List{"B"});
-  EXPECT_EQ(froms(*h->Shapes()->Item(1)), (List{"W", "C"}));
+  EXPECT_EQ(froms(*h->Shapes()->Item(1)), (List{"W PinX 1", "C PinY 1.5"}));
   for (const auto& leaf : {g->Shapes()->Item(1), g->Shapes()->Item(3), page1->ItemByName("W")}) {
     EXPECT_EQ(leaf->Shapes()->Count(), 0) << leaf->Name();
     EXPECT_TRUE(froms(*leaf).empty()) << leaf->Name();
   }
   EXPECT_TRUE(froms(*g).empty());
-  EXPECT_EQ(froms(*page1->ItemByName("C")), List{"W"});
+  EXPECT_EQ(froms(*page1->ItemByName("C")), List{"W PinX 3"});
   EXPECT_EQ(page1->ItemByName("C")->Shapes()->Count(), 0);
 
   ASSERT_TRUE(app.SetActivePage("P2"));
   const auto page2 = app.ActivePage()->Shapes();
-  EXPECT_EQ(froms(*page2->ItemByName("X")), List{"V"});
+  EXPECT_EQ(froms(*page2->ItemByName("X")), List{"V PinX 4"});
   EXPECT_TRUE(froms(*page2->ItemByName("V")).empty());
-  EXPECT_EQ(froms(*page2->ItemByName("Y")), List{"V"});
+  EXPECT_EQ(froms(*page2->ItemByName("Y")), List{"V PinX 5"});
   EXPECT_EQ(page2->ItemByName("Y")->Shapes()->Count(), 0);
 }
 
