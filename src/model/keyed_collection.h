@@ -233,19 +233,25 @@ class KeyedCollection {
     return chunks_.back().emplace_back(std::move(record));
   }
 
-  // Keys are kept folded, end to end in one text.
+  // Keys are kept folded, end to end in one text. Ends are kept in 32 bits: the keys of one
+  // collection stay far below 4 GiB (a drawing's names lie within its file, at most 1 GiB).
   void AppendKey(std::string_view key) {
-    if (keyed::IsAscii(key)) {
-      const std::size_t at = keys_.size();
+    const bool ascii = keyed::IsAscii(key);
+    std::string folded;
+    if (!ascii) folded = FoldKey(key);
+    const std::size_t at = keys_.size();
+    if ((ascii ? key.size() : folded.size()) > UINT32_MAX - at)
+      throw std::length_error("the keys of one collection exceed 4 GiB");
+    if (ascii) {
       keys_.append(key);
       for (std::size_t i = at; i < keys_.size(); ++i) keys_[i] = keyed::FoldAscii(keys_[i]);
     } else {
-      keys_ += FoldKey(key);
+      keys_ += folded;
     }
-    keyEnds_.push_back(keys_.size());
+    keyEnds_.push_back(static_cast<std::uint32_t>(keys_.size()));
   }
   std::string_view KeyAt(std::size_t position) const {
-    const std::size_t begin = position == 0 ? 0 : keyEnds_[position - 1];
+    const std::size_t begin = position == 0 ? 0 : std::size_t{keyEnds_[position - 1]};
     return std::string_view(keys_).substr(begin, keyEnds_[position] - begin);
   }
 
@@ -305,7 +311,7 @@ class KeyedCollection {
   std::vector<Record*> records_;  // by position
   std::vector<std::vector<Record>> chunks_;
   std::string keys_;
-  std::vector<std::size_t> keyEnds_;
+  std::vector<std::uint32_t> keyEnds_;
   std::vector<std::uint32_t> byPlace_;  // place -> position + 1; 0: no record
   std::size_t placeless_ = 0;
   std::size_t expected_ = 0;
