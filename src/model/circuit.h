@@ -118,7 +118,7 @@ struct NodeMap {
 std::string NodeMapKey(std::int32_t internalNodeNum);
 
 // The four keyed collections. Iterating a collection while adding to it must go by
-// index up to a count taken beforehand (adding may move records' slots, not records).
+// index up to a count taken beforehand (a walk need not meet the records added during it).
 struct Circuit {
   KeyedCollection<Component> Components;
   KeyedCollection<ShortCircuit> ShortCircuits;

@@ -79,7 +79,6 @@ class KeyedCollection {
   void Reserve(std::size_t count) {
     if (count <= Count()) return;
     expected_ = std::max(expected_, count);
-    records_.reserve(count);
     keyEnds_.reserve(count);
     const std::size_t more = count - Count();
     // Room that is never used costs no memory pages; growing by copies would.
@@ -126,7 +125,6 @@ class KeyedCollection {
     const std::size_t position = Count();
     AppendKey(key);
     Record& stored = Store(std::move(record));
-    records_.push_back(&stored);
     if (placed) {
       const auto slot = static_cast<std::size_t>(place);
       if (slot >= byPlace_.size()) byPlace_.resize(slot + 1, 0);
@@ -144,7 +142,6 @@ class KeyedCollection {
     if (indexed_) return Add(key, std::move(record));
     AppendKey(key);
     Record& stored = Store(std::move(record));
-    records_.push_back(&stored);
     ++placeless_;
     return stored;
   }
@@ -156,7 +153,7 @@ class KeyedCollection {
   // The same, found by `place` when the record was added under it.
   Record* Find(Place place, std::string_view key) const {
     const std::size_t position = PositionOf(place, key);
-    return position == kAbsent ? nullptr : records_[position];
+    return position == kAbsent ? nullptr : &Slot(position);
   }
 
   // The 0-based insertion position of the record under `key`, or kAbsent.
@@ -172,14 +169,18 @@ class KeyedCollection {
     return slot == nullptr ? kAbsent : *slot - 1;
   }
 
-  std::size_t Count() const { return records_.size(); }
+  std::size_t Count() const { return count_; }
 
   // The record at 0-based insertion position `i`.
-  Record& At(std::size_t i) const { return *records_.at(i); }
+  Record& At(std::size_t i) const {
+    if (i >= count_) throw std::out_of_range("no record at this position");
+    return Slot(i);
+  }
 
   void Clear() {
-    records_.clear();
     chunks_.clear();
+    chunkStarts_.clear();
+    count_ = 0;
     keys_.clear();
     keyEnds_.clear();
     byPlace_.clear();
@@ -189,24 +190,39 @@ class KeyedCollection {
     indexed_ = false;
   }
 
+  // Walks the chunks in order. Adding while walking leaves the walk valid; a record added
+  // to a chunk opened after the walk began is not met.
   class Iterator {
    public:
-    using Inner = typename std::vector<Record*>::const_iterator;
-    explicit Iterator(Inner it) : it_(it) {}
-    Record& operator*() const { return **it_; }
-    Record* operator->() const { return *it_; }
+    using Chunks = std::vector<std::vector<Record>>;
+    Iterator(const Chunks* chunks, std::size_t chunk) : chunks_(chunks), chunk_(chunk) {
+      SkipEmpty();
+    }
+    Record& operator*() const { return const_cast<Record&>((*chunks_)[chunk_][offset_]); }
+    Record* operator->() const { return &**this; }
     Iterator& operator++() {
-      ++it_;
+      if (++offset_ == (*chunks_)[chunk_].size()) {
+        ++chunk_;
+        offset_ = 0;
+        SkipEmpty();
+      }
       return *this;
     }
-    bool operator==(const Iterator& other) const = default;
+    bool operator==(const Iterator& other) const {
+      return chunk_ == other.chunk_ && offset_ == other.offset_;
+    }
 
    private:
-    Inner it_;
+    void SkipEmpty() {
+      while (chunk_ < chunks_->size() && (*chunks_)[chunk_].empty()) ++chunk_;
+    }
+    const Chunks* chunks_;
+    std::size_t chunk_;
+    std::size_t offset_ = 0;
   };
 
-  Iterator begin() const { return Iterator(records_.begin()); }
-  Iterator end() const { return Iterator(records_.end()); }
+  Iterator begin() const { return Iterator(&chunks_, 0); }
+  Iterator end() const { return Iterator(&chunks_, chunks_.size()); }
 
  private:
   static constexpr std::size_t kFirstChunk = 8;
@@ -227,10 +243,19 @@ class KeyedCollection {
   }
   void OpenChunk(std::size_t capacity) {
     chunks_.emplace_back().reserve(std::max({capacity, kFirstChunk, Count()}));
+    chunkStarts_.push_back(Count());
   }
   Record& Store(Record&& record) {
     if (chunks_.empty() || Room() == 0) OpenChunk(0);
+    ++count_;
     return chunks_.back().emplace_back(std::move(record));
+  }
+  // The record at a position below Count(): in the last chunk that starts at or before it
+  // (a chunk left with room when a larger one was opened ends where the next starts).
+  Record& Slot(std::size_t position) const {
+    const auto after = std::upper_bound(chunkStarts_.begin(), chunkStarts_.end(), position);
+    const auto chunk = static_cast<std::size_t>(after - chunkStarts_.begin()) - 1;
+    return const_cast<Record&>(chunks_[chunk][position - chunkStarts_[chunk]]);
   }
 
   // Keys are kept folded, end to end in one text. Ends are kept in 32 bits: the keys of one
@@ -308,8 +333,10 @@ class KeyedCollection {
     return nullptr;
   }
 
-  std::vector<Record*> records_;  // by position
+  // Records by position, chunk after chunk, and the position of each chunk's first record.
   std::vector<std::vector<Record>> chunks_;
+  std::vector<std::size_t> chunkStarts_;
+  std::size_t count_ = 0;
   std::string keys_;
   std::vector<std::uint32_t> keyEnds_;
   std::vector<std::uint32_t> byPlace_;  // place -> position + 1; 0: no record
