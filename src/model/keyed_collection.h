@@ -253,6 +253,9 @@ class KeyedCollection {
   // The record at a position below Count(): in the last chunk that starts at or before it
   // (a chunk left with room when a larger one was opened ends where the next starts).
   Record& Slot(std::size_t position) const {
+    // The last chunk, the largest, holds at least half the records.
+    if (position >= chunkStarts_.back())
+      return const_cast<Record&>(chunks_.back()[position - chunkStarts_.back()]);
     const auto after = std::upper_bound(chunkStarts_.begin(), chunkStarts_.end(), position);
     const auto chunk = static_cast<std::size_t>(after - chunkStarts_.begin()) - 1;
     return const_cast<Record&>(chunks_[chunk][position - chunkStarts_[chunk]]);
