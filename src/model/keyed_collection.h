@@ -190,35 +190,38 @@ class KeyedCollection {
     indexed_ = false;
   }
 
-  // Walks the chunks in order. Adding while walking leaves the walk valid; a record added
-  // to a chunk opened after the walk began is not met.
+  // Walks the chunks in order. Records added during a walk need not be met.
   class Iterator {
    public:
     using Chunks = std::vector<std::vector<Record>>;
-    Iterator(const Chunks* chunks, std::size_t chunk) : chunks_(chunks), chunk_(chunk) {
-      SkipEmpty();
-    }
-    Record& operator*() const { return const_cast<Record&>((*chunks_)[chunk_][offset_]); }
-    Record* operator->() const { return &**this; }
+    Iterator(const Chunks* chunks, std::size_t chunk) : chunks_(chunks), chunk_(chunk) { Enter(); }
+    Record& operator*() const { return *at_; }
+    Record* operator->() const { return at_; }
     Iterator& operator++() {
-      if (++offset_ == (*chunks_)[chunk_].size()) {
+      if (++at_ == end_) {
         ++chunk_;
-        offset_ = 0;
-        SkipEmpty();
+        Enter();
       }
       return *this;
     }
-    bool operator==(const Iterator& other) const {
-      return chunk_ == other.chunk_ && offset_ == other.offset_;
-    }
+    bool operator==(const Iterator& other) const { return at_ == other.at_; }
 
    private:
-    void SkipEmpty() {
-      while (chunk_ < chunks_->size() && (*chunks_)[chunk_].empty()) ++chunk_;
+    // The first record of the first chunk from chunk_ on that holds any; none at the end.
+    void Enter() {
+      for (; chunk_ < chunks_->size(); ++chunk_) {
+        auto& records = const_cast<std::vector<Record>&>((*chunks_)[chunk_]);
+        if (records.empty()) continue;
+        at_ = records.data();
+        end_ = at_ + records.size();
+        return;
+      }
+      at_ = end_ = nullptr;
     }
     const Chunks* chunks_;
     std::size_t chunk_;
-    std::size_t offset_ = 0;
+    Record* at_ = nullptr;
+    Record* end_ = nullptr;
   };
 
   Iterator begin() const { return Iterator(&chunks_, 0); }
