@@ -37,16 +37,17 @@ struct Where {
 // active page (group members included: a reader may select members).
 template <typename Collection, typename NameOf>
 void DeselectAll(const CollectJob& job, const Collection& records, NameOf nameOf,
-                 const std::vector<const host::Shape*>* shapes, double base, ShapeFinder& finder,
-                 host::Window& window, Where& where) {
+                 const CollectedShapes& collected, const std::vector<std::uint32_t>* places,
+                 double base, ShapeFinder& finder, host::Window& window, Where& where) {
   const double n = job.State.ShapeCount;
   const auto tenTimesCount = static_cast<std::int32_t>(10 * records.Count());
   std::int32_t j = 0;
   for (const auto& record : records) {
     const std::string& name = nameOf(record);
     where.name = &name;
-    if (shapes != nullptr) {
-      window.Select(*(*shapes)[static_cast<std::size_t>(j)], host::SelectAction::kDeselect);
+    if (places != nullptr) {
+      const std::uint32_t place = (*places)[static_cast<std::size_t>(j)];
+      window.Select(*(*collected.list)[place], host::SelectAction::kDeselect);
     } else {
       window.Select(*Need(finder.Find(name), "the active page has no shape of this name"),
                     host::SelectAction::kDeselect);
@@ -65,13 +66,14 @@ void DeselectCollected(const CollectJob& job, const CollectedShapes& collected, 
   const auto window = Need(app.ActiveWindow(), "no active window");
   const auto elementName = [](const Component& c) -> const std::string& { return c.shapeName; };
   const auto wireName = [](const Node& node) -> const std::string& { return node.shapeName; };
-  const bool known = collected.known && collected.elements.size() == job.Model.Components.Count() &&
+  const bool known = collected.known && collected.list != nullptr &&
+                     collected.elements.size() == job.Model.Components.Count() &&
                      collected.wires.size() == job.Model.Nodes.Count();
   ShapeFinder finder(*shapes);
-  DeselectAll(job, job.Model.Components, elementName, known ? &collected.elements : nullptr, 0.8,
+  DeselectAll(job, job.Model.Components, elementName, collected,
+              known ? &collected.elements : nullptr, 0.8, finder, *window, where);
+  DeselectAll(job, job.Model.Nodes, wireName, collected, known ? &collected.wires : nullptr, 0.9,
               finder, *window, where);
-  DeselectAll(job, job.Model.Nodes, wireName, known ? &collected.wires : nullptr, 0.9, finder,
-              *window, where);
 }
 
 // A group's members are not themselves selected, so deselecting them would change nothing:

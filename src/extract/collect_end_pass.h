@@ -16,13 +16,15 @@ struct UnusedShape {
   std::shared_ptr<host::Shape> shape;
 };
 
-// The host's shapes of the collected records, in the order of Components and of Nodes,
-// as collection met them. When not known (the model held records before), the end pass
-// looks the shapes up by name on the active page.
+// The host's shapes of the collected records, as collection met them: ShapeList's shapes
+// and, in the order of Components and of Nodes, the 0-based places in it of the records'
+// shapes. When not known (the model held records before), the end pass looks the shapes up
+// by name on the active page.
 struct CollectedShapes {
   bool known = false;
-  std::vector<const host::Shape*> elements;
-  std::vector<const host::Shape*> wires;
+  const std::vector<std::shared_ptr<host::Shape>>* list = nullptr;
+  std::vector<std::uint32_t> elements;
+  std::vector<std::uint32_t> wires;
 };
 
 // The end pass of error checking: leaves selected exactly the shapes of ShapeList that

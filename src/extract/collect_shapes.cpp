@@ -91,21 +91,16 @@ class Collector {
       collect::Yield(job_.Report);
       std::optional<std::string> name;  // the failure message names the shape once it is known
       try {
-        std::shared_ptr<host::Shape> shape;
-        std::string text;
         const auto slot = static_cast<std::size_t>(k - 1);
-        if (slot < counted_.size()) {
-          // Counting asked for the name and text already; the shape stays for the end pass.
-          const Counted& seen = counted_[slot];
-          shape = seen.shape;
-          name.emplace(seen.Name());
-          text.assign(seen.Text());
-        } else {
-          shape = Need(job_.State.ShapeList->Item(k), "the list has no shape at this place");
-          name = shape->Name();
-          text = shape->Text();
-        }
+        // Counting fetched the shape already; it stays for the end pass. Its name and text
+        // are asked again rather than kept: both hosts answer them from the shape's record.
+        std::shared_ptr<host::Shape> shape =
+            slot < counted_.size()
+                ? counted_[slot]
+                : Need(job_.State.ShapeList->Item(k), "the list has no shape at this place");
         const host::Shape& current = *shape;
+        name = current.Name();
+        const std::string text = current.Text();
         slot_ = slot;
         const auto outcome = CollectOne(current, *name, current.PlaceOf(), text);
         if (const auto* stop = std::get_if<RunStop>(&outcome)) return *stop;
@@ -116,28 +111,25 @@ class Collector {
         return HostFailure(job_.Report.Table, where + ": " + error.what());
       }
     }
-    if (checking_) return collect::RunEndPass(job_, unused, CollectedShapes());
+    if (checking_) return collect::RunEndPass(job_, unused, TakeCollectedShapes());
     return std::nullopt;
   }
 
  private:
   // Counts the labels of the shapes that will become Nodes (wires and shorts), so that a
   // repeated label's one question can say how many carry it. The shapes are kept for the
-  // main loop, which then asks the host nothing twice.
+  // main loop and the end pass, which then need not fetch them again.
   StageOutcome CountLabels(std::int32_t n) {
     counted_.reserve(static_cast<std::size_t>(n));
-    countedTexts_.Reserve(kCountedBytesPerShape * static_cast<std::size_t>(n));
     for (std::int32_t k = 1; k <= n; ++k) {
       std::optional<std::string> name;
       try {
         auto shape = Need(job_.State.ShapeList->Item(k), "the list has no shape at this place");
         const host::Shape& current = *shape;
         name = current.Name();
-        std::string text = current.Text();
+        const std::string text = current.Text();
         if (!text.empty() && BecomesNode(current, *name)) ++labelCount_[text];
-        const char* at = countedTexts_.Append(*name, text);
-        counted_.push_back({std::move(shape), at, static_cast<std::uint32_t>(name->size()),
-                            static_cast<std::uint32_t>(text.size())});
+        counted_.push_back(std::move(shape));
       } catch (const std::exception& error) {
         const std::string where = name ? collect::ShapeLabel(*name) : ListPlace(k);
         return HostFailure(job_.Report.Table, where + ": " + error.what());
@@ -251,15 +243,13 @@ class Collector {
 
   // The shapes the end pass deselects, in the order of the records it walks; nothing when
   // the model held records before this collection.
-  collect::CollectedShapes CollectedShapes() const {
+  collect::CollectedShapes TakeCollectedShapes() {
     collect::CollectedShapes shapes;
     if (elementsBefore_ != 0 || wiresBefore_ != 0) return shapes;
-    const auto shapeAt = [this](std::uint32_t slot) { return counted_[slot].shape.get(); };
     shapes.known = true;
-    shapes.elements.reserve(elementSlots_.size());
-    for (const std::uint32_t slot : elementSlots_) shapes.elements.push_back(shapeAt(slot));
-    shapes.wires.reserve(wireSlots_.size());
-    for (const std::uint32_t slot : wireSlots_) shapes.wires.push_back(shapeAt(slot));
+    shapes.list = &counted_;
+    shapes.elements = std::move(elementSlots_);
+    shapes.wires = std::move(wireSlots_);
     return shapes;
   }
 
@@ -305,44 +295,8 @@ class Collector {
   std::unordered_map<std::string, std::int32_t> labelUses_;
   std::unordered_map<std::string, std::int32_t> labelCount_;
   std::unordered_set<std::string> askedLabels_;
-  // ShapeList's shapes with their names and texts, once counted. The texts lie end to end
-  // in blocks that never move (no string per shape, no copies while they grow). A host's
-  // name or text stays far below 4 GiB (a drawing file is at most 1 GiB; a bus message at
-  // most 128 MiB).
-  struct Counted {
-    std::shared_ptr<host::Shape> shape;
-    const char* at;  // the name, then the text
-    std::uint32_t nameSize;
-    std::uint32_t textSize;
-
-    std::string_view Name() const { return {at, nameSize}; }
-    std::string_view Text() const { return {at + nameSize, textSize}; }
-  };
-  class TextBlocks {
-   public:
-    // Room for about `bytes` in the first block; pages of it that stay unused cost nothing.
-    void Reserve(std::size_t bytes) {
-      if (blocks_.empty()) blocks_.emplace_back().reserve(bytes);
-    }
-    // Where `first` now starts, `second` right after it.
-    const char* Append(std::string_view first, std::string_view second) {
-      const std::size_t size = first.size() + second.size();
-      if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < size)
-        blocks_.emplace_back().reserve(std::max(kBlock, size));
-      std::string& block = blocks_.back();
-      const std::size_t at = block.size();
-      block.append(first).append(second);
-      return block.data() + at;
-    }
-
-   private:
-    static constexpr std::size_t kBlock = std::size_t{1} << 20;
-    std::vector<std::string> blocks_;
-  };
-  // A name and a text take about this much in a typical drawing ("Resistor.12" "R12 1k").
-  static constexpr std::size_t kCountedBytesPerShape = 32;
-  std::vector<Counted> counted_;
-  TextBlocks countedTexts_;
+  // ShapeList's shapes, once counted.
+  std::vector<std::shared_ptr<host::Shape>> counted_;
   // Designation -> the position of its element in Components.
   collect::TextIndex designations_;
   // The slot in counted_ of the shape being collected, and of every element and wire

@@ -45,7 +45,7 @@ StageOutcome NameLabelledNodes(const ResolveJob& job, std::int32_t& nameCounter,
     // Line breaks and tabs are blanks here too: "IN" on a line of its own is "IN".
     node.shapeText = TrimBlanks(node.shapeText);
     if (FindBlank(node.shapeText) != std::string::npos)
-      return Fail(job, text_id::kIllegalSpace, node.shapeText, node.shapeName);
+      return Fail(job, text_id::kIllegalSpace, node.shapeText.Str(), node.shapeName);
     if (node.shapeText.empty()) continue;
     if (NodeMap* map = MapOf(job, node)) map->netlistName = node.shapeText;
     labels.insert(FoldKey(node.shapeText));

@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "model/compact_text.h"
 #include "model/keyed_collection.h"
 
 // The in-memory picture of one circuit during one run. Counts and node numbers are 32-bit
@@ -15,7 +16,8 @@ namespace tw {
 // One wire (a shape glued to other shapes), or the node identity of a short shape.
 struct Node {
   std::string shapeName;
-  std::string shapeText;
+  // The wire's label; most wires carry none.
+  CompactText shapeText;
   std::int32_t internalNodeNum = 0;
 };
 
@@ -63,7 +65,8 @@ struct Pin {
 
 // One circuit element shape.
 struct Component {
-  std::string shapeText;
+  // The text as the shape holds it; no step reads it after collection splits it.
+  CompactText shapeText;
   std::string shapeName;
   std::string shapeDesignation;
   std::string shapeValue;
@@ -115,7 +118,7 @@ struct NodeMap {
 std::string NodeMapKey(std::int32_t internalNodeNum);
 
 // The four keyed collections. Iterating a collection while adding to it must go by
-// index up to a count taken beforehand (adding may move records' slots, not records).
+// index up to a count taken beforehand (a walk need not meet the records added during it).
 struct Circuit {
   KeyedCollection<Component> Components;
   KeyedCollection<ShortCircuit> ShortCircuits;

@@ -79,7 +79,6 @@ class KeyedCollection {
   void Reserve(std::size_t count) {
     if (count <= Count()) return;
     expected_ = std::max(expected_, count);
-    records_.reserve(count);
     keyEnds_.reserve(count);
     const std::size_t more = count - Count();
     // Room that is never used costs no memory pages; growing by copies would.
@@ -126,7 +125,6 @@ class KeyedCollection {
     const std::size_t position = Count();
     AppendKey(key);
     Record& stored = Store(std::move(record));
-    records_.push_back(&stored);
     if (placed) {
       const auto slot = static_cast<std::size_t>(place);
       if (slot >= byPlace_.size()) byPlace_.resize(slot + 1, 0);
@@ -144,7 +142,6 @@ class KeyedCollection {
     if (indexed_) return Add(key, std::move(record));
     AppendKey(key);
     Record& stored = Store(std::move(record));
-    records_.push_back(&stored);
     ++placeless_;
     return stored;
   }
@@ -156,7 +153,7 @@ class KeyedCollection {
   // The same, found by `place` when the record was added under it.
   Record* Find(Place place, std::string_view key) const {
     const std::size_t position = PositionOf(place, key);
-    return position == kAbsent ? nullptr : records_[position];
+    return position == kAbsent ? nullptr : &Slot(position);
   }
 
   // The 0-based insertion position of the record under `key`, or kAbsent.
@@ -172,14 +169,18 @@ class KeyedCollection {
     return slot == nullptr ? kAbsent : *slot - 1;
   }
 
-  std::size_t Count() const { return records_.size(); }
+  std::size_t Count() const { return count_; }
 
   // The record at 0-based insertion position `i`.
-  Record& At(std::size_t i) const { return *records_.at(i); }
+  Record& At(std::size_t i) const {
+    if (i >= count_) throw std::out_of_range("no record at this position");
+    return Slot(i);
+  }
 
   void Clear() {
-    records_.clear();
     chunks_.clear();
+    chunkStarts_.clear();
+    count_ = 0;
     keys_.clear();
     keyEnds_.clear();
     byPlace_.clear();
@@ -189,24 +190,42 @@ class KeyedCollection {
     indexed_ = false;
   }
 
+  // Walks the chunks in order. Records added during a walk need not be met.
   class Iterator {
    public:
-    using Inner = typename std::vector<Record*>::const_iterator;
-    explicit Iterator(Inner it) : it_(it) {}
-    Record& operator*() const { return **it_; }
-    Record* operator->() const { return *it_; }
+    using Chunks = std::vector<std::vector<Record>>;
+    Iterator(const Chunks* chunks, std::size_t chunk) : chunks_(chunks), chunk_(chunk) { Enter(); }
+    Record& operator*() const { return *at_; }
+    Record* operator->() const { return at_; }
     Iterator& operator++() {
-      ++it_;
+      if (++at_ == end_) {
+        ++chunk_;
+        Enter();
+      }
       return *this;
     }
-    bool operator==(const Iterator& other) const = default;
+    bool operator==(const Iterator& other) const { return at_ == other.at_; }
 
    private:
-    Inner it_;
+    // The first record of the first chunk from chunk_ on that holds any; none at the end.
+    void Enter() {
+      for (; chunk_ < chunks_->size(); ++chunk_) {
+        auto& records = const_cast<std::vector<Record>&>((*chunks_)[chunk_]);
+        if (records.empty()) continue;
+        at_ = records.data();
+        end_ = at_ + records.size();
+        return;
+      }
+      at_ = end_ = nullptr;
+    }
+    const Chunks* chunks_;
+    std::size_t chunk_;
+    Record* at_ = nullptr;
+    Record* end_ = nullptr;
   };
 
-  Iterator begin() const { return Iterator(records_.begin()); }
-  Iterator end() const { return Iterator(records_.end()); }
+  Iterator begin() const { return Iterator(&chunks_, 0); }
+  Iterator end() const { return Iterator(&chunks_, chunks_.size()); }
 
  private:
   static constexpr std::size_t kFirstChunk = 8;
@@ -227,25 +246,43 @@ class KeyedCollection {
   }
   void OpenChunk(std::size_t capacity) {
     chunks_.emplace_back().reserve(std::max({capacity, kFirstChunk, Count()}));
+    chunkStarts_.push_back(Count());
   }
   Record& Store(Record&& record) {
     if (chunks_.empty() || Room() == 0) OpenChunk(0);
+    ++count_;
     return chunks_.back().emplace_back(std::move(record));
   }
+  // The record at a position below Count(): in the last chunk that starts at or before it
+  // (a chunk left with room when a larger one was opened ends where the next starts).
+  Record& Slot(std::size_t position) const {
+    // The last chunk, the largest, holds at least half the records.
+    if (position >= chunkStarts_.back())
+      return const_cast<Record&>(chunks_.back()[position - chunkStarts_.back()]);
+    const auto after = std::upper_bound(chunkStarts_.begin(), chunkStarts_.end(), position);
+    const auto chunk = static_cast<std::size_t>(after - chunkStarts_.begin()) - 1;
+    return const_cast<Record&>(chunks_[chunk][position - chunkStarts_[chunk]]);
+  }
 
-  // Keys are kept folded, end to end in one text.
+  // Keys are kept folded, end to end in one text. Ends are kept in 32 bits: the keys of one
+  // collection stay far below 4 GiB (a drawing's names lie within its file, at most 1 GiB).
   void AppendKey(std::string_view key) {
-    if (keyed::IsAscii(key)) {
-      const std::size_t at = keys_.size();
+    const bool ascii = keyed::IsAscii(key);
+    std::string folded;
+    if (!ascii) folded = FoldKey(key);
+    const std::size_t at = keys_.size();
+    if ((ascii ? key.size() : folded.size()) > UINT32_MAX - at)
+      throw std::length_error("the keys of one collection exceed 4 GiB");
+    if (ascii) {
       keys_.append(key);
       for (std::size_t i = at; i < keys_.size(); ++i) keys_[i] = keyed::FoldAscii(keys_[i]);
     } else {
-      keys_ += FoldKey(key);
+      keys_ += folded;
     }
-    keyEnds_.push_back(keys_.size());
+    keyEnds_.push_back(static_cast<std::uint32_t>(keys_.size()));
   }
   std::string_view KeyAt(std::size_t position) const {
-    const std::size_t begin = position == 0 ? 0 : keyEnds_[position - 1];
+    const std::size_t begin = position == 0 ? 0 : std::size_t{keyEnds_[position - 1]};
     return std::string_view(keys_).substr(begin, keyEnds_[position] - begin);
   }
 
@@ -302,10 +339,12 @@ class KeyedCollection {
     return nullptr;
   }
 
-  std::vector<Record*> records_;  // by position
+  // Records by position, chunk after chunk, and the position of each chunk's first record.
   std::vector<std::vector<Record>> chunks_;
+  std::vector<std::size_t> chunkStarts_;
+  std::size_t count_ = 0;
   std::string keys_;
-  std::vector<std::size_t> keyEnds_;
+  std::vector<std::uint32_t> keyEnds_;
   std::vector<std::uint32_t> byPlace_;  // place -> position + 1; 0: no record
   std::size_t placeless_ = 0;
   std::size_t expected_ = 0;

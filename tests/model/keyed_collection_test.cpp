@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -128,8 +129,9 @@ TEST(KeyedCollection, RefusesAKeyOrPlaceTakenTwice) {
   EXPECT_EQ(collection.Count(), 1u);
 }
 
-// Records stay where they are while the collection grows past every reserve, and iterate
-// in insertion order.
+// Records stay where they are while the collection grows past every reserve (also one made
+// when the last block still has room, and one right after it that leaves a block empty),
+// and iterate and are found by position in insertion order.
 TEST(KeyedCollection, RecordsNeverMoveAndKeepTheirOrder) {
   Collection c;
   c.Reserve(3);
@@ -137,6 +139,10 @@ TEST(KeyedCollection, RecordsNeverMoveAndKeepTheirOrder) {
   Entry& unplaced = c.Add("Lower(2)", Entry{"Lower(2)", -1});
   std::vector<const Entry*> addresses = {&first, &unplaced};
   for (int i = 1; i < 5000; ++i) {
+    if (i == 2500) {
+      c.Reserve(c.Count() + 1000);
+      c.Reserve(c.Count() + 2000);
+    }
     const std::string name = "Shape." + std::to_string(i);
     addresses.push_back(&c.Add(name, i % 3 == 0 ? kNoPlace : i, Entry{name, i}));
   }
@@ -151,6 +157,7 @@ TEST(KeyedCollection, RecordsNeverMoveAndKeepTheirOrder) {
     ++i;
   }
   EXPECT_EQ(i, addresses.size());
+  EXPECT_THROW(c.At(c.Count()), std::out_of_range);
   EXPECT_EQ(c.Find(4999, "Shape.4999")->value, 4999);
   EXPECT_EQ(c.PositionOf(2998, "shape.2998"), 2999u);  // after "Lower(2)"
 
