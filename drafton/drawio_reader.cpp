@@ -85,7 +85,10 @@ DrawingData ReadDrawio(std::string_view bytes, const std::string& sourceName) {
   for (std::size_t i = 0; i < scanned->cells.size(); ++i) {
     drawio::PageResult result = drawio::BuildPage(*scanned->cells[i], scanned->names[i], counter);
     scanned->cells[i].reset();
-    if (drawing.pages.empty()) drawing.selection = std::move(result.defaultSelection);
+    if (drawing.pages.empty()) {
+      drawing.selection = std::move(result.defaultSelection);
+      drawing.selectedShapes = std::move(result.defaultPlaces);
+    }
     drawing.pages.push_back(std::move(result.page));
   }
   drawing.activePage = 0;

@@ -39,6 +39,13 @@ struct Pt {
 
 double Distance(Pt a, Pt b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
+// Distance(a, b) <= reach, without the distance where one coordinate alone is too far (the
+// distance is never less than either).
+bool Within(Pt a, Pt b, double reach) {
+  if (std::abs(a.x - b.x) > reach || std::abs(a.y - b.y) > reach) return false;
+  return Distance(a, b) <= reach;
+}
+
 double DistanceToSegment(Pt p, Pt a, Pt b) {
   const double dx = b.x - a.x, dy = b.y - a.y;
   const double length2 = dx * dx + dy * dy;
@@ -348,13 +355,13 @@ class PageCells {
   void Build(PageResult& result, NameCounter& counter);
   void AddShape(std::size_t index, std::vector<ShapeData>& into, NameCounter& counter,
                 PageResult& result);
+  static void Select(PageResult& result, const std::string& name, std::size_t place);
   void AddSyntheticWire(std::size_t a, const std::string& aCell, std::size_t b,
                         const std::string& bCell, Pt at);
 
-  // A grid of buckets over the page for the geometry searches.
   // A spatial hash of boxes, filled first and then asked: the items whose boxes (grown by
-  // the tolerance) may cover a point. Sealed on the first question into one flat array,
-  // slots by a hash of the cell, so that filling it allocates nothing per cell. Cells that
+  // the tolerance) may cover a point. Filling keeps each item's run of grid cells; the first
+  // question seals them into one flat array, slots by a hash of the grid cell. Cells that
   // share a slot only add candidates, which every caller checks by distance; an item is
   // listed once per slot, in the order added.
   struct Grid {
@@ -369,61 +376,84 @@ class PageCells {
       const auto x0 = Index(b.x - kTolerance), x1 = Index(b.x + b.w + kTolerance);
       const auto y0 = Index(b.y - kTolerance), y1 = Index(b.y + b.h + kTolerance);
       // Huge boxes would fill the grid; they are put in the catch-all list instead.
-      if ((x1 - x0 + 1) * (y1 - y0 + 1) > 4096) {
+      const std::int64_t covered = (x1 - x0 + 1) * (y1 - y0 + 1);
+      if (covered > 4096) {
         wide.push_back(item);
         return;
       }
-      for (auto ix = x0; ix <= x1; ++ix)
-        for (auto iy = y0; iy <= y1; ++iy) entries.emplace_back(Key(ix, iy), item);
+      // Items are kept in 32 bits, as the sealed array holds them.
+      if (item >= kNoItem) throw std::length_error("too many grid items");
+      runs.push_back({x0, y0, static_cast<std::uint32_t>(item), static_cast<std::uint16_t>(x1 - x0),
+                      static_cast<std::uint16_t>(y1 - y0)});
+      entryCount += static_cast<std::size_t>(covered);
     }
     template <typename Visit>
     void Near(Pt p, Visit visit) const {
       if (!sealed) Seal();
       if (!starts.empty()) {
-        const std::size_t slot = Slot(Key(Index(p.x), Index(p.y)));
+        const std::size_t slot = SlotOf(p);
         for (std::size_t k = starts[slot]; k < starts[slot + 1]; ++k)
           if (items[k] != kNoItem) visit(std::size_t{items[k]});
       }
       for (std::size_t item : wide) visit(item);
     }
-
-   private:
-    std::size_t Slot(std::uint64_t key) const {
-      key ^= key >> 33;
-      key *= 0xff51afd7ed558ccdULL;
-      key ^= key >> 33;
-      return static_cast<std::size_t>(key) & mask;
+    // Asks for a later question's slot, then (nearer to it) for its items: a run of
+    // questions then seldom waits for memory.
+    void FetchSlot(Pt p) const {
+      if (!sealed) Seal();
+      if (!starts.empty()) __builtin_prefetch(&starts[SlotOf(p)]);
     }
-    void Seal() const {
-      sealed = true;
-      if (entries.empty()) return;
-      // Places and items are kept in 32 bits, half the memory of the lists it seals.
-      if (entries.size() >= UINT32_MAX) throw std::length_error("too many grid entries");
-      std::size_t slots = 1;
-      while (slots < entries.size()) slots *= 2;
-      mask = slots - 1;
-      starts.assign(slots + 1, 0);
-      for (const auto& entry : entries) ++starts[Slot(entry.first) + 1];
-      for (std::size_t s = 0; s < slots; ++s) starts[s + 1] += starts[s];
-      std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
-      items.assign(entries.size(), kNoItem);
-      for (const auto& [key, item] : entries) {
-        const std::size_t slot = Slot(key);
-        // An item's cells are added together, so a repeat in a slot is its last entry.
-        if (next[slot] > starts[slot] && items[next[slot] - 1] == item) continue;
-        if (item >= kNoItem) throw std::length_error("too many grid items");
-        items[next[slot]++] = static_cast<std::uint32_t>(item);
-      }
-      entries.clear();
-      entries.shrink_to_fit();
+    void FetchItems(Pt p) const {
+      if (!starts.empty()) __builtin_prefetch(items.data() + starts[SlotOf(p)]);
     }
 
    public:
     std::vector<std::size_t> wide;
 
    private:
-    mutable std::vector<std::pair<std::uint64_t, std::size_t>> entries;
+    struct Run {
+      std::int64_t x0, y0;
+      std::uint32_t item;
+      std::uint16_t dx, dy;  // the run covers x0..x0+dx, y0..y0+dy
+    };
+    std::size_t SlotOf(Pt p) const { return Slot(Key(Index(p.x), Index(p.y))); }
+    std::size_t Slot(std::uint64_t key) const {
+      key ^= key >> 33;
+      key *= 0xff51afd7ed558ccdULL;
+      key ^= key >> 33;
+      return static_cast<std::size_t>(key) & mask;
+    }
+    template <typename Each>
+    void EachSlot(Each each) const {
+      for (const Run& run : runs)
+        for (std::int64_t ix = run.x0; ix <= run.x0 + run.dx; ++ix)
+          for (std::int64_t iy = run.y0; iy <= run.y0 + run.dy; ++iy)
+            each(Slot(Key(ix, iy)), run.item);
+    }
+    void Seal() const {
+      sealed = true;
+      if (entryCount == 0) return;
+      // Places are kept in 32 bits, half the memory of 64-bit ones.
+      if (entryCount >= UINT32_MAX) throw std::length_error("too many grid entries");
+      std::size_t slots = 1;
+      while (slots < entryCount) slots *= 2;
+      mask = slots - 1;
+      starts.assign(slots + 1, 0);
+      EachSlot([&](std::size_t slot, std::uint32_t) { ++starts[slot + 1]; });
+      for (std::size_t s = 0; s < slots; ++s) starts[s + 1] += starts[s];
+      std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
+      items.assign(entryCount, kNoItem);
+      EachSlot([&](std::size_t slot, std::uint32_t item) {
+        // An item's cells are added together, so a repeat in a slot is its last entry.
+        if (next[slot] > starts[slot] && items[next[slot] - 1] == item) return;
+        items[next[slot]++] = item;
+      });
+      runs = {};
+    }
+
     static constexpr std::uint32_t kNoItem = UINT32_MAX;
+    mutable std::vector<Run> runs;
+    std::size_t entryCount = 0;
     mutable std::vector<std::uint32_t> starts, items;
     mutable std::size_t mask = 0;
     mutable bool sealed = false;
@@ -989,18 +1019,43 @@ void PageCells::MatchLooseEnds() {
     }
   }
 
-  // Junction dots on a pin or a wire's path, and pins of symbols that touch.
+  // Junction dots on a pin or a wire's path, and pins of symbols that touch: the questions in
+  // page order, each fetched from memory a little ahead of its turn.
+  struct Ask {
+    std::size_t cell, pin;  // pin kNone: a dot's centre
+    Pt at;
+  };
+  std::vector<Ask> asks;
   for (std::size_t i = 0; i < cells_.size(); ++i) {
     const Cell& cell = cells_[i];
     if (!cell.part || !cell.shown) continue;
-    const bool dot = cell.part->role == Role::kJunction || cell.part->role == Role::kTerminal;
-    if (dot) {
-      const Pt centre = cell.box.Centre();
+    if (cell.part->role == Role::kJunction || cell.part->role == Role::kTerminal) {
+      asks.push_back({i, kNone, cell.box.Centre()});
+      continue;
+    }
+    for (std::size_t p = 0; p < cell.pins.size(); ++p) asks.push_back({i, p, cell.pins[p]});
+  }
+  constexpr std::size_t kSlotsAhead = 16, kItemsAhead = 8;
+  for (std::size_t k = 0; k < asks.size(); ++k) {
+    if (k + kSlotsAhead < asks.size()) {
+      const Ask& later = asks[k + kSlotsAhead];
+      pins.FetchSlot(later.at);
+      if (later.pin == kNone) segments.FetchSlot(later.at);
+    }
+    if (k + kItemsAhead < asks.size()) {
+      const Ask& later = asks[k + kItemsAhead];
+      pins.FetchItems(later.at);
+      if (later.pin == kNone) segments.FetchItems(later.at);
+    }
+    const std::size_t i = asks[k].cell;
+    const Cell& cell = cells_[i];
+    if (asks[k].pin == kNone) {
+      const Pt centre = asks[k].at;
       const bool small = std::max(cell.box.w, cell.box.h) <= 12;
       const double reach = small ? std::max(cell.box.w, cell.box.h) / 2 + kTolerance : kTolerance;
       pins.Near(centre, [&](std::size_t item) {
         const auto [c, p, at] = pinItems[item];
-        if (Distance(at, centre) <= reach)
+        if (Within(at, centre, reach))
           AddSyntheticWire(i, "Connections.X1", c, "Connections.X" + std::to_string(p + 1), centre);
       });
       std::vector<std::size_t> joined;
@@ -1016,14 +1071,13 @@ void PageCells::MatchLooseEnds() {
       });
       continue;
     }
-    for (std::size_t p = 0; p < cell.pins.size(); ++p) {
-      pins.Near(cell.pins[p], [&](std::size_t item) {
-        const auto [c, q, at] = pinItems[item];
-        if (c <= i || Distance(at, cell.pins[p]) > kTolerance) return;
-        AddSyntheticWire(i, "Connections.X" + std::to_string(p + 1), c,
-                         "Connections.X" + std::to_string(q + 1), cell.pins[p]);
-      });
-    }
+    const std::size_t p = asks[k].pin;
+    pins.Near(cell.pins[p], [&](std::size_t item) {
+      const auto [c, q, at] = pinItems[item];
+      if (c <= i || !Within(at, cell.pins[p], kTolerance)) return;
+      AddSyntheticWire(i, "Connections.X" + std::to_string(p + 1), c,
+                       "Connections.X" + std::to_string(q + 1), cell.pins[p]);
+    });
   }
 }
 
@@ -1076,6 +1130,11 @@ void PageCells::LabelFromTexts() {
   }
 }
 
+void PageCells::Select(PageResult& result, const std::string& name, std::size_t place) {
+  result.defaultSelection.push_back(name);
+  result.defaultPlaces.push_back(place);
+}
+
 void PageCells::AddShape(std::size_t index, std::vector<ShapeData>& into, NameCounter& counter,
                          PageResult& result) {
   Cell& cell = cells_[index];
@@ -1095,11 +1154,11 @@ void PageCells::AddShape(std::size_t index, std::vector<ShapeData>& into, NameCo
     geometry.end = {cell.path.back().x * kMmPerPx, cell.path.back().y * kMmPerPx};
     for (std::size_t k = 1; k + 1 < cell.path.size(); ++k)
       geometry.bends.push_back({cell.path[k].x * kMmPerPx, cell.path[k].y * kMmPerPx});
-    if (cell.wire) result.defaultSelection.push_back(shape.name);
+    if (cell.wire) Select(result, shape.name, places_[index]);
   } else {
     if (cell.part) {
       shape.name = cell.part->kind + suffix;
-      result.defaultSelection.push_back(shape.name);
+      Select(result, shape.name, places_[index]);
     } else if (cell.isText) {
       shape.name = "Text" + suffix;
     } else {
@@ -1156,6 +1215,7 @@ void PageCells::Build(PageResult& result, NameCounter& counter) {
   result.page.shapes.reserve(topLevel + synthetic_.size());
   result.page.connects.reserve(glued + 2 * synthetic_.size());
   result.defaultSelection.reserve(selected + synthetic_.size());
+  result.defaultPlaces.reserve(selected + synthetic_.size());
   for (std::size_t i = 0; i < cells_.size(); ++i) {
     const Cell& cell = cells_[i];
     if (cell.isShape && cell.parent != kNone && IsLayer(cell.parent))
@@ -1196,7 +1256,7 @@ void PageCells::Build(PageResult& result, NameCounter& counter) {
         {wire.name, "BeginX", names_[join.a], join.aCell, place, places_[join.a]});
     result.page.connects.push_back(
         {wire.name, "EndX", names_[join.b], join.bCell, place, places_[join.b]});
-    result.defaultSelection.push_back(wire.name);
+    Select(result, wire.name, place);
     result.page.shapes.push_back(std::move(wire));
   }
 }

@@ -24,6 +24,7 @@ struct NameCounter {
 struct PageResult {
   PageData page;
   std::vector<std::string> defaultSelection;  // electrical shapes and wires, members too
+  std::vector<std::size_t> defaultPlaces;     // their places on the page, one for each
 };
 
 // One page's cells, taken from its <mxGraphModel> so that the XML tree can go.
