@@ -1,6 +1,7 @@
 #include "drafton/drawio/page_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -67,12 +68,30 @@ struct Box {
   Pt Centre() const { return {x + w / 2, y + h / 2}; }
 };
 
-enum class Glue { kUnglued, kPin, kShape, kWireEnd, kWireSegment };
+// A cell's index (or a small number) in 32 bits, kNone kept as kNone: a page has many cells,
+// and their links make up much of a cell's record.
+class Index32 {
+ public:
+  Index32() = default;
+  Index32(std::size_t value) : value_(Narrow(value)) {}  // NOLINT(google-explicit-constructor)
+  operator std::size_t() const { return value_ == kNo ? kNone : value_; }
+
+ private:
+  static constexpr std::uint32_t kNo = UINT32_MAX;
+  static std::uint32_t Narrow(std::size_t value) {
+    if (value == kNone) return kNo;
+    if (value >= kNo) throw std::length_error("too many cells");
+    return static_cast<std::uint32_t>(value);
+  }
+  std::uint32_t value_ = kNo;
+};
+
+enum class Glue : std::uint8_t { kUnglued, kPin, kShape, kWireEnd, kWireSegment };
 
 struct EndGlue {
   Glue kind = Glue::kUnglued;
-  std::size_t cell = kNone;  // the cell glued to
-  std::size_t index = 0;     // pin index, or 0/1 for a wire's begin/end
+  Index32 cell;       // the cell glued to
+  Index32 index = 0;  // pin index, or 0/1 for a wire's begin/end
 };
 
 // A style text parsed once for every cell that has it, and the part it makes (worked out
@@ -94,16 +113,19 @@ struct SharedStyle {
 // A cell of the page as read. The texts that are views point into the page's original text
 // (or, where decoding changed them, into the reader's own copies), which outlive the XML
 // tree; a million cells then cost no copies of their ids.
+//
+// A page may hold a million cells, and each pass walks them all: the record is kept small,
+// with what few cells have (end points, properties) in lists of the page.
 struct Cell {
   std::string_view id;
-  std::size_t parent = kNone, source = kNone, target = kNone;
+  Index32 parent, source, target;
+  Index32 endPoints;  // its source and target points in the page's list, if it has any
+  Index32 props;      // its properties (Edit Data) in the page's list, if it has any
   std::string_view label;
   SharedStyle* shared = nullptr;
-  std::optional<Pt> sourcePoint, targetPoint;
   // Point lists lie in flat arrays of the page, in cell order; each cell's run of them is
   // set once its list is complete.
   std::span<const Pt> points;
-  std::vector<std::pair<std::string, std::string>> props;
   bool vertex = false, edge = false, hidden = false;
   bool placeholders = false;
 
@@ -115,16 +137,25 @@ struct Cell {
   bool candidate = false;  // an edge that may be a wire
   bool wire = false;
   Box box;                     // as read (relative to the parent), then absolute, unrotated
-  Box bounds;                  // absolute, rotated
   const Part* part = nullptr;  // shared by the cells with the same style
   std::span<const Pt> pins;    // absolute pin positions, terminal order
-  std::string text;
+  std::string_view text;       // the label, or a text the page keeps
   std::span<const Pt> path;
   EndGlue ends[2];
-  std::vector<std::size_t> children;
+  std::span<const std::uint32_t> children;
 
   const Style& style() const { return shared->style; }
+  // The box on the page: a symbol's turned with it, absolute.
+  Box Bounds() const {
+    if (!part) return box;
+    const Pt centre = box.Centre();
+    const double c = shared->boundsCos, s = shared->boundsSin;
+    const double w = box.w * c + box.h * s, h = box.w * s + box.h * c;
+    return {centre.x - w / 2, centre.y - h / 2, w, h};
+  }
 };
+
+using Props = std::vector<std::pair<std::string, std::string>>;
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
@@ -147,7 +178,7 @@ class IdIndex {
   // The cell that already has this id, or kNone once `cell` is entered under it.
   std::size_t Insert(std::string_view id, std::size_t cell, const std::vector<Cell>& cells) {
     if (2 * (used_ + 1) > slots_.size()) Rehash(std::max<std::size_t>(16, 2 * slots_.size()));
-    const std::size_t hash = std::hash<std::string_view>{}(id);
+    const std::uint32_t hash = HashOf(id);
     for (std::size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
       Slot& slot = slots_[at];
       if (slot.cell == kNone) {
@@ -160,7 +191,7 @@ class IdIndex {
   }
   std::size_t Find(std::string_view id, const std::vector<Cell>& cells) const {
     if (slots_.empty()) return kNone;
-    const std::size_t hash = std::hash<std::string_view>{}(id);
+    const std::uint32_t hash = HashOf(id);
     for (std::size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
       const Slot& slot = slots_[at];
       if (slot.cell == kNone) return kNone;
@@ -169,9 +200,13 @@ class IdIndex {
   }
 
  private:
+  // The low half of the id's hash is enough to place it and to skip most other ids.
+  static std::uint32_t HashOf(std::string_view id) {
+    return static_cast<std::uint32_t>(std::hash<std::string_view>{}(id));
+  }
   struct Slot {
-    std::size_t hash = 0;
-    std::size_t cell = kNone;
+    std::uint32_t hash = 0;
+    Index32 cell;
   };
   void Rehash(std::size_t size) {
     std::vector<Slot> old(size);
@@ -499,6 +534,13 @@ class PageCells {
     return kept;
   }
   std::vector<Cell> cells_;
+  std::vector<std::array<std::optional<Pt>, 2>> endPoints_;  // see Cell::endPoints
+  std::vector<Props> props_;                                 // see Cell::props
+  std::vector<std::uint32_t> children_;                      // see Cell::children
+  std::deque<std::string> madeTexts_;                        // texts that differ from labels
+  std::string_view KeepText(std::string text) {
+    return text.empty() ? std::string_view() : madeTexts_.emplace_back(std::move(text));
+  }
   // What a cell names by id and how many bend points it has, by cell, until it is linked.
   struct LinkIds {
     std::string_view parent, source, target;
@@ -560,7 +602,11 @@ void PageCells::ParseCell(const CellTree& tree, std::size_t node, std::size_t wr
       if (name == "id" || name == "label" || name == "placeholders" || name == "tooltip" ||
           name == "link" || name == "tags")
         continue;
-      cell.props.emplace_back(std::string(name), std::string(attribute.value));
+      if (cell.props == kNone) {
+        cell.props = props_.size();
+        props_.emplace_back();
+      }
+      props_[cell.props].emplace_back(std::string(name), std::string(attribute.value));
     }
   }
   // The first <mxGeometry> child with any attribute as="geometry".
@@ -587,8 +633,13 @@ void PageCells::ParseCell(const CellTree& tree, std::size_t node, std::size_t wr
     for (std::size_t child = tree.FirstChild(geometry); child != CellTree::kNoElement;
          child = tree.Next(child)) {
       const std::string_view as = tree.First(child, "as");
-      if (as == "sourcePoint") cell.sourcePoint = pointOf(child);
-      if (as == "targetPoint") cell.targetPoint = pointOf(child);
+      if (as == "sourcePoint" || as == "targetPoint") {
+        if (cell.endPoints == kNone) {
+          cell.endPoints = endPoints_.size();
+          endPoints_.emplace_back();
+        }
+        endPoints_[cell.endPoints][as == "sourcePoint" ? 0 : 1] = pointOf(child);
+      }
       if (as == "points")
         for (std::size_t point = tree.FirstChild(child); point != CellTree::kNoElement;
              point = tree.Next(point))
@@ -688,8 +739,19 @@ void PageCells::Link() {
     if (at != kNone && state[at] == 1) Fail(cells_[at], "its parents form a cycle");
     for (std::size_t c : chain) state[c] = 2;
   }
+  // Children in one list, by parent and then in page order.
+  std::vector<std::uint32_t> starts(cells_.size() + 1, 0);
+  for (const Cell& cell : cells_)
+    if (cell.parent != kNone) ++starts[cell.parent + 1];
+  for (std::size_t i = 0; i < cells_.size(); ++i) starts[i + 1] += starts[i];
+  children_.resize(starts.back());
+  std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
   for (std::size_t i = 0; i < cells_.size(); ++i)
-    if (cells_[i].parent != kNone) cells_[cells_[i].parent].children.push_back(i);
+    if (cells_[i].parent != kNone)
+      children_[next[cells_[i].parent]++] = static_cast<std::uint32_t>(i);
+  for (std::size_t i = 0; i < cells_.size(); ++i)
+    cells_[i].children =
+        std::span<const std::uint32_t>(children_).subspan(starts[i], starts[i + 1] - starts[i]);
 }
 
 // Absolute boxes, visibility and which cells are shapes, parents before children.
@@ -738,26 +800,26 @@ Pt PageCells::PinPosition(const Cell& cell, const PinPoint& pin) const {
 void PageCells::Classify() {
   for (Cell& cell : cells_) {
     if (!cell.shown) continue;
-    std::string text(cell.label);
-    if (cell.placeholders) {
-      for (const auto& [key, value] : cell.props) {
-        const std::string marker = "%" + key + "%";
-        for (std::size_t at = text.find(marker); at != std::string::npos;
-             at = text.find(marker, at + value.size()))
-          text.replace(at, marker.size(), value);
+    const bool filled = cell.placeholders && cell.props != kNone;
+    if (filled || cell.shared->html) {
+      std::string text(cell.label);
+      if (filled) {
+        for (const auto& [key, value] : props_[cell.props]) {
+          const std::string marker = "%" + key + "%";
+          for (std::size_t at = text.find(marker); at != std::string::npos;
+               at = text.find(marker, at + value.size()))
+            text.replace(at, marker.size(), value);
+        }
       }
+      cell.text = KeepText(cell.shared->html ? PlainFromHtml(text) : std::move(text));
+    } else {
+      cell.text = cell.label;
     }
-    cell.text = cell.shared->html ? PlainFromHtml(text) : std::move(text);
     if (!cell.vertex) continue;
     const std::string& shape = cell.style().ShapeName();
     cell.isText = shape == "text" || cell.style().HasToken("text");
     if (cell.isText || cell.style().HasToken("edgelabel")) continue;
     cell.part = PartOf(*cell.shared, cell.box.w, cell.box.h);
-    // The box the cell covers on the page, after rotation.
-    const Pt centre = cell.box.Centre();
-    const double c = cell.shared->boundsCos, s = cell.shared->boundsSin;
-    const double w = cell.box.w * c + cell.box.h * s, h = cell.box.w * s + cell.box.h * c;
-    cell.bounds = {centre.x - w / 2, centre.y - h / 2, w, h};
     if (!cell.part) continue;
     for (const PinPoint& pin : cell.part->pins) pins_.push_back(PinPosition(cell, pin));
   }
@@ -767,11 +829,6 @@ void PageCells::Classify() {
     if (!cell.shown || !cell.vertex || !cell.part) continue;
     cell.pins = std::span<const Pt>(pins_).subspan(at, cell.part->pins.size());
     at += cell.part->pins.size();
-  }
-  for (Cell& cell : cells_) {
-    if (!cell.isShape && !(cell.vertex && cell.part)) cell.bounds = cell.box;
-    if (!cell.vertex || cell.part) continue;
-    cell.bounds = cell.box;  // texts too: the viewer draws them where they are
   }
 }
 
@@ -783,7 +840,9 @@ std::optional<Pt> PageCells::Anchor(const Cell& edge, int end) const {
     if (const auto& constraint = edge.shared->constraint[end]) return PinPosition(t, *constraint);
     return t.box.Centre();
   }
-  const auto& point = end == 0 ? edge.sourcePoint : edge.targetPoint;
+  const std::optional<Pt> point = edge.endPoints == kNone
+                                      ? std::nullopt
+                                      : endPoints_[edge.endPoints][static_cast<std::size_t>(end)];
   if (point) {
     const Cell* parent = edge.parent == kNone ? nullptr : &cells_[edge.parent];
     const bool nested = parent && parent->vertex && parent->parent != kNone;
@@ -850,9 +909,10 @@ void PageCells::RouteEdge(Cell& edge) {
       if (glue.kind != Glue::kPin) return std::optional<bool>();
       const Cell& t = cells_[glue.cell];
       const Pt pin = path[end == 0 ? 0 : path.size() - 1];
-      const Pt c = t.bounds.Centre();
-      const double fx = t.bounds.w > 0 ? std::abs(pin.x - c.x) / t.bounds.w : 0;
-      const double fy = t.bounds.h > 0 ? std::abs(pin.y - c.y) / t.bounds.h : 0;
+      const Box bounds = t.Bounds();
+      const Pt c = bounds.Centre();
+      const double fx = bounds.w > 0 ? std::abs(pin.x - c.x) / bounds.w : 0;
+      const double fy = bounds.h > 0 ? std::abs(pin.y - c.y) / bounds.h : 0;
       return std::optional<bool>(fx >= fy);
     };
     // The elbows go straight into the page's paths; the path as drawn is in `path`.
@@ -1092,10 +1152,12 @@ void PageCells::LabelFromTexts() {
   symbols.size = 64;
   for (std::size_t i = 0; i < cells_.size(); ++i) {
     const Cell& cell = cells_[i];
-    if (cell.part && cell.shown && cell.part->role == Role::kElement && cell.text.empty())
-      symbols.Add({cell.bounds.x - kLabelGap, cell.bounds.y - kLabelGap,
-                   cell.bounds.w + 2 * kLabelGap, cell.bounds.h + 2 * kLabelGap},
+    if (cell.part && cell.shown && cell.part->role == Role::kElement && cell.text.empty()) {
+      const Box bounds = cell.Bounds();
+      symbols.Add({bounds.x - kLabelGap, bounds.y - kLabelGap, bounds.w + 2 * kLabelGap,
+                   bounds.h + 2 * kLabelGap},
                   i);
+    }
   }
   std::vector<std::pair<std::size_t, std::size_t>> assigned;  // symbol, text
   for (std::size_t t = 0; t < cells_.size(); ++t) {
@@ -1105,7 +1167,7 @@ void PageCells::LabelFromTexts() {
     const auto look = [&](Pt p) {
       symbols.Near(p, [&](std::size_t s) {
         if (std::find(near.begin(), near.end(), s) == near.end() &&
-            cells_[s].bounds.Gap(text.box) <= kLabelGap)
+            cells_[s].Bounds().Gap(text.box) <= kLabelGap)
           near.push_back(s);
       });
     };
@@ -1122,11 +1184,16 @@ void PageCells::LabelFromTexts() {
     const Box& bb = cells_[b.second].box;
     return ba.y != bb.y ? ba.y < bb.y : ba.x < bb.x;
   });
-  for (const auto& [symbol, text] : assigned) {
+  // A symbol's texts joined at once.
+  for (std::size_t k = 0; k < assigned.size();) {
+    const std::size_t symbol = assigned[k].first;
+    std::string label(cells_[symbol].text);
+    for (; k < assigned.size() && assigned[k].first == symbol; ++k) {
+      if (!label.empty()) label += ' ';
+      label += cells_[assigned[k].second].text;
+    }
     cells_[symbol].textFromTexts = true;
-    std::string& label = cells_[symbol].text;
-    if (!label.empty()) label += ' ';
-    label += cells_[text].text;
+    cells_[symbol].text = KeepText(std::move(label));
   }
 }
 
@@ -1143,7 +1210,7 @@ void PageCells::AddShape(std::size_t index, std::vector<ShapeData>& into, NameCo
   ShapeData shape;
   ShapeGeometry& geometry = shape.EditGeometry();
   geometry.sourceId = std::string(cell.id);
-  shape.text = std::move(cell.text);  // the last use of the cell's text
+  shape.text = std::string(cell.text);
   geometry.textDrawnApart = cell.textFromTexts;
   const std::string suffix = "." + std::to_string(counter.next++);
   if (cell.edge) {
@@ -1165,17 +1232,19 @@ void PageCells::AddShape(std::size_t index, std::vector<ShapeData>& into, NameCo
       shape.name = (cell.style().HasToken("group") ? "Group" : "Shape") + suffix;
     }
     shape.hasBox = true;
-    geometry.at = {cell.bounds.x * kMmPerPx, cell.bounds.y * kMmPerPx};
-    geometry.size = {cell.bounds.w * kMmPerPx, cell.bounds.h * kMmPerPx};
+    const Box bounds = cell.Bounds();
+    geometry.at = {bounds.x * kMmPerPx, bounds.y * kMmPerPx};
+    geometry.size = {bounds.w * kMmPerPx, bounds.h * kMmPerPx};
+    shape.connectionPoints.reserve(cell.pins.size());
     for (Pt pin : cell.pins) {
-      shape.connectionPoints.push_back(
-          {cell.bounds.w > 0 ? (pin.x - cell.bounds.x) / cell.bounds.w : 0,
-           cell.bounds.h > 0 ? (pin.y - cell.bounds.y) / cell.bounds.h : 0});
+      shape.connectionPoints.push_back({bounds.w > 0 ? (pin.x - bounds.x) / bounds.w : 0,
+                                        bounds.h > 0 ? (pin.y - bounds.y) / bounds.h : 0});
     }
     if (cell.part && (cell.part->role == Role::kJunction))
       shape.cells.push_back(
           {texts_.Get(tw::text_id::kJunctionCell), cell.box.Centre().x * kMmPerPx});
-    for (const auto& [key, value] : cell.props) {
+    static const Props kNoProps;
+    for (const auto& [key, value] : cell.props == kNone ? kNoProps : props_[cell.props]) {
       double number = 0;
       const char* begin = value.data();
       const char* end = begin + value.size();
