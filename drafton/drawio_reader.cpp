@@ -61,7 +61,8 @@ bool SameName(std::string_view a, std::string_view b) {
   return tw::FoldKey(a) == tw::FoldKey(b);
 }
 
-DrawingData ReadDrawio(std::string_view bytes, const std::string& sourceName) {
+// `owned`, when given, holds `bytes` and is emptied as soon as nothing views it any more.
+DrawingData ReadDrawio(std::string_view bytes, const std::string& sourceName, std::string* owned) {
   const tw::StringTable texts;
   DrawingData drawing;
   drawing.name = DocumentName(sourceName);
@@ -80,6 +81,11 @@ DrawingData ReadDrawio(std::string_view bytes, const std::string& sourceName) {
       scanned->names.push_back(std::move(name));
     }
     pages.ReleaseTrees();
+  } else if (owned) {
+    // The plain form's cells view the text; with their own copies it goes before the model
+    // is built.
+    for (const drawio::PageCellsPtr& cells : scanned->cells) drawio::DetachCells(*cells, bytes);
+    std::string().swap(*owned);
   }
   drawio::NameCounter counter;
   for (std::size_t i = 0; i < scanned->cells.size(); ++i) {
@@ -95,14 +101,11 @@ DrawingData ReadDrawio(std::string_view bytes, const std::string& sourceName) {
   return drawing;
 }
 
-}  // namespace
-
-bool IsDrawioContent(std::string_view bytes) { return drawio::LooksLikeDrawio(bytes); }
-
-DrawingData ReadDrawioText(std::string_view bytes, const std::string& sourceName) {
+DrawingData ReadDrawioGuarded(std::string_view bytes, const std::string& sourceName,
+                              std::string* owned) {
   // Memory grows with the inflated drawing; running out of it is a fault of the file's size.
   try {
-    return ReadDrawio(bytes, sourceName);
+    return ReadDrawio(bytes, sourceName, owned);
   } catch (const std::bad_alloc&) {
     throw DrawingError(sourceName + ": too large to read: out of memory");
   } catch (const std::length_error&) {
@@ -110,11 +113,19 @@ DrawingData ReadDrawioText(std::string_view bytes, const std::string& sourceName
   }
 }
 
+}  // namespace
+
+bool IsDrawioContent(std::string_view bytes) { return drawio::LooksLikeDrawio(bytes); }
+
+DrawingData ReadDrawioText(std::string_view bytes, const std::string& sourceName) {
+  return ReadDrawioGuarded(bytes, sourceName, nullptr);
+}
+
 DrawingData ReadAnyDrawingFile(const std::filesystem::path& path, std::uint64_t limit) {
   // Both formats are read by the bounded reader, so they share one limit.
-  const std::string bytes = ReadDrawingBytes(path, limit);
+  std::string bytes = ReadDrawingBytes(path, limit);
   if (!IsDrawioContent(bytes)) return ReadDrawingFileBytes(bytes, path);
-  DrawingData drawing = ReadDrawioText(bytes, path.string());
+  DrawingData drawing = ReadDrawioGuarded(bytes, path.string(), &bytes);
   drawing.filePath = path.string();
   return drawing;
 }

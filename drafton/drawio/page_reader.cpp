@@ -8,6 +8,7 @@
 #include <cstring>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <span>
@@ -358,6 +359,7 @@ class PageCells {
   void AddCell(const CellTree& tree);
   void EndCells();
   void Link();
+  void Detach(std::string_view text);
   // A decoded value kept as long as the cells.
   std::string_view KeepCopy(std::string value) { return decoded_.emplace_back(std::move(value)); }
   PageResult Read(const std::string& pageName, NameCounter& counter);
@@ -538,6 +540,7 @@ class PageCells {
   std::vector<Props> props_;                                 // see Cell::props
   std::vector<std::uint32_t> children_;                      // see Cell::children
   std::deque<std::string> madeTexts_;                        // texts that differ from labels
+  std::string ownText_;  // ids and labels, once the text they were read from is gone
   std::string_view KeepText(std::string text) {
     return text.empty() ? std::string_view() : madeTexts_.emplace_back(std::move(text));
   }
@@ -752,6 +755,32 @@ void PageCells::Link() {
   for (std::size_t i = 0; i < cells_.size(); ++i)
     cells_[i].children =
         std::span<const std::uint32_t>(children_).subspan(starts[i], starts[i + 1] - starts[i]);
+  byId_ = {};  // nothing is found by id once the cells are linked
+}
+
+void PageCells::Detach(std::string_view text) {
+  const auto inside = [&](std::string_view view) {
+    return !view.empty() && std::less_equal<>()(text.data(), view.data()) &&
+           std::less<>()(view.data(), text.data() + text.size());
+  };
+  std::size_t size = 0;
+  for (const Cell& cell : cells_) {
+    if (inside(cell.id)) size += cell.id.size();
+    if (inside(cell.label)) size += cell.label.size();
+  }
+  // Reserved whole, so that the views into it stay where they are.
+  ownText_.reserve(size);
+  const auto own = [&](std::string_view& view) {
+    if (!inside(view)) return;
+    const std::size_t at = ownText_.size();
+    ownText_.append(view);
+    view = std::string_view(ownText_).substr(at, view.size());
+  };
+  for (Cell& cell : cells_) {
+    own(cell.id);
+    own(cell.label);
+  }
+  styleByText_.clear();  // its keys view the text; no style is looked up after the scan
 }
 
 // Absolute boxes, visibility and which cells are shapes, parents before children.
@@ -1612,6 +1641,8 @@ PageCellsPtr TakeCells(const RawPage& page, std::string where, const tw::StringT
   cells->Take(page.model);
   return cells;
 }
+
+void DetachCells(PageCells& cells, std::string_view text) { cells.Detach(text); }
 
 PageResult BuildPage(PageCells& cells, const std::string& pageName, NameCounter& counter) {
   return cells.Read(pageName, counter);

@@ -55,6 +55,10 @@ struct ScannedPages {
 std::optional<ScannedPages> ScanPages(std::string_view text, const std::string& source,
                                       const tw::StringTable& texts);
 
+// Makes the cells keep their own copies of what they view in `text` (ids and labels), so that
+// the text can go before the pages are built.
+void DetachCells(PageCells& cells, std::string_view text);
+
 // Turns a page's cells into a Drafton page: shapes named by kind, texts, cells,
 // connection points and the glue found from terminals and geometry.
 PageResult BuildPage(PageCells& cells, const std::string& pageName, NameCounter& counter);
