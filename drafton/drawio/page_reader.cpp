@@ -1412,6 +1412,16 @@ class Scanner {
 
  private:
   static bool Blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+  // What a byte of a value may be besides plain text, so that a value is scanned with one
+  // look-up a byte.
+  enum ValueByte : std::uint8_t { kPlain = 0, kEnds = 1, kDecoded = 2, kQuote = 4 };
+  static constexpr std::array<std::uint8_t, 256> kValueBytes = [] {
+    std::array<std::uint8_t, 256> bytes{};
+    bytes['<'] = bytes['\0'] = kEnds;
+    bytes['&'] = bytes['\r'] = bytes['\n'] = bytes['\t'] = kDecoded;
+    bytes['"'] = bytes['\''] = kQuote;
+    return bytes;
+  }();
   static bool NameStart(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':';
   }
@@ -1484,9 +1494,11 @@ class Scanner {
       for (;; ++at_) {
         if (at_ >= text_.size()) return false;
         const char v = text_[at_];
+        const std::uint8_t kind = kValueBytes[static_cast<unsigned char>(v)];
+        if (kind == kPlain) continue;
         if (v == quote) break;
-        if (v == '<' || v == '\0') return false;
-        decode |= v == '&' || v == '\r' || v == '\n' || v == '\t';
+        if (kind == kEnds) return false;
+        decode |= kind == kDecoded;
       }
       std::string_view value = text_.substr(valueAt, at_ - valueAt);
       ++at_;

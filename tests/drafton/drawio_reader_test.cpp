@@ -14,6 +14,7 @@
 #include "drafton/drawio/container.h"
 #include "drafton/drawio/label_text.h"
 #include "drafton/glue_check.h"
+#include "support/test_files.h"
 
 namespace drafton {
 namespace {
@@ -392,7 +393,9 @@ void Flatten(const std::vector<ShapeData>& shapes, std::vector<const ShapeData*>
 // The host takes connects by the places the reader gives and checks only the names there,
 // so a wrong place would silently fall back to a lookup by name; and CheckGlueTargets must
 // accept what the reader glues.
-TEST(DrawioConnects, CarryThePlacesOfTheirShapesAndOnlyListedPoints) {
+// The places the reader gives let the host skip looking names up; a wrong one would only
+// cost time, so they are checked here.
+TEST(DrawioPlaces, ConnectsAndTheSelectionCarryThePlacesOfTheirShapes) {
   std::vector<std::pair<std::string, DrawingData>> drawings;
   for (const char* dir : {"/drafton/fixtures/drawio", "/e2e/drawio", "/cli/fixtures"}) {
     for (const auto& entry : std::filesystem::directory_iterator(std::string(TW_FIXTURES) + dir)) {
@@ -428,6 +431,14 @@ TEST(DrawioConnects, CarryThePlacesOfTheirShapesAndOnlyListedPoints) {
     }
     if (source == "inline") {
       EXPECT_EQ(connects, 4u);  // the wire's two ends, the join's two
+    }
+    // The default selection holds members and made-up wires too.
+    std::vector<const ShapeData*> active;
+    Flatten(drawing.pages[drawing.activePage].shapes, active);
+    ASSERT_EQ(drawing.selectedShapes.size(), drawing.selection.size());
+    for (std::size_t i = 0; i < drawing.selection.size(); ++i) {
+      ASSERT_LT(drawing.selectedShapes[i], active.size()) << drawing.selection[i];
+      EXPECT_EQ(active[drawing.selectedShapes[i]]->name, drawing.selection[i]);
     }
   }
 }
@@ -499,9 +510,13 @@ TEST(DrawioScan, PlainTextReadsAsTheTreeDoes) {
           "</diagram>\n  <diagram name=\"a\">" + model + "</diagram>\n</mxfile>\n",
       model,
   };
+  const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / "t.drawio";
   for (const std::string& text : cases) {
     const std::string plain = Dump(ReadDrawioText(text, "t.drawio"));
     EXPECT_EQ(plain, Dump(ReadDrawioText("<!---->" + text, "t.drawio"))) << text;
+    // Read from a file, the cells keep their ids and labels once the file's text is freed.
+    tw::testing::WriteFile(file, text);
+    EXPECT_EQ(plain, Dump(ReadAnyDrawingFile(file))) << text;
     // Decoded before the label's markup goes, and the line break in the attribute a blank.
     EXPECT_THAT(plain, HasSubstr("[r1] \"R1 1k\""));
     EXPECT_THAT(plain, HasSubstr("[r2] \"R2 2k\""));
