@@ -160,6 +160,25 @@ using Props = std::vector<std::pair<std::string, std::string>>;
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
+// `text` is `word`: a comparison of known length, which the compiler does inline.
+template <std::size_t N>
+bool Is(std::string_view text, const char (&word)[N]) {
+  return text.size() == N - 1 && std::memcmp(text.data(), word, N - 1) == 0;
+}
+
+// "Resistor.7": a kind numbered, in one allocation at most.
+std::string Numbered(std::string_view kind, int number) {
+  char digits[16];
+  const std::size_t count =
+      static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
+  std::string name;
+  name.reserve(kind.size() + 1 + count);
+  name.append(kind);
+  name += '.';
+  name.append(digits, count);
+  return name;
+}
+
 // The style keys of an edge's source end (0) and target end (1).
 struct EndKeys {
   std::string_view x, y, dx, dy;
@@ -279,9 +298,10 @@ class CellTree {
         .subspan(e.attributes, e.attributeEnd - e.attributes);
   }
   // The first attribute of that name, as the tree's lookups give it; empty when absent.
-  std::string_view First(std::size_t element, std::string_view name) const {
+  template <std::size_t N>
+  std::string_view First(std::size_t element, const char (&name)[N]) const {
     for (const Attribute& attribute : Attributes(element))
-      if (attribute.name == name) return attribute.value;
+      if (Is(attribute.name, name)) return attribute.value;
     return {};
   }
   std::size_t FirstChild(std::size_t element) const {
@@ -424,6 +444,7 @@ class PageCells {
                       static_cast<std::uint16_t>(y1 - y0)});
       entryCount += static_cast<std::size_t>(covered);
     }
+    void Reserve(std::size_t count) { runs.reserve(count); }
     template <typename Visit>
     void Near(Pt p, Visit visit) const {
       if (!sealed) Seal();
@@ -561,7 +582,6 @@ class PageCells {
     Pt at;
   };
   std::vector<Synthetic> synthetic_;
-  std::vector<std::string> names_;   // by cell, once built
   std::vector<std::size_t> places_;  // by cell: its place on the page (see Connect), once built
   std::size_t nextPlace_ = 0;
 };
@@ -575,35 +595,35 @@ void PageCells::ParseCell(const CellTree& tree, std::size_t node, std::size_t wr
   for (const CellTree::Attribute& attribute : tree.Attributes(node)) {
     const std::string_view name = attribute.name;
     const std::string_view value = attribute.value;
-    if (name == "id") {
+    if (Is(name, "id")) {
       if (!wrapped) cell.id = value;
-    } else if (name == "value") {
+    } else if (Is(name, "value")) {
       if (!wrapped) cell.label = value;
-    } else if (name == "style") {
+    } else if (Is(name, "style")) {
       style = value;
-    } else if (name == "parent") {
+    } else if (Is(name, "parent")) {
       ids.parent = value;
-    } else if (name == "source") {
+    } else if (Is(name, "source")) {
       ids.source = value;
-    } else if (name == "target") {
+    } else if (Is(name, "target")) {
       ids.target = value;
-    } else if (name == "vertex") {
-      cell.vertex = value == "1";
-    } else if (name == "edge") {
-      cell.edge = value == "1";
-    } else if (name == "visible") {
-      cell.hidden = value == "0";
+    } else if (Is(name, "vertex")) {
+      cell.vertex = Is(value, "1");
+    } else if (Is(name, "edge")) {
+      cell.edge = Is(value, "1");
+    } else if (Is(name, "visible")) {
+      cell.hidden = Is(value, "0");
     }
   }
   cell.shared = &StyleOf(style);
   if (wrapped) {
     cell.id = tree.First(wrapper, "id");
     cell.label = tree.First(wrapper, "label");
-    cell.placeholders = tree.First(wrapper, "placeholders") == "1";
+    cell.placeholders = Is(tree.First(wrapper, "placeholders"), "1");
     for (const CellTree::Attribute& attribute : tree.Attributes(wrapper)) {
       const std::string_view name = attribute.name;
-      if (name == "id" || name == "label" || name == "placeholders" || name == "tooltip" ||
-          name == "link" || name == "tags")
+      if (Is(name, "id") || Is(name, "label") || Is(name, "placeholders") || Is(name, "tooltip") ||
+          Is(name, "link") || Is(name, "tags"))
         continue;
       if (cell.props == kNone) {
         cell.props = props_.size();
@@ -617,18 +637,18 @@ void PageCells::ParseCell(const CellTree& tree, std::size_t node, std::size_t wr
   for (std::size_t child = tree.FirstChild(node);
        child != CellTree::kNoElement && geometry == CellTree::kNoElement;
        child = tree.Next(child)) {
-    if (tree.Name(child) != "mxGeometry") continue;
+    if (!Is(tree.Name(child), "mxGeometry")) continue;
     for (const CellTree::Attribute& attribute : tree.Attributes(child))
-      if (attribute.name == "as" && attribute.value == "geometry") geometry = child;
+      if (Is(attribute.name, "as") && Is(attribute.value, "geometry")) geometry = child;
   }
   if (geometry != CellTree::kNoElement) {
     const std::size_t firstPoint = points_.size();
     for (const CellTree::Attribute& attribute : tree.Attributes(geometry)) {
       const std::string_view name = attribute.name;
-      if (name == "x") cell.box.x = Number(attribute.value);
-      if (name == "y") cell.box.y = Number(attribute.value);
-      if (name == "width") cell.box.w = Number(attribute.value);
-      if (name == "height") cell.box.h = Number(attribute.value);
+      if (Is(name, "x")) cell.box.x = Number(attribute.value);
+      if (Is(name, "y")) cell.box.y = Number(attribute.value);
+      if (Is(name, "width")) cell.box.w = Number(attribute.value);
+      if (Is(name, "height")) cell.box.h = Number(attribute.value);
     }
     const auto pointOf = [&](std::size_t element) {
       return Pt{Number(tree.First(element, "x")), Number(tree.First(element, "y"))};
@@ -636,17 +656,17 @@ void PageCells::ParseCell(const CellTree& tree, std::size_t node, std::size_t wr
     for (std::size_t child = tree.FirstChild(geometry); child != CellTree::kNoElement;
          child = tree.Next(child)) {
       const std::string_view as = tree.First(child, "as");
-      if (as == "sourcePoint" || as == "targetPoint") {
+      if (Is(as, "sourcePoint") || Is(as, "targetPoint")) {
         if (cell.endPoints == kNone) {
           cell.endPoints = endPoints_.size();
           endPoints_.emplace_back();
         }
-        endPoints_[cell.endPoints][as == "sourcePoint" ? 0 : 1] = pointOf(child);
+        endPoints_[cell.endPoints][Is(as, "sourcePoint") ? 0 : 1] = pointOf(child);
       }
-      if (as == "points")
+      if (Is(as, "points"))
         for (std::size_t point = tree.FirstChild(child); point != CellTree::kNoElement;
              point = tree.Next(point))
-          if (tree.Name(point) == "mxPoint") points_.push_back(pointOf(point));
+          if (Is(tree.Name(point), "mxPoint")) points_.push_back(pointOf(point));
     }
     ids.points = points_.size() - firstPoint;
   }
@@ -659,13 +679,13 @@ void PageCells::ParseCell(const CellTree& tree, std::size_t node, std::size_t wr
 
 void PageCells::AddCell(const CellTree& tree) {
   // A <mxCell>, or a wrapper (<UserObject>, <object>) around one: its first <mxCell> child.
-  if (tree.Name(0) == "mxCell") {
+  if (Is(tree.Name(0), "mxCell")) {
     ParseCell(tree, 0, CellTree::kNoElement);
     return;
   }
   for (std::size_t child = tree.FirstChild(0); child != CellTree::kNoElement;
        child = tree.Next(child))
-    if (tree.Name(child) == "mxCell") {
+    if (Is(tree.Name(child), "mxCell")) {
       ParseCell(tree, child, 0);
       return;
     }
@@ -998,6 +1018,11 @@ void PageCells::MatchLooseEnds() {
   std::vector<PinItem> pinItems;
   std::vector<Segment> segmentItems;
   std::vector<std::pair<std::size_t, int>> endItems;
+  // At most every pin, and a segment for each point of a path but its first.
+  pinItems.reserve(pins_.size());
+  pins.Reserve(pins_.size());
+  segmentItems.reserve(paths_.size());
+  segments.Reserve(paths_.size());
   // Dots and wire ends are only asked for loose ends; a drawing glued by its terminals
   // throughout needs neither grid.
   const bool loose = std::any_of(cells_.begin(), cells_.end(), [](const Cell& cell) {
@@ -1241,9 +1266,9 @@ void PageCells::AddShape(std::size_t index, std::vector<ShapeData>& into, NameCo
   geometry.sourceId = std::string(cell.id);
   shape.text = std::string(cell.text);
   geometry.textDrawnApart = cell.textFromTexts;
-  const std::string suffix = "." + std::to_string(counter.next++);
+  const int serial = counter.next++;
   if (cell.edge) {
-    shape.name = (cell.wire ? "Wire" : "Line") + suffix;
+    shape.name = Numbered(cell.wire ? "Wire" : "Line", serial);
     shape.oneD = true;
     shape.hasLine = true;
     geometry.begin = {cell.path.front().x * kMmPerPx, cell.path.front().y * kMmPerPx};
@@ -1253,12 +1278,12 @@ void PageCells::AddShape(std::size_t index, std::vector<ShapeData>& into, NameCo
     if (cell.wire) Select(result, shape.name, places_[index]);
   } else {
     if (cell.part) {
-      shape.name = cell.part->kind + suffix;
+      shape.name = Numbered(cell.part->kind, serial);
       Select(result, shape.name, places_[index]);
     } else if (cell.isText) {
-      shape.name = "Text" + suffix;
+      shape.name = Numbered("Text", serial);
     } else {
-      shape.name = (cell.style().HasToken("group") ? "Group" : "Shape") + suffix;
+      shape.name = Numbered(cell.style().HasToken("group") ? "Group" : "Shape", serial);
     }
     shape.hasBox = true;
     const Box bounds = cell.Bounds();
@@ -1288,12 +1313,10 @@ void PageCells::AddShape(std::size_t index, std::vector<ShapeData>& into, NameCo
         if (cells_[child].isShape) AddShape(child, shape.members, counter, result);
     }
   }
-  names_[index] = shape.name;
   into.push_back(std::move(shape));
 }
 
 void PageCells::Build(PageResult& result, NameCounter& counter) {
-  names_.assign(cells_.size(), std::string());
   places_.assign(cells_.size(), kUnresolvedShape);
   // An edge's label children are its text.
   for (Cell& cell : cells_) {
@@ -1319,6 +1342,20 @@ void PageCells::Build(PageResult& result, NameCounter& counter) {
     if (cell.isShape && cell.parent != kNone && IsLayer(cell.parent))
       AddShape(i, result.page.shapes, counter, result);
   }
+  // The shapes by place, depth first as places count, to name the glue's ends.
+  std::vector<const std::string*> byPlace;
+  byPlace.reserve(nextPlace_ + synthetic_.size());
+  const auto flatten = [&](const auto& self, const std::vector<ShapeData>& shapes) -> void {
+    for (const ShapeData& shape : shapes) {
+      byPlace.push_back(&shape.name);
+      self(self, shape.members);
+    }
+  };
+  flatten(flatten, result.page.shapes);
+  const auto built = [&](std::size_t cell) { return places_[cell] != kUnresolvedShape; };
+  const auto nameOf = [&](std::size_t cell) -> const std::string& {
+    return *byPlace[places_[cell]];
+  };
   const auto toCell = [&](const EndGlue& glue) -> std::string {
     switch (glue.kind) {
       case Glue::kPin:
@@ -1333,27 +1370,27 @@ void PageCells::Build(PageResult& result, NameCounter& counter) {
   };
   for (std::size_t i = 0; i < cells_.size(); ++i) {
     const Cell& cell = cells_[i];
-    if (!cell.wire || names_[i].empty()) continue;
+    if (!cell.wire || !built(i)) continue;
     for (int end = 0; end < 2; ++end) {
       const EndGlue& glue = cell.ends[end];
-      if (glue.kind == Glue::kUnglued || names_[glue.cell].empty()) continue;
-      result.page.connects.push_back({names_[i], end == 0 ? "BeginX" : "EndX", names_[glue.cell],
+      if (glue.kind == Glue::kUnglued || !built(glue.cell)) continue;
+      result.page.connects.push_back({nameOf(i), end == 0 ? "BeginX" : "EndX", nameOf(glue.cell),
                                       toCell(glue), places_[i], places_[glue.cell]});
     }
   }
   for (const Synthetic& join : synthetic_) {
-    if (names_[join.a].empty() || names_[join.b].empty()) continue;
+    if (!built(join.a) || !built(join.b)) continue;
     ShapeData wire;
-    wire.name = "Wire." + std::to_string(counter.next++);
+    wire.name = Numbered("Wire", counter.next++);
     wire.oneD = true;
     wire.hasLine = true;
     wire.EditGeometry().begin =
         wire.EditGeometry().end = {join.at.x * kMmPerPx, join.at.y * kMmPerPx};
     const std::size_t place = nextPlace_++;
     result.page.connects.push_back(
-        {wire.name, "BeginX", names_[join.a], join.aCell, place, places_[join.a]});
+        {wire.name, "BeginX", nameOf(join.a), join.aCell, place, places_[join.a]});
     result.page.connects.push_back(
-        {wire.name, "EndX", names_[join.b], join.bCell, place, places_[join.b]});
+        {wire.name, "EndX", nameOf(join.b), join.bCell, place, places_[join.b]});
     Select(result, wire.name, place);
     result.page.shapes.push_back(std::move(wire));
   }
@@ -1422,16 +1459,24 @@ class Scanner {
     bytes['"'] = bytes['\''] = kQuote;
     return bytes;
   }();
-  static bool NameStart(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':';
-  }
-  static bool NameChar(char c) {
-    return NameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
-  }
+  // The bytes a name may start with (1) or hold after that (2, and those of 1).
+  static constexpr std::array<std::uint8_t, 256> kNameBytes = [] {
+    std::array<std::uint8_t, 256> bytes{};
+    for (int c = 0; c < 256; ++c) {
+      const bool start = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':';
+      const bool inner = (c >= '0' && c <= '9') || c == '-' || c == '.';
+      bytes[static_cast<std::size_t>(c)] = start ? 3 : inner ? 2 : 0;
+    }
+    return bytes;
+  }();
+  static bool NameStart(char c) { return kNameBytes[static_cast<unsigned char>(c)] & 1; }
+  static bool NameChar(char c) { return kNameBytes[static_cast<unsigned char>(c)] != 0; }
   void SkipBlanks() {
     while (at_ < text_.size() && Blank(text_[at_])) ++at_;
   }
-  bool At(std::string_view what) const { return text_.substr(at_).starts_with(what); }
+  bool AtClose() const {
+    return at_ + 1 < text_.size() && text_[at_] == '<' && text_[at_ + 1] == '/';
+  }
   // The name of the element starting here, or nothing.
   std::string_view PeekName() const {
     if (at_ >= text_.size() || text_[at_] != '<') return {};
@@ -1513,7 +1558,7 @@ class Scanner {
   }
 
   bool EndTag(std::string_view name) {
-    if (!At("</")) return false;
+    if (!AtClose()) return false;
     at_ += 2;
     if (!text_.substr(at_).starts_with(name)) return false;
     at_ += name.size();
@@ -1531,7 +1576,7 @@ class Scanner {
     if (!empty) {
       while (true) {
         SkipBlanks();
-        if (At("</")) {
+        if (AtClose()) {
           if (!EndTag(tree.Name(element))) return false;
           break;
         }
@@ -1550,7 +1595,7 @@ class Scanner {
     if (!StartTag(tag, nullptr, element, empty) || empty) return false;
     while (true) {
       SkipBlanks();
-      if (At("</")) return EndTag("mxfile");
+      if (AtClose()) return EndTag("mxfile");
       if (PeekName() != "diagram") return false;
       tag.Clear();
       if (!StartTag(tag, nullptr, element, empty) || empty) return false;
@@ -1582,7 +1627,7 @@ class Scanner {
     if (!empty) cells->Reserve(CountCells());
     while (!empty) {
       SkipBlanks();
-      if (At("</")) {
+      if (AtClose()) {
         if (!EndTag("root")) return false;
         break;
       }
