@@ -209,6 +209,10 @@ class IdIndex {
       if (slot.hash == hash && cells[slot.cell].id == id) return slot.cell;
     }
   }
+  void Prefetch(std::string_view id) const {
+    if (!slots_.empty() && !id.empty())
+      __builtin_prefetch(&slots_[HashOf(id) & (slots_.size() - 1)]);
+  }
   std::size_t Find(std::string_view id, const std::vector<Cell>& cells) const {
     if (slots_.empty()) return kNone;
     const std::uint32_t hash = HashOf(id);
@@ -737,10 +741,23 @@ void PageCells::Link() {
            std::string("its ") + role + " " + Quoted(Shown(id)) + " is not a cell of the page");
     return found;
   };
+  // Cells in a row mostly share their parent (the layer); the terminals are looked up a few
+  // cells ahead of their turn, so that their slots are in cache by then.
+  constexpr std::size_t kAhead = 8;
+  std::string_view lastParentId;
+  std::size_t lastParent = kNone;
   for (std::size_t i = 0; i < cells_.size(); ++i) {
+    if (i + kAhead < cells_.size() && cells_[i + kAhead].edge) {
+      byId_.Prefetch(linkIds_[i + kAhead].source);
+      byId_.Prefetch(linkIds_[i + kAhead].target);
+    }
     Cell& cell = cells_[i];
     const LinkIds& ids = linkIds_[i];
-    cell.parent = find(cell, ids.parent, "parent");
+    if (ids.parent.empty() || ids.parent != lastParentId) {
+      lastParent = find(cell, ids.parent, "parent");
+      lastParentId = ids.parent;
+    }
+    cell.parent = lastParent;
     if (cell.parent == kNone && root_ == kNone) root_ = i;
     if (cell.edge) {
       cell.source = find(cell, ids.source, "source");
