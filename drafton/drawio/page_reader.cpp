@@ -674,11 +674,6 @@ void PageCells::ParseCell(const CellTree& tree, std::size_t node, std::size_t wr
     }
     ids.points = points_.size() - firstPoint;
   }
-  if (cell.id.empty())
-    Fail(cell, "a cell without an id (after cell " +
-                   Quoted(cells_.size() < 2 ? "" : Shown(cells_[cells_.size() - 2].id)) + ")");
-  if (byId_.Insert(cell.id, cells_.size() - 1, cells_) != kNone)
-    Fail(cell, "the id is used by two cells");
 }
 
 void PageCells::AddCell(const CellTree& tree) {
@@ -701,11 +696,23 @@ void PageCells::Reserve(std::size_t count) {
   byId_.Reserve(count);
 }
 
+// The ids are checked and indexed once all cells are in, in page order (so the first fault
+// is the one met first), each slot fetched a few cells ahead.
 void PageCells::EndCells() {
   std::size_t at = 0;
   for (std::size_t i = 0; i < cells_.size(); ++i) {
     cells_[i].points = std::span<const Pt>(points_).subspan(at, linkIds_[i].points);
     at += linkIds_[i].points;
+  }
+  byId_.Reserve(cells_.size());
+  constexpr std::size_t kAhead = 8;
+  for (std::size_t i = 0; i < cells_.size(); ++i) {
+    if (i + kAhead < cells_.size()) byId_.Prefetch(cells_[i + kAhead].id);
+    const Cell& cell = cells_[i];
+    if (cell.id.empty())
+      Fail(cell, "a cell without an id (after cell " +
+                     Quoted(i == 0 ? "" : Shown(cells_[i - 1].id)) + ")");
+    if (byId_.Insert(cell.id, i, cells_) != kNone) Fail(cell, "the id is used by two cells");
   }
 }
 
@@ -1489,7 +1496,9 @@ class Scanner {
   static bool NameStart(char c) { return kNameBytes[static_cast<unsigned char>(c)] & 1; }
   static bool NameChar(char c) { return kNameBytes[static_cast<unsigned char>(c)] != 0; }
   void SkipBlanks() {
-    while (at_ < text_.size() && Blank(text_[at_])) ++at_;
+    std::size_t at = at_;
+    while (at < text_.size() && Blank(text_[at])) ++at;
+    at_ = at;
   }
   bool AtClose() const {
     return at_ + 1 < text_.size() && text_[at_] == '<' && text_[at_ + 1] == '/';
@@ -1545,7 +1554,9 @@ class Scanner {
       if (c == '>' || c == '/') continue;
       if (!NameStart(c)) return false;
       const std::size_t nameAt = at_;
-      while (at_ < text_.size() && NameChar(text_[at_])) ++at_;
+      std::size_t nameEnd = at_;
+      while (nameEnd < text_.size() && NameChar(text_[nameEnd])) ++nameEnd;
+      at_ = nameEnd;
       const std::string_view attribute = text_.substr(nameAt, at_ - nameAt);
       if (at_ + 1 >= text_.size() || text_[at_] != '=') return false;
       const char quote = text_[at_ + 1];
@@ -1553,15 +1564,20 @@ class Scanner {
       at_ += 2;
       const std::size_t valueAt = at_;
       bool decode = false;
-      for (;; ++at_) {
-        if (at_ >= text_.size()) return false;
-        const char v = text_[at_];
+      // Locals, so that the position stays in a register through a long value.
+      const char* const text = text_.data();
+      const std::size_t size = text_.size();
+      std::size_t at = at_;
+      for (;; ++at) {
+        if (at >= size) return false;
+        const char v = text[at];
         const std::uint8_t kind = kValueBytes[static_cast<unsigned char>(v)];
         if (kind == kPlain) continue;
         if (v == quote) break;
         if (kind == kEnds) return false;
         decode |= kind == kDecoded;
       }
+      at_ = at;
       std::string_view value = text_.substr(valueAt, at_ - valueAt);
       ++at_;
       if (decode) {
@@ -1659,7 +1675,13 @@ class Scanner {
         fault = std::current_exception();
       }
     }
-    cells->EndCells();
+    if (!fault) {
+      try {
+        cells->EndCells();
+      } catch (const DrawingError&) {
+        fault = std::current_exception();
+      }
+    }
     SkipBlanks();
     return EndTag("mxGraphModel");
   }

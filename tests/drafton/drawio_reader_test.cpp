@@ -525,12 +525,16 @@ TEST(DrawioScan, PlainTextReadsAsTheTreeDoes) {
   // an XML fault anywhere in the file.
   const std::string twice = Page(resistors + resistors);
   const std::string lost = Page(Edge("w", "", "r1", "gone"));
+  const std::string unnamed = Page(Vertex("r1", kResistor, 0, 0, 100, 20) +
+                                   "<mxCell vertex=\"1\" parent=\"1\"/>" + resistors);
   const std::string both = "<mxfile>" + lost.substr(8, lost.size() - 17) +
                            twice.substr(8, twice.size() - 17) + "</mxfile>";
   const struct {
     std::string text, message;
   } faults[] = {
       {twice, "t.drawio: page \"P\": cell \"r1\": the id is used by two cells"},
+      // The first fault in page order counts: here before the repeated id.
+      {unnamed, "t.drawio: page \"P\": cell \"\": a cell without an id (after cell \"r1\")"},
       {both, "t.drawio: page \"P\": cell \"w\": its source \"r1\" is not a cell of the page"},
       {twice.substr(0, twice.size() - 9), "not valid XML"},
   };
