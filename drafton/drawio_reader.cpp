@@ -144,17 +144,16 @@ void SourceCells::Collect(const std::vector<ShapeData>& shapes) {
 }
 
 void SourceCells::Add(const ShapeData& shape) {
-  // Texts are kept up to 4 GiB each; a drawing file is far smaller.
-  const auto put = [&](std::string_view text, std::size_t& place, std::uint32_t& size) {
-    text = text.substr(0, UINT32_MAX);
-    place = texts_.size();
-    size = static_cast<std::uint32_t>(text.size());
-    texts_.append(text);
-  };
+  // Names and ids are kept up to 4 GiB each; a drawing file is far smaller.
+  const std::string_view name = std::string_view(shape.name).substr(0, UINT32_MAX);
+  const std::string_view id = std::string_view(shape.Geometry().sourceId).substr(0, UINT32_MAX);
+  const std::string_view text = std::string_view(shape.text).substr(0, kShownText + 1);
   Entry entry;
-  put(shape.name, entry.name, entry.nameSize);
-  put(shape.Geometry().sourceId, entry.id, entry.idSize);
-  put(std::string_view(shape.text).substr(0, kShownText + 1), entry.text, entry.textSize);
+  entry.at = texts_.size();
+  entry.nameSize = static_cast<std::uint32_t>(name.size());
+  entry.idSize = static_cast<std::uint32_t>(id.size());
+  entry.textSize = static_cast<std::uint8_t>(text.size());
+  texts_.append(name).append(id).append(text);
   entries_.push_back(entry);
 }
 
@@ -167,7 +166,7 @@ const SourceCells::Entry* SourceCells::Find(std::string_view shapeName) const {
     slots_.assign(size, 0);
     const std::size_t mask = size - 1;
     for (std::size_t e = 0; e < entries_.size(); ++e) {
-      const std::string_view name = Text(entries_[e].name, entries_[e].nameSize);
+      const std::string_view name = Name(entries_[e]);
       // Names are unique in a document, so the first one counts.
       for (std::size_t at = FoldedHash(name) & mask;; at = (at + 1) & mask) {
         if (slots_[at] == 0) {
@@ -175,21 +174,21 @@ const SourceCells::Entry* SourceCells::Find(std::string_view shapeName) const {
           break;
         }
         const Entry& known = entries_[slots_[at] - 1];
-        if (SameName(Text(known.name, known.nameSize), name)) break;
+        if (SameName(Name(known), name)) break;
       }
     }
   }
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t at = FoldedHash(shapeName) & mask; slots_[at] != 0; at = (at + 1) & mask) {
     const Entry& entry = entries_[slots_[at] - 1];
-    if (SameName(Text(entry.name, entry.nameSize), shapeName)) return &entry;
+    if (SameName(Name(entry), shapeName)) return &entry;
   }
   return nullptr;
 }
 
 std::string SourceCells::CellId(const std::string& shapeName) const {
   const Entry* entry = Find(shapeName);
-  return entry ? std::string(Text(entry->id, entry->idSize)) : std::string();
+  return entry ? std::string(Id(*entry)) : std::string();
 }
 
 std::string SourceCells::Describe(const std::string& shapeName) const {
@@ -204,8 +203,8 @@ std::string SourceCells::Describe(const std::string& shapeName) const {
     if (cut < text.size()) out += "...";
     return out;
   };
-  std::string out = "draw.io cell " + Quoted(shown(Text(entry->id, entry->idSize)));
-  if (entry->textSize > 0) out += ", " + Quoted(shown(Text(entry->text, entry->textSize)));
+  std::string out = "draw.io cell " + Quoted(shown(Id(*entry)));
+  if (entry->textSize > 0) out += ", " + Quoted(shown(Text(*entry)));
   return out;
 }
 
