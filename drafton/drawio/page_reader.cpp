@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -451,10 +452,16 @@ class PageCells {
     void Reserve(std::size_t count) { runs.reserve(count); }
     template <typename Visit>
     void Near(Pt p, Visit visit) const {
-      if (!sealed) Seal();
-      if (!starts.empty()) {
-        const std::size_t slot = SlotOf(p);
-        for (std::size_t k = starts[slot]; k < starts[slot + 1]; ++k)
+      if (!sealed && !(expected && Expects(SlotOf(p)))) Seal();
+      if (sealed) {
+        if (!starts.empty()) {
+          const std::size_t slot = SlotOf(p);
+          for (std::size_t k = starts[slot]; k < starts[slot + 1]; ++k)
+            if (items[k] != kNoItem) visit(std::size_t{items[k]});
+        }
+      } else {
+        const std::size_t at = RankOf(SlotOf(p));
+        for (std::size_t k = starts[at]; k < starts[at + 1]; ++k)
           if (items[k] != kNoItem) visit(std::size_t{items[k]});
       }
       for (std::size_t item : wide) visit(item);
@@ -462,11 +469,46 @@ class PageCells {
     // Asks for a later question's slot, then (nearer to it) for its items: a run of
     // questions then seldom waits for memory.
     void FetchSlot(Pt p) const {
-      if (!sealed) Seal();
-      if (!starts.empty()) __builtin_prefetch(&starts[SlotOf(p)]);
+      if (!sealed && !expected) Seal();
+      if (sealed && !starts.empty()) __builtin_prefetch(&starts[SlotOf(p)]);
     }
     void FetchItems(Pt p) const {
-      if (!starts.empty()) __builtin_prefetch(items.data() + starts[SlotOf(p)]);
+      if (sealed && !starts.empty()) __builtin_prefetch(items.data() + starts[SlotOf(p)]);
+    }
+    // The points the next questions will be about, when they are few beside the entries:
+    // only their slots are then laid out (each slot's list exactly as sealing gives it),
+    // instead of every entry at a random place. A question about another point seals the
+    // grid whole, so answers never depend on this.
+    void Expect(const std::vector<Pt>& points) const {
+      if (sealed || entryCount == 0 || entryCount >= UINT32_MAX || 8 * points.size() > entryCount)
+        return;
+      SizeSlots();
+      const std::size_t words = (mask >> 6) + 1;
+      askedBits.assign(words, 0);
+      for (Pt p : points) {
+        const std::size_t slot = SlotOf(p);
+        askedBits[slot >> 6] |= std::uint64_t{1} << (slot & 63);
+      }
+      askedRank.assign(words, 0);
+      std::uint32_t asked = 0;
+      for (std::size_t w = 0; w < words; ++w) {
+        askedRank[w] = asked;
+        asked += static_cast<std::uint32_t>(std::popcount(askedBits[w]));
+      }
+      starts.assign(std::size_t{asked} + 1, 0);
+      EachSlot([&](std::size_t slot, std::uint32_t) {
+        if (Expects(slot)) ++starts[RankOf(slot) + 1];
+      });
+      for (std::size_t a = 0; a < asked; ++a) starts[a + 1] += starts[a];
+      std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
+      items.assign(starts.back(), kNoItem);
+      EachSlot([&](std::size_t slot, std::uint32_t item) {
+        if (!Expects(slot)) return;
+        const std::size_t at = RankOf(slot);
+        if (next[at] > starts[at] && items[next[at] - 1] == item) return;
+        items[next[at]++] = item;
+      });
+      expected = true;
     }
 
    public:
@@ -492,14 +534,30 @@ class PageCells {
           for (std::int64_t iy = run.y0; iy <= run.y0 + run.dy; ++iy)
             each(Slot(Key(ix, iy)), run.item);
     }
-    void Seal() const {
-      sealed = true;
-      if (entryCount == 0) return;
-      // Places are kept in 32 bits, half the memory of 64-bit ones.
-      if (entryCount >= UINT32_MAX) throw std::length_error("too many grid entries");
+    bool Expects(std::size_t slot) const { return (askedBits[slot >> 6] >> (slot & 63)) & 1; }
+    std::size_t RankOf(std::size_t slot) const {
+      const std::uint64_t below = askedBits[slot >> 6] & ((std::uint64_t{1} << (slot & 63)) - 1);
+      return askedRank[slot >> 6] + static_cast<std::size_t>(std::popcount(below));
+    }
+    void SizeSlots() const {
       std::size_t slots = 1;
       while (slots < entryCount) slots *= 2;
       mask = slots - 1;
+    }
+    void Seal() const {
+      sealed = true;
+      expected = false;
+      askedBits = {};
+      askedRank = {};
+      if (entryCount == 0) {
+        starts = {};
+        items = {};
+        return;
+      }
+      // Places are kept in 32 bits, half the memory of 64-bit ones.
+      if (entryCount >= UINT32_MAX) throw std::length_error("too many grid entries");
+      SizeSlots();
+      const std::size_t slots = mask + 1;
       starts.assign(slots + 1, 0);
       EachSlot([&](std::size_t slot, std::uint32_t) { ++starts[slot + 1]; });
       for (std::size_t s = 0; s < slots; ++s) starts[s + 1] += starts[s];
@@ -519,6 +577,11 @@ class PageCells {
     mutable std::vector<std::uint32_t> starts, items;
     mutable std::size_t mask = 0;
     mutable bool sealed = false;
+    // While only expected points are laid out: which slots (a bit each) and, by the count of
+    // expected slots before each word, where a slot's list is in starts.
+    mutable bool expected = false;
+    mutable std::vector<std::uint64_t> askedBits;
+    mutable std::vector<std::uint32_t> askedRank;
   };
 
   // A segment of a wire's path, with the ends of that path.
@@ -1140,6 +1203,11 @@ void PageCells::MatchLooseEnds() {
   for (std::size_t i = 0; i < cells_.size(); ++i) wires[i] = cells_[i].wire;
 
   // A bend of one wire on another's segment (wires drawn over each other) joins them.
+  std::vector<Pt> expected;
+  for (const Cell& cell : cells_)
+    if (cell.wire)
+      for (std::size_t k = 1; k + 1 < cell.path.size(); ++k) expected.push_back(cell.path[k]);
+  if (!expected.empty()) segments.Expect(expected);
   for (std::size_t i = 0; i < cells_.size(); ++i) {
     const Cell& cell = cells_[i];
     if (!cell.wire) continue;
@@ -1173,6 +1241,11 @@ void PageCells::MatchLooseEnds() {
     }
     for (std::size_t p = 0; p < cell.pins.size(); ++p) asks.push_back({i, p, cell.pins[p]});
   }
+  // Only the dots ask about segments.
+  expected.clear();
+  for (const Ask& ask : asks)
+    if (ask.pin == kNone) expected.push_back(ask.at);
+  if (!expected.empty()) segments.Expect(expected);
   constexpr std::size_t kSlotsAhead = 16, kItemsAhead = 8;
   for (std::size_t k = 0; k < asks.size(); ++k) {
     if (k + kSlotsAhead < asks.size()) {

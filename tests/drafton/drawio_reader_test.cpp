@@ -358,6 +358,27 @@ TEST(DrawioGlue, TouchingSymbolsDotsAndOverlappingWiresAreJoined) {
                           "+.BeginX>dot.Connections.X1", "+.EndX>r2.Connections.X2"));
 }
 
+// Among many wires the grid lays out only the slots that dots and bends ask about; a dot on
+// a wire and a bend on another wire still join them, in the order of the questions.
+TEST(DrawioGlue, DotsAndBendsAmongManyWiresJoinTheWiresTheyLieOn) {
+  // Wire x, ahead of the others, bends onto w2; the dot sits on w0.
+  std::string cells = Vertex("dot", "ellipse;fillColor=#000000;", 248, 8, 4, 4) +
+                      Edge("x", "endArrow=none;exitX=1;exitY=0.5;entryX=0;entryY=0.5;", "ra1",
+                           "rb1", "<Array as=\"points\"><mxPoint x=\"250\" y=\"210\"/></Array>");
+  for (int k = 0; k < 60; ++k) {
+    const std::string n = std::to_string(k);
+    cells +=
+        Vertex("ra" + n, kResistor, 0, 100 * k, 100, 20) +
+        Vertex("rb" + n, kResistor, 400, 100 * k, 100, 20) +
+        Edge("w" + n, "endArrow=none;exitX=1;exitY=0.5;entryX=0;entryY=0.5;", "ra" + n, "rb" + n);
+  }
+  std::vector<std::string> made;
+  for (const std::string& glue : ReadPage(Page(cells)).Glue())
+    if (glue.starts_with("+")) made.push_back(glue);
+  EXPECT_THAT(made, ElementsAre("+.BeginX>x.PinX", "+.EndX>w2.PinX", "+.BeginX>dot.Connections.X1",
+                                "+.EndX>w0.PinX"));
+}
+
 TEST(DrawioStructure, GroupsKeepMembersAndTextsLabelTheirSymbol) {
   const ReadPage page(Page(
       Vertex("grp", "group;", 100, 100, 200, 100) +
