@@ -61,7 +61,8 @@ bool SameName(std::string_view a, std::string_view b) {
   return tw::FoldKey(a) == tw::FoldKey(b);
 }
 
-DrawingData ReadDrawio(std::string_view bytes, const std::string& sourceName) {
+// `owned`, when given, holds `bytes` and is emptied as soon as nothing views it any more.
+DrawingData ReadDrawio(std::string_view bytes, const std::string& sourceName, std::string* owned) {
   const tw::StringTable texts;
   DrawingData drawing;
   drawing.name = DocumentName(sourceName);
@@ -80,26 +81,31 @@ DrawingData ReadDrawio(std::string_view bytes, const std::string& sourceName) {
       scanned->names.push_back(std::move(name));
     }
     pages.ReleaseTrees();
+  } else if (owned) {
+    // The plain form's cells view the text; with their own copies it goes before the model
+    // is built.
+    for (const drawio::PageCellsPtr& cells : scanned->cells) drawio::DetachCells(*cells, bytes);
+    std::string().swap(*owned);
   }
   drawio::NameCounter counter;
   for (std::size_t i = 0; i < scanned->cells.size(); ++i) {
     drawio::PageResult result = drawio::BuildPage(*scanned->cells[i], scanned->names[i], counter);
     scanned->cells[i].reset();
-    if (drawing.pages.empty()) drawing.selection = std::move(result.defaultSelection);
+    if (drawing.pages.empty()) {
+      drawing.selection = std::move(result.defaultSelection);
+      drawing.selectedShapes = std::move(result.defaultPlaces);
+    }
     drawing.pages.push_back(std::move(result.page));
   }
   drawing.activePage = 0;
   return drawing;
 }
 
-}  // namespace
-
-bool IsDrawioContent(std::string_view bytes) { return drawio::LooksLikeDrawio(bytes); }
-
-DrawingData ReadDrawioText(std::string_view bytes, const std::string& sourceName) {
+DrawingData ReadDrawioGuarded(std::string_view bytes, const std::string& sourceName,
+                              std::string* owned) {
   // Memory grows with the inflated drawing; running out of it is a fault of the file's size.
   try {
-    return ReadDrawio(bytes, sourceName);
+    return ReadDrawio(bytes, sourceName, owned);
   } catch (const std::bad_alloc&) {
     throw DrawingError(sourceName + ": too large to read: out of memory");
   } catch (const std::length_error&) {
@@ -107,13 +113,21 @@ DrawingData ReadDrawioText(std::string_view bytes, const std::string& sourceName
   }
 }
 
+}  // namespace
+
+bool IsDrawioContent(std::string_view bytes) { return drawio::LooksLikeDrawio(bytes); }
+
+DrawingData ReadDrawioText(std::string_view bytes, const std::string& sourceName) {
+  return ReadDrawioGuarded(bytes, sourceName, nullptr);
+}
+
 DrawingData ReadAnyDrawingFile(const std::filesystem::path& path, std::uint64_t limit) {
   // Both formats are read by the bounded reader, so they share one limit; a native drawing
   // is read a window at a time.
   DrawingFile file(path, limit);
   if (!IsDrawioContent(file.Head())) return file.ReadNative();
-  const std::string bytes = file.ReadAll();
-  DrawingData drawing = ReadDrawioText(bytes, path.string());
+  std::string bytes = file.ReadAll();
+  DrawingData drawing = ReadDrawioGuarded(bytes, path.string(), &bytes);
   drawing.filePath = path.string();
   return drawing;
 }
@@ -132,17 +146,16 @@ void SourceCells::Collect(std::span<const ShapeData> shapes) {
 }
 
 void SourceCells::Add(const ShapeData& shape) {
-  // Texts are kept up to 4 GiB each; a drawing file is far smaller.
-  const auto put = [&](std::string_view text, std::size_t& place, std::uint32_t& size) {
-    text = text.substr(0, UINT32_MAX);
-    place = texts_.size();
-    size = static_cast<std::uint32_t>(text.size());
-    texts_.append(text);
-  };
+  // Names and ids are kept up to 4 GiB each; a drawing file is far smaller.
+  const std::string_view name = std::string_view(shape.name).substr(0, UINT32_MAX);
+  const std::string_view id = std::string_view(shape.Geometry().sourceId).substr(0, UINT32_MAX);
+  const std::string_view text = std::string_view(shape.text).substr(0, kShownText + 1);
   Entry entry;
-  put(shape.name, entry.name, entry.nameSize);
-  put(shape.Geometry().sourceId, entry.id, entry.idSize);
-  put(std::string_view(shape.text).substr(0, kShownText + 1), entry.text, entry.textSize);
+  entry.at = texts_.size();
+  entry.nameSize = static_cast<std::uint32_t>(name.size());
+  entry.idSize = static_cast<std::uint32_t>(id.size());
+  entry.textSize = static_cast<std::uint8_t>(text.size());
+  texts_.append(name).append(id).append(text);
   entries_.push_back(entry);
 }
 
@@ -155,7 +168,7 @@ const SourceCells::Entry* SourceCells::Find(std::string_view shapeName) const {
     slots_.assign(size, 0);
     const std::size_t mask = size - 1;
     for (std::size_t e = 0; e < entries_.size(); ++e) {
-      const std::string_view name = Text(entries_[e].name, entries_[e].nameSize);
+      const std::string_view name = Name(entries_[e]);
       // Names are unique in a document, so the first one counts.
       for (std::size_t at = FoldedHash(name) & mask;; at = (at + 1) & mask) {
         if (slots_[at] == 0) {
@@ -163,21 +176,21 @@ const SourceCells::Entry* SourceCells::Find(std::string_view shapeName) const {
           break;
         }
         const Entry& known = entries_[slots_[at] - 1];
-        if (SameName(Text(known.name, known.nameSize), name)) break;
+        if (SameName(Name(known), name)) break;
       }
     }
   }
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t at = FoldedHash(shapeName) & mask; slots_[at] != 0; at = (at + 1) & mask) {
     const Entry& entry = entries_[slots_[at] - 1];
-    if (SameName(Text(entry.name, entry.nameSize), shapeName)) return &entry;
+    if (SameName(Name(entry), shapeName)) return &entry;
   }
   return nullptr;
 }
 
 std::string SourceCells::CellId(const std::string& shapeName) const {
   const Entry* entry = Find(shapeName);
-  return entry ? std::string(Text(entry->id, entry->idSize)) : std::string();
+  return entry ? std::string(Id(*entry)) : std::string();
 }
 
 std::string SourceCells::Describe(const std::string& shapeName) const {
@@ -192,8 +205,8 @@ std::string SourceCells::Describe(const std::string& shapeName) const {
     if (cut < text.size()) out += "...";
     return out;
   };
-  std::string out = "draw.io cell " + Quoted(shown(Text(entry->id, entry->idSize)));
-  if (entry->textSize > 0) out += ", " + Quoted(shown(Text(entry->text, entry->textSize)));
+  std::string out = "draw.io cell " + Quoted(shown(Id(*entry)));
+  if (entry->textSize > 0) out += ", " + Quoted(shown(Text(*entry)));
   return out;
 }
 

@@ -40,15 +40,23 @@ class SourceCells {
   bool empty() const { return entries_.empty(); }
 
  private:
+  // A shape's name, cell id and the beginning of its text, one after the other in texts_.
   struct Entry {
-    std::size_t name = 0, id = 0, text = 0;  // places in texts_
-    std::uint32_t nameSize = 0, idSize = 0, textSize = 0;
+    std::size_t at = 0;
+    std::uint32_t nameSize = 0, idSize = 0;
+    std::uint8_t textSize = 0;
   };
   void Collect(std::span<const ShapeData> shapes);
   void Add(const ShapeData& shape);
   const Entry* Find(std::string_view shapeName) const;
-  std::string_view Text(std::size_t at, std::uint32_t size) const {
-    return std::string_view(texts_).substr(at, size);
+  std::string_view Name(const Entry& e) const {
+    return std::string_view(texts_).substr(e.at, e.nameSize);
+  }
+  std::string_view Id(const Entry& e) const {
+    return std::string_view(texts_).substr(e.at + e.nameSize, e.idSize);
+  }
+  std::string_view Text(const Entry& e) const {
+    return std::string_view(texts_).substr(e.at + e.nameSize + e.idSize, e.textSize);
   }
 
   std::string texts_;

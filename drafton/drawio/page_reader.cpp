@@ -1,12 +1,15 @@
 #include "drafton/drawio/page_reader.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <span>
@@ -39,6 +42,13 @@ struct Pt {
 
 double Distance(Pt a, Pt b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
+// Distance(a, b) <= reach, without the distance where one coordinate alone is too far (the
+// distance is never less than either).
+bool Within(Pt a, Pt b, double reach) {
+  if (std::abs(a.x - b.x) > reach || std::abs(a.y - b.y) > reach) return false;
+  return Distance(a, b) <= reach;
+}
+
 double DistanceToSegment(Pt p, Pt a, Pt b) {
   const double dx = b.x - a.x, dy = b.y - a.y;
   const double length2 = dx * dx + dy * dy;
@@ -60,12 +70,30 @@ struct Box {
   Pt Centre() const { return {x + w / 2, y + h / 2}; }
 };
 
-enum class Glue { kUnglued, kPin, kShape, kWireEnd, kWireSegment };
+// A cell's index (or a small number) in 32 bits, kNone kept as kNone: a page has many cells,
+// and their links make up much of a cell's record.
+class Index32 {
+ public:
+  Index32() = default;
+  Index32(std::size_t value) : value_(Narrow(value)) {}  // NOLINT(google-explicit-constructor)
+  operator std::size_t() const { return value_ == kNo ? kNone : value_; }
+
+ private:
+  static constexpr std::uint32_t kNo = UINT32_MAX;
+  static std::uint32_t Narrow(std::size_t value) {
+    if (value == kNone) return kNo;
+    if (value >= kNo) throw std::length_error("too many cells");
+    return static_cast<std::uint32_t>(value);
+  }
+  std::uint32_t value_ = kNo;
+};
+
+enum class Glue : std::uint8_t { kUnglued, kPin, kShape, kWireEnd, kWireSegment };
 
 struct EndGlue {
   Glue kind = Glue::kUnglued;
-  std::size_t cell = kNone;  // the cell glued to
-  std::size_t index = 0;     // pin index, or 0/1 for a wire's begin/end
+  Index32 cell;       // the cell glued to
+  Index32 index = 0;  // pin index, or 0/1 for a wire's begin/end
 };
 
 // A style text parsed once for every cell that has it, and the part it makes (worked out
@@ -87,16 +115,19 @@ struct SharedStyle {
 // A cell of the page as read. The texts that are views point into the page's original text
 // (or, where decoding changed them, into the reader's own copies), which outlive the XML
 // tree; a million cells then cost no copies of their ids.
+//
+// A page may hold a million cells, and each pass walks them all: the record is kept small,
+// with what few cells have (end points, properties) in lists of the page.
 struct Cell {
   std::string_view id;
-  std::size_t parent = kNone, source = kNone, target = kNone;
+  Index32 parent, source, target;
+  Index32 endPoints;  // its source and target points in the page's list, if it has any
+  Index32 props;      // its properties (Edit Data) in the page's list, if it has any
   std::string_view label;
   SharedStyle* shared = nullptr;
-  std::optional<Pt> sourcePoint, targetPoint;
   // Point lists lie in flat arrays of the page, in cell order; each cell's run of them is
   // set once its list is complete.
   std::span<const Pt> points;
-  std::vector<std::pair<std::string, std::string>> props;
   bool vertex = false, edge = false, hidden = false;
   bool placeholders = false;
 
@@ -108,18 +139,46 @@ struct Cell {
   bool candidate = false;  // an edge that may be a wire
   bool wire = false;
   Box box;                     // as read (relative to the parent), then absolute, unrotated
-  Box bounds;                  // absolute, rotated
   const Part* part = nullptr;  // shared by the cells with the same style
   std::span<const Pt> pins;    // absolute pin positions, terminal order
-  std::string text;
+  std::string_view text;       // the label, or a text the page keeps
   std::span<const Pt> path;
   EndGlue ends[2];
-  std::vector<std::size_t> children;
+  std::span<const std::uint32_t> children;
 
   const Style& style() const { return shared->style; }
+  // The box on the page: a symbol's turned with it, absolute.
+  Box Bounds() const {
+    if (!part) return box;
+    const Pt centre = box.Centre();
+    const double c = shared->boundsCos, s = shared->boundsSin;
+    const double w = box.w * c + box.h * s, h = box.w * s + box.h * c;
+    return {centre.x - w / 2, centre.y - h / 2, w, h};
+  }
 };
 
+using Props = std::vector<std::pair<std::string, std::string>>;
+
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+// `text` is `word`: a comparison of known length, which the compiler does inline.
+template <std::size_t N>
+bool Is(std::string_view text, const char (&word)[N]) {
+  return text.size() == N - 1 && std::memcmp(text.data(), word, N - 1) == 0;
+}
+
+// "Resistor.7": a kind numbered, in one allocation at most.
+std::string Numbered(std::string_view kind, int number) {
+  char digits[16];
+  const std::size_t count =
+      static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
+  std::string name;
+  name.reserve(kind.size() + 1 + count);
+  name.append(kind);
+  name += '.';
+  name.append(digits, count);
+  return name;
+}
 
 // The style keys of an edge's source end (0) and target end (1).
 struct EndKeys {
@@ -140,7 +199,7 @@ class IdIndex {
   // The cell that already has this id, or kNone once `cell` is entered under it.
   std::size_t Insert(std::string_view id, std::size_t cell, const std::vector<Cell>& cells) {
     if (2 * (used_ + 1) > slots_.size()) Rehash(std::max<std::size_t>(16, 2 * slots_.size()));
-    const std::size_t hash = std::hash<std::string_view>{}(id);
+    const std::uint32_t hash = HashOf(id);
     for (std::size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
       Slot& slot = slots_[at];
       if (slot.cell == kNone) {
@@ -151,9 +210,13 @@ class IdIndex {
       if (slot.hash == hash && cells[slot.cell].id == id) return slot.cell;
     }
   }
+  void Prefetch(std::string_view id) const {
+    if (!slots_.empty() && !id.empty())
+      __builtin_prefetch(&slots_[HashOf(id) & (slots_.size() - 1)]);
+  }
   std::size_t Find(std::string_view id, const std::vector<Cell>& cells) const {
     if (slots_.empty()) return kNone;
-    const std::size_t hash = std::hash<std::string_view>{}(id);
+    const std::uint32_t hash = HashOf(id);
     for (std::size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
       const Slot& slot = slots_[at];
       if (slot.cell == kNone) return kNone;
@@ -162,9 +225,13 @@ class IdIndex {
   }
 
  private:
+  // The low half of the id's hash is enough to place it and to skip most other ids.
+  static std::uint32_t HashOf(std::string_view id) {
+    return static_cast<std::uint32_t>(std::hash<std::string_view>{}(id));
+  }
   struct Slot {
-    std::size_t hash = 0;
-    std::size_t cell = kNone;
+    std::uint32_t hash = 0;
+    Index32 cell;
   };
   void Rehash(std::size_t size) {
     std::vector<Slot> old(size);
@@ -236,9 +303,10 @@ class CellTree {
         .subspan(e.attributes, e.attributeEnd - e.attributes);
   }
   // The first attribute of that name, as the tree's lookups give it; empty when absent.
-  std::string_view First(std::size_t element, std::string_view name) const {
+  template <std::size_t N>
+  std::string_view First(std::size_t element, const char (&name)[N]) const {
     for (const Attribute& attribute : Attributes(element))
-      if (attribute.name == name) return attribute.value;
+      if (Is(attribute.name, name)) return attribute.value;
     return {};
   }
   std::size_t FirstChild(std::size_t element) const {
@@ -316,6 +384,7 @@ class PageCells {
   void AddCell(const CellTree& tree);
   void EndCells();
   void Link();
+  void Detach(std::string_view text);
   // A decoded value kept as long as the cells.
   std::string_view KeepCopy(std::string value) { return decoded_.emplace_back(std::move(value)); }
   PageResult Read(const std::string& pageName, NameCounter& counter);
@@ -349,13 +418,13 @@ class PageCells {
   // Into a page's shapes or a group's members.
   template <class Shapes>
   void AddShape(std::size_t index, Shapes& into, NameCounter& counter, PageResult& result);
+  static void Select(PageResult& result, const std::string& name, std::size_t place);
   void AddSyntheticWire(std::size_t a, const std::string& aCell, std::size_t b,
                         const std::string& bCell, Pt at);
 
-  // A grid of buckets over the page for the geometry searches.
   // A spatial hash of boxes, filled first and then asked: the items whose boxes (grown by
-  // the tolerance) may cover a point. Sealed on the first question into one flat array,
-  // slots by a hash of the cell, so that filling it allocates nothing per cell. Cells that
+  // the tolerance) may cover a point. Filling keeps each item's run of grid cells; the first
+  // question seals them into one flat array, slots by a hash of the grid cell. Cells that
   // share a slot only add candidates, which every caller checks by distance; an item is
   // listed once per slot, in the order added.
   struct Grid {
@@ -370,64 +439,150 @@ class PageCells {
       const auto x0 = Index(b.x - kTolerance), x1 = Index(b.x + b.w + kTolerance);
       const auto y0 = Index(b.y - kTolerance), y1 = Index(b.y + b.h + kTolerance);
       // Huge boxes would fill the grid; they are put in the catch-all list instead.
-      if ((x1 - x0 + 1) * (y1 - y0 + 1) > 4096) {
+      const std::int64_t covered = (x1 - x0 + 1) * (y1 - y0 + 1);
+      if (covered > 4096) {
         wide.push_back(item);
         return;
       }
-      for (auto ix = x0; ix <= x1; ++ix)
-        for (auto iy = y0; iy <= y1; ++iy) entries.emplace_back(Key(ix, iy), item);
+      // Items are kept in 32 bits, as the sealed array holds them.
+      if (item >= kNoItem) throw std::length_error("too many grid items");
+      runs.push_back({x0, y0, static_cast<std::uint32_t>(item), static_cast<std::uint16_t>(x1 - x0),
+                      static_cast<std::uint16_t>(y1 - y0)});
+      entryCount += static_cast<std::size_t>(covered);
     }
+    void Reserve(std::size_t count) { runs.reserve(count); }
     template <typename Visit>
     void Near(Pt p, Visit visit) const {
-      if (!sealed) Seal();
-      if (!starts.empty()) {
-        const std::size_t slot = Slot(Key(Index(p.x), Index(p.y)));
-        for (std::size_t k = starts[slot]; k < starts[slot + 1]; ++k)
+      if (!sealed && !(expected && Expects(SlotOf(p)))) Seal();
+      if (sealed) {
+        if (!starts.empty()) {
+          const std::size_t slot = SlotOf(p);
+          for (std::size_t k = starts[slot]; k < starts[slot + 1]; ++k)
+            if (items[k] != kNoItem) visit(std::size_t{items[k]});
+        }
+      } else {
+        const std::size_t at = RankOf(SlotOf(p));
+        for (std::size_t k = starts[at]; k < starts[at + 1]; ++k)
           if (items[k] != kNoItem) visit(std::size_t{items[k]});
       }
       for (std::size_t item : wide) visit(item);
     }
-
-   private:
-    std::size_t Slot(std::uint64_t key) const {
-      key ^= key >> 33;
-      key *= 0xff51afd7ed558ccdULL;
-      key ^= key >> 33;
-      return static_cast<std::size_t>(key) & mask;
+    // Asks for a later question's slot, then (nearer to it) for its items: a run of
+    // questions then seldom waits for memory.
+    void FetchSlot(Pt p) const {
+      if (!sealed && !expected) Seal();
+      if (sealed && !starts.empty()) __builtin_prefetch(&starts[SlotOf(p)]);
     }
-    void Seal() const {
-      sealed = true;
-      if (entries.empty()) return;
-      // Places and items are kept in 32 bits, half the memory of the lists it seals.
-      if (entries.size() >= UINT32_MAX) throw std::length_error("too many grid entries");
-      std::size_t slots = 1;
-      while (slots < entries.size()) slots *= 2;
-      mask = slots - 1;
-      starts.assign(slots + 1, 0);
-      for (const auto& entry : entries) ++starts[Slot(entry.first) + 1];
-      for (std::size_t s = 0; s < slots; ++s) starts[s + 1] += starts[s];
-      std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
-      items.assign(entries.size(), kNoItem);
-      for (const auto& [key, item] : entries) {
-        const std::size_t slot = Slot(key);
-        // An item's cells are added together, so a repeat in a slot is its last entry.
-        if (next[slot] > starts[slot] && items[next[slot] - 1] == item) continue;
-        if (item >= kNoItem) throw std::length_error("too many grid items");
-        items[next[slot]++] = static_cast<std::uint32_t>(item);
+    void FetchItems(Pt p) const {
+      if (sealed && !starts.empty()) __builtin_prefetch(items.data() + starts[SlotOf(p)]);
+    }
+    // The points the next questions will be about, when they are few beside the entries:
+    // only their slots are then laid out (each slot's list exactly as sealing gives it),
+    // instead of every entry at a random place. A question about another point seals the
+    // grid whole, so answers never depend on this.
+    void Expect(const std::vector<Pt>& points) const {
+      if (sealed || entryCount == 0 || entryCount >= UINT32_MAX || 8 * points.size() > entryCount)
+        return;
+      SizeSlots();
+      const std::size_t words = (mask >> 6) + 1;
+      askedBits.assign(words, 0);
+      for (Pt p : points) {
+        const std::size_t slot = SlotOf(p);
+        askedBits[slot >> 6] |= std::uint64_t{1} << (slot & 63);
       }
-      entries.clear();
-      entries.shrink_to_fit();
+      askedRank.assign(words, 0);
+      std::uint32_t asked = 0;
+      for (std::size_t w = 0; w < words; ++w) {
+        askedRank[w] = asked;
+        asked += static_cast<std::uint32_t>(std::popcount(askedBits[w]));
+      }
+      starts.assign(std::size_t{asked} + 1, 0);
+      EachSlot([&](std::size_t slot, std::uint32_t) {
+        if (Expects(slot)) ++starts[RankOf(slot) + 1];
+      });
+      for (std::size_t a = 0; a < asked; ++a) starts[a + 1] += starts[a];
+      std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
+      items.assign(starts.back(), kNoItem);
+      EachSlot([&](std::size_t slot, std::uint32_t item) {
+        if (!Expects(slot)) return;
+        const std::size_t at = RankOf(slot);
+        if (next[at] > starts[at] && items[next[at] - 1] == item) return;
+        items[next[at]++] = item;
+      });
+      expected = true;
     }
 
    public:
     std::vector<std::size_t> wide;
 
    private:
-    mutable std::vector<std::pair<std::uint64_t, std::size_t>> entries;
+    struct Run {
+      std::int64_t x0, y0;
+      std::uint32_t item;
+      std::uint16_t dx, dy;  // the run covers x0..x0+dx, y0..y0+dy
+    };
+    std::size_t SlotOf(Pt p) const { return Slot(Key(Index(p.x), Index(p.y))); }
+    std::size_t Slot(std::uint64_t key) const {
+      key ^= key >> 33;
+      key *= 0xff51afd7ed558ccdULL;
+      key ^= key >> 33;
+      return static_cast<std::size_t>(key) & mask;
+    }
+    template <typename Each>
+    void EachSlot(Each each) const {
+      for (const Run& run : runs)
+        for (std::int64_t ix = run.x0; ix <= run.x0 + run.dx; ++ix)
+          for (std::int64_t iy = run.y0; iy <= run.y0 + run.dy; ++iy)
+            each(Slot(Key(ix, iy)), run.item);
+    }
+    bool Expects(std::size_t slot) const { return (askedBits[slot >> 6] >> (slot & 63)) & 1; }
+    std::size_t RankOf(std::size_t slot) const {
+      const std::uint64_t below = askedBits[slot >> 6] & ((std::uint64_t{1} << (slot & 63)) - 1);
+      return askedRank[slot >> 6] + static_cast<std::size_t>(std::popcount(below));
+    }
+    void SizeSlots() const {
+      std::size_t slots = 1;
+      while (slots < entryCount) slots *= 2;
+      mask = slots - 1;
+    }
+    void Seal() const {
+      sealed = true;
+      expected = false;
+      askedBits = {};
+      askedRank = {};
+      if (entryCount == 0) {
+        starts = {};
+        items = {};
+        return;
+      }
+      // Places are kept in 32 bits, half the memory of 64-bit ones.
+      if (entryCount >= UINT32_MAX) throw std::length_error("too many grid entries");
+      SizeSlots();
+      const std::size_t slots = mask + 1;
+      starts.assign(slots + 1, 0);
+      EachSlot([&](std::size_t slot, std::uint32_t) { ++starts[slot + 1]; });
+      for (std::size_t s = 0; s < slots; ++s) starts[s + 1] += starts[s];
+      std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
+      items.assign(entryCount, kNoItem);
+      EachSlot([&](std::size_t slot, std::uint32_t item) {
+        // An item's cells are added together, so a repeat in a slot is its last entry.
+        if (next[slot] > starts[slot] && items[next[slot] - 1] == item) return;
+        items[next[slot]++] = item;
+      });
+      runs = {};
+    }
+
     static constexpr std::uint32_t kNoItem = UINT32_MAX;
+    mutable std::vector<Run> runs;
+    std::size_t entryCount = 0;
     mutable std::vector<std::uint32_t> starts, items;
     mutable std::size_t mask = 0;
     mutable bool sealed = false;
+    // While only expected points are laid out: which slots (a bit each) and, by the count of
+    // expected slots before each word, where a slot's list is in starts.
+    mutable bool expected = false;
+    mutable std::vector<std::uint64_t> askedBits;
+    mutable std::vector<std::uint32_t> askedRank;
   };
 
   // A segment of a wire's path, with the ends of that path.
@@ -470,6 +625,14 @@ class PageCells {
     return kept;
   }
   std::vector<Cell> cells_;
+  std::vector<std::array<std::optional<Pt>, 2>> endPoints_;  // see Cell::endPoints
+  std::vector<Props> props_;                                 // see Cell::props
+  std::vector<std::uint32_t> children_;                      // see Cell::children
+  std::deque<std::string> madeTexts_;                        // texts that differ from labels
+  std::string ownText_;  // ids and labels, once the text they were read from is gone
+  std::string_view KeepText(std::string text) {
+    return text.empty() ? std::string_view() : madeTexts_.emplace_back(std::move(text));
+  }
   // What a cell names by id and how many bend points it has, by cell, until it is linked.
   struct LinkIds {
     std::string_view parent, source, target;
@@ -487,7 +650,6 @@ class PageCells {
     Pt at;
   };
   std::vector<Synthetic> synthetic_;
-  std::vector<std::string> names_;   // by cell, once built
   std::vector<std::size_t> places_;  // by cell: its place on the page (see Connect), once built
   std::size_t nextPlace_ = 0;
 };
@@ -501,37 +663,41 @@ void PageCells::ParseCell(const CellTree& tree, std::size_t node, std::size_t wr
   for (const CellTree::Attribute& attribute : tree.Attributes(node)) {
     const std::string_view name = attribute.name;
     const std::string_view value = attribute.value;
-    if (name == "id") {
+    if (Is(name, "id")) {
       if (!wrapped) cell.id = value;
-    } else if (name == "value") {
+    } else if (Is(name, "value")) {
       if (!wrapped) cell.label = value;
-    } else if (name == "style") {
+    } else if (Is(name, "style")) {
       style = value;
-    } else if (name == "parent") {
+    } else if (Is(name, "parent")) {
       ids.parent = value;
-    } else if (name == "source") {
+    } else if (Is(name, "source")) {
       ids.source = value;
-    } else if (name == "target") {
+    } else if (Is(name, "target")) {
       ids.target = value;
-    } else if (name == "vertex") {
-      cell.vertex = value == "1";
-    } else if (name == "edge") {
-      cell.edge = value == "1";
-    } else if (name == "visible") {
-      cell.hidden = value == "0";
+    } else if (Is(name, "vertex")) {
+      cell.vertex = Is(value, "1");
+    } else if (Is(name, "edge")) {
+      cell.edge = Is(value, "1");
+    } else if (Is(name, "visible")) {
+      cell.hidden = Is(value, "0");
     }
   }
   cell.shared = &StyleOf(style);
   if (wrapped) {
     cell.id = tree.First(wrapper, "id");
     cell.label = tree.First(wrapper, "label");
-    cell.placeholders = tree.First(wrapper, "placeholders") == "1";
+    cell.placeholders = Is(tree.First(wrapper, "placeholders"), "1");
     for (const CellTree::Attribute& attribute : tree.Attributes(wrapper)) {
       const std::string_view name = attribute.name;
-      if (name == "id" || name == "label" || name == "placeholders" || name == "tooltip" ||
-          name == "link" || name == "tags")
+      if (Is(name, "id") || Is(name, "label") || Is(name, "placeholders") || Is(name, "tooltip") ||
+          Is(name, "link") || Is(name, "tags"))
         continue;
-      cell.props.emplace_back(std::string(name), std::string(attribute.value));
+      if (cell.props == kNone) {
+        cell.props = props_.size();
+        props_.emplace_back();
+      }
+      props_[cell.props].emplace_back(std::string(name), std::string(attribute.value));
     }
   }
   // The first <mxGeometry> child with any attribute as="geometry".
@@ -539,18 +705,18 @@ void PageCells::ParseCell(const CellTree& tree, std::size_t node, std::size_t wr
   for (std::size_t child = tree.FirstChild(node);
        child != CellTree::kNoElement && geometry == CellTree::kNoElement;
        child = tree.Next(child)) {
-    if (tree.Name(child) != "mxGeometry") continue;
+    if (!Is(tree.Name(child), "mxGeometry")) continue;
     for (const CellTree::Attribute& attribute : tree.Attributes(child))
-      if (attribute.name == "as" && attribute.value == "geometry") geometry = child;
+      if (Is(attribute.name, "as") && Is(attribute.value, "geometry")) geometry = child;
   }
   if (geometry != CellTree::kNoElement) {
     const std::size_t firstPoint = points_.size();
     for (const CellTree::Attribute& attribute : tree.Attributes(geometry)) {
       const std::string_view name = attribute.name;
-      if (name == "x") cell.box.x = Number(attribute.value);
-      if (name == "y") cell.box.y = Number(attribute.value);
-      if (name == "width") cell.box.w = Number(attribute.value);
-      if (name == "height") cell.box.h = Number(attribute.value);
+      if (Is(name, "x")) cell.box.x = Number(attribute.value);
+      if (Is(name, "y")) cell.box.y = Number(attribute.value);
+      if (Is(name, "width")) cell.box.w = Number(attribute.value);
+      if (Is(name, "height")) cell.box.h = Number(attribute.value);
     }
     const auto pointOf = [&](std::size_t element) {
       return Pt{Number(tree.First(element, "x")), Number(tree.First(element, "y"))};
@@ -558,31 +724,31 @@ void PageCells::ParseCell(const CellTree& tree, std::size_t node, std::size_t wr
     for (std::size_t child = tree.FirstChild(geometry); child != CellTree::kNoElement;
          child = tree.Next(child)) {
       const std::string_view as = tree.First(child, "as");
-      if (as == "sourcePoint") cell.sourcePoint = pointOf(child);
-      if (as == "targetPoint") cell.targetPoint = pointOf(child);
-      if (as == "points")
+      if (Is(as, "sourcePoint") || Is(as, "targetPoint")) {
+        if (cell.endPoints == kNone) {
+          cell.endPoints = endPoints_.size();
+          endPoints_.emplace_back();
+        }
+        endPoints_[cell.endPoints][Is(as, "sourcePoint") ? 0 : 1] = pointOf(child);
+      }
+      if (Is(as, "points"))
         for (std::size_t point = tree.FirstChild(child); point != CellTree::kNoElement;
              point = tree.Next(point))
-          if (tree.Name(point) == "mxPoint") points_.push_back(pointOf(point));
+          if (Is(tree.Name(point), "mxPoint")) points_.push_back(pointOf(point));
     }
     ids.points = points_.size() - firstPoint;
   }
-  if (cell.id.empty())
-    Fail(cell, "a cell without an id (after cell " +
-                   Quoted(cells_.size() < 2 ? "" : Shown(cells_[cells_.size() - 2].id)) + ")");
-  if (byId_.Insert(cell.id, cells_.size() - 1, cells_) != kNone)
-    Fail(cell, "the id is used by two cells");
 }
 
 void PageCells::AddCell(const CellTree& tree) {
   // A <mxCell>, or a wrapper (<UserObject>, <object>) around one: its first <mxCell> child.
-  if (tree.Name(0) == "mxCell") {
+  if (Is(tree.Name(0), "mxCell")) {
     ParseCell(tree, 0, CellTree::kNoElement);
     return;
   }
   for (std::size_t child = tree.FirstChild(0); child != CellTree::kNoElement;
        child = tree.Next(child))
-    if (tree.Name(child) == "mxCell") {
+    if (Is(tree.Name(child), "mxCell")) {
       ParseCell(tree, child, 0);
       return;
     }
@@ -594,11 +760,23 @@ void PageCells::Reserve(std::size_t count) {
   byId_.Reserve(count);
 }
 
+// The ids are checked and indexed once all cells are in, in page order (so the first fault
+// is the one met first), each slot fetched a few cells ahead.
 void PageCells::EndCells() {
   std::size_t at = 0;
   for (std::size_t i = 0; i < cells_.size(); ++i) {
     cells_[i].points = std::span<const Pt>(points_).subspan(at, linkIds_[i].points);
     at += linkIds_[i].points;
+  }
+  byId_.Reserve(cells_.size());
+  constexpr std::size_t kAhead = 8;
+  for (std::size_t i = 0; i < cells_.size(); ++i) {
+    if (i + kAhead < cells_.size()) byId_.Prefetch(cells_[i + kAhead].id);
+    const Cell& cell = cells_[i];
+    if (cell.id.empty())
+      Fail(cell, "a cell without an id (after cell " +
+                     Quoted(i == 0 ? "" : Shown(cells_[i - 1].id)) + ")");
+    if (byId_.Insert(cell.id, i, cells_) != kNone) Fail(cell, "the id is used by two cells");
   }
 }
 
@@ -634,10 +812,23 @@ void PageCells::Link() {
            std::string("its ") + role + " " + Quoted(Shown(id)) + " is not a cell of the page");
     return found;
   };
+  // Cells in a row mostly share their parent (the layer); the terminals are looked up a few
+  // cells ahead of their turn, so that their slots are in cache by then.
+  constexpr std::size_t kAhead = 8;
+  std::string_view lastParentId;
+  std::size_t lastParent = kNone;
   for (std::size_t i = 0; i < cells_.size(); ++i) {
+    if (i + kAhead < cells_.size() && cells_[i + kAhead].edge) {
+      byId_.Prefetch(linkIds_[i + kAhead].source);
+      byId_.Prefetch(linkIds_[i + kAhead].target);
+    }
     Cell& cell = cells_[i];
     const LinkIds& ids = linkIds_[i];
-    cell.parent = find(cell, ids.parent, "parent");
+    if (ids.parent.empty() || ids.parent != lastParentId) {
+      lastParent = find(cell, ids.parent, "parent");
+      lastParentId = ids.parent;
+    }
+    cell.parent = lastParent;
     if (cell.parent == kNone && root_ == kNone) root_ = i;
     if (cell.edge) {
       cell.source = find(cell, ids.source, "source");
@@ -659,8 +850,45 @@ void PageCells::Link() {
     if (at != kNone && state[at] == 1) Fail(cells_[at], "its parents form a cycle");
     for (std::size_t c : chain) state[c] = 2;
   }
+  // Children in one list, by parent and then in page order.
+  std::vector<std::uint32_t> starts(cells_.size() + 1, 0);
+  for (const Cell& cell : cells_)
+    if (cell.parent != kNone) ++starts[cell.parent + 1];
+  for (std::size_t i = 0; i < cells_.size(); ++i) starts[i + 1] += starts[i];
+  children_.resize(starts.back());
+  std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
   for (std::size_t i = 0; i < cells_.size(); ++i)
-    if (cells_[i].parent != kNone) cells_[cells_[i].parent].children.push_back(i);
+    if (cells_[i].parent != kNone)
+      children_[next[cells_[i].parent]++] = static_cast<std::uint32_t>(i);
+  for (std::size_t i = 0; i < cells_.size(); ++i)
+    cells_[i].children =
+        std::span<const std::uint32_t>(children_).subspan(starts[i], starts[i + 1] - starts[i]);
+  byId_ = {};  // nothing is found by id once the cells are linked
+}
+
+void PageCells::Detach(std::string_view text) {
+  const auto inside = [&](std::string_view view) {
+    return !view.empty() && std::less_equal<>()(text.data(), view.data()) &&
+           std::less<>()(view.data(), text.data() + text.size());
+  };
+  std::size_t size = 0;
+  for (const Cell& cell : cells_) {
+    if (inside(cell.id)) size += cell.id.size();
+    if (inside(cell.label)) size += cell.label.size();
+  }
+  // Reserved whole, so that the views into it stay where they are.
+  ownText_.reserve(size);
+  const auto own = [&](std::string_view& view) {
+    if (!inside(view)) return;
+    const std::size_t at = ownText_.size();
+    ownText_.append(view);
+    view = std::string_view(ownText_).substr(at, view.size());
+  };
+  for (Cell& cell : cells_) {
+    own(cell.id);
+    own(cell.label);
+  }
+  styleByText_.clear();  // its keys view the text; no style is looked up after the scan
 }
 
 // Absolute boxes, visibility and which cells are shapes, parents before children.
@@ -709,26 +937,26 @@ Pt PageCells::PinPosition(const Cell& cell, const PinPoint& pin) const {
 void PageCells::Classify() {
   for (Cell& cell : cells_) {
     if (!cell.shown) continue;
-    std::string text(cell.label);
-    if (cell.placeholders) {
-      for (const auto& [key, value] : cell.props) {
-        const std::string marker = "%" + key + "%";
-        for (std::size_t at = text.find(marker); at != std::string::npos;
-             at = text.find(marker, at + value.size()))
-          text.replace(at, marker.size(), value);
+    const bool filled = cell.placeholders && cell.props != kNone;
+    if (filled || cell.shared->html) {
+      std::string text(cell.label);
+      if (filled) {
+        for (const auto& [key, value] : props_[cell.props]) {
+          const std::string marker = "%" + key + "%";
+          for (std::size_t at = text.find(marker); at != std::string::npos;
+               at = text.find(marker, at + value.size()))
+            text.replace(at, marker.size(), value);
+        }
       }
+      cell.text = KeepText(cell.shared->html ? PlainFromHtml(text) : std::move(text));
+    } else {
+      cell.text = cell.label;
     }
-    cell.text = cell.shared->html ? PlainFromHtml(text) : std::move(text);
     if (!cell.vertex) continue;
     const std::string& shape = cell.style().ShapeName();
     cell.isText = shape == "text" || cell.style().HasToken("text");
     if (cell.isText || cell.style().HasToken("edgelabel")) continue;
     cell.part = PartOf(*cell.shared, cell.box.w, cell.box.h);
-    // The box the cell covers on the page, after rotation.
-    const Pt centre = cell.box.Centre();
-    const double c = cell.shared->boundsCos, s = cell.shared->boundsSin;
-    const double w = cell.box.w * c + cell.box.h * s, h = cell.box.w * s + cell.box.h * c;
-    cell.bounds = {centre.x - w / 2, centre.y - h / 2, w, h};
     if (!cell.part) continue;
     for (const PinPoint& pin : cell.part->pins) pins_.push_back(PinPosition(cell, pin));
   }
@@ -738,11 +966,6 @@ void PageCells::Classify() {
     if (!cell.shown || !cell.vertex || !cell.part) continue;
     cell.pins = std::span<const Pt>(pins_).subspan(at, cell.part->pins.size());
     at += cell.part->pins.size();
-  }
-  for (Cell& cell : cells_) {
-    if (!cell.isShape && !(cell.vertex && cell.part)) cell.bounds = cell.box;
-    if (!cell.vertex || cell.part) continue;
-    cell.bounds = cell.box;  // texts too: the viewer draws them where they are
   }
 }
 
@@ -754,7 +977,9 @@ std::optional<Pt> PageCells::Anchor(const Cell& edge, int end) const {
     if (const auto& constraint = edge.shared->constraint[end]) return PinPosition(t, *constraint);
     return t.box.Centre();
   }
-  const auto& point = end == 0 ? edge.sourcePoint : edge.targetPoint;
+  const std::optional<Pt> point = edge.endPoints == kNone
+                                      ? std::nullopt
+                                      : endPoints_[edge.endPoints][static_cast<std::size_t>(end)];
   if (point) {
     const Cell* parent = edge.parent == kNone ? nullptr : &cells_[edge.parent];
     const bool nested = parent && parent->vertex && parent->parent != kNone;
@@ -821,9 +1046,10 @@ void PageCells::RouteEdge(Cell& edge) {
       if (glue.kind != Glue::kPin) return std::optional<bool>();
       const Cell& t = cells_[glue.cell];
       const Pt pin = path[end == 0 ? 0 : path.size() - 1];
-      const Pt c = t.bounds.Centre();
-      const double fx = t.bounds.w > 0 ? std::abs(pin.x - c.x) / t.bounds.w : 0;
-      const double fy = t.bounds.h > 0 ? std::abs(pin.y - c.y) / t.bounds.h : 0;
+      const Box bounds = t.Bounds();
+      const Pt c = bounds.Centre();
+      const double fx = bounds.w > 0 ? std::abs(pin.x - c.x) / bounds.w : 0;
+      const double fy = bounds.h > 0 ? std::abs(pin.y - c.y) / bounds.h : 0;
       return std::optional<bool>(fx >= fy);
     };
     // The elbows go straight into the page's paths; the path as drawn is in `path`.
@@ -880,6 +1106,11 @@ void PageCells::MatchLooseEnds() {
   std::vector<PinItem> pinItems;
   std::vector<Segment> segmentItems;
   std::vector<std::pair<std::size_t, int>> endItems;
+  // At most every pin, and a segment for each point of a path but its first.
+  pinItems.reserve(pins_.size());
+  pins.Reserve(pins_.size());
+  segmentItems.reserve(paths_.size());
+  segments.Reserve(paths_.size());
   // Dots and wire ends are only asked for loose ends; a drawing glued by its terminals
   // throughout needs neither grid.
   const bool loose = std::any_of(cells_.begin(), cells_.end(), [](const Cell& cell) {
@@ -973,6 +1204,11 @@ void PageCells::MatchLooseEnds() {
   for (std::size_t i = 0; i < cells_.size(); ++i) wires[i] = cells_[i].wire;
 
   // A bend of one wire on another's segment (wires drawn over each other) joins them.
+  std::vector<Pt> expected;
+  for (const Cell& cell : cells_)
+    if (cell.wire)
+      for (std::size_t k = 1; k + 1 < cell.path.size(); ++k) expected.push_back(cell.path[k]);
+  if (!expected.empty()) segments.Expect(expected);
   for (std::size_t i = 0; i < cells_.size(); ++i) {
     const Cell& cell = cells_[i];
     if (!cell.wire) continue;
@@ -990,18 +1226,48 @@ void PageCells::MatchLooseEnds() {
     }
   }
 
-  // Junction dots on a pin or a wire's path, and pins of symbols that touch.
+  // Junction dots on a pin or a wire's path, and pins of symbols that touch: the questions in
+  // page order, each fetched from memory a little ahead of its turn.
+  struct Ask {
+    std::size_t cell, pin;  // pin kNone: a dot's centre
+    Pt at;
+  };
+  std::vector<Ask> asks;
   for (std::size_t i = 0; i < cells_.size(); ++i) {
     const Cell& cell = cells_[i];
     if (!cell.part || !cell.shown) continue;
-    const bool dot = cell.part->role == Role::kJunction || cell.part->role == Role::kTerminal;
-    if (dot) {
-      const Pt centre = cell.box.Centre();
+    if (cell.part->role == Role::kJunction || cell.part->role == Role::kTerminal) {
+      asks.push_back({i, kNone, cell.box.Centre()});
+      continue;
+    }
+    for (std::size_t p = 0; p < cell.pins.size(); ++p) asks.push_back({i, p, cell.pins[p]});
+  }
+  // Only the dots ask about segments.
+  expected.clear();
+  for (const Ask& ask : asks)
+    if (ask.pin == kNone) expected.push_back(ask.at);
+  if (!expected.empty()) segments.Expect(expected);
+  constexpr std::size_t kSlotsAhead = 16, kItemsAhead = 8;
+  for (std::size_t k = 0; k < asks.size(); ++k) {
+    if (k + kSlotsAhead < asks.size()) {
+      const Ask& later = asks[k + kSlotsAhead];
+      pins.FetchSlot(later.at);
+      if (later.pin == kNone) segments.FetchSlot(later.at);
+    }
+    if (k + kItemsAhead < asks.size()) {
+      const Ask& later = asks[k + kItemsAhead];
+      pins.FetchItems(later.at);
+      if (later.pin == kNone) segments.FetchItems(later.at);
+    }
+    const std::size_t i = asks[k].cell;
+    const Cell& cell = cells_[i];
+    if (asks[k].pin == kNone) {
+      const Pt centre = asks[k].at;
       const bool small = std::max(cell.box.w, cell.box.h) <= 12;
       const double reach = small ? std::max(cell.box.w, cell.box.h) / 2 + kTolerance : kTolerance;
       pins.Near(centre, [&](std::size_t item) {
         const auto [c, p, at] = pinItems[item];
-        if (Distance(at, centre) <= reach)
+        if (Within(at, centre, reach))
           AddSyntheticWire(i, "Connections.X1", c, "Connections.X" + std::to_string(p + 1), centre);
       });
       std::vector<std::size_t> joined;
@@ -1017,14 +1283,13 @@ void PageCells::MatchLooseEnds() {
       });
       continue;
     }
-    for (std::size_t p = 0; p < cell.pins.size(); ++p) {
-      pins.Near(cell.pins[p], [&](std::size_t item) {
-        const auto [c, q, at] = pinItems[item];
-        if (c <= i || Distance(at, cell.pins[p]) > kTolerance) return;
-        AddSyntheticWire(i, "Connections.X" + std::to_string(p + 1), c,
-                         "Connections.X" + std::to_string(q + 1), cell.pins[p]);
-      });
-    }
+    const std::size_t p = asks[k].pin;
+    pins.Near(cell.pins[p], [&](std::size_t item) {
+      const auto [c, q, at] = pinItems[item];
+      if (c <= i || !Within(at, cell.pins[p], kTolerance)) return;
+      AddSyntheticWire(i, "Connections.X" + std::to_string(p + 1), c,
+                       "Connections.X" + std::to_string(q + 1), cell.pins[p]);
+    });
   }
 }
 
@@ -1039,10 +1304,12 @@ void PageCells::LabelFromTexts() {
   symbols.size = 64;
   for (std::size_t i = 0; i < cells_.size(); ++i) {
     const Cell& cell = cells_[i];
-    if (cell.part && cell.shown && cell.part->role == Role::kElement && cell.text.empty())
-      symbols.Add({cell.bounds.x - kLabelGap, cell.bounds.y - kLabelGap,
-                   cell.bounds.w + 2 * kLabelGap, cell.bounds.h + 2 * kLabelGap},
+    if (cell.part && cell.shown && cell.part->role == Role::kElement && cell.text.empty()) {
+      const Box bounds = cell.Bounds();
+      symbols.Add({bounds.x - kLabelGap, bounds.y - kLabelGap, bounds.w + 2 * kLabelGap,
+                   bounds.h + 2 * kLabelGap},
                   i);
+    }
   }
   std::vector<std::pair<std::size_t, std::size_t>> assigned;  // symbol, text
   for (std::size_t t = 0; t < cells_.size(); ++t) {
@@ -1052,7 +1319,7 @@ void PageCells::LabelFromTexts() {
     const auto look = [&](Pt p) {
       symbols.Near(p, [&](std::size_t s) {
         if (std::find(near.begin(), near.end(), s) == near.end() &&
-            cells_[s].bounds.Gap(text.box) <= kLabelGap)
+            cells_[s].Bounds().Gap(text.box) <= kLabelGap)
           near.push_back(s);
       });
     };
@@ -1069,12 +1336,22 @@ void PageCells::LabelFromTexts() {
     const Box& bb = cells_[b.second].box;
     return ba.y != bb.y ? ba.y < bb.y : ba.x < bb.x;
   });
-  for (const auto& [symbol, text] : assigned) {
+  // A symbol's texts joined at once.
+  for (std::size_t k = 0; k < assigned.size();) {
+    const std::size_t symbol = assigned[k].first;
+    std::string label(cells_[symbol].text);
+    for (; k < assigned.size() && assigned[k].first == symbol; ++k) {
+      if (!label.empty()) label += ' ';
+      label += cells_[assigned[k].second].text;
+    }
     cells_[symbol].textFromTexts = true;
-    std::string& label = cells_[symbol].text;
-    if (!label.empty()) label += ' ';
-    label += cells_[text].text;
+    cells_[symbol].text = KeepText(std::move(label));
   }
+}
+
+void PageCells::Select(PageResult& result, const std::string& name, std::size_t place) {
+  result.defaultSelection.push_back(name);
+  result.defaultPlaces.push_back(place);
 }
 
 template <class Shapes>
@@ -1086,39 +1363,41 @@ void PageCells::AddShape(std::size_t index, Shapes& into, NameCounter& counter,
   ShapeData shape;
   ShapeGeometry& geometry = shape.EditGeometry();
   geometry.sourceId = std::string(cell.id);
-  shape.text = std::move(cell.text);  // the last use of the cell's text
+  shape.text = std::string(cell.text);
   geometry.textDrawnApart = cell.textFromTexts;
-  const std::string suffix = "." + std::to_string(counter.next++);
+  const int serial = counter.next++;
   if (cell.edge) {
-    shape.name = (cell.wire ? "Wire" : "Line") + suffix;
+    shape.name = Numbered(cell.wire ? "Wire" : "Line", serial);
     shape.oneD = true;
     shape.hasLine = true;
     geometry.begin = {cell.path.front().x * kMmPerPx, cell.path.front().y * kMmPerPx};
     geometry.end = {cell.path.back().x * kMmPerPx, cell.path.back().y * kMmPerPx};
     for (std::size_t k = 1; k + 1 < cell.path.size(); ++k)
       geometry.bends.push_back({cell.path[k].x * kMmPerPx, cell.path[k].y * kMmPerPx});
-    if (cell.wire) result.defaultSelection.push_back(shape.name);
+    if (cell.wire) Select(result, shape.name, places_[index]);
   } else {
     if (cell.part) {
-      shape.name = cell.part->kind + suffix;
-      result.defaultSelection.push_back(shape.name);
+      shape.name = Numbered(cell.part->kind, serial);
+      Select(result, shape.name, places_[index]);
     } else if (cell.isText) {
-      shape.name = "Text" + suffix;
+      shape.name = Numbered("Text", serial);
     } else {
-      shape.name = (cell.style().HasToken("group") ? "Group" : "Shape") + suffix;
+      shape.name = Numbered(cell.style().HasToken("group") ? "Group" : "Shape", serial);
     }
     shape.hasBox = true;
-    geometry.at = {cell.bounds.x * kMmPerPx, cell.bounds.y * kMmPerPx};
-    geometry.size = {cell.bounds.w * kMmPerPx, cell.bounds.h * kMmPerPx};
+    const Box bounds = cell.Bounds();
+    geometry.at = {bounds.x * kMmPerPx, bounds.y * kMmPerPx};
+    geometry.size = {bounds.w * kMmPerPx, bounds.h * kMmPerPx};
+    shape.connectionPoints.reserve(cell.pins.size());
     for (Pt pin : cell.pins) {
-      shape.connectionPoints.push_back(
-          {cell.bounds.w > 0 ? (pin.x - cell.bounds.x) / cell.bounds.w : 0,
-           cell.bounds.h > 0 ? (pin.y - cell.bounds.y) / cell.bounds.h : 0});
+      shape.connectionPoints.push_back({bounds.w > 0 ? (pin.x - bounds.x) / bounds.w : 0,
+                                        bounds.h > 0 ? (pin.y - bounds.y) / bounds.h : 0});
     }
     if (cell.part && (cell.part->role == Role::kJunction))
       shape.cells.push_back(
           {texts_.Get(tw::text_id::kJunctionCell), cell.box.Centre().x * kMmPerPx});
-    for (const auto& [key, value] : cell.props) {
+    static const Props kNoProps;
+    for (const auto& [key, value] : cell.props == kNone ? kNoProps : props_[cell.props]) {
       double number = 0;
       const char* begin = value.data();
       const char* end = begin + value.size();
@@ -1133,12 +1412,10 @@ void PageCells::AddShape(std::size_t index, Shapes& into, NameCounter& counter,
         if (cells_[child].isShape) AddShape(child, shape.members, counter, result);
     }
   }
-  names_[index] = shape.name;
   into.push_back(std::move(shape));
 }
 
 void PageCells::Build(PageResult& result, NameCounter& counter) {
-  names_.assign(cells_.size(), std::string());
   places_.assign(cells_.size(), kUnresolvedShape);
   // An edge's label children are its text.
   for (Cell& cell : cells_) {
@@ -1158,11 +1435,26 @@ void PageCells::Build(PageResult& result, NameCounter& counter) {
   result.page.shapes.reserve(topLevel + synthetic_.size());
   result.page.connects.reserve(glued + 2 * synthetic_.size());
   result.defaultSelection.reserve(selected + synthetic_.size());
+  result.defaultPlaces.reserve(selected + synthetic_.size());
   for (std::size_t i = 0; i < cells_.size(); ++i) {
     const Cell& cell = cells_[i];
     if (cell.isShape && cell.parent != kNone && IsLayer(cell.parent))
       AddShape(i, result.page.shapes, counter, result);
   }
+  // The shapes by place, depth first as places count, to name the glue's ends.
+  std::vector<const std::string*> byPlace;
+  byPlace.reserve(nextPlace_ + synthetic_.size());
+  const auto flatten = [&](const auto& self, const auto& shapes) -> void {
+    for (const ShapeData& shape : shapes) {
+      byPlace.push_back(&shape.name);
+      self(self, shape.members);
+    }
+  };
+  flatten(flatten, result.page.shapes);
+  const auto built = [&](std::size_t cell) { return places_[cell] != kUnresolvedShape; };
+  const auto nameOf = [&](std::size_t cell) -> const std::string& {
+    return *byPlace[places_[cell]];
+  };
   const auto toCell = [&](const EndGlue& glue) -> std::string {
     switch (glue.kind) {
       case Glue::kPin:
@@ -1177,28 +1469,28 @@ void PageCells::Build(PageResult& result, NameCounter& counter) {
   };
   for (std::size_t i = 0; i < cells_.size(); ++i) {
     const Cell& cell = cells_[i];
-    if (!cell.wire || names_[i].empty()) continue;
+    if (!cell.wire || !built(i)) continue;
     for (int end = 0; end < 2; ++end) {
       const EndGlue& glue = cell.ends[end];
-      if (glue.kind == Glue::kUnglued || names_[glue.cell].empty()) continue;
-      result.page.connects.push_back({names_[i], end == 0 ? "BeginX" : "EndX", names_[glue.cell],
+      if (glue.kind == Glue::kUnglued || !built(glue.cell)) continue;
+      result.page.connects.push_back({nameOf(i), end == 0 ? "BeginX" : "EndX", nameOf(glue.cell),
                                       toCell(glue), places_[i], places_[glue.cell]});
     }
   }
   for (const Synthetic& join : synthetic_) {
-    if (names_[join.a].empty() || names_[join.b].empty()) continue;
+    if (!built(join.a) || !built(join.b)) continue;
     ShapeData wire;
-    wire.name = "Wire." + std::to_string(counter.next++);
+    wire.name = Numbered("Wire", counter.next++);
     wire.oneD = true;
     wire.hasLine = true;
     wire.EditGeometry().begin =
         wire.EditGeometry().end = {join.at.x * kMmPerPx, join.at.y * kMmPerPx};
     const std::size_t place = nextPlace_++;
     result.page.connects.push_back(
-        {wire.name, "BeginX", names_[join.a], join.aCell, place, places_[join.a]});
+        {wire.name, "BeginX", nameOf(join.a), join.aCell, place, places_[join.a]});
     result.page.connects.push_back(
-        {wire.name, "EndX", names_[join.b], join.bCell, place, places_[join.b]});
-    result.defaultSelection.push_back(wire.name);
+        {wire.name, "EndX", nameOf(join.b), join.bCell, place, places_[join.b]});
+    Select(result, wire.name, place);
     result.page.shapes.push_back(std::move(wire));
   }
 }
@@ -1256,16 +1548,36 @@ class Scanner {
 
  private:
   static bool Blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-  static bool NameStart(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':';
-  }
-  static bool NameChar(char c) {
-    return NameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
-  }
+  // What a byte of a value may be besides plain text, so that a value is scanned with one
+  // look-up a byte.
+  enum ValueByte : std::uint8_t { kPlain = 0, kEnds = 1, kDecoded = 2, kQuote = 4 };
+  static constexpr std::array<std::uint8_t, 256> kValueBytes = [] {
+    std::array<std::uint8_t, 256> bytes{};
+    bytes['<'] = bytes['\0'] = kEnds;
+    bytes['&'] = bytes['\r'] = bytes['\n'] = bytes['\t'] = kDecoded;
+    bytes['"'] = bytes['\''] = kQuote;
+    return bytes;
+  }();
+  // The bytes a name may start with (1) or hold after that (2, and those of 1).
+  static constexpr std::array<std::uint8_t, 256> kNameBytes = [] {
+    std::array<std::uint8_t, 256> bytes{};
+    for (int c = 0; c < 256; ++c) {
+      const bool start = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':';
+      const bool inner = (c >= '0' && c <= '9') || c == '-' || c == '.';
+      bytes[static_cast<std::size_t>(c)] = start ? 3 : inner ? 2 : 0;
+    }
+    return bytes;
+  }();
+  static bool NameStart(char c) { return kNameBytes[static_cast<unsigned char>(c)] & 1; }
+  static bool NameChar(char c) { return kNameBytes[static_cast<unsigned char>(c)] != 0; }
   void SkipBlanks() {
-    while (at_ < text_.size() && Blank(text_[at_])) ++at_;
+    std::size_t at = at_;
+    while (at < text_.size() && Blank(text_[at])) ++at;
+    at_ = at;
   }
-  bool At(std::string_view what) const { return text_.substr(at_).starts_with(what); }
+  bool AtClose() const {
+    return at_ + 1 < text_.size() && text_[at_] == '<' && text_[at_ + 1] == '/';
+  }
   // The name of the element starting here, or nothing.
   std::string_view PeekName() const {
     if (at_ >= text_.size() || text_[at_] != '<') return {};
@@ -1317,7 +1629,9 @@ class Scanner {
       if (c == '>' || c == '/') continue;
       if (!NameStart(c)) return false;
       const std::size_t nameAt = at_;
-      while (at_ < text_.size() && NameChar(text_[at_])) ++at_;
+      std::size_t nameEnd = at_;
+      while (nameEnd < text_.size() && NameChar(text_[nameEnd])) ++nameEnd;
+      at_ = nameEnd;
       const std::string_view attribute = text_.substr(nameAt, at_ - nameAt);
       if (at_ + 1 >= text_.size() || text_[at_] != '=') return false;
       const char quote = text_[at_ + 1];
@@ -1325,13 +1639,20 @@ class Scanner {
       at_ += 2;
       const std::size_t valueAt = at_;
       bool decode = false;
-      for (;; ++at_) {
-        if (at_ >= text_.size()) return false;
-        const char v = text_[at_];
+      // Locals, so that the position stays in a register through a long value.
+      const char* const text = text_.data();
+      const std::size_t size = text_.size();
+      std::size_t at = at_;
+      for (;; ++at) {
+        if (at >= size) return false;
+        const char v = text[at];
+        const std::uint8_t kind = kValueBytes[static_cast<unsigned char>(v)];
+        if (kind == kPlain) continue;
         if (v == quote) break;
-        if (v == '<' || v == '\0') return false;
-        decode |= v == '&' || v == '\r' || v == '\n' || v == '\t';
+        if (kind == kEnds) return false;
+        decode |= kind == kDecoded;
       }
+      at_ = at;
       std::string_view value = text_.substr(valueAt, at_ - valueAt);
       ++at_;
       if (decode) {
@@ -1345,7 +1666,7 @@ class Scanner {
   }
 
   bool EndTag(std::string_view name) {
-    if (!At("</")) return false;
+    if (!AtClose()) return false;
     at_ += 2;
     if (!text_.substr(at_).starts_with(name)) return false;
     at_ += name.size();
@@ -1363,7 +1684,7 @@ class Scanner {
     if (!empty) {
       while (true) {
         SkipBlanks();
-        if (At("</")) {
+        if (AtClose()) {
           if (!EndTag(tree.Name(element))) return false;
           break;
         }
@@ -1382,7 +1703,7 @@ class Scanner {
     if (!StartTag(tag, nullptr, element, empty) || empty) return false;
     while (true) {
       SkipBlanks();
-      if (At("</")) return EndTag("mxfile");
+      if (AtClose()) return EndTag("mxfile");
       if (PeekName() != "diagram") return false;
       tag.Clear();
       if (!StartTag(tag, nullptr, element, empty) || empty) return false;
@@ -1414,7 +1735,7 @@ class Scanner {
     if (!empty) cells->Reserve(CountCells());
     while (!empty) {
       SkipBlanks();
-      if (At("</")) {
+      if (AtClose()) {
         if (!EndTag("root")) return false;
         break;
       }
@@ -1429,7 +1750,13 @@ class Scanner {
         fault = std::current_exception();
       }
     }
-    cells->EndCells();
+    if (!fault) {
+      try {
+        cells->EndCells();
+      } catch (const DrawingError&) {
+        fault = std::current_exception();
+      }
+    }
     SkipBlanks();
     return EndTag("mxGraphModel");
   }
@@ -1485,6 +1812,8 @@ PageCellsPtr TakeCells(const RawPage& page, std::string where, const tw::StringT
   cells->Take(page.model);
   return cells;
 }
+
+void DetachCells(PageCells& cells, std::string_view text) { cells.Detach(text); }
 
 PageResult BuildPage(PageCells& cells, const std::string& pageName, NameCounter& counter) {
   return cells.Read(pageName, counter);

@@ -24,6 +24,7 @@ struct NameCounter {
 struct PageResult {
   PageData page;
   std::vector<std::string> defaultSelection;  // electrical shapes and wires, members too
+  std::vector<std::size_t> defaultPlaces;     // their places on the page, one for each
 };
 
 // One page's cells, taken from its <mxGraphModel> so that the XML tree can go.
@@ -53,6 +54,10 @@ struct ScannedPages {
 // is known to be well-formed. What it keeps refers to `text`, which must outlive it.
 std::optional<ScannedPages> ScanPages(std::string_view text, const std::string& source,
                                       const tw::StringTable& texts);
+
+// Makes the cells keep their own copies of what they view in `text` (ids and labels), so that
+// the text can go before the pages are built.
+void DetachCells(PageCells& cells, std::string_view text);
 
 // Turns a page's cells into a Drafton page: shapes named by kind, texts, cells,
 // connection points and the glue found from terminals and geometry.

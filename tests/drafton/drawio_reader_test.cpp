@@ -15,6 +15,7 @@
 #include "drafton/drawio/container.h"
 #include "drafton/drawio/label_text.h"
 #include "drafton/glue_check.h"
+#include "support/test_files.h"
 
 namespace drafton {
 namespace {
@@ -358,6 +359,27 @@ TEST(DrawioGlue, TouchingSymbolsDotsAndOverlappingWiresAreJoined) {
                           "+.BeginX>dot.Connections.X1", "+.EndX>r2.Connections.X2"));
 }
 
+// Among many wires the grid lays out only the slots that dots and bends ask about; a dot on
+// a wire and a bend on another wire still join them, in the order of the questions.
+TEST(DrawioGlue, DotsAndBendsAmongManyWiresJoinTheWiresTheyLieOn) {
+  // Wire x, ahead of the others, bends onto w2; the dot sits on w0.
+  std::string cells = Vertex("dot", "ellipse;fillColor=#000000;", 248, 8, 4, 4) +
+                      Edge("x", "endArrow=none;exitX=1;exitY=0.5;entryX=0;entryY=0.5;", "ra1",
+                           "rb1", "<Array as=\"points\"><mxPoint x=\"250\" y=\"210\"/></Array>");
+  for (int k = 0; k < 60; ++k) {
+    const std::string n = std::to_string(k);
+    cells +=
+        Vertex("ra" + n, kResistor, 0, 100 * k, 100, 20) +
+        Vertex("rb" + n, kResistor, 400, 100 * k, 100, 20) +
+        Edge("w" + n, "endArrow=none;exitX=1;exitY=0.5;entryX=0;entryY=0.5;", "ra" + n, "rb" + n);
+  }
+  std::vector<std::string> made;
+  for (const std::string& glue : ReadPage(Page(cells)).Glue())
+    if (glue.starts_with("+")) made.push_back(glue);
+  EXPECT_THAT(made, ElementsAre("+.BeginX>x.PinX", "+.EndX>w2.PinX", "+.BeginX>dot.Connections.X1",
+                                "+.EndX>w0.PinX"));
+}
+
 TEST(DrawioStructure, GroupsKeepMembersAndTextsLabelTheirSymbol) {
   const ReadPage page(Page(
       Vertex("grp", "group;", 100, 100, 200, 100) +
@@ -393,7 +415,9 @@ void Flatten(std::span<const ShapeData> shapes, std::vector<const ShapeData*>& o
 // The host takes connects by the places the reader gives and checks only the names there,
 // so a wrong place would silently fall back to a lookup by name; and CheckGlueTargets must
 // accept what the reader glues.
-TEST(DrawioConnects, CarryThePlacesOfTheirShapesAndOnlyListedPoints) {
+// The places the reader gives let the host skip looking names up; a wrong one would only
+// cost time, so they are checked here.
+TEST(DrawioPlaces, ConnectsAndTheSelectionCarryThePlacesOfTheirShapes) {
   std::vector<std::pair<std::string, DrawingData>> drawings;
   for (const char* dir : {"/drafton/fixtures/drawio", "/e2e/drawio", "/cli/fixtures"}) {
     for (const auto& entry : std::filesystem::directory_iterator(std::string(TW_FIXTURES) + dir)) {
@@ -429,6 +453,14 @@ TEST(DrawioConnects, CarryThePlacesOfTheirShapesAndOnlyListedPoints) {
     }
     if (source == "inline") {
       EXPECT_EQ(connects, 4u);  // the wire's two ends, the join's two
+    }
+    // The default selection holds members and made-up wires too.
+    std::vector<const ShapeData*> active;
+    Flatten(drawing.pages[drawing.activePage].shapes, active);
+    ASSERT_EQ(drawing.selectedShapes.size(), drawing.selection.size());
+    for (std::size_t i = 0; i < drawing.selection.size(); ++i) {
+      ASSERT_LT(drawing.selectedShapes[i], active.size()) << drawing.selection[i];
+      EXPECT_EQ(active[drawing.selectedShapes[i]]->name, drawing.selection[i]);
     }
   }
 }
@@ -500,9 +532,13 @@ TEST(DrawioScan, PlainTextReadsAsTheTreeDoes) {
           "</diagram>\n  <diagram name=\"a\">" + model + "</diagram>\n</mxfile>\n",
       model,
   };
+  const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / "t.drawio";
   for (const std::string& text : cases) {
     const std::string plain = Dump(ReadDrawioText(text, "t.drawio"));
     EXPECT_EQ(plain, Dump(ReadDrawioText("<!---->" + text, "t.drawio"))) << text;
+    // Read from a file, the cells keep their ids and labels once the file's text is freed.
+    tw::testing::WriteFile(file, text);
+    EXPECT_EQ(plain, Dump(ReadAnyDrawingFile(file))) << text;
     // Decoded before the label's markup goes, and the line break in the attribute a blank.
     EXPECT_THAT(plain, HasSubstr("[r1] \"R1 1k\""));
     EXPECT_THAT(plain, HasSubstr("[r2] \"R2 2k\""));
@@ -511,12 +547,16 @@ TEST(DrawioScan, PlainTextReadsAsTheTreeDoes) {
   // an XML fault anywhere in the file.
   const std::string twice = Page(resistors + resistors);
   const std::string lost = Page(Edge("w", "", "r1", "gone"));
+  const std::string unnamed = Page(Vertex("r1", kResistor, 0, 0, 100, 20) +
+                                   "<mxCell vertex=\"1\" parent=\"1\"/>" + resistors);
   const std::string both = "<mxfile>" + lost.substr(8, lost.size() - 17) +
                            twice.substr(8, twice.size() - 17) + "</mxfile>";
   const struct {
     std::string text, message;
   } faults[] = {
       {twice, "t.drawio: page \"P\": cell \"r1\": the id is used by two cells"},
+      // The first fault in page order counts: here before the repeated id.
+      {unnamed, "t.drawio: page \"P\": cell \"\": a cell without an id (after cell \"r1\")"},
       {both, "t.drawio: page \"P\": cell \"w\": its source \"r1\" is not a cell of the page"},
       {twice.substr(0, twice.size() - 9), "not valid XML"},
   };
