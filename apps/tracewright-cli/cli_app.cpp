@@ -180,6 +180,11 @@ int RunCli(const std::vector<std::string>& args, CliEnvironment& env) {
 
   std::shared_ptr<drafton::InProcessApplication> drawing;
   drafton::SourceCells sourceCells;
+  if (env.beforeReading) {
+    std::error_code failed;
+    const std::uintmax_t bytes = std::filesystem::file_size(o.drawing, failed);
+    if (!failed) env.beforeReading(bytes);
+  }
   try {
     drawing = OpenWithSourceCells(o.drawing, o.drawingLimitMib << 20, sourceCells);
   } catch (const drafton::DrawingError& error) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -24,6 +26,9 @@ struct CliEnvironment {
   // Once the netlist is written, end the process there without freeing the drawing and the
   // model: for a large drawing that teardown is a noticeable part of the run.
   bool endWhenWritten = false;
+  // Told the drawing file's size just before it is read, when the size can be known, so that
+  // the program can set up its allocator for a drawing of that size.
+  std::function<void(std::uintmax_t bytes)> beforeReading = nullptr;
 };
 
 // The exit status of a run that stopped: every kind is "the run stopped" (1); bad usage

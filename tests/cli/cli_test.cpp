@@ -30,6 +30,7 @@ class CliTest : public ::testing::Test {
     std::istringstream in(input);
     std::ostringstream out, err;
     CliEnvironment env{in, out, err, false, false, epoch_};
+    env.beforeReading = [this](std::uintmax_t bytes) { sizesBeforeReading_.push_back(bytes); };
     const int status = RunCli(args, env);
     return {status, out.str(), err.str()};
   }
@@ -47,7 +48,19 @@ class CliTest : public ::testing::Test {
   testing::ScratchDir scratch_{"cli"};
   const fs::path& dir_ = scratch_.path();
   std::optional<std::string> epoch_ = "1710407100";  // 2024-03-14 09:05:00 UTC
+  std::vector<std::uintmax_t> sizesBeforeReading_;
 };
+
+// The program sets its allocator up from the size it is told; a drawing that cannot be
+// sized (missing) is not told of, and the run reports it as before.
+TEST_F(CliTest, TheDrawingsSizeIsToldBeforeItIsRead) {
+  const std::string drawing = Fixture("labels.drafton.json");
+  EXPECT_EQ(Run({drawing, "-o", Output()}).status, kExitWritten);
+  EXPECT_EQ(sizesBeforeReading_, std::vector<std::uintmax_t>{fs::file_size(drawing)});
+  sizesBeforeReading_.clear();
+  EXPECT_EQ(Run({Fixture("missing.drafton.json"), "-o", Output()}).status, kExitUsage);
+  EXPECT_TRUE(sizesBeforeReading_.empty());
+}
 
 TEST_F(CliTest, UsageErrorsExitWithTwoAndSayWhatIsWrong) {
   struct Case {
