@@ -47,17 +47,30 @@ std::string ErrorText(const QDBusError& error) {
 }
 
 BusLink::BusLink(QDBusConnection connection, QString owner)
-    : connection_(std::move(connection)), owner_(std::move(owner)) {}
+    : connection_(std::move(connection)), owner_(std::move(owner)), service_(owner_) {}
+
+std::shared_ptr<BusLink> BusLink::Direct(QDBusConnection peer, QString owner) {
+  auto link = std::make_shared<BusLink>(std::move(peer), std::move(owner));
+  link->service_.clear();
+  link->direct_ = true;
+  return link;
+}
 
 BusLink::~BusLink() {
+  const bool unanswered = !held_.empty() || !sent_.empty();
   if (!held_.empty())
     connection_.call(Message("ChangeSelection", {Bytes(wire::EncodeChanges(held_))}),
                      QDBus::NoBlock);
+  if (!direct_) return;
+  // Closing a socket drops what is still queued on it: one answer says it all arrived.
+  if (unanswered && connection_.isConnected())
+    connection_.call(Message("DocumentCount", {}), QDBus::Block, kCallTimeoutMs);
+  QDBusConnection::disconnectFromPeer(connection_.name());
 }
 
 QDBusMessage BusLink::Message(const char* method, const QList<QVariant>& args) const {
   QDBusMessage message =
-      QDBusMessage::createMethodCall(owner_, bus::kObjectPath, bus::kInterface, method);
+      QDBusMessage::createMethodCall(service_, bus::kObjectPath, bus::kInterface, method);
   message.setArguments(args);
   return message;
 }

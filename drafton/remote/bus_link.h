@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ namespace drafton::remote {
 class BusLink {
  public:
   BusLink(QDBusConnection connection, QString owner);
+  // Over the viewer's private socket (drafton/remote/direct_link.h): a peer connection of
+  // its own, which the link closes.
+  static std::shared_ptr<BusLink> Direct(QDBusConnection peer, QString owner);
   // Held changes still reach the viewer.
   ~BusLink();
   BusLink(const BusLink&) = delete;
@@ -37,6 +41,7 @@ class BusLink {
   void SetScreenupdating(bool on);
 
   const QString& Owner() const { return owner_; }
+  bool IsDirect() const { return direct_; }
   RecentRecords& Recent() { return recent_; }
 
  private:
@@ -47,6 +52,8 @@ class BusLink {
 
   QDBusConnection connection_;
   QString owner_;
+  QString service_;  // where calls go: the owner on the bus, nobody on a peer connection
+  bool direct_ = false;
   std::vector<wire::SelectionChange> held_;
   bool holding_ = false;
   std::vector<QDBusPendingCall> sent_;
