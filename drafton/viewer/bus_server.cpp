@@ -204,8 +204,14 @@ QByteArray BusServer::Selection(uint window, uint& doc) {
   });
 }
 
-void BusServer::ApplyChange(const wire::SelectionChange& change) {
-  OpenDocument& doc = DrawingWindow(change.window);
+void BusServer::ApplyChange(const wire::SelectionChange& change, WindowCache& window) {
+  // The changes of a batch nearly always name one window, and applying them opens or closes
+  // none, so its document is looked up once.
+  if (!window.doc || window.id != change.window) {
+    window.doc = &DrawingWindow(change.window);
+    window.id = change.window;
+  }
+  OpenDocument& doc = *window.doc;
   if (change.kind == wire::ChangeKind::kDeselectAll) {
     workspace_.DeselectAll(doc);
     return;
@@ -246,7 +252,8 @@ void BusServer::ChangeSelection(const QByteArray& changes) {
     const bool showEach = !workspace_.Screenupdating() || list.size() < kChangesShownOneByOne;
     if (!showEach) workspace_.SetScreenupdating(false);
     try {
-      for (const auto& change : list) ApplyChange(change);
+      WindowCache window;
+      for (const auto& change : list) ApplyChange(change, window);
     } catch (...) {
       if (!showEach) workspace_.SetScreenupdating(true);
       throw;

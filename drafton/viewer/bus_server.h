@@ -94,7 +94,11 @@ class BusServer : public QObject, protected QDBusContext {
   OpenDocument& DrawingWindow(uint window) const;
   inprocess::PageState& PageOf(OpenDocument& doc, uint page) const;
   ShapeImpl& ShapeOf(OpenDocument& doc, uint shape) const;
-  void ApplyChange(const wire::SelectionChange& change);
+  struct WindowCache {
+    uint id = 0;
+    OpenDocument* doc = nullptr;
+  };
+  void ApplyChange(const wire::SelectionChange& change, WindowCache& window);
   void WatchScreenupdatingOwner(bool on);
 
   Workspace& workspace_;
