@@ -76,7 +76,7 @@ void BM_ConvertInProcess(benchmark::State& state) {
 }
 
 // Opens (or activates) the ladder in the viewer and selects every shape again, untimed.
-std::shared_ptr<tw::host::Application> PrepareViewerOn(const QString& file) {
+std::shared_ptr<tw::host::Application> PrepareViewerOnce(const QString& file) {
   QDBusMessage open = QDBusMessage::createMethodCall(
       drafton::bus::kServiceName, drafton::bus::kObjectPath, drafton::bus::kInterface, "OpenFile");
   open << file;
@@ -97,6 +97,16 @@ std::shared_ptr<tw::host::Application> PrepareViewerOn(const QString& file) {
   host->GetDocuments()->Count();
   // A fresh attachment, so that nothing fetched above is reused by the run.
   return drafton::remote::MakeBusHostProvider()->GetRunning();
+}
+
+// A viewer that fails while being prepared ends the benchmark with its message, not the program.
+std::shared_ptr<tw::host::Application> PrepareViewerOn(const QString& file) {
+  try {
+    return PrepareViewerOnce(file);
+  } catch (const tw::host::HostError& error) {
+    std::fprintf(stderr, "remote_bench: preparing the viewer failed: %s\n", error.what());
+    return nullptr;
+  }
 }
 
 std::shared_ptr<tw::host::Application> PrepareViewer(int shapes) {

@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 
 #include "drafton/remote/bus_names.h"
+#include "drafton/remote/direct_link.h"
 #include "drafton/remote/remote_host.h"
 
 namespace drafton::remote {
@@ -35,6 +36,8 @@ class BusHostProvider final : public tw::HostProvider {
     if (!bus.isConnected() || !bus.interface()) return nullptr;
     const QDBusReply<QString> owner = bus.interface()->serviceOwner(bus::kServiceName);
     if (!owner.isValid() || owner.value().isEmpty()) return nullptr;
+    if (auto peer = ConnectDirect(bus, owner.value()))
+      return std::make_shared<RemoteApplication>(BusLink::Direct(*peer, owner.value()));
     return std::make_shared<RemoteApplication>(std::make_shared<BusLink>(bus, owner.value()));
   }
 

@@ -11,7 +11,8 @@ namespace drafton::remote {
 // by name, from its service file, and waits a bounded time for it. Every failure of
 // either is nullptr, and Absence then tells a missing session bus, a viewer the bus cannot
 // start (on PATH but without a service file, or failing to start) and no viewer at all
-// apart. Needs a QCoreApplication.
+// apart. The viewer found is then reached over its private socket where it can be
+// (drafton/remote/direct_link.h), else through the bus. Needs a QCoreApplication.
 std::shared_ptr<tw::HostProvider> MakeBusHostProvider();
 
 }  // namespace drafton::remote

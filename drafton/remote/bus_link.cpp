@@ -1,5 +1,9 @@
 #include "drafton/remote/bus_link.h"
 
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingReply>
@@ -21,6 +25,29 @@ static_assert(kMaxHeldChanges <= wire::kMaxChangesPerBatch);
 // A bus lets a connection have only so many calls awaiting their replies (128 unless its
 // configuration says otherwise), so once this many are out the run waits for their answers.
 constexpr std::size_t kMaxUnansweredCalls = 32;
+
+// The reads sent ahead, which take no arguments.
+constexpr const char* kAheadReads[] = {"DocumentCount", "ActiveWindow", "ActiveDocument",
+                                       "ActivePage"};
+static_assert(std::size(kAheadReads) == BusLink::kAheadReadCount);
+
+constexpr std::size_t kNotAhead = BusLink::kAheadReadCount;
+
+std::size_t AheadIndex(std::string_view method) {
+  for (std::size_t i = 0; i < std::size(kAheadReads); ++i)
+    if (method == kAheadReads[i]) return i;
+  return kNotAhead;
+}
+
+// What the run may call without changing the reads sent ahead.
+bool KeepsAheadReads(std::string_view method) {
+  static constexpr std::string_view kKeep[] = {
+      "DocumentCount", "DocumentAt",      "ActiveDocument", "DocumentPath",
+      "ActiveWindow",  "WindowType",      "Selection",      "ActivePage",
+      "PageShapes",    "PageShapeByName", "ShapeRecord",    "Members",
+      "Cell",          "CellResult",      "CellResultStr",  "Annotations"};
+  return std::find(std::begin(kKeep), std::end(kKeep), method) != std::end(kKeep);
+}
 
 QByteArray Bytes(const std::string& text) {
   return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
@@ -47,30 +74,71 @@ std::string ErrorText(const QDBusError& error) {
 }
 
 BusLink::BusLink(QDBusConnection connection, QString owner)
-    : connection_(std::move(connection)), owner_(std::move(owner)) {}
+    : connection_(std::move(connection)), owner_(std::move(owner)), service_(owner_) {}
+
+std::shared_ptr<BusLink> BusLink::Direct(QDBusConnection peer, QString owner) {
+  auto link = std::make_shared<BusLink>(std::move(peer), std::move(owner));
+  link->service_.clear();
+  link->direct_ = true;
+  return link;
+}
 
 BusLink::~BusLink() {
+  const bool unanswered = !held_.empty() || !sent_.empty();
   if (!held_.empty())
     connection_.call(Message("ChangeSelection", {Bytes(wire::EncodeChanges(held_))}),
                      QDBus::NoBlock);
+  if (!direct_) return;
+  // Closing a socket drops what is still queued on it: one answer says it all arrived.
+  if (unanswered && connection_.isConnected())
+    connection_.call(Message("DocumentCount", {}), QDBus::Block, kCallTimeoutMs);
+  QDBusConnection::disconnectFromPeer(connection_.name());
 }
 
 QDBusMessage BusLink::Message(const char* method, const QList<QVariant>& args) const {
   QDBusMessage message =
-      QDBusMessage::createMethodCall(owner_, bus::kObjectPath, bus::kInterface, method);
+      QDBusMessage::createMethodCall(service_, bus::kObjectPath, bus::kInterface, method);
   message.setArguments(args);
   return message;
 }
 
 QList<QVariant> BusLink::Call(const char* method, const QList<QVariant>& args) {
+  const std::size_t read = args.isEmpty() ? AheadIndex(method) : kNotAhead;
+  if (read != kNotAhead && ahead_[read]) {
+    Ahead ahead = std::move(*ahead_[read]);
+    ahead_[read].reset();
+    if (std::chrono::steady_clock::now() - ahead.sentAt <= kAheadFreshFor) {
+      ahead.call.waitForFinished();
+      return Answer(method, ahead.call.reply());
+    }
+  }
+  if (!KeepsAheadReads(method)) {
+    for (auto& ahead : ahead_) ahead.reset();
+  }
   SendChanges();
-  const QDBusMessage reply = connection_.call(Message(method, args), QDBus::Block, kCallTimeoutMs);
+  QDBusPendingCall call = connection_.asyncCall(Message(method, args), kCallTimeoutMs);
+  SendAhead(read);
+  call.waitForFinished();
   CheckSent();
+  return Answer(method, call.reply());
+}
+
+QList<QVariant> BusLink::Answer(const char* method, const QDBusMessage& reply) {
   if (reply.type() == QDBusMessage::ErrorMessage)
     throw tw::host::HostError(ErrorText(QDBusError(reply)));
   if (reply.type() != QDBusMessage::ReplyMessage)
     throw tw::host::HostError("Drafton gave no answer to " + std::string(method));
   return reply.arguments();
+}
+
+// Each read not already on its way, but the one just asked for.
+void BusLink::SendAhead(std::size_t except) {
+  const auto now = std::chrono::steady_clock::now();
+  for (std::size_t i = 0; i < kAheadReadCount; ++i) {
+    auto& ahead = ahead_[i];
+    if (i == except || (ahead && now - ahead->sentAt <= kAheadFreshFor / 2)) continue;
+    ahead = Ahead{connection_.asyncCall(Message(kAheadReads[i], {}), kCallTimeoutMs), now};
+  }
 }
 
 void BusLink::Send(const char* method, const QList<QVariant>& args) {

@@ -6,6 +6,10 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <array>
+#include <chrono>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,11 +25,24 @@
 // that waits for an answer. A failure of anything sent without waiting is thrown, as a
 // HostError, by the next call that waits (or by the next change or switch once so many are
 // out that the run waits for their answers).
+//
+// A run asks for the documents' count, the active window, document and page again and again,
+// and each answer is small: every call that waits also sends these reads after it, so that
+// their answers come back in the same round trip. An answer so got is used once, and only if
+// it is asked for within kAheadFreshFor and the run has since called nothing that could
+// change it (selection changes, screen updating and reads change none of them); otherwise
+// the read waits as any call does.
 namespace drafton::remote {
 
 class BusLink {
  public:
+  static constexpr std::chrono::milliseconds kAheadFreshFor{50};
+  static constexpr std::size_t kAheadReadCount = 4;
+
   BusLink(QDBusConnection connection, QString owner);
+  // Over the viewer's private socket (drafton/remote/direct_link.h): a peer connection of
+  // its own, which the link closes.
+  static std::shared_ptr<BusLink> Direct(QDBusConnection peer, QString owner);
   // Held changes still reach the viewer.
   ~BusLink();
   BusLink(const BusLink&) = delete;
@@ -37,19 +54,30 @@ class BusLink {
   void SetScreenupdating(bool on);
 
   const QString& Owner() const { return owner_; }
+  bool IsDirect() const { return direct_; }
   RecentRecords& Recent() { return recent_; }
 
  private:
+  struct Ahead {
+    QDBusPendingCall call;
+    std::chrono::steady_clock::time_point sentAt;
+  };
+
   QDBusMessage Message(const char* method, const QList<QVariant>& args) const;
+  QList<QVariant> Answer(const char* method, const QDBusMessage& reply);
+  void SendAhead(std::size_t except);
   void Send(const char* method, const QList<QVariant>& args);
   void SendChanges();
   void CheckSent();
 
   QDBusConnection connection_;
   QString owner_;
+  QString service_;  // where calls go: the owner on the bus, nobody on a peer connection
+  bool direct_ = false;
   std::vector<wire::SelectionChange> held_;
   bool holding_ = false;
   std::vector<QDBusPendingCall> sent_;
+  std::array<std::optional<Ahead>, kAheadReadCount> ahead_;  // by index of the read
   RecentRecords recent_;
 };
 

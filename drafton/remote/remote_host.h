@@ -11,7 +11,8 @@
 // names (which a page does without for the top-level shapes of the latest selection), so
 // that a run pays a few round trips rather than several per shape. Everything that can
 // change (documents open, the active window and page, the selection) is asked afresh each
-// time; what cannot while a document is open (its name and file, its shapes) comes once.
+// time, or taken from an answer sent ahead moments before (drafton/remote/bus_link.h); what
+// cannot while a document is open (its name and file, its shapes) comes once.
 namespace drafton::remote {
 
 class RemoteApplication final : public tw::host::Application {

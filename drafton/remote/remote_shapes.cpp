@@ -150,11 +150,7 @@ ShapeBatch::ShapeBatch(const std::shared_ptr<BusLink>& link, std::uint32_t doc, 
 }
 
 RemoteShape::RemoteShape(std::shared_ptr<BusLink> link, std::uint32_t doc, RecordPtr record)
-    : link_(std::move(link)),
-      doc_(doc),
-      id_(record->id),
-      name_(record->name),
-      record_(std::move(record)) {}
+    : link_(std::move(link)), doc_(doc), id_(record->id), record_(std::move(record)) {}
 
 RemoteShape::RemoteShape(std::shared_ptr<BusLink> link, std::uint32_t doc, std::uint32_t id,
                          std::string name, std::optional<std::int32_t> memberCount)

@@ -26,7 +26,7 @@ class RemoteShape final : public tw::host::Shape {
   RemoteShape(std::shared_ptr<BusLink> link, std::uint32_t doc, std::uint32_t id, std::string name,
               std::optional<std::int32_t> memberCount = std::nullopt);
 
-  std::string Name() const override { return name_; }
+  std::string Name() const override { return record_ ? record_->name : name_; }
   // The viewer numbers the shapes of a document, members included, once and for good.
   tw::host::Place PlaceOf() const override { return id_; }
   std::string Text() const override { return Record().text; }
@@ -48,7 +48,7 @@ class RemoteShape final : public tw::host::Shape {
   std::shared_ptr<BusLink> link_;
   std::uint32_t doc_;
   std::uint32_t id_;
-  std::string name_;
+  std::string name_;  // empty when the record came with the shape
   std::optional<std::int32_t> memberCount_;
   mutable RecordPtr record_;
   mutable std::shared_ptr<tw::host::ConnectList> incoming_;  // made once, when first asked for

@@ -11,6 +11,7 @@
 #include "drafton/json_text.h"
 #include "drafton/remote/bus_names.h"
 #include "drafton/remote/wire_annotations.h"
+#include "drafton/viewer/direct_server.h"
 #include "drafton/viewer/shape_records.h"
 
 namespace drafton::viewer {
@@ -43,6 +44,15 @@ BusServer::BusServer(Workspace& workspace, QObject* parent)
   screenOffWatcher_->setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
   connect(screenOffWatcher_, &QDBusServiceWatcher::serviceUnregistered, this, [this] {
     screenOffWatcher_->setWatchedServices({});
+    workspace_.SetScreenupdating(true);
+  });
+}
+
+void BusServer::ServeDirect(DirectServer* direct) {
+  direct_ = direct;
+  connect(direct_, &DirectServer::PeerGone, this, [this](const QString& name) {
+    if (name != screenOffPeer_) return;
+    screenOffPeer_.clear();
     workspace_.SetScreenupdating(true);
   });
 }
@@ -166,8 +176,24 @@ void BusServer::SetScreenupdating(bool on) {
 
 void BusServer::WatchScreenupdatingOwner(bool on) {
   const bool byClient = calledFromDBus() && !on;
-  screenOffWatcher_->setWatchedServices(byClient ? QStringList{message().service()}
-                                                 : QStringList{});
+  // A direct connection has no bus name: the direct server tells when it closes.
+  const bool direct = byClient && message().service().isEmpty();
+  screenOffPeer_ = direct ? connection().name() : QString();
+  screenOffWatcher_->setWatchedServices(byClient && !direct ? QStringList{message().service()}
+                                                            : QStringList{});
+}
+
+QByteArray BusServer::DirectAddress(QByteArray& token) {
+  return Checked<QByteArray>([&] {
+    if (!direct_ || !direct_->IsServing()) throw HostError("the viewer has no direct socket");
+    token = direct_->Token();
+    return direct_->Address().toUtf8();
+  });
+}
+
+QByteArray BusServer::DirectToken() {
+  workspace_.NoteClientCall();
+  return direct_ ? direct_->Token() : QByteArray();
 }
 
 QByteArray BusServer::Selection(uint window, uint& doc) {
@@ -178,8 +204,14 @@ QByteArray BusServer::Selection(uint window, uint& doc) {
   });
 }
 
-void BusServer::ApplyChange(const wire::SelectionChange& change) {
-  OpenDocument& doc = DrawingWindow(change.window);
+void BusServer::ApplyChange(const wire::SelectionChange& change, WindowCache& window) {
+  // The changes of a batch nearly always name one window, and applying them opens or closes
+  // none, so its document is looked up once.
+  if (!window.doc || window.id != change.window) {
+    window.doc = &DrawingWindow(change.window);
+    window.id = change.window;
+  }
+  OpenDocument& doc = *window.doc;
   if (change.kind == wire::ChangeKind::kDeselectAll) {
     workspace_.DeselectAll(doc);
     return;
@@ -220,7 +252,8 @@ void BusServer::ChangeSelection(const QByteArray& changes) {
     const bool showEach = !workspace_.Screenupdating() || list.size() < kChangesShownOneByOne;
     if (!showEach) workspace_.SetScreenupdating(false);
     try {
-      for (const auto& change : list) ApplyChange(change);
+      WindowCache window;
+      for (const auto& change : list) ApplyChange(change, window);
     } catch (...) {
       if (!showEach) workspace_.SetScreenupdating(true);
       throw;

@@ -10,6 +10,10 @@
 
 class QDBusServiceWatcher;
 
+namespace drafton::viewer {
+class DirectServer;
+}
+
 // The viewer's automation interface, served on one object (drafton/remote/bus_names.h).
 // Documents, windows, pages and shapes are reached by ids: a document and its drawing
 // window share one, the Shape Data window is 1, a page is its 0-based index in its
@@ -25,6 +29,8 @@ class BusServer : public QObject, protected QDBusContext {
 
  public:
   explicit BusServer(Workspace& workspace, QObject* parent = nullptr);
+  // Serves the same calls over the direct server's socket too.
+  void ServeDirect(DirectServer* direct);
 
  signals:
   // A client opened a file or asked for the viewer: it comes to the front.
@@ -48,6 +54,11 @@ class BusServer : public QObject, protected QDBusContext {
   // While off, selection changes are shown all together when it is back on. A client that
   // leaves the bus with screen updating off switches it back on.
   void SetScreenupdating(bool on);
+
+  // The address of the viewer's private socket and the token it answers there with
+  // (DirectToken), or an error when it has none: the socket is for a client's bulk traffic.
+  QByteArray DirectAddress(QByteArray& token);
+  QByteArray DirectToken();
 
   // The window's selected shapes as shape records, in selection order.
   QByteArray Selection(uint window, uint& doc);
@@ -83,11 +94,17 @@ class BusServer : public QObject, protected QDBusContext {
   OpenDocument& DrawingWindow(uint window) const;
   inprocess::PageState& PageOf(OpenDocument& doc, uint page) const;
   ShapeImpl& ShapeOf(OpenDocument& doc, uint shape) const;
-  void ApplyChange(const wire::SelectionChange& change);
+  struct WindowCache {
+    uint id = 0;
+    OpenDocument* doc = nullptr;
+  };
+  void ApplyChange(const wire::SelectionChange& change, WindowCache& window);
   void WatchScreenupdatingOwner(bool on);
 
   Workspace& workspace_;
   QDBusServiceWatcher* screenOffWatcher_;
+  DirectServer* direct_ = nullptr;
+  QString screenOffPeer_;  // the direct connection that switched screen updating off
 };
 
 }  // namespace drafton::viewer

@@ -1,19 +1,26 @@
 #include "drafton/viewer/viewer_app.h"
 
+#include <sys/socket.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QFileInfo>
+#include <QSocketNotifier>
 #include <QStatusBar>
 #include <QTextStream>
+
+#include <csignal>
 #include <cstdio>
+#include <memory>
 
 #include "drafton/drawing_reader.h"
 #include "drafton/remote/bus_link.h"
 #include "drafton/remote/bus_names.h"
 #include "drafton/viewer/bus_server.h"
+#include "drafton/viewer/direct_server.h"
 #include "drafton/viewer/main_window.h"
 #include "drafton/viewer/workspace.h"
 
@@ -40,6 +47,26 @@ int Forward(QDBusConnection& bus, const QStringList& files) {
   for (const QString& file : files) call("OpenFile", {QFileInfo(file).absoluteFilePath()});
   if (files.isEmpty()) call("Raise", {});
   return status;
+}
+
+int terminationPipe[2] = {-1, -1};
+
+void NoteTermination(int) {
+  const char byte = 1;
+  [[maybe_unused]] const auto written = ::write(terminationPipe[1], &byte, 1);
+}
+
+// A viewer asked to end by a signal ends its event loop, so that its private socket and the
+// folder holding it are removed as on a normal exit.
+void QuitOnTermination(QApplication& app) {
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, terminationPipe) != 0) return;
+  auto* notifier = new QSocketNotifier(terminationPipe[0], QSocketNotifier::Read, &app);
+  QObject::connect(notifier, &QSocketNotifier::activated, &app, &QApplication::quit);
+  struct sigaction action {};
+  action.sa_handler = NoteTermination;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(signal, &action, nullptr);
 }
 
 void OpenAtStart(Workspace& workspace, const QStringList& files, MainWindow& window) {
@@ -80,6 +107,14 @@ int RunViewer(int argc, char** argv) {
     if (!serving) return Forward(bus, files);
   } else {
     Complain("no session bus: the drawings cannot be converted from this viewer");
+  }
+
+  // Only a viewer that holds the name serves a socket: clients learn of it through the name.
+  std::unique_ptr<DirectServer> direct;
+  if (serving) {
+    QuitOnTermination(app);
+    direct = std::make_unique<DirectServer>(&server, bus::kObjectPath);
+    server.ServeDirect(direct.get());
   }
 
   // A bus that goes away ends the session the viewer belongs to, and with it the viewer.
