@@ -70,6 +70,77 @@ struct Box {
   Pt Centre() const { return {x + w / 2, y + h / 2}; }
 };
 
+// Pins of different cells within the tolerance of each other: for each pin (items are in page
+// order), the later cells' pins it touches, ascending, at partners[starts[k]..starts[k + 1]).
+// The pins are sorted into squares twice the tolerance wide and each column of squares walked
+// beside the next, which reads memory in order where asking a grid about every pin does not.
+struct Touching {
+  std::vector<std::uint32_t> starts, partners;
+};
+
+template <class Items>
+Touching TouchingPins(const Items& items) {
+  // A power of two, so that a square's number is the exact floor of a coordinate over it;
+  // pins within the tolerance are then in the same or neighbouring squares.
+  constexpr double kSquare = 2 * kTolerance;
+  struct Key {
+    double column, row;
+    std::uint32_t item;
+  };
+  if (items.size() >= UINT32_MAX) throw std::length_error("too many pins");
+  std::vector<Key> keys;
+  keys.reserve(items.size());
+  for (std::size_t k = 0; k < items.size(); ++k) {
+    const auto at = items[k].at;
+    // A pin off the page (infinite or not a number) is never within reach of another.
+    if (std::isfinite(at.x) && std::isfinite(at.y))
+      keys.push_back(
+          {std::floor(at.x / kSquare), std::floor(at.y / kSquare), static_cast<std::uint32_t>(k)});
+  }
+  std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    if (a.column != b.column) return a.column < b.column;
+    if (a.row != b.row) return a.row < b.row;
+    return a.item < b.item;
+  });
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
+  const auto test = [&](std::uint32_t a, std::uint32_t b) {
+    if (items[a].cell == items[b].cell || !Within(items[a].at, items[b].at, kTolerance)) return;
+    pairs.emplace_back(std::min(a, b), std::max(a, b));
+  };
+  const auto columnEnd = [&](std::size_t from) {
+    std::size_t end = from;
+    while (end < keys.size() && keys[end].column == keys[from].column) ++end;
+    return end;
+  };
+  // Each pair is met once: within a column from its lower pin, across columns from the left.
+  for (std::size_t first = 0, end = 0; first < keys.size(); first = end) {
+    end = columnEnd(first);
+    // Where adding one no longer changes the number, no two distinct coordinates are near.
+    const bool next = end < keys.size() && keys[end].column == keys[first].column + 1;
+    const std::size_t nextEnd = next ? columnEnd(end) : end;
+    std::size_t across = end;
+    for (std::size_t u = first; u < end; ++u) {
+      const Key& a = keys[u];
+      for (std::size_t v = u + 1; v < end && keys[v].row <= a.row + 1; ++v)
+        test(a.item, keys[v].item);
+      while (across < nextEnd && keys[across].row < a.row - 1) ++across;
+      for (std::size_t v = across; v < nextEnd && keys[v].row <= a.row + 1; ++v)
+        test(a.item, keys[v].item);
+    }
+  }
+  Touching touching;
+  touching.starts.assign(items.size() + 1, 0);
+  for (const auto& pair : pairs) ++touching.starts[pair.first + 1];
+  for (std::size_t k = 0; k < items.size(); ++k) touching.starts[k + 1] += touching.starts[k];
+  touching.partners.resize(pairs.size());
+  std::vector<std::uint32_t> fill(touching.starts.begin(), touching.starts.end() - 1);
+  for (const auto& pair : pairs) touching.partners[fill[pair.first]++] = pair.second;
+  for (std::size_t k = 0; k < items.size(); ++k)
+    std::sort(touching.partners.begin() + touching.starts[k],
+              touching.partners.begin() + touching.starts[k + 1]);
+  return touching;
+}
+
 // A cell's index (or a small number) in 32 bits, kNone kept as kNone: a page has many cells,
 // and their links make up much of a cell's record.
 class Index32 {
@@ -1242,22 +1313,31 @@ void PageCells::MatchLooseEnds() {
     }
     for (std::size_t p = 0; p < cell.pins.size(); ++p) asks.push_back({i, p, cell.pins[p]});
   }
-  // Only the dots ask about segments.
+  // Only the dots ask the grids; pins that touch are found beforehand, all at once.
   expected.clear();
   for (const Ask& ask : asks)
     if (ask.pin == kNone) expected.push_back(ask.at);
-  if (!expected.empty()) segments.Expect(expected);
+  if (!expected.empty()) {
+    pins.Expect(expected);
+    segments.Expect(expected);
+  }
+  const Touching touching = TouchingPins(pinItems);
+  std::size_t pinAsk = 0;  // pins are asked in the order they were listed
   constexpr std::size_t kSlotsAhead = 16, kItemsAhead = 8;
   for (std::size_t k = 0; k < asks.size(); ++k) {
     if (k + kSlotsAhead < asks.size()) {
       const Ask& later = asks[k + kSlotsAhead];
-      pins.FetchSlot(later.at);
-      if (later.pin == kNone) segments.FetchSlot(later.at);
+      if (later.pin == kNone) {
+        pins.FetchSlot(later.at);
+        segments.FetchSlot(later.at);
+      }
     }
     if (k + kItemsAhead < asks.size()) {
       const Ask& later = asks[k + kItemsAhead];
-      pins.FetchItems(later.at);
-      if (later.pin == kNone) segments.FetchItems(later.at);
+      if (later.pin == kNone) {
+        pins.FetchItems(later.at);
+        segments.FetchItems(later.at);
+      }
     }
     const std::size_t i = asks[k].cell;
     const Cell& cell = cells_[i];
@@ -1284,12 +1364,12 @@ void PageCells::MatchLooseEnds() {
       continue;
     }
     const std::size_t p = asks[k].pin;
-    pins.Near(cell.pins[p], [&](std::size_t item) {
-      const auto [c, q, at] = pinItems[item];
-      if (c <= i || !Within(at, cell.pins[p], kTolerance)) return;
+    const std::size_t u = pinAsk++;
+    for (std::size_t t = touching.starts[u]; t < touching.starts[u + 1]; ++t) {
+      const auto [c, q, at] = pinItems[touching.partners[t]];
       AddSyntheticWire(i, "Connections.X" + std::to_string(p + 1), c,
                        "Connections.X" + std::to_string(q + 1), cell.pins[p]);
-    });
+    }
   }
 }
 

@@ -22,6 +22,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::IsEmpty;
 using ::testing::UnorderedElementsAre;
 
 const std::string kFixtures = std::string(TW_FIXTURES) + "/drafton/fixtures/drawio/";
@@ -357,6 +358,47 @@ TEST(DrawioGlue, TouchingSymbolsDotsAndOverlappingWiresAreJoined) {
               ElementsAre("u.EndX>r1.Connections.X1", "v.EndX>r2.Connections.X2", "+.BeginX>u.PinX",
                           "+.EndX>v.PinX", "+.BeginX>r1.Connections.X2", "+.EndX>r2.Connections.X1",
                           "+.BeginX>dot.Connections.X1", "+.EndX>r2.Connections.X2"));
+}
+
+// Pins meet within 4 px, wherever they sit among the squares the reader sorts them into: the
+// first resistor's X2 is at (96, 8), on a corner of those squares.
+TEST(DrawioGlue, PinsJoinWithinTheToleranceAcrossSquares) {
+  struct Case {
+    double dx, dy;
+    bool joined;
+  };
+  const Case cases[] = {
+      {0, 0, true},       {4, 0, true},    {-4, 0, true},     {0, -4, true},
+      {-2.8, -2.8, true}, {2.5, -3, true}, {-3, 2.5, true},   {4.01, 0, false},
+      {0, -4.01, false},  {-3, -3, false}, {2.9, 2.9, false}, {-8, 0, false},
+  };
+  for (const Case& c : cases) {
+    const ReadPage page(Page(Vertex("r1", kResistor, -4, -2, 100, 20) +
+                             Vertex("r2", kResistor, 96 + c.dx, -2 + c.dy, 100, 20)));
+    std::vector<std::string> made;
+    for (const std::string& glue : page.Glue())
+      if (glue.starts_with("+")) made.push_back(glue);
+    if (c.joined)
+      EXPECT_THAT(made, ElementsAre("+.BeginX>r1.Connections.X2", "+.EndX>r2.Connections.X1"))
+          << c.dx << ", " << c.dy;
+    else
+      EXPECT_THAT(made, IsEmpty()) << c.dx << ", " << c.dy;
+  }
+  // A symbol's own pins never meet, however close.
+  EXPECT_THAT(ReadPage(Page(Vertex("r", kResistor, 0, 0, 3, 20))).Glue(), IsEmpty());
+  // A pin meeting several: each pin's meetings in page order, whatever their places.
+  std::vector<std::string> made;
+  for (const std::string& glue : ReadPage(Page(Vertex("r1", kResistor, -4, -2, 100, 20) +
+                                               Vertex("r2", kResistor, 99, -2, 100, 20) +
+                                               Vertex("r3", kResistor, 93, -2, 60, 20) +
+                                               Vertex("r4", kResistor, 96, 0, 140, 20)))
+                                     .Glue())
+    if (glue.starts_with("+")) made.push_back(glue);
+  EXPECT_THAT(made, ElementsAre("+.BeginX>r1.Connections.X2", "+.EndX>r2.Connections.X1",
+                                "+.BeginX>r1.Connections.X2", "+.EndX>r3.Connections.X1",
+                                "+.BeginX>r1.Connections.X2", "+.EndX>r4.Connections.X1",
+                                "+.BeginX>r2.Connections.X1", "+.EndX>r4.Connections.X1",
+                                "+.BeginX>r3.Connections.X1", "+.EndX>r4.Connections.X1"));
 }
 
 // Among many wires the grid lays out only the slots that dots and bends ask about; a dot on
