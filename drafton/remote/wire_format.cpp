@@ -72,7 +72,7 @@ std::string_view Reader::Take(std::size_t size) {
 
 std::uint8_t Reader::U8() { return static_cast<std::uint8_t>(Take(1)[0]); }
 
-std::uint32_t Reader::Var() {
+std::uint32_t Reader::LongVar() {
   std::uint32_t value = 0;
   for (int shift = 0; shift < 35; shift += 7) {
     const std::uint8_t byte = U8();

@@ -42,7 +42,17 @@ class Reader {
   explicit Reader(std::string_view bytes) : bytes_(bytes) {}
 
   std::uint8_t U8();
-  std::uint32_t Var();
+  // Most numbers of an answer (ids, counts, text sizes, text numbers) take one byte.
+  std::uint32_t Var() {
+    if (at_ < bytes_.size()) {
+      const auto byte = static_cast<std::uint8_t>(bytes_[at_]);
+      if (byte < 0x80) {
+        ++at_;
+        return byte;
+      }
+    }
+    return LongVar();
+  }
   std::int32_t Signed();
   double F64();
   std::string_view Text();
@@ -55,6 +65,7 @@ class Reader {
 
  private:
   std::string_view Take(std::size_t size);
+  std::uint32_t LongVar();
   std::string_view bytes_;
   std::size_t at_ = 0;
 };
