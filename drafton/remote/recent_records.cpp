@@ -17,7 +17,7 @@ std::shared_ptr<RemoteShape> RecentRecords::TopLevel(std::uint32_t doc, std::uin
                                                      std::string_view name) {
   const std::shared_ptr<ShapeBatch> batch = batch_.lock();
   if (!batch || doc != batch->Doc()) return nullptr;
-  const std::vector<wire::ShapeRecord>& records = batch->RecordList();
+  const std::vector<wire::ShapeView>& records = batch->RecordList();
   const auto onPage = [&](std::size_t at) -> std::shared_ptr<RemoteShape> {
     const std::int32_t shapePage = records[at].page;
     if (shapePage < 0 || static_cast<std::uint32_t>(shapePage) != page) return nullptr;

@@ -6,12 +6,18 @@
 #include <unordered_map>
 #include <vector>
 
+#include <QByteArray>
+
 #include "drafton/remote/wire_format.h"
 
 namespace drafton::remote {
 
-using RecordPtr = std::shared_ptr<const wire::ShapeRecord>;
-using Records = std::shared_ptr<const std::vector<wire::ShapeRecord>>;
+// A bulk answer as it came, with its records decoded as views into its bytes.
+struct RecordSet {
+  QByteArray bytes;
+  wire::ShapeViews views;
+};
+using Records = std::shared_ptr<const RecordSet>;
 
 class RemoteShape;
 class ShapeBatch;

@@ -32,14 +32,22 @@ auto Decoded(const QVariant& bytes, Decode decode) {
   }
 }
 
-const wire::CellRecord* FindCell(const wire::ShapeRecord& record, const std::string& name) {
-  for (const auto& cell : record.cells) {
-    if (cell.name == name) return &cell;
+const wire::CellView* FindCell(const RecordSet& set, const wire::ShapeView& record,
+                               std::string_view name) {
+  const wire::ShapeViews& views = set.views;
+  for (auto cell = views.CellsBegin(record); cell != views.CellsEnd(record); ++cell) {
+    if (cell->name == name) return cell;
   }
   return nullptr;
 }
 
-using CellPtr = std::shared_ptr<const wire::CellRecord>;
+using CellPtr = std::shared_ptr<const wire::CellView>;
+
+// A cell the viewer was asked for, owning its text.
+struct AskedCell {
+  std::string text;
+  wire::CellView view;
+};
 
 // A cell of a shape, with its value when the shape's record holds it.
 class RemoteCell final : public tw::host::Cell {
@@ -60,7 +68,7 @@ class RemoteCell final : public tw::host::Cell {
   }
 
   std::string ResultStr(const std::string& unit) const override {
-    if (unit.empty() && value_) return value_->text;
+    if (unit.empty() && value_) return std::string(value_->text);
     return TextOf(Arg(link_->Call("CellResultStr", {doc_, shape_, Bytes(name_), Bytes(unit)}), 0));
   }
 
@@ -77,7 +85,7 @@ class RemoteConnectList;
 // A connection of a list's target, living in its list (which keeps the target's record).
 class RemoteConnection final : public tw::host::Connection {
  public:
-  RemoteConnection(const RemoteConnectList& list, const wire::GlueRecord& glue)
+  RemoteConnection(const RemoteConnectList& list, const wire::GlueView& glue)
       : list_(list), glue_(glue) {}
 
   std::shared_ptr<tw::host::Shape> FromSheet() const override;
@@ -86,7 +94,7 @@ class RemoteConnection final : public tw::host::Connection {
 
  private:
   const RemoteConnectList& list_;
-  const wire::GlueRecord& glue_;
+  const wire::GlueView& glue_;
   mutable std::optional<RemoteCell> toCell_;
 };
 
@@ -94,10 +102,12 @@ class RemoteConnection final : public tw::host::Connection {
 class RemoteConnectList final : public tw::host::ConnectList,
                                 public std::enable_shared_from_this<RemoteConnectList> {
  public:
-  RemoteConnectList(std::shared_ptr<BusLink> link, std::uint32_t doc, RecordPtr target)
-      : link_(std::move(link)), doc_(doc), target_(std::move(target)) {
-    connections_.reserve(target_->glue.size());  // no moves: each refers to this list
-    for (const auto& glue : target_->glue) connections_.emplace_back(*this, glue);
+  RemoteConnectList(std::shared_ptr<BusLink> link, std::uint32_t doc, Records set,
+                    const wire::ShapeView& target)
+      : link_(std::move(link)), doc_(doc), set_(std::move(set)), target_(target) {
+    connections_.reserve(target.glueCount);  // no moves: each refers to this list
+    for (auto glue = set_->views.GlueBegin(target); glue != set_->views.GlueEnd(target); ++glue)
+      connections_.emplace_back(*this, *glue);
   }
 
   int Count() const override { return static_cast<int>(connections_.size()); }
@@ -108,25 +118,28 @@ class RemoteConnectList final : public tw::host::ConnectList,
 
   const std::shared_ptr<BusLink>& Link() const { return link_; }
   std::uint32_t Doc() const { return doc_; }
-  const RecordPtr& Target() const { return target_; }
+  const Records& Set() const { return set_; }
+  const wire::ShapeView& Target() const { return target_; }
 
  private:
   std::shared_ptr<BusLink> link_;
   std::uint32_t doc_;
-  RecordPtr target_;
+  Records set_;
+  const wire::ShapeView& target_;
   mutable std::vector<RemoteConnection> connections_;
 };
 
 std::shared_ptr<tw::host::Shape> RemoteConnection::FromSheet() const {
-  return std::make_shared<RemoteShape>(list_.Link(), list_.Doc(), glue_.from, glue_.fromName);
+  return std::make_shared<RemoteShape>(list_.Link(), list_.Doc(), glue_.from,
+                                       std::string(glue_.fromName));
 }
 
 std::shared_ptr<tw::host::Cell> RemoteConnection::ToCell() const {
   if (!toCell_) {
-    const RecordPtr& target = list_.Target();
-    const wire::CellRecord* cell = FindCell(*target, glue_.toCell);
-    toCell_.emplace(list_.Link(), list_.Doc(), target->id, glue_.toCell,
-                    cell ? CellPtr(target, cell) : nullptr);
+    const wire::ShapeView& target = list_.Target();
+    const wire::CellView* cell = FindCell(*list_.Set(), target, glue_.toCell);
+    toCell_.emplace(list_.Link(), list_.Doc(), target.id, std::string(glue_.toCell),
+                    cell ? CellPtr(list_.Set(), cell) : nullptr);
   }
   return {list_.shared_from_this(), &*toCell_};
 }
@@ -134,7 +147,16 @@ std::shared_ptr<tw::host::Cell> RemoteConnection::ToCell() const {
 }  // namespace
 
 Records DecodeRecords(const QVariant& bytes) {
-  return std::make_shared<const std::vector<wire::ShapeRecord>>(Decoded(bytes, wire::DecodeShapes));
+  auto set = std::make_shared<RecordSet>();
+  set->bytes = bytes.toByteArray();  // shares the answer's bytes, which the views point into
+  const QByteArray& raw = set->bytes;
+  try {
+    set->views = wire::DecodeShapeViews(
+        std::string_view(raw.constData(), static_cast<std::size_t>(raw.size())));
+  } catch (const wire::WireError& error) {
+    throw HostError(std::string("Drafton's answer cannot be read: ") + error.what());
+  }
+  return set;
 }
 
 std::shared_ptr<ShapeBatch> DecodeBatch(const std::shared_ptr<BusLink>& link, std::uint32_t doc,
@@ -144,13 +166,14 @@ std::shared_ptr<ShapeBatch> DecodeBatch(const std::shared_ptr<BusLink>& link, st
 
 ShapeBatch::ShapeBatch(const std::shared_ptr<BusLink>& link, std::uint32_t doc, Records records)
     : doc_(doc), records_(std::move(records)) {
-  shapes_.reserve(records_->size());
-  for (const wire::ShapeRecord& record : *records_)
-    shapes_.emplace_back(link, doc, RecordPtr(records_, &record));
+  shapes_.reserve(records_->views.shapes.size());
+  for (const wire::ShapeView& record : records_->views.shapes)
+    shapes_.emplace_back(link, doc, records_, record);
 }
 
-RemoteShape::RemoteShape(std::shared_ptr<BusLink> link, std::uint32_t doc, RecordPtr record)
-    : link_(std::move(link)), doc_(doc), id_(record->id), record_(std::move(record)) {}
+RemoteShape::RemoteShape(std::shared_ptr<BusLink> link, std::uint32_t doc, Records set,
+                         const wire::ShapeView& record)
+    : link_(std::move(link)), doc_(doc), id_(record.id), set_(std::move(set)), record_(&record) {}
 
 RemoteShape::RemoteShape(std::shared_ptr<BusLink> link, std::uint32_t doc, std::uint32_t id,
                          std::string name, std::optional<std::int32_t> memberCount)
@@ -160,37 +183,41 @@ RemoteShape::RemoteShape(std::shared_ptr<BusLink> link, std::uint32_t doc, std::
       name_(std::move(name)),
       memberCount_(memberCount) {}
 
-const RecordPtr& RemoteShape::FullRecord() const {
+const wire::ShapeView& RemoteShape::Record() const {
   if (!record_) {
-    const Records records = DecodeRecords(Arg(link_->Call("ShapeRecord", {doc_, id_}), 0));
-    if (records->size() != 1)
+    Records records = DecodeRecords(Arg(link_->Call("ShapeRecord", {doc_, id_}), 0));
+    if (records->views.shapes.size() != 1)
       throw HostError("Drafton sent no record of the shape \"" + name_ + "\"");
-    record_ = RecordPtr(records, &records->front());
+    set_ = std::move(records);
+    record_ = &set_->views.shapes.front();
   }
-  return record_;
+  return *record_;
 }
 
-const wire::ShapeRecord& RemoteShape::Record() const { return *FullRecord(); }
-
 std::shared_ptr<tw::host::ConnectList> RemoteShape::FromConnects() const {
-  if (!incoming_) incoming_ = std::make_shared<RemoteConnectList>(link_, doc_, FullRecord());
+  if (!incoming_) {
+    const wire::ShapeView& record = Record();
+    incoming_ = std::make_shared<RemoteConnectList>(link_, doc_, set_, record);
+  }
   return incoming_;
 }
 
 // The viewer has no inherited cells, so every cell is local.
 bool RemoteShape::CellExists(const std::string& cellName, int /*localOnly*/) const {
-  return FindCell(Record(), cellName) != nullptr;
+  const wire::ShapeView& record = Record();
+  return FindCell(*set_, record, cellName) != nullptr;
 }
 
 std::shared_ptr<tw::host::Cell> RemoteShape::Cells(const std::string& cellName) const {
-  const RecordPtr& record = FullRecord();
-  if (const wire::CellRecord* cell = FindCell(*record, cellName))
-    return std::make_shared<RemoteCell>(link_, doc_, id_, cellName, CellPtr(record, cell));
+  const wire::ShapeView& record = Record();
+  if (const wire::CellView* cell = FindCell(*set_, record, cellName))
+    return std::make_shared<RemoteCell>(link_, doc_, id_, cellName, CellPtr(set_, cell));
   // Not in the record: the viewer says why (or, should it have the cell, gives it).
   const auto args = link_->Call("Cell", {doc_, id_, Bytes(cellName)});
-  auto cell = std::make_shared<const wire::CellRecord>(wire::CellRecord{
-      cellName, TextOf(Arg(args, 0)), Arg(args, 1).toBool(), Arg(args, 2).toDouble()});
-  return std::make_shared<RemoteCell>(link_, doc_, id_, cellName, std::move(cell));
+  auto asked = std::make_shared<AskedCell>();
+  asked->text = TextOf(Arg(args, 0));
+  asked->view = {{}, asked->text, Arg(args, 1).toBool(), Arg(args, 2).toDouble()};
+  return std::make_shared<RemoteCell>(link_, doc_, id_, cellName, CellPtr(asked, &asked->view));
 }
 
 std::shared_ptr<tw::host::ShapeList> RemoteShape::Shapes() const {
@@ -198,8 +225,8 @@ std::shared_ptr<tw::host::ShapeList> RemoteShape::Shapes() const {
   // says how many there are, so that only groups cost a call.
   const std::int32_t members = record_ || !memberCount_ ? Record().memberCount : *memberCount_;
   if (members == 0) {
-    return std::make_shared<RemoteShapeList>(std::make_shared<ShapeBatch>(
-        link_, doc_, std::make_shared<const std::vector<wire::ShapeRecord>>()));
+    return std::make_shared<RemoteShapeList>(
+        std::make_shared<ShapeBatch>(link_, doc_, std::make_shared<const RecordSet>()));
   }
   return std::make_shared<RemoteShapeList>(
       DecodeBatch(link_, doc_, Arg(link_->Call("Members", {doc_, id_}), 0)));

@@ -20,16 +20,17 @@ namespace drafton::remote {
 class RemoteShape final : public tw::host::Shape {
  public:
   // A shape known by its full record.
-  RemoteShape(std::shared_ptr<BusLink> link, std::uint32_t doc, RecordPtr record);
+  RemoteShape(std::shared_ptr<BusLink> link, std::uint32_t doc, Records set,
+              const wire::ShapeView& record);
   // A shape known by id and name only (glued shapes, page index entries), and perhaps by its
   // number of members; the rest is fetched when first asked for.
   RemoteShape(std::shared_ptr<BusLink> link, std::uint32_t doc, std::uint32_t id, std::string name,
               std::optional<std::int32_t> memberCount = std::nullopt);
 
-  std::string Name() const override { return record_ ? record_->name : name_; }
+  std::string Name() const override { return record_ ? std::string(record_->name) : name_; }
   // The viewer numbers the shapes of a document, members included, once and for good.
   tw::host::Place PlaceOf() const override { return id_; }
-  std::string Text() const override { return Record().text; }
+  std::string Text() const override { return std::string(Record().text); }
   int ConnectsCount() const override { return Record().connectsCount; }
   std::shared_ptr<tw::host::ConnectList> FromConnects() const override;
   bool OneD() const override { return Record().oneD; }
@@ -42,15 +43,15 @@ class RemoteShape final : public tw::host::Shape {
   std::uint32_t Id() const { return id_; }
 
  private:
-  const wire::ShapeRecord& Record() const;
-  const RecordPtr& FullRecord() const;
+  const wire::ShapeView& Record() const;
 
   std::shared_ptr<BusLink> link_;
   std::uint32_t doc_;
   std::uint32_t id_;
   std::string name_;  // empty when the record came with the shape
   std::optional<std::int32_t> memberCount_;
-  mutable RecordPtr record_;
+  mutable Records set_;  // holds record_
+  mutable const wire::ShapeView* record_ = nullptr;
   mutable std::shared_ptr<tw::host::ConnectList> incoming_;  // made once, when first asked for
 };
 
@@ -62,7 +63,7 @@ class ShapeBatch {
   ShapeBatch(const std::shared_ptr<BusLink>& link, std::uint32_t doc, Records records);
   std::size_t Size() const { return shapes_.size(); }
   std::uint32_t Doc() const { return doc_; }
-  const std::vector<wire::ShapeRecord>& RecordList() const { return *records_; }
+  const std::vector<wire::ShapeView>& RecordList() const { return records_->views.shapes; }
   RemoteShape& At(std::size_t index) { return shapes_[index]; }
 
  private:

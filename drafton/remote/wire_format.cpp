@@ -72,7 +72,7 @@ std::string_view Reader::Take(std::size_t size) {
 
 std::uint8_t Reader::U8() { return static_cast<std::uint8_t>(Take(1)[0]); }
 
-std::uint32_t Reader::Var() {
+std::uint32_t Reader::LongVar() {
   std::uint32_t value = 0;
   for (int shift = 0; shift < 35; shift += 7) {
     const std::uint8_t byte = U8();
@@ -249,13 +249,13 @@ std::string EncodeShapes(const std::vector<ShapeRecord>& shapes) {
   return prepared.Answer(ids, [&](std::uint32_t id) { return names.at(id); });
 }
 
-std::vector<ShapeRecord> DecodeShapes(std::string_view bytes) {
+ShapeViews DecodeShapeViews(std::string_view bytes) {
   Reader in(bytes);
   std::vector<std::string_view> strings(in.Count(kTextMinSize));
   for (auto& text : strings) text = in.Text();
   const auto string = [&](std::uint32_t index) {
     if (index >= strings.size()) throw WireError("a text number is out of range");
-    return std::string(strings[index]);
+    return strings[index];
   };
   std::unordered_map<std::uint32_t, std::string_view> names;
   const std::uint32_t unlisted = in.Count(kNameMinSize);
@@ -263,8 +263,9 @@ std::vector<ShapeRecord> DecodeShapes(std::string_view bytes) {
     const std::uint32_t id = in.Var();
     names[id] = in.Text();
   }
-  std::vector<ShapeRecord> shapes(in.Count(kShapeMinSize));
-  for (ShapeRecord& shape : shapes) {
+  ShapeViews views;
+  views.shapes.resize(in.Count(kShapeMinSize));
+  for (ShapeView& shape : views.shapes) {
     shape.id = in.Var();
     shape.name = in.Text();
     shape.text = in.Text();
@@ -272,15 +273,19 @@ std::vector<ShapeRecord> DecodeShapes(std::string_view bytes) {
     shape.connectsCount = in.Signed();
     shape.memberCount = in.Signed();
     shape.page = in.Signed();
-    shape.cells.resize(in.Count(kCellMinSize));
-    for (CellRecord& cell : shape.cells) {
+    shape.cellCount = in.Count(kCellMinSize);
+    shape.cellsAt = static_cast<std::uint32_t>(views.cells.size());
+    for (std::uint32_t c = 0; c < shape.cellCount; ++c) {
+      CellView& cell = views.cells.emplace_back();
       cell.name = string(in.Var());
       cell.text = in.Text();
       cell.isNumber = in.Flag();
       if (cell.isNumber) cell.number = in.F64();
     }
-    shape.glue.resize(in.Count(kGlueMinSize));
-    for (GlueRecord& glue : shape.glue) {
+    shape.glueCount = in.Count(kGlueMinSize);
+    shape.glueAt = static_cast<std::uint32_t>(views.glue.size());
+    for (std::uint32_t g = 0; g < shape.glueCount; ++g) {
+      GlueView& glue = views.glue.emplace_back();
       glue.from = in.Var();
       glue.toCell = string(in.Var());
     }
@@ -289,27 +294,47 @@ std::vector<ShapeRecord> DecodeShapes(std::string_view bytes) {
   // A viewer numbers its shapes from 0, so the listed ones are found by id in a table a few
   // times their number at most; hashing is for other numberings.
   std::uint32_t maxId = 0;
-  for (const ShapeRecord& shape : shapes) maxId = std::max(maxId, shape.id);
-  std::vector<const std::string*> listed;
-  if (!shapes.empty() && maxId / 4 < shapes.size()) {
+  for (const ShapeView& shape : views.shapes) maxId = std::max(maxId, shape.id);
+  std::vector<const std::string_view*> listed;
+  if (!views.shapes.empty() && maxId / 4 < views.shapes.size()) {
     listed.resize(std::size_t{maxId} + 1);
-    for (const ShapeRecord& shape : shapes) {
+    for (const ShapeView& shape : views.shapes) {
       if (!listed[shape.id]) listed[shape.id] = &shape.name;
     }
   } else {
-    names.reserve(names.size() + shapes.size());
-    for (const ShapeRecord& shape : shapes) names.try_emplace(shape.id, shape.name);
+    names.reserve(names.size() + views.shapes.size());
+    for (const ShapeView& shape : views.shapes) names.try_emplace(shape.id, shape.name);
   }
-  for (ShapeRecord& shape : shapes) {
-    for (GlueRecord& glue : shape.glue) {
-      if (const auto it = names.find(glue.from); it != names.end()) {
-        glue.fromName = it->second;
-      } else if (glue.from < listed.size() && listed[glue.from]) {
-        glue.fromName = *listed[glue.from];
-      } else {
-        throw WireError("a glued shape has no name");
-      }
+  for (GlueView& glue : views.glue) {
+    if (const auto it = names.find(glue.from); it != names.end()) {
+      glue.fromName = it->second;
+    } else if (glue.from < listed.size() && listed[glue.from]) {
+      glue.fromName = *listed[glue.from];
+    } else {
+      throw WireError("a glued shape has no name");
     }
+  }
+  return views;
+}
+
+std::vector<ShapeRecord> DecodeShapes(std::string_view bytes) {
+  const ShapeViews views = DecodeShapeViews(bytes);
+  std::vector<ShapeRecord> shapes;
+  shapes.reserve(views.shapes.size());
+  for (const ShapeView& view : views.shapes) {
+    ShapeRecord& shape = shapes.emplace_back();
+    shape.id = view.id;
+    shape.name = view.name;
+    shape.text = view.text;
+    shape.oneD = view.oneD;
+    shape.connectsCount = view.connectsCount;
+    shape.memberCount = view.memberCount;
+    shape.page = view.page;
+    for (auto cell = views.CellsBegin(view); cell != views.CellsEnd(view); ++cell)
+      shape.cells.push_back(
+          {std::string(cell->name), std::string(cell->text), cell->isNumber, cell->number});
+    for (auto glue = views.GlueBegin(view); glue != views.GlueEnd(view); ++glue)
+      shape.glue.push_back({glue->from, std::string(glue->fromName), std::string(glue->toCell)});
   }
   return shapes;
 }

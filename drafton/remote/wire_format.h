@@ -42,7 +42,17 @@ class Reader {
   explicit Reader(std::string_view bytes) : bytes_(bytes) {}
 
   std::uint8_t U8();
-  std::uint32_t Var();
+  // Most numbers of an answer (ids, counts, text sizes, text numbers) take one byte.
+  std::uint32_t Var() {
+    if (at_ < bytes_.size()) {
+      const auto byte = static_cast<std::uint8_t>(bytes_[at_]);
+      if (byte < 0x80) {
+        ++at_;
+        return byte;
+      }
+    }
+    return LongVar();
+  }
   std::int32_t Signed();
   double F64();
   std::string_view Text();
@@ -55,6 +65,7 @@ class Reader {
 
  private:
   std::string_view Take(std::size_t size);
+  std::uint32_t LongVar();
   std::string_view bytes_;
   std::size_t at_ = 0;
 };
@@ -140,7 +151,54 @@ class PreparedShapes {
   std::vector<const std::string*> stringOrder_;
 };
 
+// Decoded records as views into the answer they came in, kept in three blocks, so that a
+// selection of many shapes costs a few allocations rather than several per shape. The
+// views are valid while the answer's bytes are.
+struct CellView {
+  std::string_view name;
+  std::string_view text;
+  bool isNumber = false;
+  double number = 0;
+};
+
+struct GlueView {
+  std::uint32_t from = 0;
+  std::string_view fromName;
+  std::string_view toCell;
+};
+
+struct ShapeView {
+  std::uint32_t id = 0;
+  std::string_view name;
+  std::string_view text;
+  bool oneD = false;
+  std::int32_t connectsCount = 0;
+  std::int32_t memberCount = 0;
+  std::int32_t page = -1;
+  std::uint32_t cellsAt = 0;  // in ShapeViews::cells
+  std::uint32_t cellCount = 0;
+  std::uint32_t glueAt = 0;  // in ShapeViews::glue
+  std::uint32_t glueCount = 0;
+};
+
+struct ShapeViews {
+  std::vector<ShapeView> shapes;
+  std::vector<CellView> cells;
+  std::vector<GlueView> glue;
+
+  const CellView* CellsBegin(const ShapeView& shape) const { return cells.data() + shape.cellsAt; }
+  const CellView* CellsEnd(const ShapeView& shape) const {
+    return CellsBegin(shape) + shape.cellCount;
+  }
+  const GlueView* GlueBegin(const ShapeView& shape) const { return glue.data() + shape.glueAt; }
+  const GlueView* GlueEnd(const ShapeView& shape) const {
+    return GlueBegin(shape) + shape.glueCount;
+  }
+};
+
 std::string EncodeShapes(const std::vector<ShapeRecord>& shapes);
+ShapeViews DecodeShapeViews(std::string_view bytes);
+// The same records as copies that own their texts.
 std::vector<ShapeRecord> DecodeShapes(std::string_view bytes);
 
 // A shape as a page's index of top-level shapes lists it.

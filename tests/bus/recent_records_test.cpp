@@ -6,6 +6,9 @@
 
 #include <string>
 
+#include <QByteArray>
+#include <QVariant>
+
 namespace drafton::remote {
 namespace {
 
@@ -26,8 +29,9 @@ TEST(ModelRecentRecords, FindTopLevelShapesOfThePageTheyAreOn) {
                                          Record(1, "Capacitor.1", 1), Record(5, "Wire.5", 0)};
   for (std::uint32_t id = 100; id < 140; ++id)  // more than are tried in order
     records.push_back(Record(id, ("Wire." + std::to_string(id)).c_str(), 0));
-  auto batch = std::make_shared<ShapeBatch>(
-      nullptr, 3, std::make_shared<const std::vector<wire::ShapeRecord>>(records));
+  const std::string bytes = wire::EncodeShapes(records);
+  auto batch =
+      DecodeBatch(nullptr, 3, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
   recent.Keep(batch);
   const struct {
     std::uint32_t doc;
