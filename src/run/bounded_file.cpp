@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace tw {
 namespace {
@@ -28,6 +30,7 @@ class Descriptor {
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
   int get() const { return fd_; }
+  int Release() { return std::exchange(fd_, -1); }
 
  private:
   int fd_;
@@ -37,8 +40,9 @@ class Descriptor {
 
 std::string TooLarge(std::uint64_t limit) { return "larger than the limit of " + SizeText(limit); }
 
-// Opens without blocking (a FIFO without a writer would wait) and checks type and size.
-int OpenChecked(const std::string& path, std::uint64_t limit) {
+// Opens without blocking (a FIFO without a writer would wait) and checks type and size;
+// `size` learns the size at opening.
+int OpenChecked(const std::string& path, std::uint64_t limit, std::uint64_t& size) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) Fail("cannot open: " + std::string(std::strerror(errno)));
   Descriptor guard(fd);
@@ -49,11 +53,12 @@ int OpenChecked(const std::string& path, std::uint64_t limit) {
     Fail(S_ISDIR(st.st_mode) ? "cannot read: Is a directory"
                              : "cannot read: " + kind + ", not a regular file");
   }
-  if (static_cast<std::uint64_t>(st.st_size) > limit) Fail(TooLarge(limit));
+  size = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+  if (size > limit) Fail(TooLarge(limit));
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
     Fail("cannot read: " + std::string(std::strerror(errno)));
-  return ::dup(fd);  // the guard closes its own copy
+  return guard.Release();
 }
 
 }  // namespace
@@ -68,8 +73,8 @@ std::string SizeText(std::uint64_t bytes) {
 
 std::optional<std::string> CheckBoundedFile(const std::string& path, std::uint64_t limit) {
   try {
-    const int fd = OpenChecked(path, limit);
-    if (fd >= 0) ::close(fd);
+    std::uint64_t size = 0;
+    ::close(OpenChecked(path, limit, size));
     return std::nullopt;
   } catch (const FileReadError& error) {
     return std::string(error.what());
@@ -82,12 +87,7 @@ std::string ReadBoundedFile(const std::string& path, std::uint64_t limit, std::s
 }
 
 BoundedFile::BoundedFile(const std::string& path, std::uint64_t limit)
-    : fd_(OpenChecked(path, limit)), limit_(limit), sizeAtOpen_(0) {
-  if (fd_ < 0) Fail("cannot read: " + std::string(std::strerror(errno)));
-  struct stat st {};
-  if (::fstat(fd_, &st) == 0 && st.st_size > 0)
-    sizeAtOpen_ = static_cast<std::uint64_t>(st.st_size);
-}
+    : fd_(OpenChecked(path, limit, sizeAtOpen_)), limit_(limit) {}
 
 BoundedFile::~BoundedFile() { ::close(fd_); }
 
@@ -115,8 +115,11 @@ std::string BoundedFile::ReadAll(std::size_t spare) {
   read_ = 0;
   struct stat st {};
   std::string text;
+  // The file may have grown since it was opened: what is read stops at the limit anyway.
   if (::fstat(fd_, &st) == 0 && st.st_size > 0)
-    text.reserve(static_cast<std::size_t>(st.st_size) + spare);
+    text.reserve(static_cast<std::size_t>(
+                     std::min<std::uint64_t>(static_cast<std::uint64_t>(st.st_size), limit_)) +
+                 spare);
   ReadRest(text);
   return text;
 }

@@ -43,9 +43,9 @@ class BoundedFile {
   std::string ReadAll(std::size_t spare = 0);
 
  private:
+  std::uint64_t sizeAtOpen_ = 0;  // before fd_: opening sets it
   int fd_;
   std::uint64_t limit_;
-  std::uint64_t sizeAtOpen_;
   std::uint64_t read_ = 0;  // since the last start
 };
 
