@@ -95,7 +95,7 @@ drafton::DrawingData MakeStar(int wires) {
     wire.oneD = true;
     page.shapes.push_back(wire);
     const char* point = w < wires ? "Connections.X1" : "Connections.X2";
-    page.connects.push_back({wire.name, "BeginX", resistor.name, point});
+    page.AddConnect(wire.name, "BeginX", resistor.name, point);
   }
   return drawing;
 }

@@ -5,7 +5,6 @@
 namespace tw::bench {
 namespace {
 
-using drafton::Connect;
 using drafton::ShapeData;
 
 ShapeData Shape(std::string name, std::string text = "", bool oneD = false) {
@@ -22,8 +21,8 @@ struct LadderBuilder {
   void Wire(const std::string& name, const std::string& label, const std::string& a,
             const std::string& aCell, const std::string& b, const std::string& bCell) {
     page.shapes.push_back(Shape(name, label, true));
-    page.connects.push_back({name, "BeginX", a, aCell});
-    page.connects.push_back({name, "EndX", b, bCell});
+    page.AddConnect(name, "BeginX", a, aCell);
+    page.AddConnect(name, "EndX", b, bCell);
   }
 
   void Section(int i, bool last) {
@@ -80,9 +79,13 @@ std::string ToNativeJson(const drafton::DrawingData& drawing) {
       shapes.push_back(s);
     }
     nlohmann::ordered_json connects = nlohmann::ordered_json::array();
-    for (const auto& c : page.connects)
-      connects.push_back(
-          {{"from", c.from}, {"fromCell", c.fromCell}, {"to", c.to}, {"toCell", c.toCell}});
+    const auto byPlace = drafton::ShapesByPlace(page);
+    for (const auto& c : page.connects) {
+      connects.push_back({{"from", drafton::EndName(page, byPlace, c.from)},
+                          {"fromCell", page.CellName(c.fromCell)},
+                          {"to", drafton::EndName(page, byPlace, c.to)},
+                          {"toCell", page.CellName(c.toCell)}});
+    }
     pages.push_back({{"name", page.name}, {"shapes", shapes}, {"connects", connects}});
   }
   nlohmann::ordered_json root{{"drafton", 1}, {"name", drawing.name}};

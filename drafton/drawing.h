@@ -1,8 +1,13 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -96,22 +101,85 @@ struct ShapeData {
 // before its members (the first top-level shape is 0).
 inline constexpr std::size_t kUnresolvedShape = static_cast<std::size_t>(-1);
 
+// One end of a connect: the place of its shape, or the shape's name as written, kept in its
+// page's endNames. A reader gives the place when the name is its shape's own byte for byte;
+// a name it left unresolved, or wrote in another letter case, is looked up when the drawing
+// opens, and messages quote it as written.
+class ShapeEnd {
+ public:
+  static constexpr std::uint32_t kMaxPlace = (std::uint32_t{1} << 31) - 1;
+
+  constexpr ShapeEnd() = default;
+  static constexpr ShapeEnd At(std::uint32_t place) { return ShapeEnd(place); }
+  static constexpr ShapeEnd Named(std::uint32_t nameIndex) { return ShapeEnd(nameIndex | kNamed); }
+
+  constexpr bool IsNamed() const { return (bits_ & kNamed) != 0; }
+  constexpr std::uint32_t Place() const { return bits_; }                // when not named
+  constexpr std::uint32_t NameIndex() const { return bits_ & ~kNamed; }  // when named
+
+  friend constexpr bool operator==(ShapeEnd, ShapeEnd) = default;
+
+ private:
+  static constexpr std::uint32_t kNamed = std::uint32_t{1} << 31;
+  constexpr explicit ShapeEnd(std::uint32_t bits) : bits_(bits) {}
+  std::uint32_t bits_ = 0;
+};
+
+// Glue from a cell of one shape to a cell of another. A large page holds a great many, so
+// the record is four words: the cells are indices into the page's few distinct glue cells.
 struct Connect {
-  std::string from;
-  std::string fromCell;
-  std::string to;
-  std::string toCell;
-  // The places of "from" and "to" when the reader resolved them; readers that leave them
-  // unresolved have the names looked up when the drawing opens.
-  std::size_t fromShape = kUnresolvedShape;
-  std::size_t toShape = kUnresolvedShape;
+  ShapeEnd from;
+  ShapeEnd to;
+  std::uint32_t fromCell = 0;  // index into the page's glueCells
+  std::uint32_t toCell = 0;
+
+  friend bool operator==(const Connect&, const Connect&) = default;
 };
 
 struct PageData {
   std::string name;
   std::vector<ShapeData> shapes;  // top-level, in page order
   std::vector<Connect> connects;  // in the order the glue was made
+  // The distinct cell names the connects glue at ("BeginX", "Connections.X1", ...), in the
+  // order first met, and the names of connect ends that are not places.
+  std::vector<std::string> glueCells;
+  std::vector<std::string> endNames;
+
+  // Glue between shapes by their names, looked up when the drawing opens (drawings made in
+  // code). Finds each cell name by a scan: for pages with few distinct cells.
+  void AddConnect(std::string_view from, std::string_view fromCell, std::string_view to,
+                  std::string_view toCell);
+  // Glue between the shapes at two places.
+  void AddConnect(std::uint32_t fromPlace, std::string_view fromCell, std::uint32_t toPlace,
+                  std::string_view toCell);
+  const std::string& CellName(std::uint32_t index) const { return glueCells[index]; }
 };
+
+// Finds or adds cell names in a page's glueCells. Drawings glue at a handful of cells, which
+// a scan finds; past those, a hash table keeps a drawing with many distinct cells linear.
+class GlueCellTable {
+ public:
+  explicit GlueCellTable(std::vector<std::string>& cells);
+  std::uint32_t IndexOf(std::string_view name);
+
+ private:
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+      return std::hash<std::string_view>{}(text);
+    }
+  };
+  std::vector<std::string>& cells_;
+  std::unordered_map<std::string, std::uint32_t, Hash, std::equal_to<>> more_;
+};
+
+// A page's shapes by place, depth first.
+std::vector<const ShapeData*> ShapesByPlace(const PageData& page);
+
+// The name `end` was written with: the endNames entry of a named end, else the name of the
+// shape at its place in `byPlace` (empty when there is none).
+std::string_view EndName(const PageData& page, std::span<const ShapeData* const> byPlace,
+                         ShapeEnd end);
 
 struct DrawingData {
   std::string name;

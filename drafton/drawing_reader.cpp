@@ -70,6 +70,7 @@ struct PageNames {
     std::string path;
     bool topLevel;
     std::size_t place;  // depth first, as Connect counts
+    std::string name;   // as the shape has it
   };
   std::string pageName;
   std::unordered_map<std::string, Entry> byFoldedName;
@@ -227,8 +228,9 @@ class ContentReader {
       const std::string listPath = path + "/connects";
       const auto& items = ArrayAt(*connects, listPath);
       page.connects.reserve(items.size());
+      GlueCellTable cells(page.glueCells);
       for (std::size_t i = 0; i < items.size(); ++i) {
-        page.connects.push_back(ReadConnect(items[i], listPath + "/" + std::to_string(i), names));
+        ReadConnect(items[i], listPath + "/" + std::to_string(i), names, cells, page);
       }
     }
     return page;
@@ -254,7 +256,8 @@ class ContentReader {
     ShapeData shape;
     shape.name = RequiredText(object, path, "name");
     const auto [it, added] = names.byFoldedName.emplace(
-        tw::FoldKey(shape.name), PageNames::Entry{path, topLevel, names.byFoldedName.size()});
+        tw::FoldKey(shape.name),
+        PageNames::Entry{path, topLevel, names.byFoldedName.size(), shape.name});
     if (!added) {
       Fail(path + "/name", "the name " + Quoted(shape.name) + " is already used by the shape at " +
                                it->second.path + " (shape names on a page ignore letter case)");
@@ -330,24 +333,33 @@ class ContentReader {
     return true;
   }
 
-  Connect ReadConnect(const Value& value, const std::string& path, const PageNames& names) const {
+  void ReadConnect(const Value& value, const std::string& path, const PageNames& names,
+                   GlueCellTable& cells, PageData& page) const {
     const Value& object = ObjectAt(value, path);
     OnlyKeys(object, path, kConnectKeys, "a connect");
+    const std::string from = RequiredText(object, path, "from");
+    const std::string fromCell = RequiredText(object, path, "fromCell");
+    const std::string to = RequiredText(object, path, "to");
+    const std::string toCell = RequiredText(object, path, "toCell");
     Connect connect;
-    connect.from = RequiredText(object, path, "from");
-    connect.fromCell = RequiredText(object, path, "fromCell");
-    connect.to = RequiredText(object, path, "to");
-    connect.toCell = RequiredText(object, path, "toCell");
-    for (const auto& [key, name, place] : {std::tuple{"from", &connect.from, &connect.fromShape},
-                                           {"to", &connect.to, &connect.toShape}}) {
+    for (const auto& [key, name, end] :
+         {std::tuple{"from", &from, &connect.from}, {"to", &to, &connect.to}}) {
       const auto* entry = names.Find(*name);
       if (!entry) {
         Fail(path + "/" + key,
              "no shape named " + Quoted(*name) + " on page " + Quoted(names.pageName));
       }
-      *place = entry->place;
+      // Written in another letter case, the name is kept for the messages that quote it.
+      if (*name == entry->name && entry->place <= ShapeEnd::kMaxPlace) {
+        *end = ShapeEnd::At(static_cast<std::uint32_t>(entry->place));
+      } else {
+        page.endNames.push_back(*name);
+        *end = ShapeEnd::Named(static_cast<std::uint32_t>(page.endNames.size() - 1));
+      }
     }
-    return connect;
+    connect.fromCell = cells.IndexOf(fromCell);
+    connect.toCell = cells.IndexOf(toCell);
+    page.connects.push_back(connect);
   }
 
   std::vector<std::string> ReadSelection(const Value& value, const PageNames& names,

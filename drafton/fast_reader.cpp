@@ -86,13 +86,21 @@ Point PointOf(od::value value) {
   return {xy[0], xy[1]};
 }
 
-// Glue to a connection point beyond those its target lists: the strict reader's glue check
-// names it. A shape that lists none takes any; cells outside "Connections." are the shape
-// as a whole or a line's end.
-bool LacksPoint(std::uint32_t points, std::string_view cell) {
-  if (points == 0 || !cell.starts_with("Connections.")) return false;
+// How a glue cell asks for its target's connection points: 0 for cells outside
+// "Connections." (the shape as a whole or a line's end), which any target takes; else the
+// row it names, or kNoRow for a name that is no connection point at all.
+constexpr std::size_t kNoRow = SIZE_MAX;
+
+std::size_t RowAsked(std::string_view cell) {
+  if (!cell.starts_with("Connections.")) return 0;
   const auto point = ParseConnectionCell(cell);
-  return !point || point->row > points;
+  return point ? point->row : kNoRow;
+}
+
+// Glue to a connection point beyond those its target lists: the strict reader's glue check
+// names it. A shape that lists none takes any.
+bool LacksPoint(std::uint32_t points, std::size_t rowAsked) {
+  return points != 0 && rowAsked > points;
 }
 
 // Connect ends and selected names looked up together: the index overlaps their misses.
@@ -125,13 +133,30 @@ void ReserveFor(std::vector<Item>& items, std::uint64_t bytesLeft, std::size_t m
   }
 }
 
+// The names of a page's shapes by place (a group before its members), as views of the
+// shapes' own names: the parser's strings last only a slice.
+void NamesByPlace(std::span<const ShapeData> shapes, std::vector<std::string_view>& names) {
+  for (const ShapeData& shape : shapes) {
+    names.push_back(shape.name);
+    NamesByPlace(shape.members, names);
+  }
+}
+
 struct PageReader {
   Reservations* reservations = nullptr;
-  // By place; the names are views of the shapes' names, taken once the page is read.
+  // By place; the names are views of the shapes' names, taken once the shapes are read.
   std::vector<std::string_view> names;
   std::vector<bool> topLevel;
   std::vector<std::uint32_t> points;  // how many connection points each shape lists
   NameIndex index;                    // filled once the page's shapes are read
+  bool indexed = false;
+  std::vector<std::size_t> rowsAsked;  // by glue cell, as RowAsked gives
+  // Connect ends waiting to be looked up, as written: two a connect, from and to.
+  std::array<std::string_view, kLookupBatch> batch;
+  std::size_t batchCount = 0;
+  std::size_t resolved = 0;  // connects whose ends are set
+  std::string pendingText;   // the names of ends read before the shapes, one after another
+  std::vector<std::pair<std::size_t, std::size_t>> pendingEnds;  // offset and size in it
 
   // Into a page's shapes or a group's members.
   template <class List>
@@ -230,33 +255,45 @@ struct PageReader {
   }
 
   // The places of `queries` (kLookupBatch at most); a name without a shape gives up.
-  void Places(std::span<const std::string_view> queries, std::span<std::uint32_t> places) const {
-    index.FindMany(queries, places);
+  void Places(std::span<const std::string_view> queries, std::span<std::uint32_t> places,
+              std::span<bool> exact = {}) const {
+    index.FindMany(queries, places, exact);
     for (const std::uint32_t place : places) {
       if (place == NameIndex::kNone) Refuse();
     }
   }
 
-  void Connects(od::array items, std::vector<Connect>& out) {
+  // Once the page's shapes are read (or the page ends without them): names are views of the
+  // shapes' own, which stay where they are from now on. A repeated name gives up, the strict
+  // reader names both places.
+  void IndexShapes(const PageData& page) {
+    names.reserve(topLevel.size());
+    NamesByPlace(page.shapes, names);
+    if (!index.InsertMany(names, 0)) Refuse();
+    indexed = true;
+  }
+
+  void Connects(od::array items, PageData& page, GlueCellTable& cells) {
     for (od::value item : items) {
       enum : unsigned { kFrom, kFromCell, kTo, kToCell };
-      Connect& connect = out.emplace_back();
+      Connect& connect = page.connects.emplace_back();
+      std::string_view from, fromCell, to, toCell;
       Seen seen;
       for (auto field : item.get_object()) {
         const Key key = field.key();
         const std::string_view text = NonEmptyText(field.value());
         if (key == "from") {
           seen.Mark(kFrom);
-          connect.from = text;
+          from = text;
         } else if (key == "fromCell") {
           seen.Mark(kFromCell);
-          connect.fromCell = text;
+          fromCell = text;
         } else if (key == "to") {
           seen.Mark(kTo);
-          connect.to = text;
+          to = text;
         } else if (key == "toCell") {
           seen.Mark(kToCell);
-          connect.toCell = text;
+          toCell = text;
         } else {
           Refuse();
         }
@@ -264,29 +301,61 @@ struct PageReader {
       if (!(seen.Has(kFrom) && seen.Has(kFromCell) && seen.Has(kTo) && seen.Has(kToCell))) {
         Refuse();
       }
+      // In this order whatever the file's: the strict reader's.
+      connect.fromCell = Cell(cells, fromCell);
+      connect.toCell = Cell(cells, toCell);
+      if (indexed) {
+        // Resolved while the slice holds the names, a batch at a time.
+        batch[batchCount++] = from;
+        batch[batchCount++] = to;
+        if (batchCount == batch.size()) ResolveBatch(page);
+      } else {
+        // Connects before the shapes they name: the names wait, copied out of the slice.
+        for (const std::string_view name : {from, to}) {
+          pendingEnds.emplace_back(pendingText.size(), name.size());
+          pendingText += name;
+        }
+      }
     }
+    if (batchCount > 0) ResolveBatch(page);
   }
 
-  // Connects may come before the shapes they name, so they are resolved once the page is
-  // read; a repeated name gives up, the strict reader names both places.
-  void Resolve(std::vector<Connect>& connects) {
-    if (!index.InsertMany(names, 0)) Refuse();
-    std::array<std::string_view, kLookupBatch> queries;
-    std::array<std::uint32_t, kLookupBatch> places;
-    for (std::size_t start = 0; start < connects.size(); start += kLookupBatch / 2) {
-      const std::size_t count = std::min(kLookupBatch / 2, connects.size() - start);
-      for (std::size_t i = 0; i < count; ++i) {
-        queries[2 * i] = connects[start + i].from;
-        queries[2 * i + 1] = connects[start + i].to;
-      }
-      Places({queries.data(), 2 * count}, {places.data(), 2 * count});
-      for (std::size_t i = 0; i < count; ++i) {
-        Connect& connect = connects[start + i];
-        connect.fromShape = places[2 * i];
-        connect.toShape = places[2 * i + 1];
-        if (LacksPoint(points[connect.toShape], connect.toCell)) Refuse();
-      }
+  // The ends of the connects read before the shapes were.
+  void ResolvePending(PageData& page) {
+    for (const auto& [offset, size] : pendingEnds) {
+      batch[batchCount++] = std::string_view(pendingText).substr(offset, size);
+      if (batchCount == batch.size()) ResolveBatch(page);
     }
+    if (batchCount > 0) ResolveBatch(page);
+    pendingEnds = {};
+    pendingText = {};
+  }
+
+  // The batch's ends belong to the connects after those already resolved, in order.
+  void ResolveBatch(PageData& page) {
+    std::array<std::uint32_t, kLookupBatch> places;
+    std::array<bool, kLookupBatch> exact;
+    Places({batch.data(), batchCount}, {places.data(), batchCount}, {exact.data(), batchCount});
+    for (std::size_t i = 0; i < batchCount; i += 2) {
+      Connect& connect = page.connects[resolved++];
+      connect.from = End(page, batch[i], places[i], exact[i]);
+      connect.to = End(page, batch[i + 1], places[i + 1], exact[i + 1]);
+      if (LacksPoint(points[places[i + 1]], rowsAsked[connect.toCell])) Refuse();
+    }
+    batchCount = 0;
+  }
+
+  static ShapeEnd End(PageData& page, std::string_view written, std::uint32_t place, bool exact) {
+    if (place > ShapeEnd::kMaxPlace) Refuse();
+    if (exact) return ShapeEnd::At(place);
+    page.endNames.emplace_back(written);
+    return ShapeEnd::Named(static_cast<std::uint32_t>(page.endNames.size() - 1));
+  }
+
+  std::uint32_t Cell(GlueCellTable& cells, std::string_view name) {
+    const std::uint32_t cell = cells.IndexOf(name);
+    if (cell == rowsAsked.size()) rowsAsked.push_back(RowAsked(name));
+    return cell;
   }
 
   void ReserveShapes(std::vector<ShapeData>& shapes, std::uint64_t bytesLeft) {
@@ -642,17 +711,9 @@ class Slicer {
   od::document document_;
 };
 
-// The names of a page's shapes by place (a group before its members), as views of the
-// shapes' own names: the parser's strings last only a slice.
-void NamesByPlace(std::span<const ShapeData> shapes, std::vector<std::string_view>& names) {
-  for (const ShapeData& shape : shapes) {
-    names.push_back(shape.name);
-    NamesByPlace(shape.members, names);
-  }
-}
-
 void ReadPage(Slicer& in, PageReader& reader, PageData& page) {
   enum : unsigned { kName, kShapes, kConnects };
+  GlueCellTable cells(page.glueCells);
   Seen seen;
   in.Object([&](std::string_view key) {
     if (key == "name") {
@@ -663,19 +724,19 @@ void ReadPage(Slicer& in, PageReader& reader, PageData& page) {
       in.Peek();
       reader.ReserveShapes(page.shapes, in.Left());
       in.Slices([&](od::array items) { reader.Shapes(items, page.shapes, true, 0); });
+      reader.IndexShapes(page);
     } else if (key == "connects") {
       seen.Mark(kConnects);
       in.Peek();
       reader.ReserveConnects(page.connects, in.Left());
-      in.Slices([&](od::array items) { reader.Connects(items, page.connects); });
+      in.Slices([&](od::array items) { reader.Connects(items, page, cells); });
     } else {
       Refuse();
     }
   });
   if (!seen.Has(kName)) Refuse();
-  reader.names.reserve(reader.topLevel.size());
-  NamesByPlace(page.shapes, reader.names);
-  reader.Resolve(page.connects);
+  if (!reader.indexed) reader.IndexShapes(page);
+  reader.ResolvePending(page);
 }
 
 DrawingData Drawing(Slicer& in, const std::string& defaultName) {

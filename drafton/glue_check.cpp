@@ -18,41 +18,16 @@ constexpr std::string_view kConnectionCells = "Connections.";
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
-// Every shape of a page by its place (depth first, a group before its members): how many
-// connection points it lists. Dense, so the connects' lookups stay in cache.
-void CountPoints(std::span<const ShapeData> shapes, std::vector<std::uint32_t>& points) {
-  for (const auto& shape : shapes) {
-    points.push_back(static_cast<std::uint32_t>(shape.connectionPoints.size()));
-    CountPoints(shape.members, points);
-  }
-}
-
-const ShapeData* ShapeAt(std::span<const ShapeData> shapes, std::size_t& place) {
-  for (const auto& shape : shapes) {
-    if (place == 0) return &shape;
-    --place;
-    if (const ShapeData* found = ShapeAt(shape.members, place)) return found;
-  }
-  return nullptr;
-}
-
-void AddPlaces(std::span<const ShapeData> shapes,
-               std::unordered_map<std::string, std::size_t>& byName, std::size_t& place) {
-  for (const auto& shape : shapes) {
-    byName.emplace(tw::FoldKey(shape.name), place++);
-    AddPlaces(shape.members, byName, place);
-  }
-}
-
-// Places by name, for connects a reader left unresolved; built only when one is met.
+// Places by name, for connect ends that are not places; built only when one is met.
 class NameFallback {
  public:
-  explicit NameFallback(const PageData& page) : page_(page) {}
+  explicit NameFallback(std::span<const ShapeData* const> byPlace) : byPlace_(byPlace) {}
 
   std::optional<std::size_t> Find(const std::string& name) {
     if (!built_) {
-      std::size_t place = 0;
-      AddPlaces(page_.shapes, byName_, place);
+      // Of two shapes that share a name the first is found, as the host has it.
+      for (std::size_t place = 0; place < byPlace_.size(); ++place)
+        byName_.emplace(tw::FoldKey(byPlace_[place]->name), place);
       built_ = true;
     }
     const auto it = byName_.find(tw::FoldKey(name));
@@ -61,7 +36,7 @@ class NameFallback {
   }
 
  private:
-  const PageData& page_;
+  std::span<const ShapeData* const> byPlace_;
   std::unordered_map<std::string, std::size_t> byName_;
   bool built_ = false;
 };
@@ -82,28 +57,29 @@ std::string PointCount(std::size_t count) {
 }  // namespace
 
 void CheckGlueTargets(const DrawingData& drawing, const std::string& source) {
-  std::vector<std::uint32_t> points;
   for (const auto& page : drawing.pages) {
-    points.clear();
-    CountPoints(page.shapes, points);
-    NameFallback byName(page);
+    const std::vector<const ShapeData*> byPlace = ShapesByPlace(page);
+    NameFallback byName(byPlace);
     for (std::size_t i = 0; i < page.connects.size(); ++i) {
       const Connect& connect = page.connects[i];
-      if (!std::string_view(connect.toCell).starts_with(kConnectionCells)) continue;
-      // The readers resolve connects to places; only a connect left without one is looked
-      // up by name.
-      std::size_t place = connect.toShape;
-      if (place >= points.size()) {
-        const auto found = byName.Find(connect.to);
+      if (connect.toCell >= page.glueCells.size()) continue;  // the host refuses it
+      const std::string& cell = page.CellName(connect.toCell);
+      if (!std::string_view(cell).starts_with(kConnectionCells)) continue;
+      std::size_t place = connect.to.Place();
+      if (connect.to.IsNamed()) {
+        const auto found = connect.to.NameIndex() < page.endNames.size()
+                               ? byName.Find(page.endNames[connect.to.NameIndex()])
+                               : std::nullopt;
         if (!found) continue;  // the host refuses a connect without its shape
         place = *found;
       }
-      if (!LacksPoint(points[place], connect.toCell)) continue;
-      const ShapeData& shape = *ShapeAt(page.shapes, place);
+      if (place >= byPlace.size()) continue;
+      const ShapeData& shape = *byPlace[place];
+      if (!LacksPoint(static_cast<std::uint32_t>(shape.connectionPoints.size()), cell)) continue;
       throw DrawingError(
           source + ": page " + Quoted(page.name) + ", connect " + std::to_string(i + 1) + ": " +
-          Quoted(connect.from) + " is glued to the cell " + Quoted(connect.toCell) + " of " +
-          Quoted(shape.name) + ", which has " + PointCount(shape.connectionPoints.size()));
+          Quoted(EndName(page, byPlace, connect.from)) + " is glued to the cell " + Quoted(cell) +
+          " of " + Quoted(shape.name) + ", which has " + PointCount(shape.connectionPoints.size()));
     }
   }
 }

@@ -58,6 +58,18 @@ std::uint32_t PageState::PlaceOf(std::size_t place, const std::string& name) con
   return shape ? static_cast<std::uint32_t>(shape - byPlace.data()) : NameIndex::kNone;
 }
 
+std::uint32_t PageState::PlaceOf(ShapeEnd end) const {
+  if (!end.IsNamed()) return end.Place() < byPlace.size() ? end.Place() : NameIndex::kNone;
+  const auto& names = data->endNames;
+  const ShapeImpl* shape = end.NameIndex() < names.size() ? Find(names[end.NameIndex()]) : nullptr;
+  return shape ? static_cast<std::uint32_t>(shape - byPlace.data()) : NameIndex::kNone;
+}
+
+ShapeImpl* PageState::EndShape(ShapeEnd end) const {
+  const std::uint32_t place = PlaceOf(end);
+  return place == NameIndex::kNone ? nullptr : &byPlace[place];
+}
+
 void Selection::Add(ShapeImpl* shape) {
   auto& slot = slot_[shape->Id()];
   if (slot != 0) return;
@@ -147,60 +159,51 @@ namespace {
 
 void Prefetch(const void* address) { __builtin_prefetch(address, 0, 3); }
 
-// Connects ahead of the one being added whose shapes, then those shapes' data, are fetched:
-// the checks of the reader's places then rarely wait for memory.
+// Connects ahead of the one being added whose shapes are fetched: counting rarely waits for
+// memory.
 constexpr std::size_t kShapesAhead = 16;
-constexpr std::size_t kDataAhead = 8;
-
-// Drawings glue at a handful of points ("Connections.X1", "BeginX", ...); names beyond this
-// many stay with their connects.
-constexpr std::size_t kSharedCellNames = 16;
-
-constexpr std::uint32_t kOwnCellName = UINT32_MAX;
-
-// The index of `name` among the shared names, or kOwnCellName.
-std::uint32_t SharedCellName(std::deque<std::string>& shared, const std::string& name) {
-  for (std::size_t k = 0; k < shared.size(); ++k)
-    if (shared[k] == name) return static_cast<std::uint32_t>(k);
-  if (shared.size() == kSharedCellNames) return kOwnCellName;
-  shared.push_back(name);
-  return static_cast<std::uint32_t>(shared.size() - 1);
-}
 
 }  // namespace
 
 // One pass over the glue gives every shape its counts; a second lays the glue out by target.
 void DocState::AddGlue(PageState& page) {
-  const std::vector<Connect>& connects = page.data->connects;
+  const PageData& data = *page.data;
+  const std::vector<Connect>& connects = data.connects;
   const std::span<ShapeImpl> shapes = page.byPlace;
-  const auto prefetchShapes = [&](const Connect& c) {
-    if (c.fromShape < shapes.size()) Prefetch(&shapes[c.fromShape]);
-    if (c.toShape < shapes.size()) Prefetch(&shapes[c.toShape]);
+  const auto prefetch = [&](ShapeEnd end) {
+    if (!end.IsNamed() && end.Place() < shapes.size()) Prefetch(&shapes[end.Place()]);
   };
-  const auto prefetchData = [&](const Connect& c) {
-    if (c.fromShape < shapes.size()) Prefetch(&shapes[c.fromShape].Data());
-    if (c.toShape < shapes.size()) Prefetch(&shapes[c.toShape].Data());
-  };
-  // Per connect: its from and to places, and its cell name's index (read here, while the
-  // connect is in cache).
-  std::vector<std::uint32_t> ends(3 * connects.size());
+  // Per connect: its from and to places (read here, while the connect is in cache).
+  std::vector<std::uint32_t> ends(2 * connects.size());
   std::vector<std::uint32_t> incoming(shapes.size(), 0);
   for (std::size_t i = 0; i < connects.size(); ++i) {
-    if (i + kShapesAhead < connects.size()) prefetchShapes(connects[i + kShapesAhead]);
-    if (i + kDataAhead < connects.size()) prefetchData(connects[i + kDataAhead]);
+    if (i + kShapesAhead < connects.size()) {
+      prefetch(connects[i + kShapesAhead].from);
+      prefetch(connects[i + kShapesAhead].to);
+    }
     const Connect& connect = connects[i];
-    const std::uint32_t from = page.PlaceOf(connect.fromShape, connect.from);
-    const std::uint32_t to = page.PlaceOf(connect.toShape, connect.to);
+    const std::uint32_t from = page.PlaceOf(connect.from);
+    const std::uint32_t to = page.PlaceOf(connect.to);
     if (from == NameIndex::kNone || to == NameIndex::kNone) {
-      throw DrawingError(Quoted(data_.name) + ": page " + Quoted(page.data->name) + ": connect " +
-                         std::to_string(i + 1) + " names no shape " +
-                         Quoted(from != NameIndex::kNone ? connect.to : connect.from));
+      const ShapeEnd missing = from != NameIndex::kNone ? connect.to : connect.from;
+      const std::string where =
+          Quoted(data_.name) + ": page " + Quoted(data.name) + ": connect " + std::to_string(i + 1);
+      if (!missing.IsNamed()) {
+        throw DrawingError(where + " names no shape at place " + std::to_string(missing.Place()));
+      }
+      throw DrawingError(where + " names no shape " +
+                         Quoted(missing.NameIndex() < data.endNames.size()
+                                    ? data.endNames[missing.NameIndex()]
+                                    : std::string()));
+    }
+    if (connect.fromCell >= data.glueCells.size() || connect.toCell >= data.glueCells.size()) {
+      throw DrawingError(Quoted(data_.name) + ": page " + Quoted(data.name) + ": connect " +
+                         std::to_string(i + 1) + " names a cell the page does not list");
     }
     ++shapes[from].connectsCount_;
     ++incoming[to];
-    ends[3 * i] = from;
-    ends[3 * i + 1] = to;
-    ends[3 * i + 2] = SharedCellName(page.glueCells, connect.toCell);
+    ends[2 * i] = from;
+    ends[2 * i + 1] = to;
   }
   page.glue.reserve(connects.size());
   AdviseHugePages(page.glue);
@@ -213,16 +216,15 @@ void DocState::AddGlue(PageState& page) {
     first += std::exchange(incoming[place], first);
   }
   for (std::size_t i = 0; i < connects.size(); ++i) {
-    const std::uint32_t cell = ends[3 * i + 2];
-    page.glue[incoming[ends[3 * i + 1]]++] = Glue(
-        &shapes[ends[3 * i]], cell == kOwnCellName ? &connects[i].toCell : &page.glueCells[cell]);
-    if (cell == kOwnCellName) page.glueNeedsConnects = true;
+    page.glue[incoming[ends[2 * i + 1]]++] =
+        Glue(&shapes[ends[2 * i]], &data.glueCells[connects[i].toCell]);
   }
 }
 
 void DocState::ReleaseConnects() {
-  for (std::size_t p = 0; p < pages_.size(); ++p) {
-    if (!pages_[p].glueNeedsConnects) std::vector<Connect>().swap(data_.pages[p].connects);
+  for (PageData& page : data_.pages) {
+    std::vector<Connect>().swap(page.connects);
+    std::vector<std::string>().swap(page.endNames);
   }
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <span>
@@ -122,17 +121,17 @@ struct PageState {
   std::span<ShapeImpl> byPlace;      // every shape, members too, depth first
   std::vector<ShapeImpl*> members;   // each group's members together, in order
   std::vector<Glue> glue;            // by target, then in the order the glue was made
-  // The few distinct cell names glue is made at, which the glue points to instead of its
-  // connect's own copy: asked for every glue, they then stay in cache.
-  std::deque<std::string> glueCells;
-  // Some glue points to its connect's own cell name (more distinct names than are shared).
-  bool glueNeedsConnects = false;
 
   // The shape of that name (any letter case), or nullptr.
   ShapeImpl* Find(std::string_view name) const;
   // The place of the shape `name`: `place` when the shape there has that name (a reader's
   // place is checked), else by name; NameIndex::kNone when there is none.
   std::uint32_t PlaceOf(std::size_t place, const std::string& name) const;
+  // The place of a connect's end (by name when it is not a place); NameIndex::kNone when
+  // the page has no such shape.
+  std::uint32_t PlaceOf(ShapeEnd end) const;
+  // The shape at a connect's end, or nullptr.
+  ShapeImpl* EndShape(ShapeEnd end) const;
 
  private:
   // Built the first time a shape is asked for by name: opening needs none when the reader
@@ -166,8 +165,8 @@ class DocState : public std::enable_shared_from_this<DocState> {
   DocState(const DocState&) = delete;
   DocState& operator=(const DocState&) = delete;
 
-  // Frees the connects of every page whose glue holds all they say. The host's answers
-  // need only the glue; the viewer, which draws glued ends from the connects, keeps them.
+  // Frees the connects of every page: the host's answers need only the glue, which points
+  // to the pages' glue cells. The viewer, which draws glued ends from the connects, keeps them.
   void ReleaseConnects();
 
   const std::string& Name() const { return data_.name; }

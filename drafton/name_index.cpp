@@ -99,6 +99,14 @@ bool NameIndex::Same(const Key& key, std::string_view query, const Entry& stored
   return !stored.Ascii() && tw::FoldKey(stored.Name()) == key.folded;
 }
 
+bool NameIndex::Exact(std::string_view query, const Entry& stored) {
+  if (stored.InHead()) {
+    return query.size() == stored.Name().size() && Word(query, 0) == stored.head[0] &&
+           (query.size() <= 8 || Word(query, 8) == stored.head[1]);
+  }
+  return query == stored.Name();
+}
+
 void NameIndex::Reserve(std::size_t count) {
   entries_.reserve(count);
   std::size_t slotCount = slots_.empty() ? 16 : slots_.size();
@@ -172,10 +180,11 @@ std::uint32_t NameIndex::Find(std::string_view name) const {
   return slot.entry == kNone ? kNone : entries_[slot.entry].value;
 }
 
-void NameIndex::FindMany(std::span<const std::string_view> names,
-                         std::span<std::uint32_t> values) const {
+void NameIndex::FindMany(std::span<const std::string_view> names, std::span<std::uint32_t> values,
+                         std::span<bool> exact) const {
   if (slots_.empty()) {
     std::fill(values.begin(), values.end(), kNone);
+    std::fill(exact.begin(), exact.end(), false);
     return;
   }
   const std::size_t mask = slots_.size() - 1;
@@ -202,6 +211,8 @@ void NameIndex::FindMany(std::span<const std::string_view> names,
       const std::string_view name = names[start + i];
       const Slot& slot = slots_[Probe(keys[i], name, candidates[i])];
       values[start + i] = slot.entry == kNone ? kNone : entries_[slot.entry].value;
+      if (!exact.empty())
+        exact[start + i] = slot.entry != kNone && Exact(name, entries_[slot.entry]);
     }
   }
 }

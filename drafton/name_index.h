@@ -28,8 +28,10 @@ class NameIndex {
   bool InsertMany(std::span<const std::string_view> names, std::uint32_t firstValue);
   // The value of the name equal to `name`, or kNone.
   std::uint32_t Find(std::string_view name) const;
-  // values[i] = Find(names[i]) for every i.
-  void FindMany(std::span<const std::string_view> names, std::span<std::uint32_t> values) const;
+  // values[i] = Find(names[i]) for every i; when `exact` is given, exact[i] says whether the
+  // name found is names[i] byte for byte (letter case too).
+  void FindMany(std::span<const std::string_view> names, std::span<std::uint32_t> values,
+                std::span<bool> exact = {}) const;
   std::size_t Size() const { return entries_.size(); }
 
  private:
@@ -57,6 +59,7 @@ class NameIndex {
 
   static Key KeyOf(std::string_view name);
   static bool Same(const Key& key, std::string_view query, const Entry& stored);
+  static bool Exact(std::string_view query, const Entry& stored);
   // The keys of names[start, start + count), each with its home slot asked for ahead of use.
   void KeysAhead(std::span<const std::string_view> names, std::size_t start, std::size_t count,
                  Key* keys) const;

@@ -56,14 +56,9 @@ bool SameShape(const ShapeData& a, const ShapeData& b) {
          ga.sourceId == gb.sourceId;
 }
 
-bool SameConnect(const drafton::Connect& a, const drafton::Connect& b) {
-  return a.from == b.from && a.fromCell == b.fromCell && a.to == b.to && a.toCell == b.toCell &&
-         a.fromShape == b.fromShape && a.toShape == b.toShape;
-}
-
 bool SamePage(const drafton::PageData& a, const drafton::PageData& b) {
-  return a.name == b.name && SameList(a.shapes, b.shapes, SameShape) &&
-         SameList(a.connects, b.connects, SameConnect);
+  return a.name == b.name && SameList(a.shapes, b.shapes, SameShape) && a.connects == b.connects &&
+         a.glueCells == b.glueCells && a.endNames == b.endNames;
 }
 
 bool SameDrawing(const drafton::DrawingData& a, const drafton::DrawingData& b) {

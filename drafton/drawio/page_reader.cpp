@@ -1521,19 +1521,13 @@ void PageCells::Build(PageResult& result, NameCounter& counter) {
     if (cell.isShape && cell.parent != kNone && IsLayer(cell.parent))
       AddShape(i, result.page.shapes, counter, result);
   }
-  // The shapes by place, depth first as places count, to name the glue's ends.
-  std::vector<const std::string*> byPlace;
-  byPlace.reserve(nextPlace_ + synthetic_.size());
-  const auto flatten = [&](const auto& self, const auto& shapes) -> void {
-    for (const ShapeData& shape : shapes) {
-      byPlace.push_back(&shape.name);
-      self(self, shape.members);
-    }
-  };
-  flatten(flatten, result.page.shapes);
   const auto built = [&](std::size_t cell) { return places_[cell] != kUnresolvedShape; };
-  const auto nameOf = [&](std::size_t cell) -> const std::string& {
-    return *byPlace[places_[cell]];
+  GlueCellTable glueCells(result.page.glueCells);
+  const auto connect = [&](std::size_t from, std::string_view fromCell, std::size_t to,
+                           std::string_view toCell) {
+    result.page.connects.push_back({ShapeEnd::At(static_cast<std::uint32_t>(from)),
+                                    ShapeEnd::At(static_cast<std::uint32_t>(to)),
+                                    glueCells.IndexOf(fromCell), glueCells.IndexOf(toCell)});
   };
   const auto toCell = [&](const EndGlue& glue) -> std::string {
     switch (glue.kind) {
@@ -1553,8 +1547,7 @@ void PageCells::Build(PageResult& result, NameCounter& counter) {
     for (int end = 0; end < 2; ++end) {
       const EndGlue& glue = cell.ends[end];
       if (glue.kind == Glue::kUnglued || !built(glue.cell)) continue;
-      result.page.connects.push_back({nameOf(i), end == 0 ? "BeginX" : "EndX", nameOf(glue.cell),
-                                      toCell(glue), places_[i], places_[glue.cell]});
+      connect(places_[i], end == 0 ? "BeginX" : "EndX", places_[glue.cell], toCell(glue));
     }
   }
   for (const Synthetic& join : synthetic_) {
@@ -1566,10 +1559,8 @@ void PageCells::Build(PageResult& result, NameCounter& counter) {
     wire.EditGeometry().begin =
         wire.EditGeometry().end = {join.at.x * kMmPerPx, join.at.y * kMmPerPx};
     const std::size_t place = nextPlace_++;
-    result.page.connects.push_back(
-        {wire.name, "BeginX", nameOf(join.a), join.aCell, place, places_[join.a]});
-    result.page.connects.push_back(
-        {wire.name, "EndX", nameOf(join.b), join.bCell, place, places_[join.b]});
+    connect(place, "BeginX", places_[join.a], join.aCell);
+    connect(place, "EndX", places_[join.b], join.bCell);
     Select(result, wire.name, place);
     result.page.shapes.push_back(std::move(wire));
   }

@@ -46,8 +46,8 @@ class Builder {
     for (std::size_t i = 0; i < data.size() && i < page_.topLevel.size(); ++i)
       Add(data[i], *page_.topLevel[i], page_.topLevel[i]->Id(), kNoParent);
     for (const auto& connect : page_.data->connects) {
-      const ShapeImpl* from = page_.Find(connect.from);
-      if (from && EndOf(connect.fromCell) != End::kNone) gluedLines_.insert(from->Id());
+      const ShapeImpl* from = page_.EndShape(connect.from);
+      if (from && EndOf(CellOf(connect.fromCell)) != End::kNone) gluedLines_.insert(from->Id());
     }
     PlaceLoose();
     GlueEnds();
@@ -131,8 +131,10 @@ class Builder {
     }
   }
 
-  PlacedShape* Placed(const std::string& name) {
-    const ShapeImpl* shape = page_.Find(name);
+  const std::string& CellOf(std::uint32_t cell) const { return page_.data->CellName(cell); }
+
+  PlacedShape* Placed(ShapeEnd end) {
+    const ShapeImpl* shape = page_.EndShape(end);
     if (!shape) return nullptr;
     const auto it = indexById_.find(shape->Id());
     return it == indexById_.end() ? nullptr : &layout_.shapes[it->second];
@@ -153,15 +155,16 @@ class Builder {
     std::vector<char> glued(layout_.shapes.size(), 0);  // bit 1: begin, bit 2: end
     for (int pass = 0; pass < 2; ++pass) {
       for (const auto& connect : page_.data->connects) {
-        const End end = EndOf(connect.fromCell);
+        const End end = EndOf(CellOf(connect.fromCell));
         PlacedShape* from = Placed(connect.from);
         PlacedShape* to = Placed(connect.to);
         if (end == End::kNone || !from || !to || !from->data->oneD || from == to) continue;
         // Glue to a line as a whole ("PinX") says nothing of where on it: a line drawn with
         // its own ends keeps them there.
-        const bool stays = from->data->hasLine && to->data->oneD && connect.toCell == "PinX";
+        const std::string& toCell = CellOf(connect.toCell);
+        const bool stays = from->data->hasLine && to->data->oneD && toCell == "PinX";
         const Point at =
-            stays ? (end == End::kBegin ? from->begin : from->end) : PointOf(*to, connect.toCell);
+            stays ? (end == End::kBegin ? from->begin : from->end) : PointOf(*to, toCell);
         const std::size_t index = static_cast<std::size_t>(from - layout_.shapes.data());
         if (end == End::kBegin) {
           glued[index] |= 1;

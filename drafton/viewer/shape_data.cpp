@@ -3,7 +3,6 @@
 #include <variant>
 
 #include "drafton/cell_values.h"
-#include "model/text.h"
 
 namespace drafton::viewer {
 namespace {
@@ -41,10 +40,17 @@ ShapeDataSection Cells(const OpenDocument& doc, const ShapeImpl& shape) {
 // The connects in which this shape is glued to others, from the page's glue.
 ShapeDataSection GluedTo(const ShapeImpl& shape) {
   ShapeDataSection section{"Glued to", {}};
-  const std::string folded = tw::FoldKey(shape.Name());
-  for (const auto& connect : shape.Page().data->connects) {
-    if (tw::FoldKey(connect.from) != folded) continue;
-    section.rows.push_back({connect.fromCell, connect.to + " at " + connect.toCell});
+  const inprocess::PageState& page = shape.Page();
+  const PageData& data = *page.data;
+  for (const auto& connect : data.connects) {
+    if (page.EndShape(connect.from) != &shape) continue;
+    // The target as the connect names it.
+    const ShapeImpl* to = page.EndShape(connect.to);
+    const std::string target = connect.to.IsNamed() ? data.endNames[connect.to.NameIndex()]
+                               : to                 ? to->Data().name
+                                                    : std::string();
+    section.rows.push_back(
+        {data.CellName(connect.fromCell), target + " at " + data.CellName(connect.toCell)});
   }
   return section;
 }

@@ -77,10 +77,11 @@ TEST(DrawingReader, ReadsEveryMemberOfAShape) {
   EXPECT_EQ(page.shapes[3].members[1].name, "Terminal.6");
 
   ASSERT_EQ(page.connects.size(), 4u);
-  EXPECT_EQ(page.connects[0].from, "Wire.3");
-  EXPECT_EQ(page.connects[0].fromCell, "EndX");
-  EXPECT_EQ(page.connects[0].to, "Resistor.1");
-  EXPECT_EQ(page.connects[0].toCell, "Connections.X2");
+  const auto byPlace = ShapesByPlace(page);
+  EXPECT_EQ(EndName(page, byPlace, page.connects[0].from), "Wire.3");
+  EXPECT_EQ(page.CellName(page.connects[0].fromCell), "EndX");
+  EXPECT_EQ(page.connects[0].to, ShapeEnd::At(0));
+  EXPECT_EQ(page.CellName(page.connects[0].toCell), "Connections.X2");
   // Names are unique per page only.
   EXPECT_EQ(drawing.pages[1].shapes[0].name, "Resistor.1");
 }
@@ -285,6 +286,10 @@ TEST(DrawingReader, GlueMustReachAConnectionPointTheShapeHas) {
       {glue("Resistor.2", "Connections.X0"),
        "page \"Page-1\", connect 1: \"Wire.4\" is glued to the cell \"Connections.X0\" of "
        "\"Resistor.2\", which has 1 connection point"},
+      // The glued shape as the connect writes it.
+      {R"({"from": "WIRE.4", "fromCell": "EndX", "to": "Resistor.2", "toCell": "Connections.X2"})",
+       "page \"Page-1\", connect 1: \"WIRE.4\" is glued to the cell \"Connections.X2\" of "
+       "\"Resistor.2\", which has 1 connection point"},
   };
   for (const auto& [connect, message] : refused) {
     EXPECT_EQ(TextError(OnePage(shapes, connect)), "t.drafton.json: " + message) << connect;
@@ -307,10 +312,10 @@ TEST(DrawingReader, GlueWithoutPlacesIsCheckedByName) {
   page.shapes[0].members[0].name = "R.1";
   page.shapes[0].members[0].connectionPoints = {{0, 0}};
   page.shapes[1].name = "W.2";
-  page.connects = {{"W.2", "EndX", "x.9", "Connections.X2"},
-                   {"W.2", "BeginX", "r.1", "Connections.X1"}};
+  page.AddConnect("W.2", "EndX", "x.9", "Connections.X2");
+  page.AddConnect("W.2", "BeginX", "r.1", "Connections.X1");
   EXPECT_NO_THROW(CheckGlueTargets(drawing, "d"));
-  page.connects.push_back({"W.2", "BeginX", "r.1", "Connections.X2"});
+  page.AddConnect("W.2", "BeginX", "r.1", "Connections.X2");
   try {
     CheckGlueTargets(drawing, "d");
     ADD_FAILURE() << "no error";
@@ -319,6 +324,28 @@ TEST(DrawingReader, GlueWithoutPlacesIsCheckedByName) {
                  "d: page \"P\", connect 3: \"W.2\" is glued to the cell \"Connections.X2\" of "
                  "\"R.1\", which has 1 connection point");
   }
+}
+
+// Readers intern the cells glue is made at: past the few found by a scan, a table finds
+// them, and a table over a page's list goes on from what it holds.
+TEST(GlueCellTable, GivesEachDistinctNameOneIndexInTheOrderMet) {
+  std::vector<std::string> cells = {"BeginX"};
+  GlueCellTable table(cells);
+  std::vector<std::uint32_t> first;
+  for (std::uint32_t i = 1; i <= 40; ++i)
+    first.push_back(table.IndexOf("Connections.X" + std::to_string(i)));
+  for (std::uint32_t i = 40; i >= 1; --i) {
+    EXPECT_EQ(table.IndexOf("Connections.X" + std::to_string(i)), first[i - 1]) << i;
+  }
+  EXPECT_EQ(table.IndexOf("BeginX"), 0u);
+  ASSERT_EQ(cells.size(), 41u);
+  for (std::uint32_t i = 1; i <= 40; ++i) {
+    EXPECT_EQ(first[i - 1], i);
+    EXPECT_EQ(cells[first[i - 1]], "Connections.X" + std::to_string(i));
+  }
+  GlueCellTable again(cells);
+  EXPECT_EQ(again.IndexOf("Connections.X33"), 33u);
+  EXPECT_EQ(again.IndexOf("connections.x33"), 41u);  // cell names keep their letter case
 }
 
 TEST(DrawingReader, RefusesNestingTooDeepToWalk) {

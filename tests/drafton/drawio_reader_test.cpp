@@ -88,10 +88,15 @@ struct ReadPage {
   // "w.EndX>r.Connections.X2" for every connect; made-up wires show as "+".
   std::vector<std::string> Glue() const {
     std::vector<std::string> out;
-    for (const auto& c : drawing.pages[0].connects) {
+    const PageData& page = drawing.pages[0];
+    const auto byPlace = ShapesByPlace(page);
+    for (const auto& c : page.connects) {
+      const std::string fromName(EndName(page, byPlace, c.from));
+      const std::string toName(EndName(page, byPlace, c.to));
       const std::string from =
-          byId.at(idOf.at(c.from))->Geometry().sourceId.empty() ? "+" : idOf.at(c.from);
-      out.push_back(from + "." + c.fromCell + ">" + idOf.at(c.to) + "." + c.toCell);
+          byId.at(idOf.at(fromName))->Geometry().sourceId.empty() ? "+" : idOf.at(fromName);
+      out.push_back(from + "." + page.CellName(c.fromCell) + ">" + idOf.at(toName) + "." +
+                    page.CellName(c.toCell));
     }
     return out;
   }
@@ -454,11 +459,9 @@ void Flatten(std::span<const ShapeData> shapes, std::vector<const ShapeData*>& o
   }
 }
 
-// The host takes connects by the places the reader gives and checks only the names there,
-// so a wrong place would silently fall back to a lookup by name; and CheckGlueTargets must
-// accept what the reader glues.
-// The places the reader gives let the host skip looking names up; a wrong one would only
-// cost time, so they are checked here.
+// The host takes connects by the places the reader gives, and the selection by its places
+// where they name the shape, so both must hold the places of their shapes; and
+// CheckGlueTargets must accept what the reader glues (which the connects' names show).
 TEST(DrawioPlaces, ConnectsAndTheSelectionCarryThePlacesOfTheirShapes) {
   std::vector<std::pair<std::string, DrawingData>> drawings;
   for (const char* dir : {"/drafton/fixtures/drawio", "/e2e/drawio", "/cli/fixtures"}) {
@@ -487,10 +490,9 @@ TEST(DrawioPlaces, ConnectsAndTheSelectionCarryThePlacesOfTheirShapes) {
       Flatten(page.shapes, byPlace);
       for (const Connect& c : page.connects) {
         ++connects;
-        ASSERT_LT(c.fromShape, byPlace.size()) << c.from;
-        ASSERT_LT(c.toShape, byPlace.size()) << c.to;
-        EXPECT_EQ(byPlace[c.fromShape]->name, c.from);
-        EXPECT_EQ(byPlace[c.toShape]->name, c.to);
+        ASSERT_FALSE(c.from.IsNamed() || c.to.IsNamed());
+        EXPECT_LT(c.from.Place(), byPlace.size());
+        EXPECT_LT(c.to.Place(), byPlace.size());
       }
     }
     if (source == "inline") {
@@ -537,9 +539,13 @@ std::string Dump(const DrawingData& drawing) {
   for (const auto& page : drawing.pages) {
     out += "page " + page.name + "\n";
     Dump(page.shapes, "  ", out);
-    for (const auto& c : page.connects)
-      out += "  connect " + c.from + "." + c.fromCell + " > " + c.to + "." + c.toCell + " (" +
-             std::to_string(c.fromShape) + ", " + std::to_string(c.toShape) + ")\n";
+    const auto byPlace = ShapesByPlace(page);
+    for (const auto& c : page.connects) {
+      out += "  connect " + std::string(EndName(page, byPlace, c.from)) + "." +
+             page.CellName(c.fromCell) + " > " + std::string(EndName(page, byPlace, c.to)) + "." +
+             page.CellName(c.toCell) + " (" + std::to_string(c.from.Place()) + ", " +
+             std::to_string(c.to.Place()) + ")\n";
+    }
   }
   return out;
 }

@@ -57,9 +57,15 @@ std::string Dump(const DrawingData& drawing) {
   for (const auto& page : drawing.pages) {
     out += "page [" + page.name + "]\n";
     for (const auto& shape : page.shapes) Dump(shape, "  ", out);
+    for (const auto& cell : page.glueCells) out += "  glue cell [" + cell + "]\n";
+    for (const auto& name : page.endNames) out += "  end name [" + name + "]\n";
+    const auto end = [](ShapeEnd e) {
+      return (e.IsNamed() ? "name " : "place ") +
+             std::to_string(e.IsNamed() ? e.NameIndex() : e.Place());
+    };
     for (const auto& c : page.connects) {
-      out += "  connect [" + c.from + "] [" + c.fromCell + "] " + std::to_string(c.fromShape) +
-             " -> [" + c.to + "] [" + c.toCell + "] " + std::to_string(c.toShape) + "\n";
+      out += "  connect " + end(c.from) + " cell " + std::to_string(c.fromCell) + " -> " +
+             end(c.to) + " cell " + std::to_string(c.toCell) + "\n";
     }
   }
   return out;
@@ -177,8 +183,17 @@ TEST(FastReader, GivesTheStrictModelForUnusualForms) {
   // Places count depth first, a group before its members.
   const auto drawing = Fast(cases[1]);
   ASSERT_TRUE(drawing);
-  EXPECT_EQ(drawing->pages[1].connects[0].fromShape, 4u);
-  EXPECT_EQ(drawing->pages[1].connects[0].toShape, 3u);
+  // An end written in another letter case than its shape's name keeps the name as written.
+  const PageData& glued = drawing->pages[1];
+  ASSERT_EQ(glued.connects.size(), 2u);
+  EXPECT_EQ(glued.connects[0].from, ShapeEnd::At(4));
+  ASSERT_TRUE(glued.connects[0].to.IsNamed());
+  EXPECT_EQ(glued.endNames.at(glued.connects[0].to.NameIndex()), "ÄRM.1");
+  ASSERT_TRUE(glued.connects[1].from.IsNamed());
+  EXPECT_EQ(glued.endNames.at(glued.connects[1].from.NameIndex()), "w.1");
+  EXPECT_EQ(glued.connects[1].to, ShapeEnd::At(1));
+  EXPECT_EQ(glued.CellName(glued.connects[1].fromCell), "EndX");
+  EXPECT_EQ(glued.connects[0].toCell, glued.connects[1].toCell);  // "PinX" held once
 }
 
 // Element boundaries are found 64 bytes at a time: runs of backslashes and escaped quotes
@@ -198,16 +213,16 @@ TEST(FastReader, FindsTheElementsWhereverEscapesFall) {
 }
 
 // Shapes written more tightly than the reader reserves for: the list grows and moves the
-// shapes read so far, and the connects still find them by name.
+// shapes read so far, and the connects still find their places.
 TEST(FastReader, ResolvesConnectsAfterTheShapesMoved) {
   std::string text = R"({"drafton":1,"pages":[{"name":"P","shapes":[)";
   for (int i = 0; i < 300; ++i)
     text += (i ? ",{\"name\":\"S" : "{\"name\":\"S") + std::to_string(i) + "\"}";
-  text += R"(],"connects":[{"from":"S0","fromCell":"A","to":"s299","toCell":"B"}]}]})";
+  text += R"(],"connects":[{"from":"S0","fromCell":"A","to":"S299","toCell":"B"}]}]})";
   const auto fast = Fast(text);
   ASSERT_TRUE(fast);
   EXPECT_EQ(Dump(*fast), Dump(ReadDrawingTextStrictly(text, "t.drafton.json")));
-  EXPECT_EQ(fast->pages[0].connects[0].toShape, 299u);
+  EXPECT_EQ(fast->pages[0].connects[0].to, ShapeEnd::At(299));
 }
 
 // Valid forms the fast path leaves to the strict reader, which reads them.
@@ -229,7 +244,7 @@ TEST(FastReader, LeavesRareValidFormsToTheStrictReader) {
     EXPECT_EQ(Dump(ReadDrawingText(text, "t.drafton.json")),
               Dump(ReadDrawingTextStrictly(text, "t.drafton.json")));
   }
-  EXPECT_EQ(ReadDrawingText(cases[0], "t").pages[0].connects[0].toShape, 0u);
+  EXPECT_EQ(ReadDrawingText(cases[0], "t").pages[0].connects[0].to, ShapeEnd::At(0));
 }
 
 // A drawing the fast path must not take: the strict reader gives the message, unchanged.

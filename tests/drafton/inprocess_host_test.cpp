@@ -38,6 +38,13 @@ ShapeData Named(std::string name) {
   return shape;
 }
 
+PageData Page(std::string name, std::vector<ShapeData> shapes) {
+  PageData page;
+  page.name = std::move(name);
+  page.shapes = std::move(shapes);
+  return page;
+}
+
 std::vector<std::string> Names(const ShapeList& list) {
   std::vector<std::string> names;
   for (int i = 1; i <= list.Count(); ++i) names.push_back(list.Item(i)->Name());
@@ -95,22 +102,35 @@ TEST(InProcessHostDocuments, OpenRefusesDataThatDoesNotHoldTogether) {
   DrawingData drawing;
   drawing.name = "hand-made";
   EXPECT_THROW(InProcessApplication().Open(drawing), DrawingError);  // no pages
-  drawing.pages.push_back({"P", {Named("R.1")}, {{"Wire.9", "EndX", "R.1", "PinX"}}});
-  EXPECT_THROW(InProcessApplication().Open(drawing), DrawingError);
+  drawing.pages.push_back(Page("P", {Named("R.1")}));
+  drawing.pages[0].AddConnect("Wire.9", "EndX", "R.1", "PinX");
+  try {
+    InProcessApplication().Open(drawing);
+    ADD_FAILURE() << "opened";
+  } catch (const DrawingError& error) {
+    EXPECT_STREQ(error.what(), "\"hand-made\": page \"P\": connect 1 names no shape \"Wire.9\"");
+  }
+  // Places and cells past the page's, which only a drawing made in code can hold.
+  for (const Connect connect : {Connect{ShapeEnd::At(0), ShapeEnd::At(1), 0, 0},
+                                Connect{ShapeEnd::At(0), ShapeEnd::At(0), 0, 1}}) {
+    drawing.pages[0].connects = {connect};
+    drawing.pages[0].glueCells = {"PinX"};
+    EXPECT_THROW(InProcessApplication().Open(drawing), DrawingError);
+  }
 }
 
-// A reader may give the places of a connect's shapes, or leave them out; a place that does
-// not hold the named shape is not trusted.
-TEST(InProcessHostDocuments, GlueFollowsNamesWhenPlacesAreMissingOrWrong) {
+// A reader gives the places of a connect's shapes, or leaves their names, which are looked
+// up in any letter case.
+TEST(InProcessHostDocuments, GlueTakesPlacesAndLooksUpNames) {
   ShapeData group = Named("G");
   group.members.push_back(Named("J.1"));
   DrawingData drawing;
-  drawing.pages.push_back({"P", {Named("R.1"), std::move(group), Named("W.2")}, {}});
-  auto& connects = drawing.pages[0].connects;
-  // No places (and "j.1" in another letter case), the right places, a wrong place.
-  connects.push_back({"W.2", "BeginX", "j.1", "PinX"});
-  connects.push_back({"W.2", "EndX", "R.1", "PinX", 3, 0});
-  connects.push_back({"w.2", "EndX", "J.1", "Connections.X1", 3, 0});
+  drawing.pages.push_back(Page("P", {Named("R.1"), std::move(group), Named("W.2")}));
+  PageData& page = drawing.pages[0];
+  page.AddConnect("W.2", "BeginX", "j.1", "PinX");  // names, one in another letter case
+  page.AddConnect(3, "EndX", 0, "PinX");            // places: W.2 to R.1
+  page.AddConnect("w.2", "EndX", "J.1", "Connections.X1");
+  page.connects.back().to = ShapeEnd::At(2);  // a name and a place
   InProcessApplication app;
   app.Open(drawing);
   const auto shapes = app.ActivePage()->Shapes();
@@ -140,11 +160,13 @@ TEST(InProcessHostDocuments, MembersAndGlueStayWithTheirShapes) {
   group.members.push_back(std::move(inner));
   group.members.push_back(Named("E"));  // an empty group would read the same: no members
   DrawingData drawing;
-  drawing.pages.push_back({"P1", {std::move(group), Named("W"), target("C", 3)}, {}});
-  drawing.pages.push_back({"P2", {target("X", 4), Named("V"), target("Y", 5)}, {}});
-  drawing.pages[0].connects = {
-      {"W", "EndX", "C", "PinX"}, {"W", "BeginX", "B", "PinX"}, {"C", "PinX", "B", "PinY"}};
-  drawing.pages[1].connects = {{"V", "BeginX", "Y", "PinX"}, {"V", "EndX", "X", "PinX"}};
+  drawing.pages.push_back(Page("P1", {std::move(group), Named("W"), target("C", 3)}));
+  drawing.pages.push_back(Page("P2", {target("X", 4), Named("V"), target("Y", 5)}));
+  drawing.pages[0].AddConnect("W", "EndX", "C", "PinX");
+  drawing.pages[0].AddConnect("W", "BeginX", "B", "PinX");
+  drawing.pages[0].AddConnect("C", "PinX", "B", "PinY");
+  drawing.pages[1].AddConnect("V", "BeginX", "Y", "PinX");
+  drawing.pages[1].AddConnect("V", "EndX", "X", "PinX");
   InProcessApplication app;
   app.Open(drawing);
   // Each glue's from shape and the value of the target's cell it is glued to.
@@ -181,19 +203,19 @@ TEST(InProcessHostDocuments, MembersAndGlueStayWithTheirShapes) {
   EXPECT_EQ(page2->ItemByName("Y")->Shapes()->Count(), 0);
 }
 
-// Glue at many distinct cells (more than the few names shared between glue) keeps each
-// cell's own name and value, on the first page and on a later one.
+// Glue at many distinct cells keeps each cell's own name and value, on the first page and on
+// a later one.
 TEST(InProcessHostDocuments, GlueAtManyCellsKeepsEachCellsName) {
   constexpr int kPoints = 40;
   DrawingData drawing;
   for (const char* pageName : {"P", "Q"}) {
     ShapeData block = Named("Block.1");
-    PageData page{pageName, {}, {}};
+    PageData page = Page(pageName, {});
     for (int i = 1; i <= kPoints; ++i) {
       block.connectionPoints.push_back({i / 100.0, 0.5});
       const std::string wire = "Wire." + std::to_string(i);
       page.shapes.push_back(Named(wire));
-      page.connects.push_back({wire, "BeginX", "Block.1", "Connections.X" + std::to_string(i)});
+      page.AddConnect(wire, "BeginX", "Block.1", "Connections.X" + std::to_string(i));
     }
     page.shapes.push_back(std::move(block));
     drawing.pages.push_back(std::move(page));
@@ -220,7 +242,7 @@ TEST(InProcessHostDocuments, SelectionFollowsNamesWhenPlacesAreMissingOrWrong) {
   ShapeData group = Named("G");
   group.members.push_back(Named("J.1"));
   DrawingData drawing;
-  drawing.pages.push_back({"P", {Named("R.1"), std::move(group), Named("W.2")}, {}});
+  drawing.pages.push_back(Page("P", {Named("R.1"), std::move(group), Named("W.2")}));
   drawing.selection = {"W.2", "r.1", "j.1", "G"};
   drawing.selectedShapes = {3, 0, 0, 1};  // right, right in another case, wrong, right
   InProcessApplication app;
@@ -393,7 +415,7 @@ TEST_F(InProcessHost, HandedOutObjectsOutliveTheApplication) {
 TEST(InProcessHostSelection, StaysRightThroughManyChanges) {
   DrawingData drawing;
   drawing.name = "many";
-  drawing.pages.push_back({"P", {}, {}});
+  drawing.pages.push_back(Page("P", {}));
   const int count = 2000;
   for (int i = 0; i < count; ++i)
     drawing.pages[0].shapes.push_back(Named("S." + std::to_string(i)));
