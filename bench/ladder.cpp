@@ -55,7 +55,7 @@ drafton::DrawingData MakeLadder(int sections) {
   for (int i = 0; i < sections; ++i) builder.Section(i, i + 1 == sections);
   drafton::DrawingData drawing;
   drawing.name = "Ladder";
-  for (const auto& shape : builder.page.shapes) drawing.selection.push_back(shape.name);
+  for (const auto& shape : builder.page.shapes) drawing.Select(shape.name);
   drawing.pages.push_back(std::move(builder.page));
   return drawing;
 }
@@ -89,7 +89,7 @@ std::string ToNativeJson(const drafton::DrawingData& drawing) {
     pages.push_back({{"name", page.name}, {"shapes", shapes}, {"connects", connects}});
   }
   nlohmann::ordered_json root{{"drafton", 1}, {"name", drawing.name}};
-  root["selection"] = drawing.selection;
+  root["selection"] = drawing.SelectedNames();
   root["pages"] = pages;
   return root.dump(1);
 }

@@ -78,4 +78,24 @@ std::string_view EndName(const PageData& page, std::span<const ShapeData* const>
   return end.Place() < byPlace.size() ? byPlace[end.Place()]->name : std::string_view();
 }
 
+void DrawingData::Select(std::string_view shapeName) {
+  selection.push_back(ShapeEnd::Named(NameEnd(selectionNames, shapeName)));
+}
+
+std::vector<std::string> DrawingData::SelectedNames() const {
+  std::vector<std::string> names;
+  if (selection.empty()) return names;
+  const auto byPlace = activePage < pages.size() ? ShapesByPlace(pages[activePage])
+                                                 : std::vector<const ShapeData*>();
+  for (const ShapeEnd end : selection) {
+    if (end.IsNamed()) {
+      names.push_back(end.NameIndex() < selectionNames.size() ? selectionNames[end.NameIndex()]
+                                                              : std::string());
+    } else {
+      names.push_back(end.Place() < byPlace.size() ? byPlace[end.Place()]->name : std::string());
+    }
+  }
+  return names;
+}
+
 }  // namespace drafton

@@ -185,11 +185,16 @@ struct DrawingData {
   std::string name;
   std::string filePath;  // the file it was read from; empty for a drawing made in memory
   std::vector<PageData> pages;
-  std::size_t activePage = 0;          // index into pages
-  std::vector<std::string> selection;  // top-level shape names of the active page
-  // The places of the selected shapes on the active page, one for each name, when the
-  // reader resolved them; else empty, and the names are looked up when the drawing opens.
-  std::vector<std::size_t> selectedShapes;
+  std::size_t activePage = 0;  // index into pages
+  // The selected top-level shapes of the active page, in order, each a place or a name as
+  // written (an index into selectionNames), as connect ends are.
+  std::vector<ShapeEnd> selection;
+  std::vector<std::string> selectionNames;
+
+  // Selects a shape by its name, looked up when the drawing opens (drawings made in code).
+  void Select(std::string_view shapeName);
+  // The names the selection was written with (a place gives its shape's name).
+  std::vector<std::string> SelectedNames() const;
 };
 
 }  // namespace drafton

@@ -119,8 +119,7 @@ class ContentReader {
       drawing.activePage = it->second;
     }
     if (const Value* selection = Member(root, "selection")) {
-      drawing.selection =
-          ReadSelection(*selection, names[drawing.activePage], drawing.selectedShapes);
+      ReadSelection(*selection, names[drawing.activePage], drawing);
     }
     return drawing;
   }
@@ -350,22 +349,15 @@ class ContentReader {
              "no shape named " + Quoted(*name) + " on page " + Quoted(names.pageName));
       }
       // Written in another letter case, the name is kept for the messages that quote it.
-      if (*name == entry->name && entry->place <= ShapeEnd::kMaxPlace) {
-        *end = ShapeEnd::At(static_cast<std::uint32_t>(entry->place));
-      } else {
-        page.endNames.push_back(*name);
-        *end = ShapeEnd::Named(static_cast<std::uint32_t>(page.endNames.size() - 1));
-      }
+      *end = End(*name, *entry, page.endNames);
     }
     connect.fromCell = cells.IndexOf(fromCell);
     connect.toCell = cells.IndexOf(toCell);
     page.connects.push_back(connect);
   }
 
-  std::vector<std::string> ReadSelection(const Value& value, const PageNames& names,
-                                         std::vector<std::size_t>& places) const {
+  void ReadSelection(const Value& value, const PageNames& names, DrawingData& drawing) const {
     const auto& items = ArrayAt(value, "/selection");
-    std::vector<std::string> selection;
     std::unordered_map<std::string, std::size_t> seen;
     for (std::size_t i = 0; i < items.size(); ++i) {
       const std::string path = "/selection/" + std::to_string(i);
@@ -381,10 +373,18 @@ class ContentReader {
         Fail(path,
              Quoted(name) + " is already selected at /selection/" + std::to_string(it->second));
       }
-      selection.push_back(std::move(name));
-      places.push_back(entry->place);
+      drawing.selection.push_back(End(name, *entry, drawing.selectionNames));
     }
-    return selection;
+  }
+
+  // A place when the name is the shape's own, else the name as written, kept in `names`.
+  static ShapeEnd End(const std::string& name, const PageNames::Entry& entry,
+                      std::vector<std::string>& names) {
+    if (name == entry.name && entry.place <= ShapeEnd::kMaxPlace) {
+      return ShapeEnd::At(static_cast<std::uint32_t>(entry.place));
+    }
+    names.push_back(name);
+    return ShapeEnd::Named(static_cast<std::uint32_t>(names.size() - 1));
   }
 
   const std::string& source_;

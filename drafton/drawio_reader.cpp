@@ -92,8 +92,9 @@ DrawingData ReadDrawio(std::string_view bytes, const std::string& sourceName, st
     drawio::PageResult result = drawio::BuildPage(*scanned->cells[i], scanned->names[i], counter);
     scanned->cells[i].reset();
     if (drawing.pages.empty()) {
-      drawing.selection = std::move(result.defaultSelection);
-      drawing.selectedShapes = std::move(result.defaultPlaces);
+      drawing.selection.reserve(result.defaultPlaces.size());
+      for (const std::size_t place : result.defaultPlaces)
+        drawing.selection.push_back(ShapeEnd::At(static_cast<std::uint32_t>(place)));
     }
     drawing.pages.push_back(std::move(result.page));
   }

@@ -746,7 +746,9 @@ DrawingData Drawing(Slicer& in, const std::string& defaultName) {
   DrawingData drawing;
   drawing.name = defaultName;
   std::vector<PageReader> readers;
-  std::vector<std::string> selection;
+  // The selected names, one after another, until the active page's shapes are known.
+  std::string selectionText;
+  std::vector<std::pair<std::size_t, std::size_t>> selection;  // offset and size in it
   std::string activePage;
   Seen seen;
   in.Object([&](std::string_view key) {
@@ -763,7 +765,11 @@ DrawingData Drawing(Slicer& in, const std::string& defaultName) {
     } else if (key == "selection") {
       seen.Mark(kSelection);
       in.Slices([&](od::array items) {
-        for (od::value name : items) selection.emplace_back(NonEmptyText(name));
+        for (od::value item : items) {
+          const std::string_view name = NonEmptyText(item);
+          selection.emplace_back(selectionText.size(), name.size());
+          selectionText += name;
+        }
       });
     } else if (key == "pages") {
       seen.Mark(kPages);
@@ -790,22 +796,31 @@ DrawingData Drawing(Slicer& in, const std::string& defaultName) {
   }
   const PageReader& active = readers[drawing.activePage];
   std::vector<bool> selected(active.names.size());
-  drawing.selectedShapes.reserve(selection.size());
+  drawing.selection.reserve(selection.size());
   std::array<std::uint32_t, kLookupBatch> places;
+  std::array<bool, kLookupBatch> exact;
   std::array<std::string_view, kLookupBatch> queries;
   for (std::size_t start = 0; start < selection.size(); start += kLookupBatch) {
     const std::size_t count = std::min(kLookupBatch, selection.size() - start);
-    for (std::size_t i = 0; i < count; ++i) queries[i] = selection[start + i];
-    active.Places({queries.data(), count}, {places.data(), count});
+    for (std::size_t i = 0; i < count; ++i) {
+      const auto [offset, length] = selection[start + i];
+      queries[i] = std::string_view(selectionText).substr(offset, length);
+    }
+    active.Places({queries.data(), count}, {places.data(), count}, {exact.data(), count});
     for (std::size_t i = 0; i < count; ++i) {
       const std::uint32_t place = places[i];
       // Names equal but for letter case share a place: a repeat is a place met twice.
-      if (!active.topLevel[place] || selected[place]) Refuse();
+      if (!active.topLevel[place] || selected[place] || place > ShapeEnd::kMaxPlace) Refuse();
       selected[place] = true;
-      drawing.selectedShapes.push_back(place);
+      if (exact[i]) {
+        drawing.selection.push_back(ShapeEnd::At(place));
+      } else {
+        drawing.selectionNames.emplace_back(queries[i]);
+        drawing.selection.push_back(
+            ShapeEnd::Named(static_cast<std::uint32_t>(drawing.selectionNames.size() - 1)));
+      }
     }
   }
-  drawing.selection = std::move(selection);
   return drawing;
 }
 

@@ -49,15 +49,6 @@ ShapeImpl* PageState::Find(std::string_view name) const {
   return place == NameIndex::kNone ? nullptr : &byPlace[place];
 }
 
-std::uint32_t PageState::PlaceOf(std::size_t place, const std::string& name) const {
-  // Equal names are the common case; in another letter case the index decides.
-  if (place < byPlace.size() && byPlace[place].Data().name == name) {
-    return static_cast<std::uint32_t>(place);
-  }
-  const ShapeImpl* shape = Find(name);
-  return shape ? static_cast<std::uint32_t>(shape - byPlace.data()) : NameIndex::kNone;
-}
-
 std::uint32_t PageState::PlaceOf(ShapeEnd end) const {
   if (!end.IsNamed()) return end.Place() < byPlace.size() ? end.Place() : NameIndex::kNone;
   const auto& names = data->endNames;
@@ -69,6 +60,8 @@ ShapeImpl* PageState::EndShape(ShapeEnd end) const {
   const std::uint32_t place = PlaceOf(end);
   return place == NameIndex::kNone ? nullptr : &byPlace[place];
 }
+
+void Selection::Reserve(std::size_t count) { order_.reserve(count); }
 
 void Selection::Add(ShapeImpl* shape) {
   auto& slot = slot_[shape->Id()];
@@ -138,21 +131,30 @@ DocState::DocState(DrawingData drawing)
   }
   activePage_ = data_.activePage;
   const PageState& active = ActivePage();
-  const bool placed = data_.selectedShapes.size() == data_.selection.size();
-  for (std::size_t i = 0; i < data_.selection.size(); ++i) {
-    const std::string& name = data_.selection[i];
-    const std::uint32_t place =
-        active.PlaceOf(placed ? data_.selectedShapes[i] : kUnresolvedShape, name);
+  selection.Reserve(data_.selection.size());
+  for (const ShapeEnd end : data_.selection) {
     // Members may be selected too: draw.io drawings select symbols inside groups.
-    if (place == NameIndex::kNone) {
+    if (!end.IsNamed()) {
+      if (end.Place() >= active.byPlace.size()) {
+        throw DrawingError(Quoted(data_.name) + ": the selected shape at place " +
+                           std::to_string(end.Place()) + " is not a shape of page " +
+                           Quoted(active.data->name));
+      }
+      selection.Add(&active.byPlace[end.Place()]);
+      continue;
+    }
+    const auto& names = data_.selectionNames;
+    const std::string name = end.NameIndex() < names.size() ? names[end.NameIndex()] : "";
+    ShapeImpl* shape = active.Find(name);
+    if (!shape) {
       throw DrawingError(Quoted(data_.name) + ": the selected shape " + Quoted(name) +
                          " is not a shape of page " + Quoted(active.data->name));
     }
-    selection.Add(&active.byPlace[place]);
+    selection.Add(shape);
   }
-  // The window's selection holds the shapes now; the stored names are not read again.
+  // The window's selection holds the shapes now; the stored one is not read again.
   data_.selection = {};
-  data_.selectedShapes = {};
+  data_.selectionNames = {};
 }
 
 namespace {

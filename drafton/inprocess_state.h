@@ -124,9 +124,6 @@ struct PageState {
 
   // The shape of that name (any letter case), or nullptr.
   ShapeImpl* Find(std::string_view name) const;
-  // The place of the shape `name`: `place` when the shape there has that name (a reader's
-  // place is checked), else by name; NameIndex::kNone when there is none.
-  std::uint32_t PlaceOf(std::size_t place, const std::string& name) const;
   // The place of a connect's end (by name when it is not a place); NameIndex::kNone when
   // the page has no such shape.
   std::uint32_t PlaceOf(ShapeEnd end) const;
@@ -145,6 +142,7 @@ struct PageState {
 class Selection {
  public:
   explicit Selection(std::size_t shapeCount) : slot_(shapeCount, 0) {}
+  void Reserve(std::size_t count);
   void Add(ShapeImpl* shape);
   void Remove(const ShapeImpl* shape);
   void Clear();

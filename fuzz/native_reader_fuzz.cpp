@@ -63,7 +63,7 @@ bool SamePage(const drafton::PageData& a, const drafton::PageData& b) {
 
 bool SameDrawing(const drafton::DrawingData& a, const drafton::DrawingData& b) {
   return a.name == b.name && a.filePath == b.filePath && a.activePage == b.activePage &&
-         a.selection == b.selection && a.selectedShapes == b.selectedShapes &&
+         a.selection == b.selection && a.selectionNames == b.selectionNames &&
          SameList(a.pages, b.pages, SamePage);
 }
 

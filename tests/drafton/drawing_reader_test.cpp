@@ -47,7 +47,8 @@ TEST(DrawingReader, ReadsEveryMemberOfAShape) {
   EXPECT_EQ(drawing.name, "Host sample");
   ASSERT_EQ(drawing.pages.size(), 2u);
   EXPECT_EQ(drawing.activePage, 0u);  // "page-1": page names ignore letter case
-  EXPECT_EQ(drawing.selection, (std::vector<std::string>{"Wire.2", "Resistor.1"}));
+  EXPECT_EQ(drawing.SelectedNames(), (std::vector<std::string>{"Wire.2", "Resistor.1"}));
+  EXPECT_EQ(drawing.selection, (std::vector<ShapeEnd>{ShapeEnd::At(1), ShapeEnd::At(0)}));
 
   const PageData& page = drawing.pages[0];
   ASSERT_EQ(page.shapes.size(), 4u);

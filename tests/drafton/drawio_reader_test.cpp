@@ -113,7 +113,7 @@ TEST(DrawioContainers, EveryContainerGivesThePagesInFileOrder) {
     EXPECT_EQ(drawing.activePage, 0u);
     EXPECT_EQ(drawing.pages[0].shapes[0].text, "R1 1k") << file;
     EXPECT_EQ(drawing.pages[1].shapes[0].text, "R2 2k") << file;
-    EXPECT_THAT(drawing.selection, ElementsAre("Resistor.1", "Ground.2", "Wire.3")) << file;
+    EXPECT_THAT(drawing.SelectedNames(), ElementsAre("Resistor.1", "Ground.2", "Wire.3")) << file;
   }
   const DrawingData bare = ReadAnyDrawingFile(kFixtures + "bare_model.xml");
   ASSERT_EQ(bare.pages.size(), 1u);
@@ -449,7 +449,7 @@ TEST(DrawioStructure, GroupsKeepMembersAndTextsLabelTheirSymbol) {
   EXPECT_DOUBLE_EQ(page["t1"].Geometry().at.x, 215 * 25.4 / 96);
   EXPECT_DOUBLE_EQ(page["t1"].Geometry().size.x, 30 * 25.4 / 96);
   // The default selection is the symbols and wires, members of groups included.
-  EXPECT_THAT(page.drawing.selection, UnorderedElementsAre("Capacitor.2", "Resistor.5"));
+  EXPECT_THAT(page.drawing.SelectedNames(), UnorderedElementsAre("Capacitor.2", "Resistor.5"));
 }
 
 void Flatten(std::span<const ShapeData> shapes, std::vector<const ShapeData*>& out) {
@@ -501,10 +501,9 @@ TEST(DrawioPlaces, ConnectsAndTheSelectionCarryThePlacesOfTheirShapes) {
     // The default selection holds members and made-up wires too.
     std::vector<const ShapeData*> active;
     Flatten(drawing.pages[drawing.activePage].shapes, active);
-    ASSERT_EQ(drawing.selectedShapes.size(), drawing.selection.size());
-    for (std::size_t i = 0; i < drawing.selection.size(); ++i) {
-      ASSERT_LT(drawing.selectedShapes[i], active.size()) << drawing.selection[i];
-      EXPECT_EQ(active[drawing.selectedShapes[i]]->name, drawing.selection[i]);
+    for (const ShapeEnd end : drawing.selection) {
+      ASSERT_FALSE(end.IsNamed());
+      EXPECT_LT(end.Place(), active.size());
     }
   }
 }
@@ -535,7 +534,7 @@ void Dump(std::span<const ShapeData> shapes, const std::string& indent, std::str
 
 std::string Dump(const DrawingData& drawing) {
   std::string out = drawing.name + " active " + std::to_string(drawing.activePage) + "\n";
-  for (const auto& name : drawing.selection) out += "selected " + name + "\n";
+  for (const auto& name : drawing.SelectedNames()) out += "selected " + name + "\n";
   for (const auto& page : drawing.pages) {
     out += "page " + page.name + "\n";
     Dump(page.shapes, "  ", out);

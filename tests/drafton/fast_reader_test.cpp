@@ -51,9 +51,10 @@ void Dump(const ShapeData& shape, const std::string& indent, std::string& out) {
 std::string Dump(const DrawingData& drawing) {
   std::string out =
       "drawing [" + drawing.name + "] active " + std::to_string(drawing.activePage) + "\n";
-  for (const auto& name : drawing.selection) out += "selected [" + name + "]\n";
-  for (const auto place : drawing.selectedShapes)
-    out += "selected at " + std::to_string(place) + "\n";
+  for (const auto end : drawing.selection) {
+    out += end.IsNamed() ? "selected [" + drawing.selectionNames.at(end.NameIndex()) + "]\n"
+                         : "selected at " + std::to_string(end.Place()) + "\n";
+  }
   for (const auto& page : drawing.pages) {
     out += "page [" + page.name + "]\n";
     for (const auto& shape : page.shapes) Dump(shape, "  ", out);

@@ -235,27 +235,31 @@ TEST(InProcessHostDocuments, GlueAtManyCellsKeepsEachCellsName) {
   }
 }
 
-// The stored selection's places are trusted only where the shape there has the name; a
-// name in another letter case, a wrong place or none at all is looked up by name, and a
-// place whose name is unknown is refused as the name alone would be.
-TEST(InProcessHostDocuments, SelectionFollowsNamesWhenPlacesAreMissingOrWrong) {
+// The stored selection holds places and names (in any letter case), in its order; a name or
+// a place without a shape is refused.
+TEST(InProcessHostDocuments, SelectionTakesPlacesAndLooksUpNames) {
   ShapeData group = Named("G");
   group.members.push_back(Named("J.1"));
   DrawingData drawing;
+  drawing.name = "d";
   drawing.pages.push_back(Page("P", {Named("R.1"), std::move(group), Named("W.2")}));
-  drawing.selection = {"W.2", "r.1", "j.1", "G"};
-  drawing.selectedShapes = {3, 0, 0, 1};  // right, right in another case, wrong, right
+  drawing.selection = {ShapeEnd::At(3)};
+  drawing.Select("r.1");
+  drawing.Select("j.1");
+  drawing.selection.push_back(ShapeEnd::At(1));
   InProcessApplication app;
   app.Open(drawing);
   EXPECT_THAT(app.SelectedNames(), ElementsAre("W.2", "R.1", "J.1", "G"));
 
-  drawing.selectedShapes = {};  // names only
-  InProcessApplication byName;
-  byName.Open(drawing);
-  EXPECT_THAT(byName.SelectedNames(), ElementsAre("W.2", "R.1", "J.1", "G"));
-
-  drawing.selection = {"X.9"};
-  drawing.selectedShapes = {0};
+  drawing.selection = {};
+  drawing.Select("X.9");
+  try {
+    InProcessApplication().Open(drawing);
+    ADD_FAILURE() << "opened";
+  } catch (const DrawingError& error) {
+    EXPECT_STREQ(error.what(), "\"d\": the selected shape \"X.9\" is not a shape of page \"P\"");
+  }
+  drawing.selection = {ShapeEnd::At(4)};
   EXPECT_THROW(InProcessApplication().Open(drawing), DrawingError);
 }
 
