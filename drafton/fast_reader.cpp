@@ -118,34 +118,59 @@ struct Reservations {
   std::size_t connects;
 };
 
+// Huge pages pay for the shapes, many bytes each; a connect is four words, and a huge page
+// a connect list leaves partly unused would only raise the peak.
 template <class Item>
 void ReserveFor(std::vector<Item>& items, std::uint64_t bytesLeft, std::size_t minBytes,
-                std::size_t& left) {
+                std::size_t& left, bool hugePages) {
   const std::size_t count =
       static_cast<std::size_t>(std::min<std::uint64_t>(bytesLeft / minBytes, left));
   try {
     items.reserve(count);
     left -= count;
-    AdviseHugePages(items);
+    if (hugePages) AdviseHugePages(items);
   } catch (const std::bad_alloc&) {
     // The list grows as it is read instead.
   } catch (const std::length_error&) {
   }
 }
 
-// The names of a page's shapes by place (a group before its members), as views of the
-// shapes' own names: the parser's strings last only a slice.
-void NamesByPlace(std::span<const ShapeData> shapes, std::vector<std::string_view>& names) {
-  for (const ShapeData& shape : shapes) {
-    names.push_back(shape.name);
-    NamesByPlace(shape.members, names);
+// Names handed to an index by place (a group before its members), as views of the shapes'
+// own names (the parser's strings last only a slice), a batch at a time.
+class PlaceNames {
+ public:
+  explicit PlaceNames(NameIndex& index) : index_(index) {}
+
+  void Add(std::span<const ShapeData> shapes) {
+    for (const ShapeData& shape : shapes) {
+      batch_[count_++] = shape.name;
+      if (count_ == batch_.size()) Flush();
+      Add(shape.members);
+    }
   }
-}
+  // True when no name was there before.
+  bool Finish() {
+    Flush();
+    return allNew_;
+  }
+
+ private:
+  void Flush() {
+    allNew_ = index_.InsertMany({batch_.data(), count_}, next_) && allNew_;
+    next_ += static_cast<std::uint32_t>(count_);
+    count_ = 0;
+  }
+
+  NameIndex& index_;
+  std::array<std::string_view, kLookupBatch> batch_;
+  std::size_t count_ = 0;
+  std::uint32_t next_ = 0;
+  bool allNew_ = true;
+};
 
 struct PageReader {
   Reservations* reservations = nullptr;
-  // By place; the names are views of the shapes' names, taken once the shapes are read.
-  std::vector<std::string_view> names;
+  // By place.
   std::vector<bool> topLevel;
   std::vector<std::uint32_t> points;  // how many connection points each shape lists
   NameIndex index;                    // filled once the page's shapes are read
@@ -267,9 +292,10 @@ struct PageReader {
   // shapes' own, which stay where they are from now on. A repeated name gives up, the strict
   // reader names both places.
   void IndexShapes(const PageData& page) {
-    names.reserve(topLevel.size());
-    NamesByPlace(page.shapes, names);
-    if (!index.InsertMany(names, 0)) Refuse();
+    index.Reserve(topLevel.size());
+    PlaceNames names(index);
+    names.Add(page.shapes);
+    if (!names.Finish()) Refuse();
     indexed = true;
   }
 
@@ -359,13 +385,13 @@ struct PageReader {
   }
 
   void ReserveShapes(std::vector<ShapeData>& shapes, std::uint64_t bytesLeft) {
-    ReserveFor(shapes, bytesLeft, kMinShapeBytes, reservations->shapes);
+    ReserveFor(shapes, bytesLeft, kMinShapeBytes, reservations->shapes, true);
     topLevel.reserve(shapes.capacity());
     points.reserve(shapes.capacity());
   }
 
   void ReserveConnects(std::vector<Connect>& connects, std::uint64_t bytesLeft) {
-    ReserveFor(connects, bytesLeft, kMinConnectBytes, reservations->connects);
+    ReserveFor(connects, bytesLeft, kMinConnectBytes, reservations->connects, false);
   }
 };
 
@@ -795,7 +821,7 @@ DrawingData Drawing(Slicer& in, const std::string& defaultName) {
     drawing.activePage = index;
   }
   const PageReader& active = readers[drawing.activePage];
-  std::vector<bool> selected(active.names.size());
+  std::vector<bool> selected(active.topLevel.size());
   drawing.selection.reserve(selection.size());
   std::array<std::uint32_t, kLookupBatch> places;
   std::array<bool, kLookupBatch> exact;
