@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -16,17 +17,33 @@ constexpr std::size_t kBatch = 16;
 constexpr std::uint64_t kOnes = 0x0101010101010101ull;
 constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
 
-// Up to eight bytes of `text` from `at`, the rest zero.
+// Up to eight bytes of `text` from `at`, the first in the lowest byte, the rest zero.
 std::uint64_t Word(std::string_view text, std::size_t at) {
+  static_assert(std::endian::native == std::endian::little, "words are read little-endian");
+  const char* from = text.data() + at;
+  const std::size_t left = text.size() - at;
   std::uint64_t word = 0;
-  if (text.size() - at >= 8) {
-    std::memcpy(&word, text.data() + at, 8);
+  if (left >= 8) {
+    std::memcpy(&word, from, 8);
     return word;
   }
-  // Assembled in a register: a short copy through memory would stall the load after it.
-  for (std::size_t i = at; i < text.size(); ++i) {
-    word |= std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * (i - at));
+  if (left == 0) return 0;
+  // The tail as loads that end at the text's end, shifted into place: a byte loop, or a
+  // short copy through memory, would stall the hashing that waits for it.
+  if (text.size() >= 8) {
+    std::memcpy(&word, text.data() + text.size() - 8, 8);
+    return word >> (8 * (8 - left));
   }
+  if (left >= 4) {
+    std::uint32_t low = 0;
+    std::uint32_t high = 0;
+    std::memcpy(&low, from, 4);
+    std::memcpy(&high, from + left - 4, 4);
+    return low | (std::uint64_t{high} << (8 * (left - 4)));
+  }
+  word = static_cast<unsigned char>(from[0]);
+  word |= std::uint64_t{static_cast<unsigned char>(from[left / 2])} << (8 * (left / 2));
+  word |= std::uint64_t{static_cast<unsigned char>(from[left - 1])} << (8 * (left - 1));
   return word;
 }
 
@@ -46,11 +63,15 @@ std::uint64_t Mix(std::uint64_t h) {
   return h;
 }
 
-// Letter case of ASCII ignored; folded names are hashed through the same bytes.
-std::uint64_t HashIgnoringAsciiCase(std::string_view text) {
+// Letter case of ASCII ignored; folded names are hashed through the same bytes. `any` gets
+// every byte's bits.
+std::uint64_t HashIgnoringAsciiCase(std::string_view text, std::uint64_t& any) {
   std::uint64_t h = 0x9E3779B97F4A7C15ull ^ text.size();
+  any = 0;
   for (std::size_t at = 0; at < text.size(); at += 8) {
-    h = (h ^ LowerWord(Word(text, at))) * 0xC2B2AE3D27D4EB4Full;
+    const std::uint64_t word = Word(text, at);
+    any |= word;
+    h = (h ^ LowerWord(word)) * 0xC2B2AE3D27D4EB4Full;
     h ^= h >> 29;
   }
   return Mix(h);
@@ -62,12 +83,6 @@ bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
     if (LowerWord(Word(a, at)) != LowerWord(Word(b, at))) return false;
   }
   return true;
-}
-
-bool IsAscii(std::string_view text) {
-  std::uint64_t any = 0;
-  for (std::size_t at = 0; at < text.size(); at += 8) any |= Word(text, at);
-  return (any & kHighBits) == 0;
 }
 
 std::uint32_t HighHalf(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
@@ -82,10 +97,15 @@ void Prefetch(const void* address) { __builtin_prefetch(address, 0, 3); }
 }  // namespace
 
 NameIndex::Key NameIndex::KeyOf(std::string_view name) {
-  Key key{0, IsAscii(name), {}};
-  if (!key.ascii) key.folded = tw::FoldKey(name);
-  // Folding keeps ASCII ASCII, so both kinds hash the same folded bytes.
-  key.hash = HashIgnoringAsciiCase(key.ascii ? name : std::string_view(key.folded));
+  // One pass over an ASCII name, nearly every one, both hashes it and finds it ASCII.
+  std::uint64_t any = 0;
+  const std::uint64_t hash = HashIgnoringAsciiCase(name, any);
+  Key key{hash, (any & kHighBits) == 0, {}};
+  if (!key.ascii) {
+    // Folding keeps ASCII ASCII, so both kinds hash the same folded bytes.
+    key.folded = tw::FoldKey(name);
+    key.hash = HashIgnoringAsciiCase(key.folded, any);
+  }
   return key;
 }
 

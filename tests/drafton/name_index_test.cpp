@@ -67,6 +67,32 @@ TEST(NameIndex, IgnoresOnlyLetterCase) {
   }
 }
 
+// Names are read a word at a time, their tails by loads that overlap: a byte changed at any
+// place of a name of any length tells it apart, one in another letter case does not, and the
+// batch form says which names were found byte for byte.
+TEST(NameIndex, SeesEveryByteOfNamesOfEveryLength) {
+  for (std::size_t length = 1; length <= 24; ++length) {
+    std::string stored;
+    for (std::size_t i = 0; i < length; ++i) stored += static_cast<char>('a' + i);
+    NameIndex index;
+    index.Insert(stored, 7);
+    for (std::size_t at = 0; at < length; ++at) {
+      std::string other = stored;
+      other[at] = '#';
+      std::string capital = stored;
+      capital[at] = static_cast<char>(capital[at] - 'a' + 'A');
+      const std::vector<std::string_view> queries = {stored, other, capital};
+      std::vector<std::uint32_t> values(3);
+      bool exact[3] = {};
+      index.FindMany(queries, values, exact);
+      EXPECT_EQ(values, (std::vector<std::uint32_t>{7, NameIndex::kNone, 7})) << stored << at;
+      EXPECT_TRUE(exact[0]) << stored;
+      EXPECT_FALSE(exact[2]) << capital;
+    }
+    EXPECT_EQ(index.Find(stored.substr(0, length - 1)), NameIndex::kNone) << stored;
+  }
+}
+
 // The batch forms answer as the single ones across batch boundaries; of equal names given
 // together the first is kept.
 TEST(NameIndex, BatchesAnswerAsSingleLookups) {
