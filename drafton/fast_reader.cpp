@@ -358,10 +358,29 @@ struct PageReader {
   }
 
   // The batch's ends belong to the connects after those already resolved, in order.
+  // A line's two connects usually follow each other: an end written as the one before it is
+  // not looked up again.
   void ResolveBatch(PageData& page) {
+    std::array<std::string_view, kLookupBatch> queries;
+    std::array<std::uint8_t, kLookupBatch> queryOf;  // of each end, the query it takes
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < batchCount; ++i) {
+      if (i >= 2 && batch[i] == batch[i - 2]) {
+        queryOf[i] = queryOf[i - 2];
+      } else {
+        queryOf[i] = static_cast<std::uint8_t>(count);
+        queries[count++] = batch[i];
+      }
+    }
+    std::array<std::uint32_t, kLookupBatch> found;
+    std::array<bool, kLookupBatch> foundExact;
+    Places({queries.data(), count}, {found.data(), count}, {foundExact.data(), count});
     std::array<std::uint32_t, kLookupBatch> places;
     std::array<bool, kLookupBatch> exact;
-    Places({batch.data(), batchCount}, {places.data(), batchCount}, {exact.data(), batchCount});
+    for (std::size_t i = 0; i < batchCount; ++i) {
+      places[i] = found[queryOf[i]];
+      exact[i] = foundExact[queryOf[i]];
+    }
     for (std::size_t i = 0; i < batchCount; i += 2) {
       Connect& connect = page.connects[resolved++];
       connect.from = End(page, batch[i], places[i], exact[i]);
@@ -826,13 +845,40 @@ DrawingData Drawing(Slicer& in, const std::string& defaultName) {
   std::array<std::uint32_t, kLookupBatch> places;
   std::array<bool, kLookupBatch> exact;
   std::array<std::string_view, kLookupBatch> queries;
+  std::size_t next = 0;
+  bool guessing = true;
   for (std::size_t start = 0; start < selection.size(); start += kLookupBatch) {
     const std::size_t count = std::min(kLookupBatch, selection.size() - start);
+    // A selection is often the shapes in page order: each guessed to be the one after the
+    // last, which a byte-for-byte match confirms as a lookup would. Only the rest is looked up.
+    std::array<std::string_view, kLookupBatch> misses;
+    std::array<std::size_t, kLookupBatch> missAt;
+    std::size_t missCount = 0;
     for (std::size_t i = 0; i < count; ++i) {
       const auto [offset, length] = selection[start + i];
       queries[i] = std::string_view(selectionText).substr(offset, length);
+      const std::uint32_t guess =
+          guessing ? active.index.ValueIfAdded(next, queries[i]) : NameIndex::kNone;
+      if (guess != NameIndex::kNone) {
+        places[i] = guess;
+        exact[i] = true;
+        next = std::size_t{guess} + 1;
+      } else {
+        guessing = false;
+        misses[missCount] = queries[i];
+        missAt[missCount++] = i;
+      }
     }
-    active.Places({queries.data(), count}, {places.data(), count}, {exact.data(), count});
+    std::array<std::uint32_t, kLookupBatch> found;
+    std::array<bool, kLookupBatch> foundExact;
+    active.Places({misses.data(), missCount}, {found.data(), missCount},
+                  {foundExact.data(), missCount});
+    for (std::size_t m = 0; m < missCount; ++m) {
+      places[missAt[m]] = found[m];
+      exact[missAt[m]] = foundExact[m];
+    }
+    next = std::size_t{places[count - 1]} + 1;
+    guessing = true;
     for (std::size_t i = 0; i < count; ++i) {
       const std::uint32_t place = places[i];
       // Names equal but for letter case share a place: a repeat is a place met twice.

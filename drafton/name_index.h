@@ -32,6 +32,11 @@ class NameIndex {
   // name found is names[i] byte for byte (letter case too).
   void FindMany(std::span<const std::string_view> names, std::span<std::uint32_t> values,
                 std::span<bool> exact = {}) const;
+  // The value of the name added `order`-th when it is `name` byte for byte, else kNone: a
+  // guess checked without hashing.
+  std::uint32_t ValueIfAdded(std::size_t order, std::string_view name) const {
+    return order < entries_.size() && Exact(name, entries_[order]) ? entries_[order].value : kNone;
+  }
   std::size_t Size() const { return entries_.size(); }
 
  private:
