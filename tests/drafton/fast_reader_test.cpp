@@ -226,6 +226,34 @@ TEST(FastReader, ResolvesConnectsAfterTheShapesMoved) {
   EXPECT_EQ(fast->pages[0].connects[0].to, ShapeEnd::At(299));
 }
 
+// Selected names checked by guessing the shape after the last, and connect ends written as
+// the one before, across lookup batches: groups between the shapes, a selection in order,
+// then out of order and in another letter case; lines glued twice in a row and not.
+TEST(FastReader, GuessedAndRepeatedNamesReadAsLookedUpOnes) {
+  const auto quoted = [](const std::string& text) { return "\"" + text + "\""; };
+  std::string shapes;
+  std::string selection;
+  std::string connects;
+  for (int i = 0; i < 150; ++i) {
+    const std::string comma = i ? "," : "";
+    const std::string members =
+        i % 40 == 7 ? R"(, "shapes": [{"name": )" + quoted("M" + std::to_string(i)) + "}]" : "";
+    shapes += comma + R"({"name": )" + quoted("S" + std::to_string(i)) + members + "}";
+    const int pick = i < 100 ? i : 249 - i;  // in order, then backwards
+    selection += comma + quoted((pick == 120 ? "s" : "S") + std::to_string(pick));
+    const std::string line = (i % 5 == 0 ? "s" : "S") + std::to_string(i / 2);
+    connects += comma + R"({"from": )" + quoted(line) + R"(, "fromCell": "BeginX", "to": )" +
+                quoted("S" + std::to_string(149 - i)) + R"(, "toCell": "PinX"})";
+  }
+  const std::string text = R"({"drafton": 1, "selection": [)" + selection +
+                           R"(], "pages": [{"name": "P", "shapes": [)" + shapes +
+                           R"(], "connects": [)" + connects + "]}]}";
+  const auto fast = Fast(text);
+  ASSERT_TRUE(fast);
+  EXPECT_EQ(Dump(*fast), Dump(ReadDrawingTextStrictly(text, "t.drafton.json")));
+  EXPECT_EQ(fast->selection.size(), 150u);
+}
+
 // Valid forms the fast path leaves to the strict reader, which reads them.
 TEST(FastReader, LeavesRareValidFormsToTheStrictReader) {
   std::string deep = R"({"drafton": 1, "pages": [{"name": "P", "shapes": [)";
