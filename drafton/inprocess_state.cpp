@@ -107,14 +107,16 @@ void Selection::Compact() {
   holes_ = 0;
 }
 
-DocState::DocState(DrawingData drawing)
-    : selection(CountShapes(drawing)), data_(std::move(drawing)) {
+DocState::DocState(DrawingData drawing) : DocState(CountShapes(drawing), std::move(drawing)) {}
+
+// The shapes counted once: a walk over a large drawing's shapes fetches every one.
+DocState::DocState(std::size_t shapeCount, DrawingData&& drawing)
+    : selection(shapeCount), data_(std::move(drawing)) {
   if (data_.pages.empty()) throw DrawingError(Quoted(data_.name) + ": the drawing has no pages");
   if (data_.activePage >= data_.pages.size()) {
     throw DrawingError(Quoted(data_.name) + ": the active page " +
                        std::to_string(data_.activePage) + " does not exist");
   }
-  const std::size_t shapeCount = CountShapes(data_);
   shapes_.reserve(shapeCount);
   AdviseHugePages(shapes_);
   shapes_.resize(shapeCount);
@@ -123,10 +125,11 @@ DocState::DocState(DrawingData drawing)
     PageState& page = pages_[p];
     page.doc = this;
     page.data = &data_.pages[p];
-    page.byPlace = {shapes_.data() + shapeCount_, CountShapes(page.data->shapes)};
+    const std::uint32_t first = shapeCount_;
     page.topLevel.reserve(page.data->shapes.size());
     for (const auto& shape : page.data->shapes)
       page.topLevel.push_back(AddShape(page, shape, true));
+    page.byPlace = {shapes_.data() + first, shapeCount_ - first};
     AddGlue(page);
   }
   activePage_ = data_.activePage;

@@ -188,6 +188,7 @@ class DocState : public std::enable_shared_from_this<DocState> {
   bool open = true;
 
  private:
+  DocState(std::size_t shapeCount, DrawingData&& drawing);
   ShapeImpl* AddShape(PageState& page, const ShapeData& data, bool topLevel);
   void AddGlue(PageState& page);
 
