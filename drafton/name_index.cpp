@@ -64,12 +64,15 @@ std::uint64_t Mix(std::uint64_t h) {
 }
 
 // Letter case of ASCII ignored; folded names are hashed through the same bytes. `any` gets
-// every byte's bits.
-std::uint64_t HashIgnoringAsciiCase(std::string_view text, std::uint64_t& any) {
+// every byte's bits, `head` the first two words.
+std::uint64_t HashIgnoringAsciiCase(std::string_view text, std::uint64_t& any,
+                                    std::uint64_t (&head)[2]) {
   std::uint64_t h = 0x9E3779B97F4A7C15ull ^ text.size();
   any = 0;
+  head[0] = head[1] = 0;
   for (std::size_t at = 0; at < text.size(); at += 8) {
     const std::uint64_t word = Word(text, at);
+    if (at < 16) head[at / 8] = word;
     any |= word;
     h = (h ^ LowerWord(word)) * 0xC2B2AE3D27D4EB4Full;
     h ^= h >> 29;
@@ -98,13 +101,16 @@ void Prefetch(const void* address) { __builtin_prefetch(address, 0, 3); }
 
 NameIndex::Key NameIndex::KeyOf(std::string_view name) {
   // One pass over an ASCII name, nearly every one, both hashes it and finds it ASCII.
+  // Its first words are kept for the comparisons that follow.
   std::uint64_t any = 0;
-  const std::uint64_t hash = HashIgnoringAsciiCase(name, any);
-  Key key{hash, (any & kHighBits) == 0, {}};
+  Key key{0, false, {}, {}};
+  key.hash = HashIgnoringAsciiCase(name, any, key.head);
+  key.ascii = (any & kHighBits) == 0;
   if (!key.ascii) {
     // Folding keeps ASCII ASCII, so both kinds hash the same folded bytes.
     key.folded = tw::FoldKey(name);
-    key.hash = HashIgnoringAsciiCase(key.folded, any);
+    std::uint64_t foldedHead[2];
+    key.hash = HashIgnoringAsciiCase(key.folded, any, foldedHead);
   }
   return key;
 }
@@ -112,8 +118,8 @@ NameIndex::Key NameIndex::KeyOf(std::string_view name) {
 bool NameIndex::Same(const Key& key, std::string_view query, const Entry& stored) {
   if (key.ascii && stored.InHead()) {
     return query.size() == stored.Name().size() &&
-           LowerWord(Word(query, 0)) == LowerWord(stored.head[0]) &&
-           (query.size() <= 8 || LowerWord(Word(query, 8)) == LowerWord(stored.head[1]));
+           LowerWord(key.head[0]) == LowerWord(stored.head[0]) &&
+           LowerWord(key.head[1]) == LowerWord(stored.head[1]);
   }
   if (key.ascii) return stored.Ascii() && EqualIgnoringAsciiCase(query, stored.Name());
   return !stored.Ascii() && tw::FoldKey(stored.Name()) == key.folded;
@@ -123,6 +129,14 @@ bool NameIndex::Exact(std::string_view query, const Entry& stored) {
   if (stored.InHead()) {
     return query.size() == stored.Name().size() && Word(query, 0) == stored.head[0] &&
            (query.size() <= 8 || Word(query, 8) == stored.head[1]);
+  }
+  return query == stored.Name();
+}
+
+bool NameIndex::Exact(const Key& key, std::string_view query, const Entry& stored) {
+  if (stored.InHead()) {
+    return query.size() == stored.Name().size() && key.head[0] == stored.head[0] &&
+           key.head[1] == stored.head[1];
   }
   return query == stored.Name();
 }
@@ -232,7 +246,7 @@ void NameIndex::FindMany(std::span<const std::string_view> names, std::span<std:
       const Slot& slot = slots_[Probe(keys[i], name, candidates[i])];
       values[start + i] = slot.entry == kNone ? kNone : entries_[slot.entry].value;
       if (!exact.empty())
-        exact[start + i] = slot.entry != kNone && Exact(name, entries_[slot.entry]);
+        exact[start + i] = slot.entry != kNone && Exact(keys[i], name, entries_[slot.entry]);
     }
   }
 }

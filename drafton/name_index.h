@@ -59,12 +59,14 @@ class NameIndex {
   struct Key {
     std::uint64_t hash;
     bool ascii;
-    std::string folded;  // only for names that are not ASCII
+    std::string folded;     // only for names that are not ASCII
+    std::uint64_t head[2];  // the name's first 16 bytes as Entry::head holds them
   };
 
   static Key KeyOf(std::string_view name);
   static bool Same(const Key& key, std::string_view query, const Entry& stored);
   static bool Exact(std::string_view query, const Entry& stored);
+  static bool Exact(const Key& key, std::string_view query, const Entry& stored);
   // The keys of names[start, start + count), each with its home slot asked for ahead of use.
   void KeysAhead(std::span<const std::string_view> names, std::size_t start, std::size_t count,
                  Key* keys) const;
