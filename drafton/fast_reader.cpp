@@ -440,6 +440,22 @@ class Block {
     }
     return bits;
   }
+  // The brackets, '[' and '{' or ']' and '}': each pair differs only in the bit 0x20, which
+  // no other byte sets to give them.
+  std::uint64_t Brackets() const {
+    const __m128i bit = _mm_set1_epi8(0x20);
+    const __m128i opening = _mm_set1_epi8('{');
+    const __m128i closing = _mm_set1_epi8('}');
+    std::uint64_t bits = 0;
+    for (int i = 0; i < 4; ++i) {
+      const __m128i folded = _mm_or_si128(parts_[i], bit);
+      const __m128i either =
+          _mm_or_si128(_mm_cmpeq_epi8(folded, opening), _mm_cmpeq_epi8(folded, closing));
+      const auto part = static_cast<std::uint32_t>(_mm_movemask_epi8(either));
+      bits |= static_cast<std::uint64_t>(part) << (16 * i);
+    }
+    return bits;
+  }
 
  private:
   __m128i parts_[4];
@@ -676,8 +692,7 @@ class Slicer {
       const std::uint64_t quote = block.Equal('"') & ~EscapedBy(backslash, oddCarry);
       const std::uint64_t strings = PrefixXor(quote) ^ inString;
       inString = static_cast<std::uint64_t>(static_cast<std::int64_t>(strings) >> 63);
-      const std::uint64_t nesting =
-          block.Equal('[') | block.Equal('{') | block.Equal(']') | block.Equal('}');
+      const std::uint64_t nesting = block.Brackets();
       const std::uint64_t commas = p + 64 > cut ? block.Equal(',') : 0;
       for (std::uint64_t marks = (nesting | commas) & ~strings; marks != 0; marks &= marks - 1) {
         const std::size_t at = p + static_cast<std::size_t>(std::countr_zero(marks));
