@@ -495,8 +495,13 @@ DrawingData DrawingFile::ReadNative() {
 
 std::string DrawingFile::ReadAll() {
   try {
-    std::string bytes = std::move(head_);
-    head_.clear();
+    // Room for the whole file at once (its size was checked against the limit when it was
+    // opened): growing by doubling would copy the text and touch about twice its memory.
+    std::string bytes;
+    bytes.reserve(
+        static_cast<std::size_t>(std::max<std::uint64_t>(file_->SizeAtOpen(), head_.size())));
+    bytes.append(head_);
+    std::string().swap(head_);
     file_->ReadRest(bytes);
     return bytes;
   } catch (const tw::FileReadError& error) {
