@@ -422,6 +422,37 @@ TEST(DrawioGlue, DotsAndBendsAmongManyWiresJoinTheWiresTheyLieOn) {
                                 "+.EndX>w0.PinX"));
 }
 
+// A dot on a wire joins it whether the wire is short or so long that it crosses most of the
+// page, and a dot off the wire joins nothing.
+TEST(DrawioGlue, DotsJoinShortAndVeryLongWires) {
+  struct Case {
+    double toX, toY;  // where the second resistor sits
+    double dotX, dotY;
+    bool joined;
+  };
+  const Case cases[] = {
+      {200, 0, 150, 10, true},
+      {200, 0, 150, 20, false},
+      {8000, 8000, 4050, 4010, true},
+      {8000, 8000, 4050, 4030, false},
+      {-8000, 30000, -3950, 15010, true},
+  };
+  for (const Case& c : cases) {
+    const ReadPage page(Page(
+        Vertex("ra", kResistor, 0, 0, 100, 20) + Vertex("rb", kResistor, c.toX, c.toY, 100, 20) +
+        Edge("w", "endArrow=none;exitX=1;exitY=0.5;entryX=0;entryY=0.5;", "ra", "rb") +
+        Vertex("dot", "ellipse;fillColor=#000000;", c.dotX - 2, c.dotY - 2, 4, 4)));
+    std::vector<std::string> made;
+    for (const std::string& glue : page.Glue())
+      if (glue.starts_with("+")) made.push_back(glue);
+    if (c.joined)
+      EXPECT_THAT(made, ElementsAre("+.BeginX>dot.Connections.X1", "+.EndX>w.PinX"))
+          << c.toX << ", " << c.toY;
+    else
+      EXPECT_THAT(made, IsEmpty()) << c.toX << ", " << c.toY;
+  }
+}
+
 TEST(DrawioStructure, GroupsKeepMembersAndTextsLabelTheirSymbol) {
   const ReadPage page(Page(
       Vertex("grp", "group;", 100, 100, 200, 100) +
