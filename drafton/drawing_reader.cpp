@@ -13,6 +13,7 @@
 #include "drafton/cell_values.h"
 #include "drafton/fast_reader.h"
 #include "drafton/glue_check.h"
+#include "drafton/huge_pages.h"
 #include "drafton/json_text.h"
 #include "model/text.h"
 #include "run/bounded_file.h"
@@ -500,6 +501,7 @@ std::string DrawingFile::ReadAll() {
     std::string bytes;
     bytes.reserve(
         static_cast<std::size_t>(std::max<std::uint64_t>(file_->SizeAtOpen(), head_.size())));
+    AdviseHugePages(bytes);
     bytes.append(head_);
     std::string().swap(head_);
     file_->ReadRest(bytes);

@@ -21,6 +21,7 @@
 #include "drafton/drawio/label_text.h"
 #include "drafton/drawio/library.h"
 #include "drafton/drawio/style.h"
+#include "drafton/huge_pages.h"
 #include "model/text.h"
 #include "run/string_table.h"
 
@@ -855,8 +856,11 @@ void PageCells::AddCell(const CellTree& tree) {
 }
 
 void PageCells::Reserve(std::size_t count) {
+  // Lists sized to the page and written from start to end: 2 MiB pages spare most faults.
   cells_.reserve(count);
+  AdviseHugePages(cells_);
   linkIds_.reserve(count);
+  AdviseHugePages(linkIds_);
   byId_.Reserve(count);
 }
 
@@ -1634,6 +1638,10 @@ void PageCells::Build(PageResult& result, NameCounter& counter) {
   result.page.connects.reserve(glued + 2 * synthetic_.size());
   result.defaultSelection.reserve(selected + synthetic_.size());
   result.defaultPlaces.reserve(selected + synthetic_.size());
+  AdviseHugePages(result.page.shapes);
+  AdviseHugePages(result.page.connects);
+  AdviseHugePages(result.defaultSelection);
+  AdviseHugePages(result.defaultPlaces);
   for (std::size_t i = 0; i < cells_.size(); ++i) {
     const Cell& cell = cells_[i];
     if (cell.isShape && cell.parent != kNone && IsLayer(cell.parent))
