@@ -189,19 +189,16 @@ struct SharedStyle {
 // tree; a million cells then cost no copies of their ids.
 //
 // A page may hold a million cells, and each pass walks them all: the record is kept small,
-// with what few cells have (end points, properties) in lists of the page.
+// with what few cells have (end points, properties, bends, children) in lists of the page.
 struct Cell {
   std::string_view id;
   Index32 parent, source, target;
   Index32 endPoints;  // its source and target points in the page's list, if it has any
   Index32 props;      // its properties (Edit Data) in the page's list, if it has any
-  std::string_view label;
-  SharedStyle* shared = nullptr;
-  // Point lists lie in flat arrays of the page, in cell order; each cell's run of them is
-  // set once its list is complete.
-  std::span<const Pt> points;
   bool vertex = false, edge = false, hidden = false;
   bool placeholders = false;
+  std::string_view label;
+  SharedStyle* shared = nullptr;
 
   // Worked out below.
   bool shown = false;
@@ -212,11 +209,12 @@ struct Cell {
   bool wire = false;
   Box box;                     // as read (relative to the parent), then absolute, unrotated
   const Part* part = nullptr;  // shared by the cells with the same style
-  std::span<const Pt> pins;    // absolute pin positions, terminal order
-  std::string_view text;       // the label, or a text the page keeps
+  // Point lists lie in flat arrays of the page, in cell order; each cell's run of them is
+  // set once its list is complete.
+  std::span<const Pt> pins;  // absolute pin positions, terminal order
+  std::string_view text;     // the label, or a text the page keeps
   std::span<const Pt> path;
   EndGlue ends[2];
-  std::span<const std::uint32_t> children;
 
   const Style& style() const { return shared->style; }
   // The box on the page: a symbol's turned with it, absolute.
@@ -728,9 +726,20 @@ class PageCells {
   std::vector<Cell> cells_;
   std::vector<std::array<std::optional<Pt>, 2>> endPoints_;  // see Cell::endPoints
   std::vector<Props> props_;                                 // see Cell::props
-  std::vector<std::uint32_t> children_;                      // see Cell::children
-  std::deque<std::string> madeTexts_;                        // texts that differ from labels
-  std::string ownText_;  // ids and labels, once the text they were read from is gone
+  // Each cell's children, by parent and then in page order, at children_[childStarts_[i]..
+  // childStarts_[i + 1]); and its bend points as read, at points_[pointStarts_[i]..].
+  std::vector<std::uint32_t> children_, childStarts_;
+  std::vector<Index32> pointStarts_;
+  std::span<const std::uint32_t> ChildrenOf(std::size_t i) const {
+    return std::span<const std::uint32_t>(children_).subspan(childStarts_[i],
+                                                             childStarts_[i + 1] - childStarts_[i]);
+  }
+  std::span<const Pt> PointsOf(std::size_t i) const {
+    return std::span<const Pt>(points_).subspan(pointStarts_[i],
+                                                pointStarts_[i + 1] - pointStarts_[i]);
+  }
+  std::deque<std::string> madeTexts_;  // texts that differ from labels
+  std::string ownText_;                // ids and labels, once the text they were read from is gone
   std::string_view KeepText(std::string text) {
     return text.empty() ? std::string_view() : madeTexts_.emplace_back(std::move(text));
   }
@@ -868,10 +877,12 @@ void PageCells::Reserve(std::size_t count) {
 // is the one met first), each slot fetched a few cells ahead.
 void PageCells::EndCells() {
   std::size_t at = 0;
+  pointStarts_.reserve(cells_.size() + 1);
   for (std::size_t i = 0; i < cells_.size(); ++i) {
-    cells_[i].points = std::span<const Pt>(points_).subspan(at, linkIds_[i].points);
+    pointStarts_.push_back(at);
     at += linkIds_[i].points;
   }
+  pointStarts_.push_back(at);
   byId_.Reserve(cells_.size());
   constexpr std::size_t kAhead = 8;
   for (std::size_t i = 0; i < cells_.size(); ++i) {
@@ -964,9 +975,7 @@ void PageCells::Link() {
   for (std::size_t i = 0; i < cells_.size(); ++i)
     if (cells_[i].parent != kNone)
       children_[next[cells_[i].parent]++] = static_cast<std::uint32_t>(i);
-  for (std::size_t i = 0; i < cells_.size(); ++i)
-    cells_[i].children =
-        std::span<const std::uint32_t>(children_).subspan(starts[i], starts[i + 1] - starts[i]);
+  childStarts_ = std::move(starts);
   byId_ = {};  // nothing is found by id once the cells are linked
 }
 
@@ -1002,7 +1011,7 @@ void PageCells::Place() {
   for (std::size_t i = 0; i < cells_.size(); ++i)
     if (cells_[i].parent == kNone) order.push_back(i);
   for (std::size_t k = 0; k < order.size(); ++k)
-    for (std::size_t child : cells_[order[k]].children) order.push_back(child);
+    for (std::size_t child : ChildrenOf(order[k])) order.push_back(child);
   for (std::size_t i : order) {
     Cell& cell = cells_[i];
     const Cell* parent = cell.parent == kNone ? nullptr : &cells_[cell.parent];
@@ -1097,7 +1106,7 @@ void PageCells::RouteEdge(Cell& edge) {
   const bool nested = parent && parent->vertex && parent->parent != kNone;
   std::vector<Pt>& bends = bends_;
   bends.clear();
-  for (Pt p : edge.points)
+  for (Pt p : PointsOf(static_cast<std::size_t>(&edge - cells_.data())))
     bends.push_back({p.x + (nested ? parent->box.x : 0), p.y + (nested ? parent->box.y : 0)});
   Pt ends[2];
   for (int end = 0; end < 2; ++end) {
@@ -1610,7 +1619,7 @@ void PageCells::AddShape(std::size_t index, Shapes& into, NameCounter& counter,
       shape.cells.push_back({"Prop." + key + ".Value", std::move(v)});
     }
     if (!cell.part) {
-      for (std::size_t child : cell.children)
+      for (std::size_t child : ChildrenOf(index))
         if (cells_[child].isShape) AddShape(child, shape.members, counter, result);
     }
   }
