@@ -17,6 +17,10 @@
 #include <string_view>
 #include <unordered_map>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "drafton/drawing_reader.h"
 #include "drafton/drawio/label_text.h"
 #include "drafton/drawio/library.h"
@@ -1783,6 +1787,28 @@ class Scanner {
     }
     return bytes;
   }();
+  // The first byte at or after `at` that is not plain value text (or `size`, or a place
+  // shortly before it), sixteen bytes at a time: most values are long runs of plain text.
+  static std::size_t PlainUntil(const char* text, std::size_t size, std::size_t at) {
+#if defined(__SSE2__)
+    const __m128i specials[] = {_mm_set1_epi8('<'),  _mm_set1_epi8('\0'), _mm_set1_epi8('&'),
+                                _mm_set1_epi8('\r'), _mm_set1_epi8('\n'), _mm_set1_epi8('\t'),
+                                _mm_set1_epi8('"'),  _mm_set1_epi8('\'')};
+    while (at + 16 <= size) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+      __m128i hits = _mm_cmpeq_epi8(bytes, specials[0]);
+      for (std::size_t k = 1; k < std::size(specials); ++k)
+        hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, specials[k]));
+      const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+      if (mask != 0) return at + static_cast<std::size_t>(std::countr_zero(mask));
+      at += 16;
+    }
+#else
+    (void)text;
+    (void)size;
+#endif
+    return at;
+  }
   static bool NameStart(char c) { return kNameBytes[static_cast<unsigned char>(c)] & 1; }
   static bool NameChar(char c) { return kNameBytes[static_cast<unsigned char>(c)] != 0; }
   void SkipBlanks() {
@@ -1859,6 +1885,7 @@ class Scanner {
       const std::size_t size = text_.size();
       std::size_t at = at_;
       for (;; ++at) {
+        at = PlainUntil(text, size, at);
         if (at >= size) return false;
         const char v = text[at];
         const std::uint8_t kind = kValueBytes[static_cast<unsigned char>(v)];

@@ -642,6 +642,29 @@ TEST(DrawioScan, PlainTextReadsAsTheTreeDoes) {
   }
 }
 
+// Values are scanned many bytes at a time: a byte that needs decoding, or that ends or breaks
+// the value, is found wherever it lies in them, as the tree finds it.
+TEST(DrawioScan, EveryPlaceInAValueIsSeen) {
+  const std::string specials[] = {"&amp;", "\n", "'", "<", "\t"};
+  for (const std::string& special : specials) {
+    for (const std::size_t length : {1u, 15u, 16u, 17u, 31u, 33u}) {
+      for (std::size_t at = 0; at <= length; ++at) {
+        const std::string label = std::string(at, 'a') + special + std::string(length - at, 'b');
+        const std::string text = Page(Vertex("r", kResistor, 0, 0, 100, 20, label));
+        const std::string plain = MessageOf([&] { Dump(ReadDrawioText(text, "t.drawio")); });
+        const std::string tree =
+            MessageOf([&] { Dump(ReadDrawioText("<!---->" + text, "t.drawio")); });
+        EXPECT_EQ(plain, tree) << label;
+        if (special != "<") {
+          EXPECT_EQ(Dump(ReadDrawioText(text, "t.drawio")),
+                    Dump(ReadDrawioText("<!---->" + text, "t.drawio")))
+              << label;
+        }
+      }
+    }
+  }
+}
+
 TEST(DrawioSourceCells, NameTheCellAndItsLabel) {
   const DrawingData drawing =
       ReadDrawioText(Page(Vertex("abc", kResistor, 0, 0, 100, 20, "40 \xCE\xA9")), "t.drawio");
