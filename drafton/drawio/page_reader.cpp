@@ -487,10 +487,18 @@ class PageCells {
   std::optional<Pt> Anchor(const Cell& edge, int end) const;
   void MatchLooseEnds();
   struct Grid;
-  // For each of some points, the items of a grid's question about it: starts by point.
+  // For each of some points, the items of a grid's question about it: those of the point's
+  // slot, then the catch-all ones.
   struct Listed {
-    std::vector<std::uint32_t> starts, items;
+    std::vector<std::uint32_t> rankOfPoint;    // by point: its slot's number, if any lists
+    std::vector<std::uint32_t> starts, items;  // by slot's number
     std::vector<std::size_t> wide;
+    std::span<const std::uint32_t> Of(std::size_t point) const {
+      if (rankOfPoint.empty()) return {};
+      const std::uint32_t rank = rankOfPoint[point];
+      return std::span<const std::uint32_t>(items).subspan(starts[rank],
+                                                           starts[rank + 1] - starts[rank]);
+    }
   };
   template <class EachBox>
   static Listed ListedNear(const Grid& grid, const std::vector<Pt>& points, EachBox eachBox);
@@ -1216,12 +1224,13 @@ void PageCells::RouteEdges() {
 // For each point, the items a grid question about it would list, in the same order (the
 // items with a cell in the point's slot, ascending, each once; then the catch-all ones),
 // found by two walks over the items instead of a grid of all of them: a drawing has far fewer
-// junction dots than pins and segments. `eachBox(visit)` gives visit(item, box) in item order.
+// junction dots than pins and segments. The lists are kept once for each slot that points
+// fall in, as the grid keeps them, so that many points in one slot cost no more memory.
+// `eachBox(visit)` gives visit(item, box) in item order.
 template <class EachBox>
 PageCells::Listed PageCells::ListedNear(const Grid& grid, const std::vector<Pt>& points,
                                         EachBox eachBox) {
   Listed listed;
-  listed.starts.assign(points.size() + 1, 0);
   if (points.empty()) return listed;
   std::size_t entries = 0;
   eachBox([&](std::size_t item, const Box& box) {
@@ -1238,13 +1247,12 @@ PageCells::Listed PageCells::ListedNear(const Grid& grid, const std::vector<Pt>&
   if (entries >= UINT32_MAX) throw std::length_error("too many grid entries");
   const std::size_t mask = Grid::MaskFor(entries);
   // The points' slots, a bit each, and by the count of such slots before each word, each
-  // slot's points (ascending) at byRank[rankStarts[rank]..rankStarts[rank + 1]).
+  // point's slot numbered among them.
   const std::size_t words = (mask >> 6) + 1;
   std::vector<std::uint64_t> asked(words, 0);
-  std::vector<std::size_t> slots(points.size());
-  for (std::size_t k = 0; k < points.size(); ++k) {
-    slots[k] = grid.PointSlotIn(mask, points[k]);
-    asked[slots[k] >> 6] |= std::uint64_t{1} << (slots[k] & 63);
+  for (Pt p : points) {
+    const std::size_t slot = grid.PointSlotIn(mask, p);
+    asked[slot >> 6] |= std::uint64_t{1} << (slot & 63);
   }
   std::vector<std::uint32_t> rankBefore(words, 0);
   std::uint32_t ranks = 0;
@@ -1254,17 +1262,12 @@ PageCells::Listed PageCells::ListedNear(const Grid& grid, const std::vector<Pt>&
   }
   const auto rankOf = [&](std::size_t slot) {
     const std::uint64_t below = asked[slot >> 6] & ((std::uint64_t{1} << (slot & 63)) - 1);
-    return rankBefore[slot >> 6] + static_cast<std::size_t>(std::popcount(below));
+    return rankBefore[slot >> 6] + static_cast<std::uint32_t>(std::popcount(below));
   };
-  std::vector<std::uint32_t> rankStarts(std::size_t{ranks} + 1, 0), byRank(points.size());
-  for (std::size_t slot : slots) ++rankStarts[rankOf(slot) + 1];
-  for (std::size_t r = 0; r < ranks; ++r) rankStarts[r + 1] += rankStarts[r];
-  {
-    std::vector<std::uint32_t> fill(rankStarts.begin(), rankStarts.end() - 1);
-    for (std::size_t k = 0; k < points.size(); ++k)
-      byRank[fill[rankOf(slots[k])]++] = static_cast<std::uint32_t>(k);
-  }
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> found;  // point, item
+  listed.rankOfPoint.reserve(points.size());
+  for (Pt p : points) listed.rankOfPoint.push_back(rankOf(grid.PointSlotIn(mask, p)));
+  // At most one entry for each cell of an item, as in the grid.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> found;  // slot's number, item
   eachBox([&](std::size_t item, const Box& box) {
     const std::optional<Grid::Cover> cover = grid.Covers(box);
     if (!cover) return;
@@ -1272,27 +1275,28 @@ PageCells::Listed PageCells::ListedNear(const Grid& grid, const std::vector<Pt>&
       for (std::int64_t iy = cover->y0; iy <= cover->y1; ++iy) {
         const std::size_t slot = Grid::SlotIn(mask, ix, iy);
         if (((asked[slot >> 6] >> (slot & 63)) & 1) == 0) continue;
-        const std::size_t rank = rankOf(slot);
-        for (std::size_t t = rankStarts[rank]; t < rankStarts[rank + 1]; ++t)
-          found.emplace_back(byRank[t], static_cast<std::uint32_t>(item));
+        found.emplace_back(rankOf(slot), static_cast<std::uint32_t>(item));
       }
   });
-  // By point, in the order found; an item with two cells in one slot is listed once.
+  // By slot, in the order found; an item with two cells in one slot is listed once.
+  listed.starts.assign(std::size_t{ranks} + 1, 0);
   for (const auto& entry : found) ++listed.starts[entry.first + 1];
-  for (std::size_t k = 0; k < points.size(); ++k) listed.starts[k + 1] += listed.starts[k];
+  for (std::size_t r = 0; r < ranks; ++r) listed.starts[r + 1] += listed.starts[r];
   listed.items.resize(found.size());
-  std::vector<std::uint32_t> next(listed.starts.begin(), listed.starts.end() - 1);
-  for (const auto& entry : found) listed.items[next[entry.first]++] = entry.second;
+  {
+    std::vector<std::uint32_t> next(listed.starts.begin(), listed.starts.end() - 1);
+    for (const auto& entry : found) listed.items[next[entry.first]++] = entry.second;
+  }
   std::size_t kept = 0, begin = 0;
-  for (std::size_t k = 0; k < points.size(); ++k) {
-    const std::size_t end = listed.starts[k + 1];
-    listed.starts[k] = static_cast<std::uint32_t>(kept);
+  for (std::size_t r = 0; r < ranks; ++r) {
+    const std::size_t end = listed.starts[r + 1];
+    listed.starts[r] = static_cast<std::uint32_t>(kept);
     for (std::size_t t = begin; t < end; ++t)
       if (t == begin || listed.items[t] != listed.items[kept - 1])
         listed.items[kept++] = listed.items[t];
     begin = end;
   }
-  listed.starts[points.size()] = static_cast<std::uint32_t>(kept);
+  listed.starts[ranks] = static_cast<std::uint32_t>(kept);
   listed.items.resize(kept);
   return listed;
 }
@@ -1478,8 +1482,7 @@ void PageCells::MatchLooseEnds() {
         if (Within(at, centre, reach))
           AddSyntheticWire(i, "Connections.X1", c, "Connections.X" + std::to_string(p + 1), centre);
       };
-      for (std::size_t t = nearPins.starts[d]; t < nearPins.starts[d + 1]; ++t)
-        pin(nearPins.items[t]);
+      for (std::size_t item : nearPins.Of(d)) pin(item);
       for (std::size_t item : nearPins.wide) pin(item);
       std::vector<std::size_t> joined;
       const auto segment = [&](std::size_t item) {
@@ -1492,8 +1495,7 @@ void PageCells::MatchLooseEnds() {
         joined.push_back(s.edge);
         AddSyntheticWire(i, "Connections.X1", s.edge, "PinX", centre);
       };
-      for (std::size_t t = nearSegments.starts[d]; t < nearSegments.starts[d + 1]; ++t)
-        segment(nearSegments.items[t]);
+      for (std::size_t item : nearSegments.Of(d)) segment(item);
       for (std::size_t item : nearSegments.wide) segment(item);
       continue;
     }

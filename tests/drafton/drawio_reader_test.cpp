@@ -451,6 +451,17 @@ TEST(DrawioGlue, DotsJoinShortAndVeryLongWires) {
     else
       EXPECT_THAT(made, IsEmpty()) << c.toX << ", " << c.toY;
   }
+  // Dots in one place share what they are near: each joins the wire.
+  const ReadPage page(
+      Page(Vertex("ra", kResistor, 0, 0, 100, 20) + Vertex("rb", kResistor, 200, 0, 100, 20) +
+           Edge("w", "endArrow=none;exitX=1;exitY=0.5;entryX=0;entryY=0.5;", "ra", "rb") +
+           Vertex("d1", "ellipse;fillColor=#000000;", 148, 8, 4, 4) +
+           Vertex("d2", "ellipse;fillColor=#000000;", 148, 8, 4, 4)));
+  std::vector<std::string> made;
+  for (const std::string& glue : page.Glue())
+    if (glue.starts_with("+")) made.push_back(glue);
+  EXPECT_THAT(made, ElementsAre("+.BeginX>d1.Connections.X1", "+.EndX>w.PinX",
+                                "+.BeginX>d2.Connections.X1", "+.EndX>w.PinX"));
 }
 
 TEST(DrawioStructure, GroupsKeepMembersAndTextsLabelTheirSymbol) {
