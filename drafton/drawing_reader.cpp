@@ -13,6 +13,7 @@
 #include "drafton/cell_values.h"
 #include "drafton/fast_reader.h"
 #include "drafton/glue_check.h"
+#include "drafton/huge_pages.h"
 #include "drafton/json_text.h"
 #include "model/text.h"
 #include "run/bounded_file.h"
@@ -507,8 +508,14 @@ DrawingData DrawingFile::ReadNative() {
 
 std::string DrawingFile::ReadAll() {
   try {
-    std::string bytes = std::move(head_);
-    head_.clear();
+    // Room for the whole file at once (its size was checked against the limit when it was
+    // opened): growing by doubling would copy the text and touch about twice its memory.
+    std::string bytes;
+    bytes.reserve(
+        static_cast<std::size_t>(std::max<std::uint64_t>(file_->SizeAtOpen(), head_.size())));
+    AdviseHugePages(bytes);
+    bytes.append(head_);
+    std::string().swap(head_);
     file_->ReadRest(bytes);
     return bytes;
   } catch (const tw::FileReadError& error) {

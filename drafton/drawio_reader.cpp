@@ -134,7 +134,23 @@ DrawingData ReadAnyDrawingFile(const std::filesystem::path& path, std::uint64_t 
 }
 
 SourceCells::SourceCells(const DrawingData& drawing) {
+  // Sized first, so that neither list is copied while it grows.
+  Sizes sizes;
+  for (const auto& page : drawing.pages) Measure(page.shapes, sizes);
+  texts_.reserve(sizes.bytes);
+  entries_.reserve(sizes.entries);
   for (const auto& page : drawing.pages) Collect(page.shapes);
+}
+
+void SourceCells::Measure(std::span<const ShapeData> shapes, Sizes& sizes) {
+  for (const auto& shape : shapes) {
+    if (!shape.Geometry().sourceId.empty()) {
+      const Entry entry = EntryOf(shape, 0);
+      sizes.bytes += entry.nameSize + entry.idSize + entry.textSize;
+      ++sizes.entries;
+    }
+    Measure(shape.members, sizes);
+  }
 }
 
 // Shapes read from draw.io cells in depth-first order. Only the beginning of a text is ever
@@ -146,17 +162,22 @@ void SourceCells::Collect(std::span<const ShapeData> shapes) {
   }
 }
 
-void SourceCells::Add(const ShapeData& shape) {
+SourceCells::Entry SourceCells::EntryOf(const ShapeData& shape, std::size_t at) {
   // Names and ids are kept up to 4 GiB each; a drawing file is far smaller.
-  const std::string_view name = std::string_view(shape.name).substr(0, UINT32_MAX);
-  const std::string_view id = std::string_view(shape.Geometry().sourceId).substr(0, UINT32_MAX);
-  const std::string_view text = std::string_view(shape.text).substr(0, kShownText + 1);
   Entry entry;
-  entry.at = texts_.size();
-  entry.nameSize = static_cast<std::uint32_t>(name.size());
-  entry.idSize = static_cast<std::uint32_t>(id.size());
-  entry.textSize = static_cast<std::uint8_t>(text.size());
-  texts_.append(name).append(id).append(text);
+  entry.at = at;
+  entry.nameSize = static_cast<std::uint32_t>(std::min<std::size_t>(shape.name.size(), UINT32_MAX));
+  entry.idSize = static_cast<std::uint32_t>(
+      std::min<std::size_t>(shape.Geometry().sourceId.size(), UINT32_MAX));
+  entry.textSize = static_cast<std::uint8_t>(std::min(shape.text.size(), kShownText + 1));
+  return entry;
+}
+
+void SourceCells::Add(const ShapeData& shape) {
+  const Entry entry = EntryOf(shape, texts_.size());
+  texts_.append(shape.name, 0, entry.nameSize)
+      .append(shape.Geometry().sourceId, 0, entry.idSize)
+      .append(shape.text, 0, entry.textSize);
   entries_.push_back(entry);
 }
 

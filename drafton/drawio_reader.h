@@ -46,6 +46,11 @@ class SourceCells {
     std::uint32_t nameSize = 0, idSize = 0;
     std::uint8_t textSize = 0;
   };
+  struct Sizes {
+    std::size_t bytes = 0, entries = 0;
+  };
+  static void Measure(std::span<const ShapeData> shapes, Sizes& sizes);
+  static Entry EntryOf(const ShapeData& shape, std::size_t at);
   void Collect(std::span<const ShapeData> shapes);
   void Add(const ShapeData& shape);
   const Entry* Find(std::string_view shapeName) const;

@@ -17,10 +17,15 @@
 #include <string_view>
 #include <unordered_map>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "drafton/drawing_reader.h"
 #include "drafton/drawio/label_text.h"
 #include "drafton/drawio/library.h"
 #include "drafton/drawio/style.h"
+#include "drafton/huge_pages.h"
 #include "model/text.h"
 #include "run/string_table.h"
 
@@ -188,19 +193,16 @@ struct SharedStyle {
 // tree; a million cells then cost no copies of their ids.
 //
 // A page may hold a million cells, and each pass walks them all: the record is kept small,
-// with what few cells have (end points, properties) in lists of the page.
+// with what few cells have (end points, properties, bends, children) in lists of the page.
 struct Cell {
   std::string_view id;
   Index32 parent, source, target;
   Index32 endPoints;  // its source and target points in the page's list, if it has any
   Index32 props;      // its properties (Edit Data) in the page's list, if it has any
-  std::string_view label;
-  SharedStyle* shared = nullptr;
-  // Point lists lie in flat arrays of the page, in cell order; each cell's run of them is
-  // set once its list is complete.
-  std::span<const Pt> points;
   bool vertex = false, edge = false, hidden = false;
   bool placeholders = false;
+  std::string_view label;
+  SharedStyle* shared = nullptr;
 
   // Worked out below.
   bool shown = false;
@@ -211,11 +213,12 @@ struct Cell {
   bool wire = false;
   Box box;                     // as read (relative to the parent), then absolute, unrotated
   const Part* part = nullptr;  // shared by the cells with the same style
-  std::span<const Pt> pins;    // absolute pin positions, terminal order
-  std::string_view text;       // the label, or a text the page keeps
+  // Point lists lie in flat arrays of the page, in cell order; each cell's run of them is
+  // set once its list is complete.
+  std::span<const Pt> pins;  // absolute pin positions, terminal order
+  std::string_view text;     // the label, or a text the page keeps
   std::span<const Pt> path;
   EndGlue ends[2];
-  std::span<const std::uint32_t> children;
 
   const Style& style() const { return shared->style; }
   // The box on the page: a symbol's turned with it, absolute.
@@ -483,6 +486,22 @@ class PageCells {
   void RouteEdge(Cell& edge);
   std::optional<Pt> Anchor(const Cell& edge, int end) const;
   void MatchLooseEnds();
+  struct Grid;
+  // For each of some points, the items of a grid's question about it: those of the point's
+  // slot, then the catch-all ones.
+  struct Listed {
+    std::vector<std::uint32_t> rankOfPoint;    // by point: its slot's number, if any lists
+    std::vector<std::uint32_t> starts, items;  // by slot's number
+    std::vector<std::size_t> wide;
+    std::span<const std::uint32_t> Of(std::size_t point) const {
+      if (rankOfPoint.empty()) return {};
+      const std::uint32_t rank = rankOfPoint[point];
+      return std::span<const std::uint32_t>(items).subspan(starts[rank],
+                                                           starts[rank + 1] - starts[rank]);
+    }
+  };
+  template <class EachBox>
+  static Listed ListedNear(const Grid& grid, const std::vector<Pt>& points, EachBox eachBox);
   void JoinTouching();
   void LabelFromTexts();
   void Build(PageResult& result, NameCounter& counter);
@@ -506,20 +525,44 @@ class PageCells {
     std::int64_t Index(double v) const {
       return static_cast<std::int64_t>(std::floor(std::clamp(v, -1e12, 1e12) / size));
     }
+    // The grid cells a box covers, grown by the tolerance; nothing for a box so large that it
+    // would fill the grid, which goes into the catch-all list instead.
+    struct Cover {
+      std::int64_t x0, y0, x1, y1;
+      std::size_t Count() const { return static_cast<std::size_t>((x1 - x0 + 1) * (y1 - y0 + 1)); }
+    };
+    std::optional<Cover> Covers(const Box& b) const {
+      const Cover cover{Index(b.x - kTolerance), Index(b.y - kTolerance),
+                        Index(b.x + b.w + kTolerance), Index(b.y + b.h + kTolerance)};
+      if ((cover.x1 - cover.x0 + 1) * (cover.y1 - cover.y0 + 1) > 4096) return std::nullopt;
+      return cover;
+    }
     void Add(const Box& b, std::size_t item) {
-      const auto x0 = Index(b.x - kTolerance), x1 = Index(b.x + b.w + kTolerance);
-      const auto y0 = Index(b.y - kTolerance), y1 = Index(b.y + b.h + kTolerance);
-      // Huge boxes would fill the grid; they are put in the catch-all list instead.
-      const std::int64_t covered = (x1 - x0 + 1) * (y1 - y0 + 1);
-      if (covered > 4096) {
+      const std::optional<Cover> cover = Covers(b);
+      if (!cover) {
         wide.push_back(item);
         return;
       }
       // Items are kept in 32 bits, as the sealed array holds them.
       if (item >= kNoItem) throw std::length_error("too many grid items");
-      runs.push_back({x0, y0, static_cast<std::uint32_t>(item), static_cast<std::uint16_t>(x1 - x0),
-                      static_cast<std::uint16_t>(y1 - y0)});
-      entryCount += static_cast<std::size_t>(covered);
+      runs.push_back({cover->x0, cover->y0, static_cast<std::uint32_t>(item),
+                      static_cast<std::uint16_t>(cover->x1 - cover->x0),
+                      static_cast<std::uint16_t>(cover->y1 - cover->y0)});
+      entryCount += cover->Count();
+    }
+    // The slot of a grid cell, and of a point, in a grid of `entries` entries: a question
+    // about the point lists the items with a cell in that slot (then the catch-all list), so
+    // the same lists can be made without the grid.
+    static std::size_t MaskFor(std::size_t entries) {
+      std::size_t slots = 1;
+      while (slots < entries) slots *= 2;
+      return slots - 1;
+    }
+    static std::size_t SlotIn(std::size_t mask, std::int64_t ix, std::int64_t iy) {
+      return Hashed(Key(ix, iy)) & mask;
+    }
+    std::size_t PointSlotIn(std::size_t slotMask, Pt p) const {
+      return SlotIn(slotMask, Index(p.x), Index(p.y));
     }
     void Reserve(std::size_t count) { runs.reserve(count); }
     template <typename Visit>
@@ -593,12 +636,13 @@ class PageCells {
       std::uint16_t dx, dy;  // the run covers x0..x0+dx, y0..y0+dy
     };
     std::size_t SlotOf(Pt p) const { return Slot(Key(Index(p.x), Index(p.y))); }
-    std::size_t Slot(std::uint64_t key) const {
+    static std::size_t Hashed(std::uint64_t key) {
       key ^= key >> 33;
       key *= 0xff51afd7ed558ccdULL;
       key ^= key >> 33;
-      return static_cast<std::size_t>(key) & mask;
+      return static_cast<std::size_t>(key);
     }
+    std::size_t Slot(std::uint64_t key) const { return Hashed(key) & mask; }
     template <typename Each>
     void EachSlot(Each each) const {
       for (const Run& run : runs)
@@ -611,11 +655,7 @@ class PageCells {
       const std::uint64_t below = askedBits[slot >> 6] & ((std::uint64_t{1} << (slot & 63)) - 1);
       return askedRank[slot >> 6] + static_cast<std::size_t>(std::popcount(below));
     }
-    void SizeSlots() const {
-      std::size_t slots = 1;
-      while (slots < entryCount) slots *= 2;
-      mask = slots - 1;
-    }
+    void SizeSlots() const { mask = MaskFor(entryCount); }
     void Seal() const {
       sealed = true;
       expected = false;
@@ -698,9 +738,20 @@ class PageCells {
   std::vector<Cell> cells_;
   std::vector<std::array<std::optional<Pt>, 2>> endPoints_;  // see Cell::endPoints
   std::vector<Props> props_;                                 // see Cell::props
-  std::vector<std::uint32_t> children_;                      // see Cell::children
-  std::deque<std::string> madeTexts_;                        // texts that differ from labels
-  std::string ownText_;  // ids and labels, once the text they were read from is gone
+  // Each cell's children, by parent and then in page order, at children_[childStarts_[i]..
+  // childStarts_[i + 1]); and its bend points as read, at points_[pointStarts_[i]..].
+  std::vector<std::uint32_t> children_, childStarts_;
+  std::vector<Index32> pointStarts_;
+  std::span<const std::uint32_t> ChildrenOf(std::size_t i) const {
+    return std::span<const std::uint32_t>(children_).subspan(childStarts_[i],
+                                                             childStarts_[i + 1] - childStarts_[i]);
+  }
+  std::span<const Pt> PointsOf(std::size_t i) const {
+    return std::span<const Pt>(points_).subspan(pointStarts_[i],
+                                                pointStarts_[i + 1] - pointStarts_[i]);
+  }
+  std::deque<std::string> madeTexts_;  // texts that differ from labels
+  std::string ownText_;                // ids and labels, once the text they were read from is gone
   std::string_view KeepText(std::string text) {
     return text.empty() ? std::string_view() : madeTexts_.emplace_back(std::move(text));
   }
@@ -826,8 +877,11 @@ void PageCells::AddCell(const CellTree& tree) {
 }
 
 void PageCells::Reserve(std::size_t count) {
+  // Lists sized to the page and written from start to end: 2 MiB pages spare most faults.
   cells_.reserve(count);
+  AdviseHugePages(cells_);
   linkIds_.reserve(count);
+  AdviseHugePages(linkIds_);
   byId_.Reserve(count);
 }
 
@@ -835,10 +889,12 @@ void PageCells::Reserve(std::size_t count) {
 // is the one met first), each slot fetched a few cells ahead.
 void PageCells::EndCells() {
   std::size_t at = 0;
+  pointStarts_.reserve(cells_.size() + 1);
   for (std::size_t i = 0; i < cells_.size(); ++i) {
-    cells_[i].points = std::span<const Pt>(points_).subspan(at, linkIds_[i].points);
+    pointStarts_.push_back(at);
     at += linkIds_[i].points;
   }
+  pointStarts_.push_back(at);
   byId_.Reserve(cells_.size());
   constexpr std::size_t kAhead = 8;
   for (std::size_t i = 0; i < cells_.size(); ++i) {
@@ -931,9 +987,7 @@ void PageCells::Link() {
   for (std::size_t i = 0; i < cells_.size(); ++i)
     if (cells_[i].parent != kNone)
       children_[next[cells_[i].parent]++] = static_cast<std::uint32_t>(i);
-  for (std::size_t i = 0; i < cells_.size(); ++i)
-    cells_[i].children =
-        std::span<const std::uint32_t>(children_).subspan(starts[i], starts[i + 1] - starts[i]);
+  childStarts_ = std::move(starts);
   byId_ = {};  // nothing is found by id once the cells are linked
 }
 
@@ -969,7 +1023,7 @@ void PageCells::Place() {
   for (std::size_t i = 0; i < cells_.size(); ++i)
     if (cells_[i].parent == kNone) order.push_back(i);
   for (std::size_t k = 0; k < order.size(); ++k)
-    for (std::size_t child : cells_[order[k]].children) order.push_back(child);
+    for (std::size_t child : ChildrenOf(order[k])) order.push_back(child);
   for (std::size_t i : order) {
     Cell& cell = cells_[i];
     const Cell* parent = cell.parent == kNone ? nullptr : &cells_[cell.parent];
@@ -1064,7 +1118,7 @@ void PageCells::RouteEdge(Cell& edge) {
   const bool nested = parent && parent->vertex && parent->parent != kNone;
   std::vector<Pt>& bends = bends_;
   bends.clear();
-  for (Pt p : edge.points)
+  for (Pt p : PointsOf(static_cast<std::size_t>(&edge - cells_.data())))
     bends.push_back({p.x + (nested ? parent->box.x : 0), p.y + (nested ? parent->box.y : 0)});
   Pt ends[2];
   for (int end = 0; end < 2; ++end) {
@@ -1167,6 +1221,86 @@ void PageCells::RouteEdges() {
       if (glue.kind == Glue::kWireSegment && !cells_[glue.cell].candidate) glue = {};
 }
 
+// For each point, the items a grid question about it would list, in the same order (the
+// items with a cell in the point's slot, ascending, each once; then the catch-all ones),
+// found by two walks over the items instead of a grid of all of them: a drawing has far fewer
+// junction dots than pins and segments. The lists are kept once for each slot that points
+// fall in, as the grid keeps them, so that many points in one slot cost no more memory.
+// `eachBox(visit)` gives visit(item, box) in item order.
+template <class EachBox>
+PageCells::Listed PageCells::ListedNear(const Grid& grid, const std::vector<Pt>& points,
+                                        EachBox eachBox) {
+  Listed listed;
+  if (points.empty()) return listed;
+  std::size_t entries = 0;
+  eachBox([&](std::size_t item, const Box& box) {
+    const std::optional<Grid::Cover> cover = grid.Covers(box);
+    if (!cover) {
+      listed.wide.push_back(item);
+      return;
+    }
+    // The same limits as the grid's.
+    if (item >= UINT32_MAX) throw std::length_error("too many grid items");
+    entries += cover->Count();
+  });
+  if (entries == 0) return listed;
+  if (entries >= UINT32_MAX) throw std::length_error("too many grid entries");
+  const std::size_t mask = Grid::MaskFor(entries);
+  // The points' slots, a bit each, and by the count of such slots before each word, each
+  // point's slot numbered among them.
+  const std::size_t words = (mask >> 6) + 1;
+  std::vector<std::uint64_t> asked(words, 0);
+  for (Pt p : points) {
+    const std::size_t slot = grid.PointSlotIn(mask, p);
+    asked[slot >> 6] |= std::uint64_t{1} << (slot & 63);
+  }
+  std::vector<std::uint32_t> rankBefore(words, 0);
+  std::uint32_t ranks = 0;
+  for (std::size_t w = 0; w < words; ++w) {
+    rankBefore[w] = ranks;
+    ranks += static_cast<std::uint32_t>(std::popcount(asked[w]));
+  }
+  const auto rankOf = [&](std::size_t slot) {
+    const std::uint64_t below = asked[slot >> 6] & ((std::uint64_t{1} << (slot & 63)) - 1);
+    return rankBefore[slot >> 6] + static_cast<std::uint32_t>(std::popcount(below));
+  };
+  listed.rankOfPoint.reserve(points.size());
+  for (Pt p : points) listed.rankOfPoint.push_back(rankOf(grid.PointSlotIn(mask, p)));
+  // At most one entry for each cell of an item, as in the grid.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> found;  // slot's number, item
+  eachBox([&](std::size_t item, const Box& box) {
+    const std::optional<Grid::Cover> cover = grid.Covers(box);
+    if (!cover) return;
+    for (std::int64_t ix = cover->x0; ix <= cover->x1; ++ix)
+      for (std::int64_t iy = cover->y0; iy <= cover->y1; ++iy) {
+        const std::size_t slot = Grid::SlotIn(mask, ix, iy);
+        if (((asked[slot >> 6] >> (slot & 63)) & 1) == 0) continue;
+        found.emplace_back(rankOf(slot), static_cast<std::uint32_t>(item));
+      }
+  });
+  // By slot, in the order found; an item with two cells in one slot is listed once.
+  listed.starts.assign(std::size_t{ranks} + 1, 0);
+  for (const auto& entry : found) ++listed.starts[entry.first + 1];
+  for (std::size_t r = 0; r < ranks; ++r) listed.starts[r + 1] += listed.starts[r];
+  listed.items.resize(found.size());
+  {
+    std::vector<std::uint32_t> next(listed.starts.begin(), listed.starts.end() - 1);
+    for (const auto& entry : found) listed.items[next[entry.first]++] = entry.second;
+  }
+  std::size_t kept = 0, begin = 0;
+  for (std::size_t r = 0; r < ranks; ++r) {
+    const std::size_t end = listed.starts[r + 1];
+    listed.starts[r] = static_cast<std::uint32_t>(kept);
+    for (std::size_t t = begin; t < end; ++t)
+      if (t == begin || listed.items[t] != listed.items[kept - 1])
+        listed.items[kept++] = listed.items[t];
+    begin = end;
+  }
+  listed.starts[ranks] = static_cast<std::uint32_t>(kept);
+  listed.items.resize(kept);
+  return listed;
+}
+
 void PageCells::MatchLooseEnds() {
   Grid pins, shapes, ends, segments;
   // Pins and ends carry their place, so that a question touches no cell it then rejects.
@@ -1177,17 +1311,21 @@ void PageCells::MatchLooseEnds() {
   std::vector<PinItem> pinItems;
   std::vector<Segment> segmentItems;
   std::vector<std::pair<std::size_t, int>> endItems;
-  // At most every pin, and a segment for each point of a path but its first.
+  // At most every pin.
   pinItems.reserve(pins_.size());
-  pins.Reserve(pins_.size());
-  segmentItems.reserve(paths_.size());
-  segments.Reserve(paths_.size());
   // Dots and wire ends are only asked for loose ends; a drawing glued by its terminals
-  // throughout needs neither grid.
+  // throughout needs neither grid. The pins' and segments' grids are filled only for loose
+  // ends and bends: the dots' questions are answered without them.
   const bool loose = std::any_of(cells_.begin(), cells_.end(), [](const Cell& cell) {
     return cell.candidate &&
            (cell.ends[0].kind == Glue::kUnglued || cell.ends[1].kind == Glue::kUnglued);
   });
+  if (loose) pins.Reserve(pins_.size());
+  // Each segment of a wire's path, in page order: the segments' items.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> segmentRefs;  // edge, point
+  const auto boxOf = [](Pt a, Pt b) {
+    return Box{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(a.x - b.x), std::abs(a.y - b.y)};
+  };
   for (std::size_t i = 0; i < cells_.size(); ++i) {
     const Cell& cell = cells_[i];
     if (cell.part && cell.shown) {
@@ -1196,7 +1334,7 @@ void PageCells::MatchLooseEnds() {
         if (loose) shapes.Add(cell.box, i);
       } else {
         for (std::size_t p = 0; p < cell.pins.size(); ++p) {
-          pins.Add({cell.pins[p].x, cell.pins[p].y, 0, 0}, pinItems.size());
+          if (loose) pins.Add({cell.pins[p].x, cell.pins[p].y, 0, 0}, pinItems.size());
           pinItems.push_back({i, p, cell.pins[p]});
         }
       }
@@ -1207,16 +1345,25 @@ void PageCells::MatchLooseEnds() {
         ends.Add({p.x, p.y, 0, 0}, endItems.size());
         endItems.emplace_back(i, end);
       }
-      for (std::size_t k = 1; k < cell.path.size(); ++k) {
-        const Pt a = cell.path[k - 1], b = cell.path[k];
-        segments.Add(
-            {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(a.x - b.x), std::abs(a.y - b.y)},
-            segmentItems.size());
-        segmentItems.push_back({i, a, b, cell.path.front(), cell.path.back()});
-      }
+      for (std::size_t k = 1; k < cell.path.size(); ++k)
+        segmentRefs.emplace_back(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(k));
     }
   }
-  for (std::size_t i = 0; i < cells_.size(); ++i) {
+  const auto segmentOf = [&](std::size_t item) {
+    const auto [edge, k] = segmentRefs[item];
+    const std::span<const Pt> path = cells_[edge].path;
+    return Segment{edge, path[k - 1], path[k], path.front(), path.back()};
+  };
+  const auto fillSegments = [&] {
+    segmentItems.reserve(segmentRefs.size());
+    segments.Reserve(segmentRefs.size());
+    for (std::size_t item = 0; item < segmentRefs.size(); ++item) {
+      const Segment& s = segmentItems.emplace_back(segmentOf(item));
+      segments.Add(boxOf(s.a, s.b), item);
+    }
+  };
+  if (loose) fillSegments();
+  for (std::size_t i = 0; i < cells_.size() && loose; ++i) {
     Cell& cell = cells_[i];
     if (!cell.candidate) continue;
     for (int end = 0; end < 2; ++end) {
@@ -1279,8 +1426,11 @@ void PageCells::MatchLooseEnds() {
   for (const Cell& cell : cells_)
     if (cell.wire)
       for (std::size_t k = 1; k + 1 < cell.path.size(); ++k) expected.push_back(cell.path[k]);
-  if (!expected.empty()) segments.Expect(expected);
-  for (std::size_t i = 0; i < cells_.size(); ++i) {
+  if (!expected.empty()) {
+    if (!loose) fillSegments();
+    segments.Expect(expected);
+  }
+  for (std::size_t i = 0; i < cells_.size() && !expected.empty(); ++i) {
     const Cell& cell = cells_[i];
     if (!cell.wire) continue;
     std::vector<std::size_t> joined;
@@ -1297,62 +1447,46 @@ void PageCells::MatchLooseEnds() {
     }
   }
 
-  // Junction dots on a pin or a wire's path, and pins of symbols that touch: the questions in
-  // page order, each fetched from memory a little ahead of its turn.
-  struct Ask {
-    std::size_t cell, pin;  // pin kNone: a dot's centre
-    Pt at;
+  // Junction dots on a pin or a wire's path, and pins of symbols that touch, in page order.
+  const auto isDot = [&](const Cell& cell) {
+    return cell.part->role == Role::kJunction || cell.part->role == Role::kTerminal;
   };
-  std::vector<Ask> asks;
+  // The dots' questions are answered all at once, and so are the pins that touch.
+  std::vector<Pt> dots;
+  for (const Cell& cell : cells_)
+    if (cell.part && cell.shown && isDot(cell)) dots.push_back(cell.box.Centre());
+  const Listed nearPins = ListedNear(pins, dots, [&](const auto& visit) {
+    for (std::size_t item = 0; item < pinItems.size(); ++item)
+      visit(item, Box{pinItems[item].at.x, pinItems[item].at.y, 0, 0});
+  });
+  const Listed nearSegments = ListedNear(segments, dots, [&](const auto& visit) {
+    std::size_t item = 0;
+    for (const Cell& cell : cells_)
+      if (cell.candidate)
+        for (std::size_t k = 1; k < cell.path.size(); ++k)
+          visit(item++, boxOf(cell.path[k - 1], cell.path[k]));
+  });
+  dots = {};
+  const Touching touching = TouchingPins(pinItems);
+  std::size_t pinAsk = 0, dotAsk = 0;  // pins and dots are asked in the order they were listed
   for (std::size_t i = 0; i < cells_.size(); ++i) {
     const Cell& cell = cells_[i];
     if (!cell.part || !cell.shown) continue;
-    if (cell.part->role == Role::kJunction || cell.part->role == Role::kTerminal) {
-      asks.push_back({i, kNone, cell.box.Centre()});
-      continue;
-    }
-    for (std::size_t p = 0; p < cell.pins.size(); ++p) asks.push_back({i, p, cell.pins[p]});
-  }
-  // Only the dots ask the grids; pins that touch are found beforehand, all at once.
-  expected.clear();
-  for (const Ask& ask : asks)
-    if (ask.pin == kNone) expected.push_back(ask.at);
-  if (!expected.empty()) {
-    pins.Expect(expected);
-    segments.Expect(expected);
-  }
-  const Touching touching = TouchingPins(pinItems);
-  std::size_t pinAsk = 0;  // pins are asked in the order they were listed
-  constexpr std::size_t kSlotsAhead = 16, kItemsAhead = 8;
-  for (std::size_t k = 0; k < asks.size(); ++k) {
-    if (k + kSlotsAhead < asks.size()) {
-      const Ask& later = asks[k + kSlotsAhead];
-      if (later.pin == kNone) {
-        pins.FetchSlot(later.at);
-        segments.FetchSlot(later.at);
-      }
-    }
-    if (k + kItemsAhead < asks.size()) {
-      const Ask& later = asks[k + kItemsAhead];
-      if (later.pin == kNone) {
-        pins.FetchItems(later.at);
-        segments.FetchItems(later.at);
-      }
-    }
-    const std::size_t i = asks[k].cell;
-    const Cell& cell = cells_[i];
-    if (asks[k].pin == kNone) {
-      const Pt centre = asks[k].at;
+    if (isDot(cell)) {
+      const Pt centre = cell.box.Centre();
+      const std::size_t d = dotAsk++;
       const bool small = std::max(cell.box.w, cell.box.h) <= 12;
       const double reach = small ? std::max(cell.box.w, cell.box.h) / 2 + kTolerance : kTolerance;
-      pins.Near(centre, [&](std::size_t item) {
+      const auto pin = [&](std::size_t item) {
         const auto [c, p, at] = pinItems[item];
         if (Within(at, centre, reach))
           AddSyntheticWire(i, "Connections.X1", c, "Connections.X" + std::to_string(p + 1), centre);
-      });
+      };
+      for (std::size_t item : nearPins.Of(d)) pin(item);
+      for (std::size_t item : nearPins.wide) pin(item);
       std::vector<std::size_t> joined;
-      segments.Near(centre, [&](std::size_t item) {
-        const Segment& s = segmentItems[item];
+      const auto segment = [&](std::size_t item) {
+        const Segment s = segmentOf(item);
         if (!wires[s.edge] || std::find(joined.begin(), joined.end(), s.edge) != joined.end())
           return;
         // A wire ending at the dot is glued to it, or to the pin the dot sits on.
@@ -1360,15 +1494,18 @@ void PageCells::MatchLooseEnds() {
         if (DistanceToSegment(centre, s.a, s.b) > reach) return;
         joined.push_back(s.edge);
         AddSyntheticWire(i, "Connections.X1", s.edge, "PinX", centre);
-      });
+      };
+      for (std::size_t item : nearSegments.Of(d)) segment(item);
+      for (std::size_t item : nearSegments.wide) segment(item);
       continue;
     }
-    const std::size_t p = asks[k].pin;
-    const std::size_t u = pinAsk++;
-    for (std::size_t t = touching.starts[u]; t < touching.starts[u + 1]; ++t) {
-      const auto [c, q, at] = pinItems[touching.partners[t]];
-      AddSyntheticWire(i, "Connections.X" + std::to_string(p + 1), c,
-                       "Connections.X" + std::to_string(q + 1), cell.pins[p]);
+    for (std::size_t p = 0; p < cell.pins.size(); ++p) {
+      const std::size_t u = pinAsk++;
+      for (std::size_t t = touching.starts[u]; t < touching.starts[u + 1]; ++t) {
+        const auto [c, q, at] = pinItems[touching.partners[t]];
+        AddSyntheticWire(i, "Connections.X" + std::to_string(p + 1), c,
+                         "Connections.X" + std::to_string(q + 1), cell.pins[p]);
+      }
     }
   }
 }
@@ -1488,7 +1625,7 @@ void PageCells::AddShape(std::size_t index, Shapes& into, NameCounter& counter,
       shape.cells.push_back({"Prop." + key + ".Value", std::move(v)});
     }
     if (!cell.part) {
-      for (std::size_t child : cell.children)
+      for (std::size_t child : ChildrenOf(index))
         if (cells_[child].isShape) AddShape(child, shape.members, counter, result);
     }
   }
@@ -1516,6 +1653,10 @@ void PageCells::Build(PageResult& result, NameCounter& counter) {
   result.page.connects.reserve(glued + 2 * synthetic_.size());
   result.defaultSelection.reserve(selected + synthetic_.size());
   result.defaultPlaces.reserve(selected + synthetic_.size());
+  AdviseHugePages(result.page.shapes);
+  AdviseHugePages(result.page.connects);
+  AdviseHugePages(result.defaultSelection);
+  AdviseHugePages(result.defaultPlaces);
   for (std::size_t i = 0; i < cells_.size(); ++i) {
     const Cell& cell = cells_[i];
     if (cell.isShape && cell.parent != kNone && IsLayer(cell.parent))
@@ -1639,6 +1780,28 @@ class Scanner {
     }
     return bytes;
   }();
+  // The first byte at or after `at` that is not plain value text (or `size`, or a place
+  // shortly before it), sixteen bytes at a time: most values are long runs of plain text.
+  static std::size_t PlainUntil(const char* text, std::size_t size, std::size_t at) {
+#if defined(__SSE2__)
+    const __m128i specials[] = {_mm_set1_epi8('<'),  _mm_set1_epi8('\0'), _mm_set1_epi8('&'),
+                                _mm_set1_epi8('\r'), _mm_set1_epi8('\n'), _mm_set1_epi8('\t'),
+                                _mm_set1_epi8('"'),  _mm_set1_epi8('\'')};
+    while (at + 16 <= size) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+      __m128i hits = _mm_cmpeq_epi8(bytes, specials[0]);
+      for (std::size_t k = 1; k < std::size(specials); ++k)
+        hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, specials[k]));
+      const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+      if (mask != 0) return at + static_cast<std::size_t>(std::countr_zero(mask));
+      at += 16;
+    }
+#else
+    (void)text;
+    (void)size;
+#endif
+    return at;
+  }
   static bool NameStart(char c) { return kNameBytes[static_cast<unsigned char>(c)] & 1; }
   static bool NameChar(char c) { return kNameBytes[static_cast<unsigned char>(c)] != 0; }
   void SkipBlanks() {
@@ -1715,6 +1878,7 @@ class Scanner {
       const std::size_t size = text_.size();
       std::size_t at = at_;
       for (;; ++at) {
+        at = PlainUntil(text, size, at);
         if (at >= size) return false;
         const char v = text[at];
         const std::uint8_t kind = kValueBytes[static_cast<unsigned char>(v)];

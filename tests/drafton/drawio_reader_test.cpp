@@ -427,6 +427,48 @@ TEST(DrawioGlue, DotsAndBendsAmongManyWiresJoinTheWiresTheyLieOn) {
                                 "+.EndX>w0.PinX"));
 }
 
+// A dot on a wire joins it whether the wire is short or so long that it crosses most of the
+// page, and a dot off the wire joins nothing.
+TEST(DrawioGlue, DotsJoinShortAndVeryLongWires) {
+  struct Case {
+    double toX, toY;  // where the second resistor sits
+    double dotX, dotY;
+    bool joined;
+  };
+  const Case cases[] = {
+      {200, 0, 150, 10, true},
+      {200, 0, 150, 20, false},
+      {8000, 8000, 4050, 4010, true},
+      {8000, 8000, 4050, 4030, false},
+      {-8000, 30000, -3950, 15010, true},
+  };
+  for (const Case& c : cases) {
+    const ReadPage page(Page(
+        Vertex("ra", kResistor, 0, 0, 100, 20) + Vertex("rb", kResistor, c.toX, c.toY, 100, 20) +
+        Edge("w", "endArrow=none;exitX=1;exitY=0.5;entryX=0;entryY=0.5;", "ra", "rb") +
+        Vertex("dot", "ellipse;fillColor=#000000;", c.dotX - 2, c.dotY - 2, 4, 4)));
+    std::vector<std::string> made;
+    for (const std::string& glue : page.Glue())
+      if (glue.starts_with("+")) made.push_back(glue);
+    if (c.joined)
+      EXPECT_THAT(made, ElementsAre("+.BeginX>dot.Connections.X1", "+.EndX>w.PinX"))
+          << c.toX << ", " << c.toY;
+    else
+      EXPECT_THAT(made, IsEmpty()) << c.toX << ", " << c.toY;
+  }
+  // Dots in one place share what they are near: each joins the wire.
+  const ReadPage page(
+      Page(Vertex("ra", kResistor, 0, 0, 100, 20) + Vertex("rb", kResistor, 200, 0, 100, 20) +
+           Edge("w", "endArrow=none;exitX=1;exitY=0.5;entryX=0;entryY=0.5;", "ra", "rb") +
+           Vertex("d1", "ellipse;fillColor=#000000;", 148, 8, 4, 4) +
+           Vertex("d2", "ellipse;fillColor=#000000;", 148, 8, 4, 4)));
+  std::vector<std::string> made;
+  for (const std::string& glue : page.Glue())
+    if (glue.starts_with("+")) made.push_back(glue);
+  EXPECT_THAT(made, ElementsAre("+.BeginX>d1.Connections.X1", "+.EndX>w.PinX",
+                                "+.BeginX>d2.Connections.X1", "+.EndX>w.PinX"));
+}
+
 TEST(DrawioStructure, GroupsKeepMembersAndTextsLabelTheirSymbol) {
   const ReadPage page(Page(
       Vertex("grp", "group;", 100, 100, 200, 100) +
@@ -612,6 +654,29 @@ TEST(DrawioScan, PlainTextReadsAsTheTreeDoes) {
     if (f.message != "not valid XML") {
       EXPECT_EQ(MessageOf([&] { ReadDrawioText(f.text, "t.drawio"); }),
                 MessageOf([&] { ReadDrawioText("<!---->" + f.text, "t.drawio"); }));
+    }
+  }
+}
+
+// Values are scanned many bytes at a time: a byte that needs decoding, or that ends or breaks
+// the value, is found wherever it lies in them, as the tree finds it.
+TEST(DrawioScan, EveryPlaceInAValueIsSeen) {
+  const std::string specials[] = {"&amp;", "\n", "'", "<", "\t"};
+  for (const std::string& special : specials) {
+    for (const std::size_t length : {1u, 15u, 16u, 17u, 31u, 33u}) {
+      for (std::size_t at = 0; at <= length; ++at) {
+        const std::string label = std::string(at, 'a') + special + std::string(length - at, 'b');
+        const std::string text = Page(Vertex("r", kResistor, 0, 0, 100, 20, label));
+        const std::string plain = MessageOf([&] { Dump(ReadDrawioText(text, "t.drawio")); });
+        const std::string tree =
+            MessageOf([&] { Dump(ReadDrawioText("<!---->" + text, "t.drawio")); });
+        EXPECT_EQ(plain, tree) << label;
+        if (special != "<") {
+          EXPECT_EQ(Dump(ReadDrawioText(text, "t.drawio")),
+                    Dump(ReadDrawioText("<!---->" + text, "t.drawio")))
+              << label;
+        }
+      }
     }
   }
 }
