@@ -94,10 +94,11 @@ class Collector {
         const auto slot = static_cast<std::size_t>(k - 1);
         // Counting fetched the shape already; it stays for the end pass. Its name and text
         // are asked again rather than kept: both hosts answer them from the shape's record.
-        std::shared_ptr<host::Shape> shape =
-            slot < counted_.size()
-                ? counted_[slot]
-                : Need(job_.State.ShapeList->Item(k), "the list has no shape at this place");
+        std::shared_ptr<host::Shape> fetched;
+        if (slot >= counted_.size())
+          fetched = Need(job_.State.ShapeList->Item(k), "the list has no shape at this place");
+        // A counted shape is used through the list's own handle, without a count of its own.
+        const std::shared_ptr<host::Shape>& shape = fetched ? fetched : counted_[slot];
         const host::Shape& current = *shape;
         name = current.Name();
         const std::string text = current.Text();
@@ -105,7 +106,7 @@ class Collector {
         const auto outcome = CollectOne(current, *name, current.PlaceOf(), text);
         if (const auto* stop = std::get_if<RunStop>(&outcome)) return *stop;
         if (std::get<Outcome>(outcome) == Outcome::kUnused && job_.State.ShapeListIsGroup)
-          unused.push_back({k, std::move(shape)});
+          unused.push_back({k, shape});
       } catch (const std::exception& error) {
         const std::string where = name ? collect::ShapeLabel(*name) : ListPlace(k);
         return HostFailure(job_.Report.Table, where + ": " + error.what());
