@@ -48,18 +48,17 @@ std::int32_t DistinctPoints(const Component& element) {
   return static_cast<std::int32_t>(points.size());
 }
 
-std::vector<std::string> PartlyGluedElements(const Circuit& model) {
-  std::vector<std::string> names;
-  for (const Component& element : model.Components) {
-    if (element.neededPoints > 0 && DistinctPoints(element) < element.neededPoints)
-      names.push_back(element.shapeName);
-  }
-  return names;
-}
+// The shapes the two questions name: elements glued at fewer points than they need, and
+// the shapes of every node that one element terminal alone reaches and that no wire or
+// terminal labels (a labelled stub names a net on purpose).
+struct LooseShapes {
+  std::vector<std::string> partlyGlued;
+  std::vector<std::string> looseEnds;
+};
 
-// The shapes of every node that one element terminal alone reaches and that no wire or
-// terminal labels: a labelled stub names a net on purpose.
-std::vector<std::string> LooseEndShapes(const Circuit& model) {
+// One walk over the elements gathers both the partly glued ones and the terminals' nodes.
+LooseShapes FindLooseShapes(const Circuit& model) {
+  LooseShapes shapes;
   // Numbers are issued from 1 with their NodeMaps, so they index flat tables; any other
   // number falls back to a hashed one.
   const std::size_t limit = model.NodeMaps.Count() + 1;
@@ -71,6 +70,8 @@ std::vector<std::string> LooseEndShapes(const Circuit& model) {
     return n >= 0 && static_cast<std::size_t>(n) < limit;
   };
   for (const Component& element : model.Components) {
+    if (element.neededPoints > 0 && DistinctPoints(element) < element.neededPoints)
+      shapes.partlyGlued.push_back(element.shapeName);
     for (const std::int32_t terminal : element.terminals) {
       if (inTable(terminal))
         ++touches[static_cast<std::size_t>(terminal)];
@@ -86,7 +87,6 @@ std::vector<std::string> LooseEndShapes(const Circuit& model) {
     else
       otherLabelled.insert(n);
   }
-  std::vector<std::string> names;
   for (const Node& node : model.Nodes) {
     const std::int32_t n = node.internalNodeNum;
     bool loose = false;
@@ -97,9 +97,9 @@ std::vector<std::string> LooseEndShapes(const Circuit& model) {
       const auto found = otherTouches.find(n);
       loose = found != otherTouches.end() && found->second == 1 && !otherLabelled.contains(n);
     }
-    if (loose) names.push_back(node.shapeName);
+    if (loose) shapes.looseEnds.push_back(node.shapeName);
   }
-  return names;
+  return shapes;
 }
 
 // Highlights the shapes and asks; false after Cancel.
@@ -120,8 +120,10 @@ bool Ask(const ResolveJob& job, int promptId, const std::vector<std::string>& na
 
 StageOutcome WarnOfLooseEnds(const ResolveJob& job) {
   if (!IsOn(job.Options.CheckErrors)) return std::nullopt;
-  if (!Ask(job, text_id::kPartlyGlued, PartlyGluedElements(job.Model)) ||
-      !Ask(job, text_id::kLooseEnds, LooseEndShapes(job.Model)))
+  // Asking changes nothing in the model, so both lists are made before the first question.
+  const LooseShapes found = FindLooseShapes(job.Model);
+  if (!Ask(job, text_id::kPartlyGlued, found.partlyGlued) ||
+      !Ask(job, text_id::kLooseEnds, found.looseEnds))
     return Cancelled();
   return std::nullopt;
 }
