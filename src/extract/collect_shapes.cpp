@@ -58,6 +58,32 @@ struct GluedShape {
 
 enum class Outcome { kUnused, kCollected };
 
+// The text without its leading and trailing blanks, as a view into it.
+std::string_view TrimmedBlanks(std::string_view text) {
+  std::size_t first = 0;
+  std::size_t last = text.size();
+  while (first < last && IsBlank(text[first])) ++first;
+  while (last > first && IsBlank(text[last - 1])) --last;
+  return text.substr(first, last - first);
+}
+
+// SplitComponentText of a text that is trimmed already, which it leaves as it is.
+bool SplitTrimmedText(const std::string& name, std::string_view text, std::string& designation,
+                      std::string& value) {
+  const auto blank = FindBlank(text);
+  if (blank == std::string::npos) {
+    // A kind word may hold a blank ("AC source.3"); written as it is, the name would end
+    // the element's name in the record and shift every node after it.
+    designation = name;
+    std::replace(designation.begin(), designation.end(), ' ', '_');
+    value = text;
+    return true;
+  }
+  designation = text.substr(0, blank);
+  value = TrimmedBlanks(text.substr(blank + 1));
+  return FindBlank(value) == std::string::npos;
+}
+
 class Collector {
  public:
   explicit Collector(const collect::CollectJob& job)
@@ -197,8 +223,8 @@ class Collector {
     Component element;
     element.shapeText = text;
     element.shapeName = name;
-    std::string trimmed = text;
-    if (!SplitComponentText(name, trimmed, element.shapeDesignation, element.shapeValue))
+    const std::string_view trimmed = TrimmedBlanks(text);
+    if (!SplitTrimmedText(name, trimmed, element.shapeDesignation, element.shapeValue))
       return StopWithError(text_id::kTooManySpaces, VisibleText(trimmed));
     // The table is far larger than the caches; its slot arrives while the pins are asked.
     designations_.Prefetch(element.shapeDesignation);
@@ -334,18 +360,7 @@ bool SplitComponentText(const std::string& name, std::string& text, std::string&
                         std::string& value) {
   // Line breaks and tabs are blanks too: "R1" and "10k" on two lines are two words.
   text = TrimBlanks(text);
-  const auto blank = FindBlank(text);
-  if (blank == std::string::npos) {
-    // A kind word may hold a blank ("AC source.3"); written as it is, the name would end
-    // the element's name in the record and shift every node after it.
-    designation = name;
-    std::replace(designation.begin(), designation.end(), ' ', '_');
-    value = text;
-    return true;
-  }
-  designation = text.substr(0, blank);
-  value = TrimBlanks(std::string_view(text).substr(blank + 1));
-  return FindBlank(value) == std::string::npos;
+  return SplitTrimmedText(name, text, designation, value);
 }
 
 }  // namespace tw
