@@ -19,27 +19,49 @@ namespace {
 // Shapes named in a question; the rest are highlighted and counted.
 constexpr std::size_t kListedShapes = 10;
 
+// A connection point as PointOf names it, without making the name: the digits of a
+// connection-point row, or the whole cell.
+struct PointView {
+  std::string_view text;
+  bool row = false;
+
+  // Equal exactly when the names PointOf makes ("#" and the row, or the cell) are equal.
+  friend bool operator==(const PointView& a, const PointView& b) {
+    if (a.row == b.row) return a.text == b.text;
+    const PointView& row = a.row ? a : b;
+    const PointView& cell = a.row ? b : a;
+    return cell.text.size() == row.text.size() + 1 && cell.text[0] == '#' &&
+           cell.text.substr(1) == row.text;
+  }
+};
+
 // X and Y of one connection-point row are the same point; other cells are points of
 // their own.
-std::string PointOf(std::string_view cell) {
+PointView PointViewOf(std::string_view cell) {
   for (std::string_view section : {"Connections.X", "Connections.Y"}) {
     if (!cell.starts_with(section)) continue;
     const std::string_view row = cell.substr(section.size());
-    if (!row.empty() && row.find_first_not_of("0123456789") == std::string_view::npos)
-      return "#" + std::string(row);
+    if (!row.empty() &&
+        std::all_of(row.begin(), row.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      return {row, true};
   }
-  return std::string(cell);
+  return {cell, false};
+}
+
+std::string PointOf(std::string_view cell) {
+  const PointView point = PointViewOf(cell);
+  return point.row ? "#" + std::string(point.text) : std::string(cell);
 }
 
 std::int32_t DistinctPoints(const Component& element) {
   if (element.pins.size() <= kPairwisePinLimit) {
-    // Few pins: compared in place, without a set or any allocation for the usual names.
-    std::array<std::string, kPairwisePinLimit> points;
+    // Few pins: compared in place, without a set or any name made.
+    std::array<PointView, kPairwisePinLimit> points;
     std::size_t count = 0;
     for (const Pin& pin : element.pins) {
-      std::string point = PointOf(pin.connectionPoint.Text());
+      const PointView point = PointViewOf(pin.connectionPoint.Text());
       const auto seen = points.begin() + static_cast<std::ptrdiff_t>(count);
-      if (std::find(points.begin(), seen, point) == seen) points[count++] = std::move(point);
+      if (std::find(points.begin(), seen, point) == seen) points[count++] = point;
     }
     return static_cast<std::int32_t>(count);
   }
