@@ -28,10 +28,9 @@ struct PointView {
   // Equal exactly when the names PointOf makes ("#" and the row, or the cell) are equal.
   friend bool operator==(const PointView& a, const PointView& b) {
     if (a.row == b.row) return a.text == b.text;
-    const PointView& row = a.row ? a : b;
-    const PointView& cell = a.row ? b : a;
-    return cell.text.size() == row.text.size() + 1 && cell.text[0] == '#' &&
-           cell.text.substr(1) == row.text;
+    const std::string_view digits = a.row ? a.text : b.text;
+    const std::string_view cell = a.row ? b.text : a.text;
+    return cell.size() == digits.size() + 1 && cell[0] == '#' && cell.substr(1) == digits;
   }
 };
 
