@@ -58,6 +58,32 @@ struct GluedShape {
 
 enum class Outcome { kUnused, kCollected };
 
+// The text without its leading and trailing blanks, as a view into it.
+std::string_view TrimmedBlanks(std::string_view text) {
+  std::size_t first = 0;
+  std::size_t last = text.size();
+  while (first < last && IsBlank(text[first])) ++first;
+  while (last > first && IsBlank(text[last - 1])) --last;
+  return text.substr(first, last - first);
+}
+
+// SplitComponentText of a text that is trimmed already, which it leaves as it is.
+bool SplitTrimmedText(const std::string& name, std::string_view text, std::string& designation,
+                      std::string& value) {
+  const auto blank = FindBlank(text);
+  if (blank == std::string::npos) {
+    // A kind word may hold a blank ("AC source.3"); written as it is, the name would end
+    // the element's name in the record and shift every node after it.
+    designation = name;
+    std::replace(designation.begin(), designation.end(), ' ', '_');
+    value = text;
+    return true;
+  }
+  designation = text.substr(0, blank);
+  value = TrimmedBlanks(text.substr(blank + 1));
+  return FindBlank(value) == std::string::npos;
+}
+
 class Collector {
  public:
   explicit Collector(const collect::CollectJob& job)
@@ -80,32 +106,34 @@ class Collector {
     if (checking_) {
       elementSlots_.reserve(room);
       wireSlots_.reserve(room);
+      counted_.reserve(room);
     }
     elementsBefore_ = model_.Components.Count();
     wiresBefore_ = model_.Nodes.Count();
-    if (checking_) {
-      if (auto stop = CountLabels(n)) return stop;
-    }
+    count_ = n;
     for (std::int32_t k = 1; k <= n; ++k) {
       collect::ShowProgress(job_.Report, (1 - 0.2 * c) * k, static_cast<double>(k) / n * mainShare);
       collect::Yield(job_.Report);
       std::optional<std::string> name;  // the failure message names the shape once it is known
       try {
         const auto slot = static_cast<std::size_t>(k - 1);
-        // Counting fetched the shape already; it stays for the end pass. Its name and text
-        // are asked again rather than kept: both hosts answer them from the shape's record.
-        std::shared_ptr<host::Shape> shape =
-            slot < counted_.size()
-                ? counted_[slot]
-                : Need(job_.State.ShapeList->Item(k), "the list has no shape at this place");
-        const host::Shape& current = *shape;
+        // Under error checking every shape is kept for the end pass (counting labels may
+        // have fetched it already). Its name and text are asked again rather than kept: both
+        // hosts answer them from the shape's record.
+        std::shared_ptr<host::Shape> fetched;
+        if (slot >= counted_.size()) {
+          fetched = Need(job_.State.ShapeList->Item(k), "the list has no shape at this place");
+          if (checking_) counted_.push_back(std::move(fetched));
+        }
+        // A kept shape is used through the kept handle, without a count of its own.
+        const host::Shape& current = fetched ? *fetched : *counted_[slot];
         name = current.Name();
         const std::string text = current.Text();
         slot_ = slot;
         const auto outcome = CollectOne(current, *name, current.PlaceOf(), text);
         if (const auto* stop = std::get_if<RunStop>(&outcome)) return *stop;
         if (std::get<Outcome>(outcome) == Outcome::kUnused && job_.State.ShapeListIsGroup)
-          unused.push_back({k, std::move(shape)});
+          unused.push_back({k, fetched ? fetched : counted_[slot]});
       } catch (const std::exception& error) {
         const std::string where = name ? collect::ShapeLabel(*name) : ListPlace(k);
         return HostFailure(job_.Report.Table, where + ": " + error.what());
@@ -116,20 +144,22 @@ class Collector {
   }
 
  private:
-  // Counts the labels of the shapes that will become Nodes (wires and shorts), so that a
-  // repeated label's one question can say how many carry it. The shapes are kept for the
-  // main loop and the end pass, which then need not fetch them again.
-  StageOutcome CountLabels(std::int32_t n) {
-    counted_.reserve(static_cast<std::size_t>(n));
-    for (std::int32_t k = 1; k <= n; ++k) {
+  // Counts the labels of the whole list's shapes that will become Nodes (wires and shorts),
+  // so that a repeated label's one question can say how many carry it. Done once, when the
+  // first label repeats: most drawings repeat none and are walked once. The shapes fetched
+  // here are kept for the main loop and the end pass, which then need not fetch them again.
+  StageOutcome CountLabels() {
+    for (std::int32_t k = 1; k <= count_; ++k) {
       std::optional<std::string> name;
       try {
-        auto shape = Need(job_.State.ShapeList->Item(k), "the list has no shape at this place");
-        const host::Shape& current = *shape;
+        const auto slot = static_cast<std::size_t>(k - 1);
+        if (slot >= counted_.size())
+          counted_.push_back(
+              Need(job_.State.ShapeList->Item(k), "the list has no shape at this place"));
+        const host::Shape& current = *counted_[slot];
         name = current.Name();
         const std::string text = current.Text();
         if (!text.empty() && BecomesNode(current, *name)) ++labelCount_[text];
-        counted_.push_back(std::move(shape));
       } catch (const std::exception& error) {
         const std::string where = name ? collect::ShapeLabel(*name) : ListPlace(k);
         return HostFailure(job_.Report.Table, where + ": " + error.what());
@@ -157,7 +187,9 @@ class Collector {
     const bool wire = shape.ConnectsCount() > 0;
     if (wire) {
       if (auto stop = collect::CheckShapeText(job_.Report.Table, name, text)) return *stop;
-      if (checking_ && !WarnOfLabelUses(text)) return Cancelled();
+      if (checking_) {
+        if (auto stop = WarnOfLabelUses(text)) return *stop;
+      }
       AddNode(name, place, text);
     }
     const auto incomingList = Need(shape.FromConnects(), "no incoming connections list");
@@ -191,8 +223,8 @@ class Collector {
     Component element;
     element.shapeText = text;
     element.shapeName = name;
-    std::string trimmed = text;
-    if (!SplitComponentText(name, trimmed, element.shapeDesignation, element.shapeValue))
+    const std::string_view trimmed = TrimmedBlanks(text);
+    if (!SplitTrimmedText(name, trimmed, element.shapeDesignation, element.shapeValue))
       return StopWithError(text_id::kTooManySpaces, VisibleText(trimmed));
     // The table is far larger than the caches; its slot arrives while the pins are asked.
     designations_.Prefetch(element.shapeDesignation);
@@ -222,15 +254,21 @@ class Collector {
     return Outcome::kCollected;
   }
 
-  // Asks once per repeated label, at the first wire that repeats it. False on Cancel.
-  bool WarnOfLabelUses(const std::string& text) {
+  // Asks once per repeated label, at the first wire that repeats it. The stop on Cancel, or
+  // when counting the labels failed.
+  StageOutcome WarnOfLabelUses(const std::string& text) {
     if (text.empty() || !labelUses_.contains(text) || !askedLabels_.insert(text).second)
-      return true;
+      return std::nullopt;
+    if (!labelsCounted_) {
+      labelsCounted_ = true;
+      if (auto stop = CountLabels()) return stop;
+    }
     const std::string prompt = job_.Report.Table.Get(text_id::kDuplicateLabel) + text + "\n" +
                                job_.Report.Table.Get(text_id::kLabelWireCount) +
                                std::to_string(labelCount_[text]) + "\n\n" +
                                job_.Report.Table.Get(text_id::kContinueOrStop);
-    return AskToGoOn(job_.Report, prompt);
+    if (!AskToGoOn(job_.Report, prompt)) return Cancelled();
+    return std::nullopt;
   }
 
   void AddNode(const std::string& name, Place place, const std::string& text) {
@@ -295,8 +333,11 @@ class Collector {
   std::unordered_map<std::string, std::int32_t> labelUses_;
   std::unordered_map<std::string, std::int32_t> labelCount_;
   std::unordered_set<std::string> askedLabels_;
-  // ShapeList's shapes, once counted.
+  // ShapeList's shapes from the first on, kept under error checking; labelsCounted_ once
+  // the labels of all count_ of them are counted.
   std::vector<std::shared_ptr<host::Shape>> counted_;
+  std::int32_t count_ = 0;
+  bool labelsCounted_ = false;
   // Designation -> the position of its element in Components.
   collect::TextIndex designations_;
   // The slot in counted_ of the shape being collected, and of every element and wire
@@ -319,18 +360,7 @@ bool SplitComponentText(const std::string& name, std::string& text, std::string&
                         std::string& value) {
   // Line breaks and tabs are blanks too: "R1" and "10k" on two lines are two words.
   text = TrimBlanks(text);
-  const auto blank = FindBlank(text);
-  if (blank == std::string::npos) {
-    // A kind word may hold a blank ("AC source.3"); written as it is, the name would end
-    // the element's name in the record and shift every node after it.
-    designation = name;
-    std::replace(designation.begin(), designation.end(), ' ', '_');
-    value = text;
-    return true;
-  }
-  designation = text.substr(0, blank);
-  value = TrimBlanks(std::string_view(text).substr(blank + 1));
-  return FindBlank(value) == std::string::npos;
+  return SplitTrimmedText(name, text, designation, value);
 }
 
 }  // namespace tw

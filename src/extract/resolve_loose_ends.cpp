@@ -19,27 +19,48 @@ namespace {
 // Shapes named in a question; the rest are highlighted and counted.
 constexpr std::size_t kListedShapes = 10;
 
+// A connection point as PointOf names it, without making the name: the digits of a
+// connection-point row, or the whole cell.
+struct PointView {
+  std::string_view text;
+  bool row = false;
+
+  // Equal exactly when the names PointOf makes ("#" and the row, or the cell) are equal.
+  friend bool operator==(const PointView& a, const PointView& b) {
+    if (a.row == b.row) return a.text == b.text;
+    const std::string_view digits = a.row ? a.text : b.text;
+    const std::string_view cell = a.row ? b.text : a.text;
+    return cell.size() == digits.size() + 1 && cell[0] == '#' && cell.substr(1) == digits;
+  }
+};
+
 // X and Y of one connection-point row are the same point; other cells are points of
 // their own.
-std::string PointOf(std::string_view cell) {
+PointView PointViewOf(std::string_view cell) {
   for (std::string_view section : {"Connections.X", "Connections.Y"}) {
     if (!cell.starts_with(section)) continue;
     const std::string_view row = cell.substr(section.size());
-    if (!row.empty() && row.find_first_not_of("0123456789") == std::string_view::npos)
-      return "#" + std::string(row);
+    if (!row.empty() &&
+        std::all_of(row.begin(), row.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      return {row, true};
   }
-  return std::string(cell);
+  return {cell, false};
+}
+
+std::string PointOf(std::string_view cell) {
+  const PointView point = PointViewOf(cell);
+  return point.row ? "#" + std::string(point.text) : std::string(cell);
 }
 
 std::int32_t DistinctPoints(const Component& element) {
   if (element.pins.size() <= kPairwisePinLimit) {
-    // Few pins: compared in place, without a set or any allocation for the usual names.
-    std::array<std::string, kPairwisePinLimit> points;
+    // Few pins: compared in place, without a set or any name made.
+    std::array<PointView, kPairwisePinLimit> points;
     std::size_t count = 0;
     for (const Pin& pin : element.pins) {
-      std::string point = PointOf(pin.connectionPoint.Text());
+      const PointView point = PointViewOf(pin.connectionPoint.Text());
       const auto seen = points.begin() + static_cast<std::ptrdiff_t>(count);
-      if (std::find(points.begin(), seen, point) == seen) points[count++] = std::move(point);
+      if (std::find(points.begin(), seen, point) == seen) points[count++] = point;
     }
     return static_cast<std::int32_t>(count);
   }
@@ -48,18 +69,17 @@ std::int32_t DistinctPoints(const Component& element) {
   return static_cast<std::int32_t>(points.size());
 }
 
-std::vector<std::string> PartlyGluedElements(const Circuit& model) {
-  std::vector<std::string> names;
-  for (const Component& element : model.Components) {
-    if (element.neededPoints > 0 && DistinctPoints(element) < element.neededPoints)
-      names.push_back(element.shapeName);
-  }
-  return names;
-}
+// The shapes the two questions name: elements glued at fewer points than they need, and
+// the shapes of every node that one element terminal alone reaches and that no wire or
+// terminal labels (a labelled stub names a net on purpose).
+struct LooseShapes {
+  std::vector<std::string> partlyGlued;
+  std::vector<std::string> looseEnds;
+};
 
-// The shapes of every node that one element terminal alone reaches and that no wire or
-// terminal labels: a labelled stub names a net on purpose.
-std::vector<std::string> LooseEndShapes(const Circuit& model) {
+// One walk over the elements gathers both the partly glued ones and the terminals' nodes.
+LooseShapes FindLooseShapes(const Circuit& model) {
+  LooseShapes shapes;
   // Numbers are issued from 1 with their NodeMaps, so they index flat tables; any other
   // number falls back to a hashed one.
   const std::size_t limit = model.NodeMaps.Count() + 1;
@@ -71,6 +91,8 @@ std::vector<std::string> LooseEndShapes(const Circuit& model) {
     return n >= 0 && static_cast<std::size_t>(n) < limit;
   };
   for (const Component& element : model.Components) {
+    if (element.neededPoints > 0 && DistinctPoints(element) < element.neededPoints)
+      shapes.partlyGlued.push_back(element.shapeName);
     for (const std::int32_t terminal : element.terminals) {
       if (inTable(terminal))
         ++touches[static_cast<std::size_t>(terminal)];
@@ -86,7 +108,6 @@ std::vector<std::string> LooseEndShapes(const Circuit& model) {
     else
       otherLabelled.insert(n);
   }
-  std::vector<std::string> names;
   for (const Node& node : model.Nodes) {
     const std::int32_t n = node.internalNodeNum;
     bool loose = false;
@@ -97,9 +118,9 @@ std::vector<std::string> LooseEndShapes(const Circuit& model) {
       const auto found = otherTouches.find(n);
       loose = found != otherTouches.end() && found->second == 1 && !otherLabelled.contains(n);
     }
-    if (loose) names.push_back(node.shapeName);
+    if (loose) shapes.looseEnds.push_back(node.shapeName);
   }
-  return names;
+  return shapes;
 }
 
 // Highlights the shapes and asks; false after Cancel.
@@ -120,8 +141,10 @@ bool Ask(const ResolveJob& job, int promptId, const std::vector<std::string>& na
 
 StageOutcome WarnOfLooseEnds(const ResolveJob& job) {
   if (!IsOn(job.Options.CheckErrors)) return std::nullopt;
-  if (!Ask(job, text_id::kPartlyGlued, PartlyGluedElements(job.Model)) ||
-      !Ask(job, text_id::kLooseEnds, LooseEndShapes(job.Model)))
+  // Asking changes nothing in the model, so both lists are made before the first question.
+  const LooseShapes found = FindLooseShapes(job.Model);
+  if (!Ask(job, text_id::kPartlyGlued, found.partlyGlued) ||
+      !Ask(job, text_id::kLooseEnds, found.looseEnds))
     return Cancelled();
   return std::nullopt;
 }

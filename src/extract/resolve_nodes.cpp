@@ -8,8 +8,7 @@ namespace tw {
 
 StageOutcome ResolveNodes(Circuit& model, const RunOptions& options, const Reporter& report) {
   const resolve::ResolveJob job{model, options, report};
-  resolve::SortPins(model);
-  resolve::AddSharedPointShorts(model);
+  resolve::SortAndJoinPins(model);
   if (auto stop = resolve::NumberNodes(job)) return stop;
   if (auto stop = resolve::NameNodes(job)) return stop;
   if (auto stop = resolve::BuildTerminalLists(job)) return stop;

@@ -78,9 +78,11 @@ void SortPins(Circuit& model) {
   for (Component& element : model.Components) element.SortPinsByConnectionPoint();
 }
 
-void AddSharedPointShorts(Circuit& model) {
+void SortAndJoinPins(Circuit& model) {
   auto& shorts = model.ShortCircuits;
-  for (const Component& element : model.Components) {
+  // One walk for both steps: an element's joins read only its own pins, sorted just before.
+  for (Component& element : model.Components) {
+    element.SortPinsByConnectionPoint();
     if (element.pins.size() <= kPairwisePinLimit) {
       JoinSharedPointsPairwise(shorts, element);
     } else {

@@ -21,8 +21,9 @@ struct ResolveJob {
 
 // Step 1: every element's pins in connection-point order.
 void SortPins(Circuit& model);
-// Step 2: pins that share a connection point are joined through shorts.
-void AddSharedPointShorts(Circuit& model);
+// Steps 1 and 2: each element's pins sorted, then those that share a connection point
+// joined through shorts.
+void SortAndJoinPins(Circuit& model);
 // Steps 3 and 4: one internal number per group of joined shapes, each with its NodeMap.
 StageOutcome NumberNodes(const ResolveJob& job);
 // Steps 5 to 7: ground, wire labels and default names.

@@ -3,7 +3,6 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -48,7 +47,13 @@ class TextIndex {
     std::uint32_t value = kAbsent;
   };
 
-  static std::uint64_t Hash(std::string_view text) { return std::hash<std::string_view>{}(text); }
+  // FNV-1a, inline: the texts are short designations, for which a library call costs more
+  // than the hash. The product spreads the bits into the top half, which the table uses.
+  static std::uint64_t Hash(std::string_view text) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (const char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return h * 0x9E3779B97F4A7C15ull;
+  }
   static std::uint32_t Tag(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
   // The slot of a kept half: its top bits (tables stay below 2^32 slots).
   std::size_t SlotOf(std::uint32_t tag) const { return static_cast<std::size_t>(tag) >> shift_; }

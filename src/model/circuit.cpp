@@ -11,8 +11,13 @@ namespace tw {
 const std::string PointName::kEmpty;
 
 PointName PointNames::Intern(const std::string& text) {
+  for (const std::string* known : first_)
+    if (*known == text) return PointName(known);
   auto found = texts_.find(text);
-  if (found == texts_.end()) found = texts_.insert(text).first;
+  if (found == texts_.end()) {
+    found = texts_.insert(text).first;
+    if (first_.size() < kScanned) first_.push_back(&*found);
+  }
   return PointName(&*found);
 }
 

@@ -47,7 +47,11 @@ class PointNames {
   PointName Intern(const std::string& text);
 
  private:
+  // Runs meet a handful of names, asked once per pin: up to kScanned of them are found by
+  // comparing, without hashing the text.
+  static constexpr std::size_t kScanned = 8;
   std::unordered_set<std::string> texts_;
+  std::vector<const std::string*> first_;
 };
 
 // One glue of an element: the shape glued to it and the element's connection point where

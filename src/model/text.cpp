@@ -103,8 +103,6 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
 std::string TrimBlanks(std::string_view text) {
   std::size_t first = 0;
   std::size_t last = text.size();
@@ -112,8 +110,6 @@ std::string TrimBlanks(std::string_view text) {
   while (last > first && IsBlank(text[last - 1])) --last;
   return std::string(text.substr(first, last - first));
 }
-
-std::size_t FindBlank(std::string_view text) { return text.find_first_of(" \t\r\n"); }
 
 std::optional<char32_t> FirstControlCharacter(std::string_view text, bool blanksAllowed) {
   for (std::size_t i = 0; i < text.size();) {
@@ -160,8 +156,6 @@ std::string ControlsAsBlanks(std::string_view text) {
 std::string CodePointName(char32_t cp) {
   return "U+" + Hex(cp, cp > 0xFFFFF ? 6 : cp > 0xFFFF ? 5 : 4);
 }
-
-bool BeginsWith(std::string_view text, std::string_view prefix) { return text.starts_with(prefix); }
 
 std::string TrimSpaces(std::string_view text) {
   const auto first = text.find_first_not_of(' ');

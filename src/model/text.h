@@ -9,18 +9,29 @@
 // function says otherwise.
 namespace tw {
 
-// True when the first characters of `text` equal the whole of `prefix`, exactly.
-bool BeginsWith(std::string_view text, std::string_view prefix);
+// True when the first characters of `text` equal the whole of `prefix`, exactly. Inline:
+// shape names are matched against several kinds' prefixes, and most differ in the first
+// byte, which then needs no call to compare the rest.
+inline bool BeginsWith(std::string_view text, std::string_view prefix) {
+  if (prefix.empty()) return true;
+  return text.size() >= prefix.size() && text[0] == prefix[0] &&
+         text.substr(0, prefix.size()) == prefix;
+}
 
 // Trims leading and trailing space characters (code 32 only; tabs and line feeds stay).
 std::string TrimSpaces(std::string_view text);
 
 // Blanks where a shape's text is trimmed, split or checked: the space, the tab and the
 // line breaks (CR, LF), so that "R1" on one line and "10k" on the next are two words.
-bool IsBlank(char c);
+inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 std::string TrimBlanks(std::string_view text);
-// Offset of the first blank, or npos.
-std::size_t FindBlank(std::string_view text);
+// Offset of the first blank, or npos. A loop of its own: a search for any of a set of
+// characters calls a byte search per character of the text.
+inline std::size_t FindBlank(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (IsBlank(text[i])) return i;
+  return std::string_view::npos;
+}
 
 // The first control character of a UTF-8 text: C0 (tab, CR and LF only when
 // `blanksAllowed` is false), DEL, C1, U+2028 and U+2029. A byte that is no UTF-8 counts

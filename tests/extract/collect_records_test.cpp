@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <locale>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -209,6 +210,64 @@ TEST_F(CollectLabels, CancelStopsAtOnceWithoutTheWire) {
   Collect(ErrorChecking::kOn, {Answer::kCancel});
   EXPECT_EQ(run.messages.shown.size(), 1u);
   EXPECT_FALSE(run.GoesOn());
+  EXPECT_EQ(NodeNames(run.ctx.Model), (std::vector<std::string>{"Terminal.1", "Wire.1"}));
+}
+
+// A shape whose text the host cannot hand out; everything else is the inner shape's.
+class TextlessShape : public host::Shape {
+ public:
+  explicit TextlessShape(std::shared_ptr<host::Shape> inner) : inner_(std::move(inner)) {}
+  std::string Name() const override { return inner_->Name(); }
+  host::Place PlaceOf() const override { return inner_->PlaceOf(); }
+  std::string Text() const override { throw host::HostError("the text cannot be read"); }
+  int ConnectsCount() const override { return inner_->ConnectsCount(); }
+  std::shared_ptr<host::ConnectList> FromConnects() const override {
+    return inner_->FromConnects();
+  }
+  bool OneD() const override { return inner_->OneD(); }
+  bool CellExists(const std::string& cell, int localOnly) const override {
+    return inner_->CellExists(cell, localOnly);
+  }
+  std::shared_ptr<host::Cell> Cells(const std::string& cell) const override {
+    return inner_->Cells(cell);
+  }
+  std::shared_ptr<host::ShapeList> Shapes() const override { return inner_->Shapes(); }
+
+ private:
+  std::shared_ptr<host::Shape> inner_;
+};
+
+// The list with the shape at `broken` made textless.
+class ListWithTextless : public host::ShapeList {
+ public:
+  ListWithTextless(std::shared_ptr<host::ShapeList> inner, int broken)
+      : inner_(std::move(inner)), broken_(broken) {}
+  int Count() const override { return inner_->Count(); }
+  std::shared_ptr<host::Shape> Item(int index) const override {
+    auto shape = inner_->Item(index);
+    if (index == broken_) return std::make_shared<TextlessShape>(shape);
+    return shape;
+  }
+
+ private:
+  std::shared_ptr<host::ShapeList> inner_;
+  int broken_;
+};
+
+// The labels are counted over the whole list when the first one repeats (Wire.2), which
+// meets the later shape that cannot be read: the run stops there with the host's failure,
+// asking nothing.
+TEST_F(CollectLabels, AShapeThatCannotBeReadWhileCountingStopsTheRun) {
+  run.Open("extract/fixtures/collect_labels.drafton.json");
+  UseSelection(run);
+  run.ctx.State.ShapeList = std::make_shared<ListWithTextless>(run.ctx.State.ShapeList, 6);
+  run.Collect();
+  ASSERT_FALSE(run.GoesOn());
+  EXPECT_EQ(run.stop->kind, StopKind::kHostFailure);
+  EXPECT_EQ(run.messages.shown,
+            (std::vector<ShownMessage>{{"Drafton did not answer as expected.",
+                                        "Shape \"Wire.4\": the text cannot be read",
+                                        MessageStyle::kStop, "Error"}}));
   EXPECT_EQ(NodeNames(run.ctx.Model), (std::vector<std::string>{"Terminal.1", "Wire.1"}));
 }
 

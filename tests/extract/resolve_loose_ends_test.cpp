@@ -112,5 +112,36 @@ TEST_F(LooseEnds, NamesTenShapesAndCountsTheRest) {
   EXPECT_EQ(messages.shown[0], expected);
 }
 
+// Cells of one row are one point; other cells count by their names, and a cell named as a
+// row's point ("#1") is that point.
+TEST(LooseEndPoints, CountRowsAndOtherCellsByName) {
+  struct Case {
+    std::string a, b;
+    bool onePoint;
+  };
+  const Case cases[] = {
+      {"Connections.X1", "Connections.Y1", true},
+      {"Connections.X1", "Connections.X2", false},
+      {"Connections.X01", "Connections.Y01", true},
+      {"#1", "Connections.Y1", true},
+      {"Connections.X1", "#01", false},
+      {"Connections.X", "Connections.Y", false},
+      {"Connections.X1a", "Connections.Y1a", false},
+      {"Prop.Pin", "Prop.Pin", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.a + " and " + c.b);
+    testing::TestRun run;
+    testing::ModelBuilder(run.ctx.Model)
+        .Wire("W1", "A")
+        .Wire("W2", "B")
+        .Element("Resistor.1", "R1", "1k", {{c.a, "W1"}, {c.b, "W2"}});
+    run.ctx.Model.Components.Find("Resistor.1")->neededPoints = 2;
+    run.Resolve();
+    const std::vector<ShownMessage> partly = {Question(kPartlyGlued, {"Resistor.1"})};
+    EXPECT_EQ(run.messages.shown, c.onePoint ? partly : std::vector<ShownMessage>{});
+  }
+}
+
 }  // namespace
 }  // namespace tw

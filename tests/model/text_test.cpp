@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace tw {
 namespace {
@@ -38,7 +39,25 @@ TEST(Text, TrimAndPrefixAndCount) {
   EXPECT_TRUE(BeginsWith("Groundplane.2", "Ground"));
   EXPECT_FALSE(BeginsWith("ground.3", "Ground"));
   EXPECT_FALSE(BeginsWith("Grou", "Ground"));
+  EXPECT_FALSE(BeginsWith("Groxndplane.2", "Ground"));  // same first byte only
+  EXPECT_TRUE(BeginsWith("Ground", "Ground"));
+  EXPECT_TRUE(BeginsWith("", ""));
+  EXPECT_TRUE(BeginsWith("R1", ""));
+  EXPECT_FALSE(BeginsWith("", "R"));
   EXPECT_EQ(CharacterCount("Ωk"), 2u);
+}
+
+TEST(Text, FindBlankFindsTheFirstOfAnyBlank) {
+  const std::pair<const char*, std::size_t> cases[] = {
+      {"", std::string_view::npos},
+      {"R1", std::string_view::npos},
+      {"R1 10k", 2},
+      {"R1\t10k", 2},
+      {"\nR1", 0},
+      {"R1\r\n", 2},
+      {"R1\v10k\f", std::string_view::npos},  // other controls are no blanks
+  };
+  for (const auto& [text, at] : cases) EXPECT_EQ(FindBlank(text), at) << text;
 }
 
 TEST(Text, FindsControlCharactersBeyondTheBlanks) {
