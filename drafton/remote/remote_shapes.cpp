@@ -82,7 +82,8 @@ class RemoteCell final : public tw::host::Cell {
 
 class RemoteConnectList;
 
-// A connection of a list's target, living in its list (which keeps the target's record).
+// A connection of a list's target, living in its list or in the list's batch (either of which
+// keeps the target's record).
 class RemoteConnection final : public tw::host::Connection {
  public:
   RemoteConnection(const RemoteConnectList& list, const wire::GlueView& glue)
@@ -98,38 +99,54 @@ class RemoteConnection final : public tw::host::Connection {
   mutable std::optional<RemoteCell> toCell_;
 };
 
-// A shape's incoming connections, made with the list: a run reads every one of them.
+// A shape's incoming connections, made with the list: a run reads every one of them. A list
+// of a batch's shape lives in the batch, with its connections; any other owns them.
 class RemoteConnectList final : public tw::host::ConnectList,
                                 public std::enable_shared_from_this<RemoteConnectList> {
  public:
   RemoteConnectList(std::shared_ptr<BusLink> link, std::uint32_t doc, Records set,
                     const wire::ShapeView& target)
       : link_(std::move(link)), doc_(doc), set_(std::move(set)), target_(target) {
-    connections_.reserve(target.glueCount);  // no moves: each refers to this list
+    own_.reserve(target.glueCount);  // no moves: each refers to this list
     for (auto glue = set_->views.GlueBegin(target); glue != set_->views.GlueEnd(target); ++glue)
-      connections_.emplace_back(*this, *glue);
+      own_.emplace_back(*this, *glue);
+    first_ = own_.data();
   }
+  // Its connections are made by the batch right after it, at `first`.
+  RemoteConnectList(ShapeBatch& batch, const wire::ShapeView& target, RemoteConnection* first)
+      : doc_(batch.Doc()), target_(target), batch_(&batch), first_(first) {}
 
-  int Count() const override { return static_cast<int>(connections_.size()); }
+  int Count() const override { return static_cast<int>(target_.glueCount); }
   std::shared_ptr<tw::host::Connection> Item(int index) const override {
-    inprocess::CheckIndex(index, connections_.size());
-    return {shared_from_this(), &connections_[static_cast<std::size_t>(index) - 1]};
+    inprocess::CheckIndex(index, target_.glueCount);
+    return {Owner(), first_ + (static_cast<std::size_t>(index) - 1)};
   }
 
-  const std::shared_ptr<BusLink>& Link() const { return link_; }
+  // What keeps this list and its connections.
+  std::shared_ptr<const void> Owner() const {
+    if (batch_) return batch_->shared_from_this();
+    return shared_from_this();
+  }
+  const std::shared_ptr<BusLink>& Link() const { return batch_ ? batch_->Link() : link_; }
   std::uint32_t Doc() const { return doc_; }
-  const Records& Set() const { return set_; }
+  const Records& Set() const { return batch_ ? batch_->Set() : set_; }
   const wire::ShapeView& Target() const { return target_; }
+  ShapeBatch* Batch() const { return batch_; }
 
  private:
-  std::shared_ptr<BusLink> link_;
+  std::shared_ptr<BusLink> link_;  // these two are empty in a batch
   std::uint32_t doc_;
   Records set_;
   const wire::ShapeView& target_;
-  mutable std::vector<RemoteConnection> connections_;
+  ShapeBatch* batch_ = nullptr;
+  std::vector<RemoteConnection> own_;
+  RemoteConnection* first_ = nullptr;
 };
 
 std::shared_ptr<tw::host::Shape> RemoteConnection::FromSheet() const {
+  if (ShapeBatch* batch = list_.Batch(); batch != nullptr && glue_.fromListed < batch->Size()) {
+    return batch->Item(glue_.fromListed);
+  }
   return std::make_shared<RemoteShape>(list_.Link(), list_.Doc(), glue_.from,
                                        std::string(glue_.fromName));
 }
@@ -141,7 +158,7 @@ std::shared_ptr<tw::host::Cell> RemoteConnection::ToCell() const {
     toCell_.emplace(list_.Link(), list_.Doc(), target.id, std::string(glue_.toCell),
                     cell ? CellPtr(list_.Set(), cell) : nullptr);
   }
-  return {list_.shared_from_this(), &*toCell_};
+  return {list_.Owner(), &*toCell_};
 }
 
 }  // namespace
@@ -164,11 +181,46 @@ std::shared_ptr<ShapeBatch> DecodeBatch(const std::shared_ptr<BusLink>& link, st
   return std::make_shared<ShapeBatch>(link, doc, DecodeRecords(bytes));
 }
 
+// The batch's connection lists, made as they are asked for; reserved in full, so that none
+// moves.
+struct BatchConnections {
+  std::vector<RemoteConnectList> lists;
+  std::vector<RemoteConnection> connections;
+  std::vector<std::uint32_t> listOf;  // by shape index: 1 + the index in lists, 0: not made
+};
+
 ShapeBatch::ShapeBatch(const std::shared_ptr<BusLink>& link, std::uint32_t doc, Records records)
-    : doc_(doc), records_(std::move(records)) {
-  shapes_.reserve(records_->views.shapes.size());
-  for (const wire::ShapeView& record : records_->views.shapes)
-    shapes_.emplace_back(link, doc, records_, record);
+    : link_(link), doc_(doc), records_(std::move(records)) {
+  const auto count = static_cast<std::uint32_t>(records_->views.shapes.size());
+  shapes_.reserve(count);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    RemoteShape& shape = shapes_.emplace_back(link, doc, records_, records_->views.shapes[i]);
+    shape.batch_ = this;
+    shape.index_ = i;
+  }
+}
+
+ShapeBatch::~ShapeBatch() = default;
+
+std::shared_ptr<tw::host::ConnectList> ShapeBatch::FromConnects(std::size_t index) {
+  const wire::ShapeViews& views = records_->views;
+  if (!connections_) {
+    connections_ = std::make_unique<BatchConnections>();
+    connections_->lists.reserve(views.shapes.size());
+    connections_->connections.reserve(views.glue.size());
+    connections_->listOf.assign(views.shapes.size(), 0);
+  }
+  BatchConnections& made = *connections_;
+  std::uint32_t& at = made.listOf[index];
+  if (at == 0) {
+    const wire::ShapeView& target = views.shapes[index];
+    RemoteConnectList& list =
+        made.lists.emplace_back(*this, target, made.connections.data() + made.connections.size());
+    for (auto glue = views.GlueBegin(target); glue != views.GlueEnd(target); ++glue)
+      made.connections.emplace_back(list, *glue);
+    at = static_cast<std::uint32_t>(made.lists.size());
+  }
+  return {shared_from_this(), &made.lists[at - 1]};
 }
 
 RemoteShape::RemoteShape(std::shared_ptr<BusLink> link, std::uint32_t doc, Records set,
@@ -195,6 +247,7 @@ const wire::ShapeView& RemoteShape::Record() const {
 }
 
 std::shared_ptr<tw::host::ConnectList> RemoteShape::FromConnects() const {
+  if (batch_) return batch_->FromConnects(index_);
   if (!incoming_) {
     const wire::ShapeView& record = Record();
     incoming_ = std::make_shared<RemoteConnectList>(link_, doc_, set_, record);

@@ -292,24 +292,33 @@ ShapeViews DecodeShapeViews(std::string_view bytes) {
   }
   in.End();
   // A viewer numbers its shapes from 0, so the listed ones are found by id in a table a few
-  // times their number at most; hashing is for other numberings.
+  // times their number at most; hashing is for other numberings. The first of an id counts.
   std::uint32_t maxId = 0;
   for (const ShapeView& shape : views.shapes) maxId = std::max(maxId, shape.id);
-  std::vector<const std::string_view*> listed;
-  if (!views.shapes.empty() && maxId / 4 < views.shapes.size()) {
-    listed.resize(std::size_t{maxId} + 1);
-    for (const ShapeView& shape : views.shapes) {
-      if (!listed[shape.id]) listed[shape.id] = &shape.name;
+  std::vector<std::uint32_t> listed;
+  std::unordered_map<std::uint32_t, std::uint32_t> listedById;
+  const bool dense = !views.shapes.empty() && maxId / 4 < views.shapes.size();
+  if (dense) listed.assign(std::size_t{maxId} + 1, GlueView::kNotListed);
+  if (!dense) listedById.reserve(views.shapes.size());
+  for (std::uint32_t i = 0; i < views.shapes.size(); ++i) {
+    const std::uint32_t id = views.shapes[i].id;
+    if (dense) {
+      if (listed[id] == GlueView::kNotListed) listed[id] = i;
+    } else {
+      listedById.try_emplace(id, i);
     }
-  } else {
-    names.reserve(names.size() + views.shapes.size());
-    for (const ShapeView& shape : views.shapes) names.try_emplace(shape.id, shape.name);
   }
+  const auto listedIndex = [&](std::uint32_t id) {
+    if (dense) return id < listed.size() ? listed[id] : GlueView::kNotListed;
+    const auto it = listedById.find(id);
+    return it == listedById.end() ? GlueView::kNotListed : it->second;
+  };
   for (GlueView& glue : views.glue) {
     if (const auto it = names.find(glue.from); it != names.end()) {
       glue.fromName = it->second;
-    } else if (glue.from < listed.size() && listed[glue.from]) {
-      glue.fromName = *listed[glue.from];
+    } else if (const std::uint32_t index = listedIndex(glue.from); index != GlueView::kNotListed) {
+      glue.fromName = views.shapes[index].name;
+      glue.fromListed = index;
     } else {
       throw WireError("a glued shape has no name");
     }

@@ -162,9 +162,11 @@ struct CellView {
 };
 
 struct GlueView {
+  static constexpr std::uint32_t kNotListed = 0xFFFFFFFF;
   std::uint32_t from = 0;
   std::string_view fromName;
   std::string_view toCell;
+  std::uint32_t fromListed = kNotListed;  // the glued shape's index in ShapeViews::shapes
 };
 
 struct ShapeView {

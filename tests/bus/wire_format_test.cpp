@@ -47,6 +47,11 @@ TEST(ModelWire, GluedShapesAreNamedOnceWhetherListedOrNot) {
   EXPECT_EQ(bytes.find("Wire.4"), bytes.rfind("Wire.4"));
   EXPECT_EQ(bytes.find("Connections.X1"), bytes.rfind("Connections.X1"));
   EXPECT_NE(bytes.find("Wire.9"), std::string::npos);
+  // A listed glued shape is given by its place in the answer.
+  const ShapeViews views = DecodeShapeViews(bytes);
+  ASSERT_EQ(views.glue.size(), 2u);
+  EXPECT_EQ(views.glue[0].fromListed, 1u);
+  EXPECT_EQ(views.glue[1].fromListed, GlueView::kNotListed);
 }
 
 // Prepared once, records answer any list of them: in the list's order, each glued shape
