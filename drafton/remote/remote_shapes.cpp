@@ -193,11 +193,8 @@ ShapeBatch::ShapeBatch(const std::shared_ptr<BusLink>& link, std::uint32_t doc, 
     : link_(link), doc_(doc), records_(std::move(records)) {
   const auto count = static_cast<std::uint32_t>(records_->views.shapes.size());
   shapes_.reserve(count);
-  for (std::uint32_t i = 0; i < count; ++i) {
-    RemoteShape& shape = shapes_.emplace_back(link, doc, records_, records_->views.shapes[i]);
-    shape.batch_ = this;
-    shape.index_ = i;
-  }
+  for (std::uint32_t i = 0; i < count; ++i)
+    shapes_.push_back(RemoteShape(*this, i, records_->views.shapes[i]));
 }
 
 ShapeBatch::~ShapeBatch() = default;
@@ -227,6 +224,15 @@ RemoteShape::RemoteShape(std::shared_ptr<BusLink> link, std::uint32_t doc, Recor
                          const wire::ShapeView& record)
     : link_(std::move(link)), doc_(doc), id_(record.id), set_(std::move(set)), record_(&record) {}
 
+RemoteShape::RemoteShape(ShapeBatch& batch, std::uint32_t index, const wire::ShapeView& record)
+    : doc_(batch.Doc()), id_(record.id), record_(&record), batch_(&batch), index_(index) {}
+
+const std::shared_ptr<BusLink>& RemoteShape::LinkRef() const {
+  return batch_ ? batch_->Link() : link_;
+}
+
+const Records& RemoteShape::SetRef() const { return batch_ ? batch_->Set() : set_; }
+
 RemoteShape::RemoteShape(std::shared_ptr<BusLink> link, std::uint32_t doc, std::uint32_t id,
                          std::string name, std::optional<std::int32_t> memberCount)
     : link_(std::move(link)),
@@ -237,7 +243,7 @@ RemoteShape::RemoteShape(std::shared_ptr<BusLink> link, std::uint32_t doc, std::
 
 const wire::ShapeView& RemoteShape::Record() const {
   if (!record_) {
-    Records records = DecodeRecords(Arg(link_->Call("ShapeRecord", {doc_, id_}), 0));
+    Records records = DecodeRecords(Arg(LinkRef()->Call("ShapeRecord", {doc_, id_}), 0));
     if (records->views.shapes.size() != 1)
       throw HostError("Drafton sent no record of the shape \"" + name_ + "\"");
     set_ = std::move(records);
@@ -258,19 +264,19 @@ std::shared_ptr<tw::host::ConnectList> RemoteShape::FromConnects() const {
 // The viewer has no inherited cells, so every cell is local.
 bool RemoteShape::CellExists(const std::string& cellName, int /*localOnly*/) const {
   const wire::ShapeView& record = Record();
-  return FindCell(*set_, record, cellName) != nullptr;
+  return FindCell(*SetRef(), record, cellName) != nullptr;
 }
 
 std::shared_ptr<tw::host::Cell> RemoteShape::Cells(const std::string& cellName) const {
   const wire::ShapeView& record = Record();
-  if (const wire::CellView* cell = FindCell(*set_, record, cellName))
-    return std::make_shared<RemoteCell>(link_, doc_, id_, cellName, CellPtr(set_, cell));
+  if (const wire::CellView* cell = FindCell(*SetRef(), record, cellName))
+    return std::make_shared<RemoteCell>(LinkRef(), doc_, id_, cellName, CellPtr(SetRef(), cell));
   // Not in the record: the viewer says why (or, should it have the cell, gives it).
-  const auto args = link_->Call("Cell", {doc_, id_, Bytes(cellName)});
+  const auto args = LinkRef()->Call("Cell", {doc_, id_, Bytes(cellName)});
   auto asked = std::make_shared<AskedCell>();
   asked->text = TextOf(Arg(args, 0));
   asked->view = {{}, asked->text, Arg(args, 1).toBool(), Arg(args, 2).toDouble()};
-  return std::make_shared<RemoteCell>(link_, doc_, id_, cellName, CellPtr(asked, &asked->view));
+  return std::make_shared<RemoteCell>(LinkRef(), doc_, id_, cellName, CellPtr(asked, &asked->view));
 }
 
 std::shared_ptr<tw::host::ShapeList> RemoteShape::Shapes() const {
@@ -279,10 +285,10 @@ std::shared_ptr<tw::host::ShapeList> RemoteShape::Shapes() const {
   const std::int32_t members = record_ || !memberCount_ ? Record().memberCount : *memberCount_;
   if (members == 0) {
     return std::make_shared<RemoteShapeList>(
-        std::make_shared<ShapeBatch>(link_, doc_, std::make_shared<const RecordSet>()));
+        std::make_shared<ShapeBatch>(LinkRef(), doc_, std::make_shared<const RecordSet>()));
   }
   return std::make_shared<RemoteShapeList>(
-      DecodeBatch(link_, doc_, Arg(link_->Call("Members", {doc_, id_}), 0)));
+      DecodeBatch(LinkRef(), doc_, Arg(LinkRef()->Call("Members", {doc_, id_}), 0)));
 }
 
 std::shared_ptr<tw::host::Shape> RemoteShapeList::Item(int index) const {

@@ -38,20 +38,24 @@ class RemoteShape final : public tw::host::Shape {
   std::shared_ptr<tw::host::Cell> Cells(const std::string& cellName) const override;
   std::shared_ptr<tw::host::ShapeList> Shapes() const override;
 
-  const BusLink* Link() const { return link_.get(); }
+  const BusLink* Link() const { return LinkRef().get(); }
   std::uint32_t Doc() const { return doc_; }
   std::uint32_t Id() const { return id_; }
 
  private:
   friend class ShapeBatch;
+  // A shape of a batch, which keeps the link and the records for it.
+  RemoteShape(ShapeBatch& batch, std::uint32_t index, const wire::ShapeView& record);
   const wire::ShapeView& Record() const;
+  const std::shared_ptr<BusLink>& LinkRef() const;
+  const Records& SetRef() const;
 
-  std::shared_ptr<BusLink> link_;
+  std::shared_ptr<BusLink> link_;  // empty in a batch
   std::uint32_t doc_;
   std::uint32_t id_;
   std::string name_;  // empty when the record came with the shape
   std::optional<std::int32_t> memberCount_;
-  mutable Records set_;  // holds record_
+  mutable Records set_;  // holds record_; empty in a batch
   mutable const wire::ShapeView* record_ = nullptr;
   ShapeBatch* batch_ = nullptr;  // the batch this shape lives in, which keeps its connections
   std::uint32_t index_ = 0;      // in batch_
