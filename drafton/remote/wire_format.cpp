@@ -10,10 +10,27 @@ namespace {
 constexpr std::size_t kTextMinSize = 1;
 constexpr std::size_t kCellMinSize = 1 + kTextMinSize + 1;
 constexpr std::size_t kGlueMinSize = 2;
-constexpr std::size_t kShapeMinSize = 1 + 2 * kTextMinSize + 1 + 1 + 1 + 1 + 1 + 1;
+constexpr std::size_t kShapeMinSize = 1 + 2 * kTextMinSize + 1 + 1;
 constexpr std::size_t kNameMinSize = 1 + kTextMinSize;
 constexpr std::size_t kEntryMinSize = kNameMinSize + 1;
 constexpr std::size_t kChangeMinSize = 5;
+
+// A shape's head byte: bit 0 oneD; bits 1-2 the connects count 0-2, or 3 when it follows;
+// bit 3 set when the member count (else 0) follows; bits 4-5 the page: 0 the first, 1 none
+// (a member), 2 when it follows. Its counts byte: the cells in the low four bits and the glue
+// in the high four, 15 when the count follows. What follows comes in that order.
+namespace head {
+constexpr std::uint8_t kOneD = 1;
+constexpr int kConnectsShift = 1;
+constexpr std::uint8_t kConnectsFollow = 3;
+constexpr std::uint8_t kMembersFollow = 1 << 3;
+constexpr int kPageShift = 4;
+constexpr std::uint8_t kPageFirst = 0;
+constexpr std::uint8_t kPageNone = 1;
+constexpr std::uint8_t kPageFollows = 2;
+constexpr std::uint8_t kUnused = 0xC0;
+constexpr std::uint32_t kCountFollows = 15;
+}  // namespace head
 
 template <typename Item, typename Write>
 std::string EncodeList(const std::vector<Item>& items, Write write) {
@@ -106,8 +123,12 @@ bool Reader::Flag() {
 
 std::uint32_t Reader::Count(std::size_t minItemSize) {
   const std::uint32_t count = Var();
-  if (count > (bytes_.size() - at_) / minItemSize) throw WireError("a count exceeds the answer");
+  CheckCount(count, minItemSize);
   return count;
+}
+
+void Reader::CheckCount(std::uint32_t count, std::size_t minItemSize) const {
+  if (count > (bytes_.size() - at_) / minItemSize) throw WireError("a count exceeds the answer");
 }
 
 void Reader::End() const {
@@ -135,14 +156,23 @@ void PreparedShapes::Shape(std::uint32_t id, std::string_view name, std::string_
   current_.Var(id);
   current_.Text(name);
   current_.Text(text);
-  current_.U8(oneD ? 1 : 0);
-  current_.Signed(connectsCount);
-  current_.Signed(memberCount);
-  current_.Signed(page);
-  current_.Var(cells);
+  const bool connectsFollow = connectsCount < 0 || connectsCount >= head::kConnectsFollow;
+  const std::uint8_t pageTag = page == 0    ? head::kPageFirst
+                               : page == -1 ? head::kPageNone
+                                            : head::kPageFollows;
+  current_.U8(static_cast<std::uint8_t>(
+      (oneD ? head::kOneD : 0) |
+      ((connectsFollow ? head::kConnectsFollow : connectsCount) << head::kConnectsShift) |
+      (memberCount != 0 ? head::kMembersFollow : 0) | (pageTag << head::kPageShift)));
+  current_.U8(static_cast<std::uint8_t>(std::min(cells, head::kCountFollows) |
+                                        (std::min(glue, head::kCountFollows) << 4)));
+  if (connectsFollow) current_.Signed(connectsCount);
+  if (memberCount != 0) current_.Signed(memberCount);
+  if (pageTag == head::kPageFollows) current_.Signed(page);
+  if (cells >= head::kCountFollows) current_.Var(cells);
+  if (glue >= head::kCountFollows) current_.Var(glue);
   cellsDue_ = cells;
   glueDue_ = glue;
-  if (cells == 0) current_.Var(glue);
   EndShape();
 }
 
@@ -153,7 +183,7 @@ void PreparedShapes::Cell(std::string_view name, std::string_view text, bool isN
   current_.Text(text);
   current_.U8(isNumber ? 1 : 0);
   if (isNumber) current_.F64(number);
-  if (--cellsDue_ == 0) current_.Var(glueDue_);
+  --cellsDue_;
   EndShape();
 }
 
@@ -269,11 +299,31 @@ ShapeViews DecodeShapeViews(std::string_view bytes) {
     shape.id = in.Var();
     shape.name = in.Text();
     shape.text = in.Text();
-    shape.oneD = in.Flag();
-    shape.connectsCount = in.Signed();
-    shape.memberCount = in.Signed();
-    shape.page = in.Signed();
-    shape.cellCount = in.Count(kCellMinSize);
+    const std::uint8_t flags = in.U8();
+    const std::uint8_t counts = in.U8();
+    if ((flags & head::kUnused) != 0) throw WireError("a shape's head has unknown bits");
+    shape.oneD = (flags & head::kOneD) != 0;
+    const auto connects = static_cast<std::uint8_t>((flags >> head::kConnectsShift) & 3);
+    shape.connectsCount = connects == head::kConnectsFollow ? in.Signed() : connects;
+    shape.memberCount = (flags & head::kMembersFollow) != 0 ? in.Signed() : 0;
+    switch ((flags >> head::kPageShift) & 3) {
+      case head::kPageFirst:
+        shape.page = 0;
+        break;
+      case head::kPageNone:
+        shape.page = -1;
+        break;
+      case head::kPageFollows:
+        shape.page = in.Signed();
+        break;
+      default:
+        throw WireError("a shape's head has an unknown page");
+    }
+    shape.cellCount = counts & 15u;
+    if (shape.cellCount == head::kCountFollows) shape.cellCount = in.Var();
+    shape.glueCount = static_cast<std::uint32_t>(counts >> 4);
+    if (shape.glueCount == head::kCountFollows) shape.glueCount = in.Var();
+    in.CheckCount(shape.cellCount, kCellMinSize);
     shape.cellsAt = static_cast<std::uint32_t>(views.cells.size());
     for (std::uint32_t c = 0; c < shape.cellCount; ++c) {
       CellView& cell = views.cells.emplace_back();
@@ -282,7 +332,7 @@ ShapeViews DecodeShapeViews(std::string_view bytes) {
       cell.isNumber = in.Flag();
       if (cell.isNumber) cell.number = in.F64();
     }
-    shape.glueCount = in.Count(kGlueMinSize);
+    in.CheckCount(shape.glueCount, kGlueMinSize);
     shape.glueAt = static_cast<std::uint32_t>(views.glue.size());
     for (std::uint32_t g = 0; g < shape.glueCount; ++g) {
       GlueView& glue = views.glue.emplace_back();

@@ -60,6 +60,8 @@ class Reader {
   // A count of items that are each at least `minItemSize` bytes long, so that a corrupt
   // count cannot make the reader reserve more than the array could hold.
   std::uint32_t Count(std::size_t minItemSize);
+  // The same check of a count read otherwise.
+  void CheckCount(std::uint32_t count, std::size_t minItemSize) const;
   // Throws unless every byte has been read.
   void End() const;
 
@@ -105,8 +107,9 @@ struct ShapeRecord {
 // records it lists rather than a walk through the drawing. A glued shape is given by its id:
 // its name comes with its own record, or once in a table of names when it is not listed. Cell
 // names and glue cells, which repeat from shape to shape, are kept once each in a table that
-// every answer carries, and referred to by number. A shape is written as Shape, then exactly
-// `cells` calls of Cell and `glue` calls of Glue; each id at most once.
+// every answer carries, and referred to by number. The small numbers of a shape, which are
+// nearly always the same few values, are packed into two bytes (see ShapeHead). A shape is written
+// as Shape, then exactly `cells` calls of Cell and `glue` calls of Glue; each id at most once.
 class PreparedShapes {
  public:
   void Shape(std::uint32_t id, std::string_view name, std::string_view text, bool oneD,

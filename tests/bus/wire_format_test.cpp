@@ -23,8 +23,19 @@ ShapeRecord SampleShape() {
   return shape;
 }
 
+// Counts that fill their packed field, and the small values that need no byte of their own.
+ShapeRecord ManyCellsShape() {
+  ShapeRecord shape{9, "Wire.9", "", false, 2, 0, {}, {}};
+  shape.page = 0;
+  for (int i = 0; i < 16; ++i)
+    shape.cells.push_back(
+        {"Prop.P" + std::to_string(i), std::to_string(i), true, static_cast<double>(i)});
+  for (std::uint32_t i = 0; i < 15; ++i) shape.glue.push_back({9, "Wire.9", "Prop.P1"});
+  return shape;
+}
+
 TEST(ModelWire, RecordsEntriesAndChangesSurviveTheirEncoding) {
-  const std::vector<ShapeRecord> shapes{SampleShape(), ShapeRecord{}};
+  const std::vector<ShapeRecord> shapes{SampleShape(), ShapeRecord{}, ManyCellsShape()};
   EXPECT_EQ(DecodeShapes(EncodeShapes(shapes)), shapes);
   EXPECT_TRUE(DecodeShapes(EncodeShapes({})).empty());
 
@@ -98,7 +109,9 @@ TEST(ModelWire, MalformedAnswersAreRefused) {
   std::string hugeCount = EncodeShapes({});
   hugeCount.back() = 0x7F;  // more shapes than bytes
   // One shape with one glue, from shape `from` at the cell of text number `cell`.
-  const auto glued = [](std::uint32_t from, std::uint32_t cell, std::uint32_t id = 7) {
+  // Its head byte `flags` says: a member with no connects.
+  const auto glued = [](std::uint32_t from, std::uint32_t cell, std::uint32_t id = 7,
+                        std::uint8_t flags = 0x10) {
     Writer out;
     out.Var(1);
     out.Text("Connections.X1");
@@ -107,12 +120,8 @@ TEST(ModelWire, MalformedAnswersAreRefused) {
     out.Var(id);
     out.Text("Resistor.7");
     out.Text("");
-    out.U8(0);
-    out.Signed(0);
-    out.Signed(0);
-    out.Signed(-1);  // a member
-    out.Var(0);      // cells
-    out.Var(1);      // glue
+    out.U8(flags);
+    out.U8(0x10);  // no cells, one glue
     out.Var(from);
     out.Var(cell);
     return out.Take();
@@ -133,6 +142,8 @@ TEST(ModelWire, MalformedAnswersAreRefused) {
       {"glued shape without a name", glued(5, 0), false},
       {"glued shape without a name, ids from 0", glued(5, 0, 0), false},
       {"text number out of range", glued(7, 1), false},
+      {"unknown bits in a shape's head", glued(7, 0, 7, 0x50), false},
+      {"unknown page in a shape's head", glued(7, 0, 7, 0x30), false},
       {"unknown change kind", badKind, true},
   };
   for (const auto& c : cases) {
