@@ -10,7 +10,7 @@ namespace {
 
 using tw::host::HostError;
 
-QByteArray Bytes(const std::string& text) {
+QByteArray Bytes(std::string_view text) {
   return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 
@@ -63,13 +63,24 @@ class RemoteCell final : public tw::host::Cell {
   std::string Name() const override { return name_; }
 
   double Result(const std::string& unit) const override {
-    if (unit.empty() && value_ && value_->isNumber) return value_->number;
-    return Arg(link_->Call("CellResult", {doc_, shape_, Bytes(name_), Bytes(unit)}), 0).toDouble();
+    return ResultOf(*link_, doc_, shape_, name_, value_.get(), unit);
+  }
+  std::string ResultStr(const std::string& unit) const override {
+    return ResultStrOf(*link_, doc_, shape_, name_, value_.get(), unit);
   }
 
-  std::string ResultStr(const std::string& unit) const override {
-    if (unit.empty() && value_) return std::string(value_->text);
-    return TextOf(Arg(link_->Call("CellResultStr", {doc_, shape_, Bytes(name_), Bytes(unit)}), 0));
+  // A cell's value as its record gives it, or else as the viewer does.
+  static double ResultOf(BusLink& link, std::uint32_t doc, std::uint32_t shape,
+                         std::string_view name, const wire::CellView* value,
+                         const std::string& unit) {
+    if (unit.empty() && value && value->isNumber) return value->number;
+    return Arg(link.Call("CellResult", {doc, shape, Bytes(name), Bytes(unit)}), 0).toDouble();
+  }
+  static std::string ResultStrOf(BusLink& link, std::uint32_t doc, std::uint32_t shape,
+                                 std::string_view name, const wire::CellView* value,
+                                 const std::string& unit) {
+    if (unit.empty() && value) return std::string(value->text);
+    return TextOf(Arg(link.Call("CellResultStr", {doc, shape, Bytes(name), Bytes(unit)}), 0));
   }
 
  private:
@@ -87,16 +98,32 @@ class RemoteConnectList;
 class RemoteConnection final : public tw::host::Connection {
  public:
   RemoteConnection(const RemoteConnectList& list, const wire::GlueView& glue)
-      : list_(list), glue_(glue) {}
+      : list_(list), glue_(glue), toCell_(*this) {}
 
   std::shared_ptr<tw::host::Shape> FromSheet() const override;
   // The target's cell need not exist; it is looked up when it is read.
   std::shared_ptr<tw::host::Cell> ToCell() const override;
 
  private:
+  // The target's cell, named by the glue record and read from the target's record (or, when
+  // the record lacks it, asked of the viewer); everything it needs lives with the connection.
+  class TargetCell final : public tw::host::Cell {
+   public:
+    explicit TargetCell(const RemoteConnection& connection) : connection_(connection) {}
+    std::string Name() const override { return std::string(connection_.glue_.toCell); }
+    double Result(const std::string& unit) const override;
+    std::string ResultStr(const std::string& unit) const override;
+
+   private:
+    const wire::CellView* Value() const;
+    const RemoteConnection& connection_;
+    mutable const wire::CellView* value_ = nullptr;
+    mutable bool looked_ = false;
+  };
+
   const RemoteConnectList& list_;
   const wire::GlueView& glue_;
-  mutable std::optional<RemoteCell> toCell_;
+  mutable TargetCell toCell_;  // refers to this connection, which never moves
 };
 
 // A shape's incoming connections, made with the list: a run reads every one of them. A list
@@ -152,13 +179,28 @@ std::shared_ptr<tw::host::Shape> RemoteConnection::FromSheet() const {
 }
 
 std::shared_ptr<tw::host::Cell> RemoteConnection::ToCell() const {
-  if (!toCell_) {
-    const wire::ShapeView& target = list_.Target();
-    const wire::CellView* cell = FindCell(*list_.Set(), target, glue_.toCell);
-    toCell_.emplace(list_.Link(), list_.Doc(), target.id, std::string(glue_.toCell),
-                    cell ? CellPtr(list_.Set(), cell) : nullptr);
+  return {list_.Owner(), &toCell_};
+}
+
+const wire::CellView* RemoteConnection::TargetCell::Value() const {
+  if (!looked_) {
+    const RemoteConnectList& list = connection_.list_;
+    value_ = FindCell(*list.Set(), list.Target(), connection_.glue_.toCell);
+    looked_ = true;
   }
-  return {list_.Owner(), &*toCell_};
+  return value_;
+}
+
+double RemoteConnection::TargetCell::Result(const std::string& unit) const {
+  const RemoteConnectList& list = connection_.list_;
+  return RemoteCell::ResultOf(*list.Link(), list.Doc(), list.Target().id, connection_.glue_.toCell,
+                              Value(), unit);
+}
+
+std::string RemoteConnection::TargetCell::ResultStr(const std::string& unit) const {
+  const RemoteConnectList& list = connection_.list_;
+  return RemoteCell::ResultStrOf(*list.Link(), list.Doc(), list.Target().id,
+                                 connection_.glue_.toCell, Value(), unit);
 }
 
 }  // namespace

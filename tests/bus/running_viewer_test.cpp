@@ -235,7 +235,12 @@ TEST_F(RunningViewer, ConnectionsOfASelectionGiveItsShapesAndOutliveIt) {
   EXPECT_EQ(glued->Name(), "Wire.4");
   EXPECT_EQ(glued->Text(), "IN");
   EXPECT_EQ(glued->FromConnects()->Count(), 0);
-  EXPECT_EQ(connection->ToCell()->Name(), "Connections.X1");
+  // The target's cell is read from its record, and what the record cannot answer is asked.
+  const auto cell = connection->ToCell();
+  EXPECT_EQ(cell->Name(), "Connections.X1");
+  EXPECT_DOUBLE_EQ(cell->Result(""), 0);
+  EXPECT_EQ(cell->ResultStr(""), "0");
+  EXPECT_THAT(HostErrorOf([&] { cell->ResultStr("mm"); }), HasSubstr("the unit \"mm\""));
 }
 
 // A page finds its top-level shapes among the records of the latest selection, but a
