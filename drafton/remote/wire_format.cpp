@@ -295,6 +295,9 @@ ShapeViews DecodeShapeViews(std::string_view bytes) {
   }
   ShapeViews views;
   views.shapes.resize(in.Count(kShapeMinSize));
+  // Most shapes of a drawing are glued once or twice; the reservation stays within what the
+  // rest of the answer could hold.
+  views.glue.reserve(std::min(2 * views.shapes.size(), (bytes.size() - in.At()) / kGlueMinSize));
   for (ShapeView& shape : views.shapes) {
     shape.id = in.Var();
     shape.name = in.Text();
@@ -364,7 +367,7 @@ ShapeViews DecodeShapeViews(std::string_view bytes) {
     return it == listedById.end() ? GlueView::kNotListed : it->second;
   };
   for (GlueView& glue : views.glue) {
-    if (const auto it = names.find(glue.from); it != names.end()) {
+    if (const auto it = names.empty() ? names.end() : names.find(glue.from); it != names.end()) {
       glue.fromName = it->second;
     } else if (const std::uint32_t index = listedIndex(glue.from); index != GlueView::kNotListed) {
       glue.fromName = views.shapes[index].name;

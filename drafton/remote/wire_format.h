@@ -62,6 +62,7 @@ class Reader {
   std::uint32_t Count(std::size_t minItemSize);
   // The same check of a count read otherwise.
   void CheckCount(std::uint32_t count, std::size_t minItemSize) const;
+  std::size_t At() const { return at_; }
   // Throws unless every byte has been read.
   void End() const;
 
