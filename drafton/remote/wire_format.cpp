@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <unordered_set>
 
 namespace drafton::wire {
@@ -31,6 +32,14 @@ constexpr std::uint8_t kPageFollows = 2;
 constexpr std::uint8_t kUnused = 0xC0;
 constexpr std::uint32_t kCountFollows = 15;
 }  // namespace head
+
+// A name is sent as 2 * its size and its bytes, or as 2 * the table number of its start + 1
+// and its number: a decimal of at most nine digits without a leading zero, after a start of at
+// most kMaxNamePrefix bytes (so that a short answer cannot stand for huge names). So many
+// starts at most go into the table, which every answer carries.
+constexpr std::size_t kMaxNamePrefix = 64;
+constexpr std::size_t kMaxNameDigits = 9;
+constexpr std::size_t kMaxNamePrefixes = 256;
 
 template <typename Item, typename Write>
 std::string EncodeList(const std::vector<Item>& items, Write write) {
@@ -154,7 +163,7 @@ void PreparedShapes::Shape(std::uint32_t id, std::string_view name, std::string_
   currentId_ = id;
   open_ = true;
   current_.Var(id);
-  current_.Text(name);
+  Name(name);
   current_.Text(text);
   const bool connectsFollow = connectsCount < 0 || connectsCount >= head::kConnectsFollow;
   const std::uint8_t pageTag = page == 0    ? head::kPageFirst
@@ -174,6 +183,27 @@ void PreparedShapes::Shape(std::uint32_t id, std::string_view name, std::string_
   cellsDue_ = cells;
   glueDue_ = glue;
   EndShape();
+}
+
+void PreparedShapes::Name(std::string_view name) {
+  std::size_t digits = 0;
+  while (digits < name.size() && name[name.size() - 1 - digits] >= '0' &&
+         name[name.size() - 1 - digits] <= '9')
+    ++digits;
+  const std::string_view prefix = name.substr(0, name.size() - digits);
+  const std::string_view number = name.substr(prefix.size());
+  const bool split = digits > 0 && digits <= kMaxNameDigits && (number[0] != '0' || digits == 1) &&
+                     prefix.size() <= kMaxNamePrefix;
+  if (split && (strings_.contains(prefix) || namePrefixes_ < kMaxNamePrefixes)) {
+    if (!strings_.contains(prefix)) ++namePrefixes_;
+    std::uint32_t value = 0;
+    for (const char digit : number) value = value * 10 + static_cast<std::uint32_t>(digit - '0');
+    current_.Var(2 * Intern(prefix) + 1);
+    current_.Var(value);
+    return;
+  }
+  current_.Var(static_cast<std::uint32_t>(2 * name.size()));
+  current_.Append(name);
 }
 
 void PreparedShapes::Cell(std::string_view name, std::string_view text, bool isNumber,
@@ -294,13 +324,29 @@ ShapeViews DecodeShapeViews(std::string_view bytes) {
     names[id] = in.Text();
   }
   ShapeViews views;
+  struct Numbered {
+    ShapeView* shape;
+    std::string_view prefix;
+    std::uint32_t number;
+  };
+  std::vector<Numbered> numbered;
+  std::size_t namesSize = 0;
   views.shapes.resize(in.Count(kShapeMinSize));
   // Most shapes of a drawing are glued once or twice; the reservation stays within what the
   // rest of the answer could hold.
   views.glue.reserve(std::min(2 * views.shapes.size(), (bytes.size() - in.At()) / kGlueMinSize));
   for (ShapeView& shape : views.shapes) {
     shape.id = in.Var();
-    shape.name = in.Text();
+    if (const std::uint32_t tag = in.Var(); (tag & 1) == 0) {
+      shape.name = in.Take(tag / 2);
+    } else {
+      const std::string_view prefix = string(tag / 2);
+      if (prefix.size() > kMaxNamePrefix) throw WireError("a name's start is too long");
+      const std::uint32_t number = in.Var();
+      if (number > 999'999'999) throw WireError("a name's number is too large");
+      numbered.push_back({&shape, prefix, number});
+      namesSize += prefix.size() + kMaxNameDigits;
+    }
     shape.text = in.Text();
     const std::uint8_t flags = in.U8();
     const std::uint8_t counts = in.U8();
@@ -344,6 +390,14 @@ ShapeViews DecodeShapeViews(std::string_view bytes) {
     }
   }
   in.End();
+  views.names.resize(namesSize);
+  char* out = views.names.data();
+  for (const Numbered& name : numbered) {
+    char* const start = out;
+    out = std::copy(name.prefix.begin(), name.prefix.end(), out);
+    out = std::to_chars(out, out + kMaxNameDigits, name.number).ptr;
+    name.shape->name = std::string_view(start, static_cast<std::size_t>(out - start));
+  }
   // A viewer numbers its shapes from 0, so the listed ones are found by id in a table a few
   // times their number at most; hashing is for other numberings. The first of an id counts.
   std::uint32_t maxId = 0;

@@ -63,11 +63,11 @@ class Reader {
   // The same check of a count read otherwise.
   void CheckCount(std::uint32_t count, std::size_t minItemSize) const;
   std::size_t At() const { return at_; }
+  std::string_view Take(std::size_t size);
   // Throws unless every byte has been read.
   void End() const;
 
  private:
-  std::string_view Take(std::size_t size);
   std::uint32_t LongVar();
   std::string_view bytes_;
   std::size_t at_ = 0;
@@ -109,7 +109,8 @@ struct ShapeRecord {
 // its name comes with its own record, or once in a table of names when it is not listed. Cell
 // names and glue cells, which repeat from shape to shape, are kept once each in a table that
 // every answer carries, and referred to by number. The small numbers of a shape, which are
-// nearly always the same few values, are packed into two bytes (see ShapeHead). A shape is written
+// nearly always the same few values, are packed into two bytes; a name that ends in a
+// number is sent as its start, from the table, and that number. A shape is written
 // as Shape, then exactly `cells` calls of Cell and `glue` calls of Glue; each id at most once.
 class PreparedShapes {
  public:
@@ -141,6 +142,7 @@ class PreparedShapes {
     }
   };
   std::uint32_t Intern(std::string_view text);
+  void Name(std::string_view name);
   void EndShape();
 
   std::string bytes_;
@@ -153,6 +155,7 @@ class PreparedShapes {
   bool open_ = false;
   std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> strings_;
   std::vector<const std::string*> stringOrder_;
+  std::size_t namePrefixes_ = 0;
 };
 
 // Decoded records as views into the answer they came in, kept in three blocks, so that a
@@ -188,6 +191,7 @@ struct ShapeView {
 };
 
 struct ShapeViews {
+  std::vector<char> names;  // the names sent as a start and a number, written out
   std::vector<ShapeView> shapes;
   std::vector<CellView> cells;
   std::vector<GlueView> glue;

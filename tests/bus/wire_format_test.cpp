@@ -38,6 +38,13 @@ TEST(ModelWire, RecordsEntriesAndChangesSurviveTheirEncoding) {
   const std::vector<ShapeRecord> shapes{SampleShape(), ShapeRecord{}, ManyCellsShape()};
   EXPECT_EQ(DecodeShapes(EncodeShapes(shapes)), shapes);
   EXPECT_TRUE(DecodeShapes(EncodeShapes({})).empty());
+  // Names sent whole or as a start and a number, whichever they allow.
+  std::vector<ShapeRecord> named;
+  for (const std::string& name :
+       {std::string("R01"), std::string("Wire.1234567890"), std::string("7"), std::string("Wire.0"),
+        std::string("Wire.999999999"), std::string(65, 'x') + "1", std::string(64, 'x') + "1"})
+    named.push_back({static_cast<std::uint32_t>(named.size()), name, "", false, 0, 0, {}, {}});
+  EXPECT_EQ(DecodeShapes(EncodeShapes(named)), named);
 
   const std::vector<ShapeEntry> entries{{1, "Wire.5", 0}, {2, "", 3}};
   EXPECT_EQ(DecodeEntries(EncodeEntries(entries)), entries);
@@ -118,7 +125,8 @@ TEST(ModelWire, MalformedAnswersAreRefused) {
     out.Var(0);  // no unlisted names
     out.Var(1);
     out.Var(id);
-    out.Text("Resistor.7");
+    out.Var(2 * 10);  // a name given whole
+    out.Append("Resistor.7");
     out.Text("");
     out.U8(flags);
     out.U8(0x10);  // no cells, one glue
@@ -129,11 +137,30 @@ TEST(ModelWire, MalformedAnswersAreRefused) {
   // Glued shapes are found among the listed ones by a table or, for sparse ids, a hash.
   ASSERT_EQ(DecodeShapes(glued(7, 0)).at(0).glue.at(0).fromName, "Resistor.7");
   ASSERT_EQ(DecodeShapes(glued(0, 0, 0)).at(0).glue.at(0).fromName, "Resistor.7");
+  // One shape named by the table's text number `text` and `number`.
+  const auto numbered = [](const std::string& table, std::uint32_t text, std::uint32_t number) {
+    Writer out;
+    out.Var(1);
+    out.Text(table);
+    out.Var(0);  // no unlisted names
+    out.Var(1);
+    out.Var(7);
+    out.Var(2 * text + 1);
+    out.Var(number);
+    out.Text("");
+    out.U8(0x10);  // a member with no connects
+    out.U8(0);     // no cells, no glue
+    return out.Take();
+  };
+  ASSERT_EQ(DecodeShapes(numbered("Wire.", 0, 12)).at(0).name, "Wire.12");
   const struct {
     const char* what;
     std::string bytes;
     bool changes;
   } cases[] = {
+      {"name's start out of range", numbered("Wire.", 1, 12), false},
+      {"name's number of ten digits", numbered("Wire.", 0, 1'000'000'000), false},
+      {"name's start too long", numbered(std::string(65, 'x'), 0, 1), false},
       {"empty", "", false},
       {"cut short", good.substr(0, good.size() - 1), false},
       {"bytes left over", good + "x", false},
