@@ -341,16 +341,16 @@ ShapeViews DecodeShapeViews(std::string_view bytes) {
       shape.name = in.Take(tag / 2);
     } else {
       const std::string_view prefix = string(tag / 2);
-      if (prefix.size() > kMaxNamePrefix) throw WireError("a name's start is too long");
+      if (prefix.size() > kMaxNamePrefix) throw WireError("a text number is out of range");
       const std::uint32_t number = in.Var();
-      if (number > 999'999'999) throw WireError("a name's number is too large");
+      if (number > 999'999'999) throw WireError("a number is too large");
       numbered.push_back({&shape, prefix, number});
       namesSize += prefix.size() + kMaxNameDigits;
     }
     shape.text = in.Text();
     const std::uint8_t flags = in.U8();
     const std::uint8_t counts = in.U8();
-    if ((flags & head::kUnused) != 0) throw WireError("a shape's head has unknown bits");
+    if ((flags & head::kUnused) != 0) throw WireError("a flag is neither 0 nor 1");
     shape.oneD = (flags & head::kOneD) != 0;
     const auto connects = static_cast<std::uint8_t>((flags >> head::kConnectsShift) & 3);
     shape.connectsCount = connects == head::kConnectsFollow ? in.Signed() : connects;
@@ -366,7 +366,7 @@ ShapeViews DecodeShapeViews(std::string_view bytes) {
         shape.page = in.Signed();
         break;
       default:
-        throw WireError("a shape's head has an unknown page");
+        throw WireError("a flag is neither 0 nor 1");
     }
     shape.cellCount = counts & 15u;
     if (shape.cellCount == head::kCountFollows) shape.cellCount = in.Var();
