@@ -1,5 +1,7 @@
 #include "drafton/remote/remote_host.h"
 
+#include <typeinfo>
+
 #include "drafton/remote/remote_shapes.h"
 
 namespace drafton::remote {
@@ -59,7 +61,10 @@ class RemoteWindow final : public tw::host::Window {
   }
 
   void Select(const tw::host::Shape& shape, tw::host::SelectAction action) override {
-    const auto* remote = dynamic_cast<const RemoteShape*>(&shape);
+    // RemoteShape is final, so comparing types finds it as a cast would, at a fraction of
+    // the cost (a run selects every shape).
+    const auto* remote =
+        typeid(shape) == typeid(RemoteShape) ? static_cast<const RemoteShape*>(&shape) : nullptr;
     if (!remote || remote->Link() != link_.get())
       throw HostError("the shape does not belong to this Drafton application");
     link_->ChangeSelection({wire::ChangeKind::kSelect, id_, remote->Doc(), remote->Id(),

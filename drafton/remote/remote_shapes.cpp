@@ -10,7 +10,7 @@ namespace {
 
 using tw::host::HostError;
 
-QByteArray Bytes(const std::string& text) {
+QByteArray Bytes(std::string_view text) {
   return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 
@@ -63,13 +63,24 @@ class RemoteCell final : public tw::host::Cell {
   std::string Name() const override { return name_; }
 
   double Result(const std::string& unit) const override {
-    if (unit.empty() && value_ && value_->isNumber) return value_->number;
-    return Arg(link_->Call("CellResult", {doc_, shape_, Bytes(name_), Bytes(unit)}), 0).toDouble();
+    return ResultOf(*link_, doc_, shape_, name_, value_.get(), unit);
+  }
+  std::string ResultStr(const std::string& unit) const override {
+    return ResultStrOf(*link_, doc_, shape_, name_, value_.get(), unit);
   }
 
-  std::string ResultStr(const std::string& unit) const override {
-    if (unit.empty() && value_) return std::string(value_->text);
-    return TextOf(Arg(link_->Call("CellResultStr", {doc_, shape_, Bytes(name_), Bytes(unit)}), 0));
+  // A cell's value as its record gives it, or else as the viewer does.
+  static double ResultOf(BusLink& link, std::uint32_t doc, std::uint32_t shape,
+                         std::string_view name, const wire::CellView* value,
+                         const std::string& unit) {
+    if (unit.empty() && value && value->isNumber) return value->number;
+    return Arg(link.Call("CellResult", {doc, shape, Bytes(name), Bytes(unit)}), 0).toDouble();
+  }
+  static std::string ResultStrOf(BusLink& link, std::uint32_t doc, std::uint32_t shape,
+                                 std::string_view name, const wire::CellView* value,
+                                 const std::string& unit) {
+    if (unit.empty() && value) return std::string(value->text);
+    return TextOf(Arg(link.Call("CellResultStr", {doc, shape, Bytes(name), Bytes(unit)}), 0));
   }
 
  private:
@@ -82,66 +93,114 @@ class RemoteCell final : public tw::host::Cell {
 
 class RemoteConnectList;
 
-// A connection of a list's target, living in its list (which keeps the target's record).
+// A connection of a list's target, living in its list or in the list's batch (either of which
+// keeps the target's record).
 class RemoteConnection final : public tw::host::Connection {
  public:
   RemoteConnection(const RemoteConnectList& list, const wire::GlueView& glue)
-      : list_(list), glue_(glue) {}
+      : list_(list), glue_(glue), toCell_(*this) {}
 
   std::shared_ptr<tw::host::Shape> FromSheet() const override;
   // The target's cell need not exist; it is looked up when it is read.
   std::shared_ptr<tw::host::Cell> ToCell() const override;
 
  private:
+  // The target's cell, named by the glue record and read from the target's record (or, when
+  // the record lacks it, asked of the viewer); everything it needs lives with the connection.
+  class TargetCell final : public tw::host::Cell {
+   public:
+    explicit TargetCell(const RemoteConnection& connection) : connection_(connection) {}
+    std::string Name() const override { return std::string(connection_.glue_.toCell); }
+    double Result(const std::string& unit) const override;
+    std::string ResultStr(const std::string& unit) const override;
+
+   private:
+    const wire::CellView* Value() const;
+    const RemoteConnection& connection_;
+    mutable const wire::CellView* value_ = nullptr;
+    mutable bool looked_ = false;
+  };
+
   const RemoteConnectList& list_;
   const wire::GlueView& glue_;
-  mutable std::optional<RemoteCell> toCell_;
+  mutable TargetCell toCell_;  // refers to this connection, which never moves
 };
 
-// A shape's incoming connections, made with the list: a run reads every one of them.
+// A shape's incoming connections, made with the list: a run reads every one of them. A list
+// of a batch's shape lives in the batch, with its connections; any other owns them.
 class RemoteConnectList final : public tw::host::ConnectList,
                                 public std::enable_shared_from_this<RemoteConnectList> {
  public:
   RemoteConnectList(std::shared_ptr<BusLink> link, std::uint32_t doc, Records set,
                     const wire::ShapeView& target)
       : link_(std::move(link)), doc_(doc), set_(std::move(set)), target_(target) {
-    connections_.reserve(target.glueCount);  // no moves: each refers to this list
+    own_.reserve(target.glueCount);  // no moves: each refers to this list
     for (auto glue = set_->views.GlueBegin(target); glue != set_->views.GlueEnd(target); ++glue)
-      connections_.emplace_back(*this, *glue);
+      own_.emplace_back(*this, *glue);
+    first_ = own_.data();
   }
+  // Its connections are made by the batch right after it, at `first`.
+  RemoteConnectList(ShapeBatch& batch, const wire::ShapeView& target, RemoteConnection* first)
+      : doc_(batch.Doc()), target_(target), batch_(&batch), first_(first) {}
 
-  int Count() const override { return static_cast<int>(connections_.size()); }
+  int Count() const override { return static_cast<int>(target_.glueCount); }
   std::shared_ptr<tw::host::Connection> Item(int index) const override {
-    inprocess::CheckIndex(index, connections_.size());
-    return {shared_from_this(), &connections_[static_cast<std::size_t>(index) - 1]};
+    inprocess::CheckIndex(index, target_.glueCount);
+    return {Owner(), first_ + (static_cast<std::size_t>(index) - 1)};
   }
 
-  const std::shared_ptr<BusLink>& Link() const { return link_; }
+  // What keeps this list and its connections.
+  std::shared_ptr<const void> Owner() const {
+    if (batch_) return batch_->shared_from_this();
+    return shared_from_this();
+  }
+  const std::shared_ptr<BusLink>& Link() const { return batch_ ? batch_->Link() : link_; }
   std::uint32_t Doc() const { return doc_; }
-  const Records& Set() const { return set_; }
+  const Records& Set() const { return batch_ ? batch_->Set() : set_; }
   const wire::ShapeView& Target() const { return target_; }
+  ShapeBatch* Batch() const { return batch_; }
 
  private:
-  std::shared_ptr<BusLink> link_;
+  std::shared_ptr<BusLink> link_;  // these two are empty in a batch
   std::uint32_t doc_;
   Records set_;
   const wire::ShapeView& target_;
-  mutable std::vector<RemoteConnection> connections_;
+  ShapeBatch* batch_ = nullptr;
+  std::vector<RemoteConnection> own_;
+  RemoteConnection* first_ = nullptr;
 };
 
 std::shared_ptr<tw::host::Shape> RemoteConnection::FromSheet() const {
+  if (ShapeBatch* batch = list_.Batch(); batch != nullptr && glue_.fromListed < batch->Size()) {
+    return batch->Item(glue_.fromListed);
+  }
   return std::make_shared<RemoteShape>(list_.Link(), list_.Doc(), glue_.from,
                                        std::string(glue_.fromName));
 }
 
 std::shared_ptr<tw::host::Cell> RemoteConnection::ToCell() const {
-  if (!toCell_) {
-    const wire::ShapeView& target = list_.Target();
-    const wire::CellView* cell = FindCell(*list_.Set(), target, glue_.toCell);
-    toCell_.emplace(list_.Link(), list_.Doc(), target.id, std::string(glue_.toCell),
-                    cell ? CellPtr(list_.Set(), cell) : nullptr);
+  return {list_.Owner(), &toCell_};
+}
+
+const wire::CellView* RemoteConnection::TargetCell::Value() const {
+  if (!looked_) {
+    const RemoteConnectList& list = connection_.list_;
+    value_ = FindCell(*list.Set(), list.Target(), connection_.glue_.toCell);
+    looked_ = true;
   }
-  return {list_.shared_from_this(), &*toCell_};
+  return value_;
+}
+
+double RemoteConnection::TargetCell::Result(const std::string& unit) const {
+  const RemoteConnectList& list = connection_.list_;
+  return RemoteCell::ResultOf(*list.Link(), list.Doc(), list.Target().id, connection_.glue_.toCell,
+                              Value(), unit);
+}
+
+std::string RemoteConnection::TargetCell::ResultStr(const std::string& unit) const {
+  const RemoteConnectList& list = connection_.list_;
+  return RemoteCell::ResultStrOf(*list.Link(), list.Doc(), list.Target().id,
+                                 connection_.glue_.toCell, Value(), unit);
 }
 
 }  // namespace
@@ -164,16 +223,57 @@ std::shared_ptr<ShapeBatch> DecodeBatch(const std::shared_ptr<BusLink>& link, st
   return std::make_shared<ShapeBatch>(link, doc, DecodeRecords(bytes));
 }
 
+// The batch's connection lists, made as they are asked for; reserved in full, so that none
+// moves.
+struct BatchConnections {
+  std::vector<RemoteConnectList> lists;
+  std::vector<RemoteConnection> connections;
+  std::vector<std::uint32_t> listOf;  // by shape index: 1 + the index in lists, 0: not made
+};
+
 ShapeBatch::ShapeBatch(const std::shared_ptr<BusLink>& link, std::uint32_t doc, Records records)
-    : doc_(doc), records_(std::move(records)) {
-  shapes_.reserve(records_->views.shapes.size());
-  for (const wire::ShapeView& record : records_->views.shapes)
-    shapes_.emplace_back(link, doc, records_, record);
+    : link_(link), doc_(doc), records_(std::move(records)) {
+  const auto count = static_cast<std::uint32_t>(records_->views.shapes.size());
+  shapes_.reserve(count);
+  for (std::uint32_t i = 0; i < count; ++i)
+    shapes_.push_back(RemoteShape(*this, i, records_->views.shapes[i]));
+}
+
+ShapeBatch::~ShapeBatch() = default;
+
+std::shared_ptr<tw::host::ConnectList> ShapeBatch::FromConnects(std::size_t index) {
+  const wire::ShapeViews& views = records_->views;
+  if (!connections_) {
+    connections_ = std::make_unique<BatchConnections>();
+    connections_->lists.reserve(views.shapes.size());
+    connections_->connections.reserve(views.glue.size());
+    connections_->listOf.assign(views.shapes.size(), 0);
+  }
+  BatchConnections& made = *connections_;
+  std::uint32_t& at = made.listOf[index];
+  if (at == 0) {
+    const wire::ShapeView& target = views.shapes[index];
+    RemoteConnectList& list =
+        made.lists.emplace_back(*this, target, made.connections.data() + made.connections.size());
+    for (auto glue = views.GlueBegin(target); glue != views.GlueEnd(target); ++glue)
+      made.connections.emplace_back(list, *glue);
+    at = static_cast<std::uint32_t>(made.lists.size());
+  }
+  return {shared_from_this(), &made.lists[at - 1]};
 }
 
 RemoteShape::RemoteShape(std::shared_ptr<BusLink> link, std::uint32_t doc, Records set,
                          const wire::ShapeView& record)
     : link_(std::move(link)), doc_(doc), id_(record.id), set_(std::move(set)), record_(&record) {}
+
+RemoteShape::RemoteShape(ShapeBatch& batch, std::uint32_t index, const wire::ShapeView& record)
+    : doc_(batch.Doc()), id_(record.id), record_(&record), batch_(&batch), index_(index) {}
+
+const std::shared_ptr<BusLink>& RemoteShape::LinkRef() const {
+  return batch_ ? batch_->Link() : link_;
+}
+
+const Records& RemoteShape::SetRef() const { return batch_ ? batch_->Set() : set_; }
 
 RemoteShape::RemoteShape(std::shared_ptr<BusLink> link, std::uint32_t doc, std::uint32_t id,
                          std::string name, std::optional<std::int32_t> memberCount)
@@ -185,7 +285,7 @@ RemoteShape::RemoteShape(std::shared_ptr<BusLink> link, std::uint32_t doc, std::
 
 const wire::ShapeView& RemoteShape::Record() const {
   if (!record_) {
-    Records records = DecodeRecords(Arg(link_->Call("ShapeRecord", {doc_, id_}), 0));
+    Records records = DecodeRecords(Arg(LinkRef()->Call("ShapeRecord", {doc_, id_}), 0));
     if (records->views.shapes.size() != 1)
       throw HostError("Drafton sent no record of the shape \"" + name_ + "\"");
     set_ = std::move(records);
@@ -195,6 +295,7 @@ const wire::ShapeView& RemoteShape::Record() const {
 }
 
 std::shared_ptr<tw::host::ConnectList> RemoteShape::FromConnects() const {
+  if (batch_) return batch_->FromConnects(index_);
   if (!incoming_) {
     const wire::ShapeView& record = Record();
     incoming_ = std::make_shared<RemoteConnectList>(link_, doc_, set_, record);
@@ -205,19 +306,19 @@ std::shared_ptr<tw::host::ConnectList> RemoteShape::FromConnects() const {
 // The viewer has no inherited cells, so every cell is local.
 bool RemoteShape::CellExists(const std::string& cellName, int /*localOnly*/) const {
   const wire::ShapeView& record = Record();
-  return FindCell(*set_, record, cellName) != nullptr;
+  return FindCell(*SetRef(), record, cellName) != nullptr;
 }
 
 std::shared_ptr<tw::host::Cell> RemoteShape::Cells(const std::string& cellName) const {
   const wire::ShapeView& record = Record();
-  if (const wire::CellView* cell = FindCell(*set_, record, cellName))
-    return std::make_shared<RemoteCell>(link_, doc_, id_, cellName, CellPtr(set_, cell));
+  if (const wire::CellView* cell = FindCell(*SetRef(), record, cellName))
+    return std::make_shared<RemoteCell>(LinkRef(), doc_, id_, cellName, CellPtr(SetRef(), cell));
   // Not in the record: the viewer says why (or, should it have the cell, gives it).
-  const auto args = link_->Call("Cell", {doc_, id_, Bytes(cellName)});
+  const auto args = LinkRef()->Call("Cell", {doc_, id_, Bytes(cellName)});
   auto asked = std::make_shared<AskedCell>();
   asked->text = TextOf(Arg(args, 0));
   asked->view = {{}, asked->text, Arg(args, 1).toBool(), Arg(args, 2).toDouble()};
-  return std::make_shared<RemoteCell>(link_, doc_, id_, cellName, CellPtr(asked, &asked->view));
+  return std::make_shared<RemoteCell>(LinkRef(), doc_, id_, cellName, CellPtr(asked, &asked->view));
 }
 
 std::shared_ptr<tw::host::ShapeList> RemoteShape::Shapes() const {
@@ -226,10 +327,10 @@ std::shared_ptr<tw::host::ShapeList> RemoteShape::Shapes() const {
   const std::int32_t members = record_ || !memberCount_ ? Record().memberCount : *memberCount_;
   if (members == 0) {
     return std::make_shared<RemoteShapeList>(
-        std::make_shared<ShapeBatch>(link_, doc_, std::make_shared<const RecordSet>()));
+        std::make_shared<ShapeBatch>(LinkRef(), doc_, std::make_shared<const RecordSet>()));
   }
   return std::make_shared<RemoteShapeList>(
-      DecodeBatch(link_, doc_, Arg(link_->Call("Members", {doc_, id_}), 0)));
+      DecodeBatch(LinkRef(), doc_, Arg(LinkRef()->Call("Members", {doc_, id_}), 0)));
 }
 
 std::shared_ptr<tw::host::Shape> RemoteShapeList::Item(int index) const {

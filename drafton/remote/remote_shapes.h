@@ -38,38 +38,59 @@ class RemoteShape final : public tw::host::Shape {
   std::shared_ptr<tw::host::Cell> Cells(const std::string& cellName) const override;
   std::shared_ptr<tw::host::ShapeList> Shapes() const override;
 
-  const BusLink* Link() const { return link_.get(); }
+  const BusLink* Link() const { return LinkRef().get(); }
   std::uint32_t Doc() const { return doc_; }
   std::uint32_t Id() const { return id_; }
 
  private:
+  friend class ShapeBatch;
+  // A shape of a batch, which keeps the link and the records for it.
+  RemoteShape(ShapeBatch& batch, std::uint32_t index, const wire::ShapeView& record);
   const wire::ShapeView& Record() const;
+  const std::shared_ptr<BusLink>& LinkRef() const;
+  const Records& SetRef() const;
 
-  std::shared_ptr<BusLink> link_;
+  std::shared_ptr<BusLink> link_;  // empty in a batch
   std::uint32_t doc_;
   std::uint32_t id_;
   std::string name_;  // empty when the record came with the shape
   std::optional<std::int32_t> memberCount_;
-  mutable Records set_;  // holds record_
+  mutable Records set_;  // holds record_; empty in a batch
   mutable const wire::ShapeView* record_ = nullptr;
+  ShapeBatch* batch_ = nullptr;  // the batch this shape lives in, which keeps its connections
+  std::uint32_t index_ = 0;      // in batch_
   mutable std::shared_ptr<tw::host::ConnectList> incoming_;  // made once, when first asked for
 };
+
+struct BatchConnections;
 
 // The shapes of a list whose records were fetched together (a selection, a group's
 // members), made at once: a run asks for each of them, so they cost one allocation together
 // rather than one each.
-class ShapeBatch {
+// Their connection lists live in the batch too, and a glued shape that is in the batch is
+// given as that shape.
+class ShapeBatch : public std::enable_shared_from_this<ShapeBatch> {
  public:
   ShapeBatch(const std::shared_ptr<BusLink>& link, std::uint32_t doc, Records records);
+  ~ShapeBatch();
   std::size_t Size() const { return shapes_.size(); }
   std::uint32_t Doc() const { return doc_; }
   const std::vector<wire::ShapeView>& RecordList() const { return records_->views.shapes; }
   RemoteShape& At(std::size_t index) { return shapes_[index]; }
+  // The batch must be held by a shared_ptr.
+  std::shared_ptr<tw::host::Shape> Item(std::size_t index) {
+    return {shared_from_this(), &shapes_[index]};
+  }
+  std::shared_ptr<tw::host::ConnectList> FromConnects(std::size_t index);
+  const std::shared_ptr<BusLink>& Link() const { return link_; }
+  const Records& Set() const { return records_; }
 
  private:
+  std::shared_ptr<BusLink> link_;
   std::uint32_t doc_;
   Records records_;
   std::vector<RemoteShape> shapes_;  // by index in records_
+  std::unique_ptr<BatchConnections> connections_;
 };
 
 class RemoteShapeList final : public tw::host::ShapeList {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <unordered_set>
 
 namespace drafton::wire {
@@ -10,10 +11,35 @@ namespace {
 constexpr std::size_t kTextMinSize = 1;
 constexpr std::size_t kCellMinSize = 1 + kTextMinSize + 1;
 constexpr std::size_t kGlueMinSize = 2;
-constexpr std::size_t kShapeMinSize = 1 + 2 * kTextMinSize + 1 + 1 + 1 + 1 + 1 + 1;
+constexpr std::size_t kShapeMinSize = 1 + 2 * kTextMinSize + 1 + 1;
 constexpr std::size_t kNameMinSize = 1 + kTextMinSize;
 constexpr std::size_t kEntryMinSize = kNameMinSize + 1;
 constexpr std::size_t kChangeMinSize = 5;
+
+// A shape's head byte: bit 0 oneD; bits 1-2 the connects count 0-2, or 3 when it follows;
+// bit 3 set when the member count (else 0) follows; bits 4-5 the page: 0 the first, 1 none
+// (a member), 2 when it follows. Its counts byte: the cells in the low four bits and the glue
+// in the high four, 15 when the count follows. What follows comes in that order.
+namespace head {
+constexpr std::uint8_t kOneD = 1;
+constexpr int kConnectsShift = 1;
+constexpr std::uint8_t kConnectsFollow = 3;
+constexpr std::uint8_t kMembersFollow = 1 << 3;
+constexpr int kPageShift = 4;
+constexpr std::uint8_t kPageFirst = 0;
+constexpr std::uint8_t kPageNone = 1;
+constexpr std::uint8_t kPageFollows = 2;
+constexpr std::uint8_t kUnused = 0xC0;
+constexpr std::uint32_t kCountFollows = 15;
+}  // namespace head
+
+// A name is sent as 2 * its size and its bytes, or as 2 * the table number of its start + 1
+// and its number: a decimal of at most nine digits without a leading zero, after a start of at
+// most kMaxNamePrefix bytes (so that a short answer cannot stand for huge names). So many
+// starts at most go into the table, which every answer carries.
+constexpr std::size_t kMaxNamePrefix = 64;
+constexpr std::size_t kMaxNameDigits = 9;
+constexpr std::size_t kMaxNamePrefixes = 256;
 
 template <typename Item, typename Write>
 std::string EncodeList(const std::vector<Item>& items, Write write) {
@@ -106,8 +132,12 @@ bool Reader::Flag() {
 
 std::uint32_t Reader::Count(std::size_t minItemSize) {
   const std::uint32_t count = Var();
-  if (count > (bytes_.size() - at_) / minItemSize) throw WireError("a count exceeds the answer");
+  CheckCount(count, minItemSize);
   return count;
+}
+
+void Reader::CheckCount(std::uint32_t count, std::size_t minItemSize) const {
+  if (count > (bytes_.size() - at_) / minItemSize) throw WireError("a count exceeds the answer");
 }
 
 void Reader::End() const {
@@ -133,17 +163,47 @@ void PreparedShapes::Shape(std::uint32_t id, std::string_view name, std::string_
   currentId_ = id;
   open_ = true;
   current_.Var(id);
-  current_.Text(name);
+  Name(name);
   current_.Text(text);
-  current_.U8(oneD ? 1 : 0);
-  current_.Signed(connectsCount);
-  current_.Signed(memberCount);
-  current_.Signed(page);
-  current_.Var(cells);
+  const bool connectsFollow = connectsCount < 0 || connectsCount >= head::kConnectsFollow;
+  const std::uint8_t pageTag = page == 0    ? head::kPageFirst
+                               : page == -1 ? head::kPageNone
+                                            : head::kPageFollows;
+  current_.U8(static_cast<std::uint8_t>(
+      (oneD ? head::kOneD : 0) |
+      ((connectsFollow ? head::kConnectsFollow : connectsCount) << head::kConnectsShift) |
+      (memberCount != 0 ? head::kMembersFollow : 0) | (pageTag << head::kPageShift)));
+  current_.U8(static_cast<std::uint8_t>(std::min(cells, head::kCountFollows) |
+                                        (std::min(glue, head::kCountFollows) << 4)));
+  if (connectsFollow) current_.Signed(connectsCount);
+  if (memberCount != 0) current_.Signed(memberCount);
+  if (pageTag == head::kPageFollows) current_.Signed(page);
+  if (cells >= head::kCountFollows) current_.Var(cells);
+  if (glue >= head::kCountFollows) current_.Var(glue);
   cellsDue_ = cells;
   glueDue_ = glue;
-  if (cells == 0) current_.Var(glue);
   EndShape();
+}
+
+void PreparedShapes::Name(std::string_view name) {
+  std::size_t digits = 0;
+  while (digits < name.size() && name[name.size() - 1 - digits] >= '0' &&
+         name[name.size() - 1 - digits] <= '9')
+    ++digits;
+  const std::string_view prefix = name.substr(0, name.size() - digits);
+  const std::string_view number = name.substr(prefix.size());
+  const bool split = digits > 0 && digits <= kMaxNameDigits && (number[0] != '0' || digits == 1) &&
+                     prefix.size() <= kMaxNamePrefix;
+  if (split && (strings_.contains(prefix) || namePrefixes_ < kMaxNamePrefixes)) {
+    if (!strings_.contains(prefix)) ++namePrefixes_;
+    std::uint32_t value = 0;
+    for (const char digit : number) value = value * 10 + static_cast<std::uint32_t>(digit - '0');
+    current_.Var(2 * Intern(prefix) + 1);
+    current_.Var(value);
+    return;
+  }
+  current_.Var(static_cast<std::uint32_t>(2 * name.size()));
+  current_.Append(name);
 }
 
 void PreparedShapes::Cell(std::string_view name, std::string_view text, bool isNumber,
@@ -153,7 +213,7 @@ void PreparedShapes::Cell(std::string_view name, std::string_view text, bool isN
   current_.Text(text);
   current_.U8(isNumber ? 1 : 0);
   if (isNumber) current_.F64(number);
-  if (--cellsDue_ == 0) current_.Var(glueDue_);
+  --cellsDue_;
   EndShape();
 }
 
@@ -264,16 +324,55 @@ ShapeViews DecodeShapeViews(std::string_view bytes) {
     names[id] = in.Text();
   }
   ShapeViews views;
+  struct Numbered {
+    ShapeView* shape;
+    std::string_view prefix;
+    std::uint32_t number;
+  };
+  std::vector<Numbered> numbered;
+  std::size_t namesSize = 0;
   views.shapes.resize(in.Count(kShapeMinSize));
+  // Most shapes of a drawing are glued once or twice; the reservation stays within what the
+  // rest of the answer could hold.
+  views.glue.reserve(std::min(2 * views.shapes.size(), (bytes.size() - in.At()) / kGlueMinSize));
   for (ShapeView& shape : views.shapes) {
     shape.id = in.Var();
-    shape.name = in.Text();
+    if (const std::uint32_t tag = in.Var(); (tag & 1) == 0) {
+      shape.name = in.Take(tag / 2);
+    } else {
+      const std::string_view prefix = string(tag / 2);
+      if (prefix.size() > kMaxNamePrefix) throw WireError("a text number is out of range");
+      const std::uint32_t number = in.Var();
+      if (number > 999'999'999) throw WireError("a number is too large");
+      numbered.push_back({&shape, prefix, number});
+      namesSize += prefix.size() + kMaxNameDigits;
+    }
     shape.text = in.Text();
-    shape.oneD = in.Flag();
-    shape.connectsCount = in.Signed();
-    shape.memberCount = in.Signed();
-    shape.page = in.Signed();
-    shape.cellCount = in.Count(kCellMinSize);
+    const std::uint8_t flags = in.U8();
+    const std::uint8_t counts = in.U8();
+    if ((flags & head::kUnused) != 0) throw WireError("a flag is neither 0 nor 1");
+    shape.oneD = (flags & head::kOneD) != 0;
+    const auto connects = static_cast<std::uint8_t>((flags >> head::kConnectsShift) & 3);
+    shape.connectsCount = connects == head::kConnectsFollow ? in.Signed() : connects;
+    shape.memberCount = (flags & head::kMembersFollow) != 0 ? in.Signed() : 0;
+    switch ((flags >> head::kPageShift) & 3) {
+      case head::kPageFirst:
+        shape.page = 0;
+        break;
+      case head::kPageNone:
+        shape.page = -1;
+        break;
+      case head::kPageFollows:
+        shape.page = in.Signed();
+        break;
+      default:
+        throw WireError("a flag is neither 0 nor 1");
+    }
+    shape.cellCount = counts & 15u;
+    if (shape.cellCount == head::kCountFollows) shape.cellCount = in.Var();
+    shape.glueCount = static_cast<std::uint32_t>(counts >> 4);
+    if (shape.glueCount == head::kCountFollows) shape.glueCount = in.Var();
+    in.CheckCount(shape.cellCount, kCellMinSize);
     shape.cellsAt = static_cast<std::uint32_t>(views.cells.size());
     for (std::uint32_t c = 0; c < shape.cellCount; ++c) {
       CellView& cell = views.cells.emplace_back();
@@ -282,7 +381,7 @@ ShapeViews DecodeShapeViews(std::string_view bytes) {
       cell.isNumber = in.Flag();
       if (cell.isNumber) cell.number = in.F64();
     }
-    shape.glueCount = in.Count(kGlueMinSize);
+    in.CheckCount(shape.glueCount, kGlueMinSize);
     shape.glueAt = static_cast<std::uint32_t>(views.glue.size());
     for (std::uint32_t g = 0; g < shape.glueCount; ++g) {
       GlueView& glue = views.glue.emplace_back();
@@ -291,25 +390,42 @@ ShapeViews DecodeShapeViews(std::string_view bytes) {
     }
   }
   in.End();
+  views.names.resize(namesSize);
+  char* out = views.names.data();
+  for (const Numbered& name : numbered) {
+    char* const start = out;
+    out = std::copy(name.prefix.begin(), name.prefix.end(), out);
+    out = std::to_chars(out, out + kMaxNameDigits, name.number).ptr;
+    name.shape->name = std::string_view(start, static_cast<std::size_t>(out - start));
+  }
   // A viewer numbers its shapes from 0, so the listed ones are found by id in a table a few
-  // times their number at most; hashing is for other numberings.
+  // times their number at most; hashing is for other numberings. The first of an id counts.
   std::uint32_t maxId = 0;
   for (const ShapeView& shape : views.shapes) maxId = std::max(maxId, shape.id);
-  std::vector<const std::string_view*> listed;
-  if (!views.shapes.empty() && maxId / 4 < views.shapes.size()) {
-    listed.resize(std::size_t{maxId} + 1);
-    for (const ShapeView& shape : views.shapes) {
-      if (!listed[shape.id]) listed[shape.id] = &shape.name;
+  std::vector<std::uint32_t> listed;
+  std::unordered_map<std::uint32_t, std::uint32_t> listedById;
+  const bool dense = !views.shapes.empty() && maxId / 4 < views.shapes.size();
+  if (dense) listed.assign(std::size_t{maxId} + 1, GlueView::kNotListed);
+  if (!dense) listedById.reserve(views.shapes.size());
+  for (std::uint32_t i = 0; i < views.shapes.size(); ++i) {
+    const std::uint32_t id = views.shapes[i].id;
+    if (dense) {
+      if (listed[id] == GlueView::kNotListed) listed[id] = i;
+    } else {
+      listedById.try_emplace(id, i);
     }
-  } else {
-    names.reserve(names.size() + views.shapes.size());
-    for (const ShapeView& shape : views.shapes) names.try_emplace(shape.id, shape.name);
   }
+  const auto listedIndex = [&](std::uint32_t id) {
+    if (dense) return id < listed.size() ? listed[id] : GlueView::kNotListed;
+    const auto it = listedById.find(id);
+    return it == listedById.end() ? GlueView::kNotListed : it->second;
+  };
   for (GlueView& glue : views.glue) {
-    if (const auto it = names.find(glue.from); it != names.end()) {
+    if (const auto it = names.empty() ? names.end() : names.find(glue.from); it != names.end()) {
       glue.fromName = it->second;
-    } else if (glue.from < listed.size() && listed[glue.from]) {
-      glue.fromName = *listed[glue.from];
+    } else if (const std::uint32_t index = listedIndex(glue.from); index != GlueView::kNotListed) {
+      glue.fromName = views.shapes[index].name;
+      glue.fromListed = index;
     } else {
       throw WireError("a glued shape has no name");
     }

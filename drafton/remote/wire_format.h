@@ -60,11 +60,14 @@ class Reader {
   // A count of items that are each at least `minItemSize` bytes long, so that a corrupt
   // count cannot make the reader reserve more than the array could hold.
   std::uint32_t Count(std::size_t minItemSize);
+  // The same check of a count read otherwise.
+  void CheckCount(std::uint32_t count, std::size_t minItemSize) const;
+  std::size_t At() const { return at_; }
+  std::string_view Take(std::size_t size);
   // Throws unless every byte has been read.
   void End() const;
 
  private:
-  std::string_view Take(std::size_t size);
   std::uint32_t LongVar();
   std::string_view bytes_;
   std::size_t at_ = 0;
@@ -105,8 +108,10 @@ struct ShapeRecord {
 // records it lists rather than a walk through the drawing. A glued shape is given by its id:
 // its name comes with its own record, or once in a table of names when it is not listed. Cell
 // names and glue cells, which repeat from shape to shape, are kept once each in a table that
-// every answer carries, and referred to by number. A shape is written as Shape, then exactly
-// `cells` calls of Cell and `glue` calls of Glue; each id at most once.
+// every answer carries, and referred to by number. The small numbers of a shape, which are
+// nearly always the same few values, are packed into two bytes; a name that ends in a
+// number is sent as its start, from the table, and that number. A shape is written
+// as Shape, then exactly `cells` calls of Cell and `glue` calls of Glue; each id at most once.
 class PreparedShapes {
  public:
   void Shape(std::uint32_t id, std::string_view name, std::string_view text, bool oneD,
@@ -137,6 +142,7 @@ class PreparedShapes {
     }
   };
   std::uint32_t Intern(std::string_view text);
+  void Name(std::string_view name);
   void EndShape();
 
   std::string bytes_;
@@ -149,6 +155,7 @@ class PreparedShapes {
   bool open_ = false;
   std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> strings_;
   std::vector<const std::string*> stringOrder_;
+  std::size_t namePrefixes_ = 0;
 };
 
 // Decoded records as views into the answer they came in, kept in three blocks, so that a
@@ -162,9 +169,11 @@ struct CellView {
 };
 
 struct GlueView {
+  static constexpr std::uint32_t kNotListed = 0xFFFFFFFF;
   std::uint32_t from = 0;
   std::string_view fromName;
   std::string_view toCell;
+  std::uint32_t fromListed = kNotListed;  // the glued shape's index in ShapeViews::shapes
 };
 
 struct ShapeView {
@@ -182,6 +191,7 @@ struct ShapeView {
 };
 
 struct ShapeViews {
+  std::vector<char> names;  // the names sent as a start and a number, written out
   std::vector<ShapeView> shapes;
   std::vector<CellView> cells;
   std::vector<GlueView> glue;

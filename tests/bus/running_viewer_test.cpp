@@ -214,6 +214,35 @@ TEST_F(RunningViewer, PlacesNameTheSameShapeWhicheverWayItIsReached) {
   EXPECT_EQ(shapes->ItemByName("Resistor.2")->PlaceOf(), places.at("Resistor.2"));
 }
 
+// A selection's connections give its own shapes as the glued ones, and stay readable once
+// the selection and its shapes are dropped.
+TEST_F(RunningViewer, ConnectionsOfASelectionGiveItsShapesAndOutliveIt) {
+  const auto app = RunningHost();
+  SelectAllIfNothingIs(*app);
+  std::shared_ptr<tw::host::Connection> connection;
+  {
+    const auto selection = app->ActiveWindow()->Selection();
+    std::shared_ptr<tw::host::Shape> wire;
+    for (int i = 1; i <= selection->Count(); ++i) {
+      const auto shape = selection->Item(i);
+      if (shape->Name() == "Resistor.2") connection = shape->FromConnects()->Item(1);
+      if (shape->Name() == "Wire.4") wire = shape;
+    }
+    ASSERT_TRUE(connection && wire);
+    EXPECT_EQ(connection->FromSheet().get(), wire.get());
+  }
+  const auto glued = connection->FromSheet();
+  EXPECT_EQ(glued->Name(), "Wire.4");
+  EXPECT_EQ(glued->Text(), "IN");
+  EXPECT_EQ(glued->FromConnects()->Count(), 0);
+  // The target's cell is read from its record, and what the record cannot answer is asked.
+  const auto cell = connection->ToCell();
+  EXPECT_EQ(cell->Name(), "Connections.X1");
+  EXPECT_DOUBLE_EQ(cell->Result(""), 0);
+  EXPECT_EQ(cell->ResultStr(""), "0");
+  EXPECT_THAT(HostErrorOf([&] { cell->ResultStr("mm"); }), HasSubstr("the unit \"mm\""));
+}
+
 // A page finds its top-level shapes among the records of the latest selection, but a
 // selected group member is still no top-level shape.
 TEST_F(RunningViewer, APageFindsOnlyItsTopLevelShapesAmongTheSelected) {

@@ -23,10 +23,28 @@ ShapeRecord SampleShape() {
   return shape;
 }
 
+// Counts that fill their packed field, and the small values that need no byte of their own.
+ShapeRecord ManyCellsShape() {
+  ShapeRecord shape{9, "Wire.9", "", false, 2, 0, {}, {}};
+  shape.page = 0;
+  for (int i = 0; i < 16; ++i)
+    shape.cells.push_back(
+        {"Prop.P" + std::to_string(i), std::to_string(i), true, static_cast<double>(i)});
+  for (std::uint32_t i = 0; i < 15; ++i) shape.glue.push_back({9, "Wire.9", "Prop.P1"});
+  return shape;
+}
+
 TEST(ModelWire, RecordsEntriesAndChangesSurviveTheirEncoding) {
-  const std::vector<ShapeRecord> shapes{SampleShape(), ShapeRecord{}};
+  const std::vector<ShapeRecord> shapes{SampleShape(), ShapeRecord{}, ManyCellsShape()};
   EXPECT_EQ(DecodeShapes(EncodeShapes(shapes)), shapes);
   EXPECT_TRUE(DecodeShapes(EncodeShapes({})).empty());
+  // Names sent whole or as a start and a number, whichever they allow.
+  std::vector<ShapeRecord> named;
+  for (const std::string& name :
+       {std::string("R01"), std::string("Wire.1234567890"), std::string("7"), std::string("Wire.0"),
+        std::string("Wire.999999999"), std::string(65, 'x') + "1", std::string(64, 'x') + "1"})
+    named.push_back({static_cast<std::uint32_t>(named.size()), name, "", false, 0, 0, {}, {}});
+  EXPECT_EQ(DecodeShapes(EncodeShapes(named)), named);
 
   const std::vector<ShapeEntry> entries{{1, "Wire.5", 0}, {2, "", 3}};
   EXPECT_EQ(DecodeEntries(EncodeEntries(entries)), entries);
@@ -47,6 +65,11 @@ TEST(ModelWire, GluedShapesAreNamedOnceWhetherListedOrNot) {
   EXPECT_EQ(bytes.find("Wire.4"), bytes.rfind("Wire.4"));
   EXPECT_EQ(bytes.find("Connections.X1"), bytes.rfind("Connections.X1"));
   EXPECT_NE(bytes.find("Wire.9"), std::string::npos);
+  // A listed glued shape is given by its place in the answer.
+  const ShapeViews views = DecodeShapeViews(bytes);
+  ASSERT_EQ(views.glue.size(), 2u);
+  EXPECT_EQ(views.glue[0].fromListed, 1u);
+  EXPECT_EQ(views.glue[1].fromListed, GlueView::kNotListed);
 }
 
 // Prepared once, records answer any list of them: in the list's order, each glued shape
@@ -93,21 +116,20 @@ TEST(ModelWire, MalformedAnswersAreRefused) {
   std::string hugeCount = EncodeShapes({});
   hugeCount.back() = 0x7F;  // more shapes than bytes
   // One shape with one glue, from shape `from` at the cell of text number `cell`.
-  const auto glued = [](std::uint32_t from, std::uint32_t cell, std::uint32_t id = 7) {
+  // Its head byte `flags` says: a member with no connects.
+  const auto glued = [](std::uint32_t from, std::uint32_t cell, std::uint32_t id = 7,
+                        std::uint8_t flags = 0x10) {
     Writer out;
     out.Var(1);
     out.Text("Connections.X1");
     out.Var(0);  // no unlisted names
     out.Var(1);
     out.Var(id);
-    out.Text("Resistor.7");
+    out.Var(2 * 10);  // a name given whole
+    out.Append("Resistor.7");
     out.Text("");
-    out.U8(0);
-    out.Signed(0);
-    out.Signed(0);
-    out.Signed(-1);  // a member
-    out.Var(0);      // cells
-    out.Var(1);      // glue
+    out.U8(flags);
+    out.U8(0x10);  // no cells, one glue
     out.Var(from);
     out.Var(cell);
     return out.Take();
@@ -115,11 +137,30 @@ TEST(ModelWire, MalformedAnswersAreRefused) {
   // Glued shapes are found among the listed ones by a table or, for sparse ids, a hash.
   ASSERT_EQ(DecodeShapes(glued(7, 0)).at(0).glue.at(0).fromName, "Resistor.7");
   ASSERT_EQ(DecodeShapes(glued(0, 0, 0)).at(0).glue.at(0).fromName, "Resistor.7");
+  // One shape named by the table's text number `text` and `number`.
+  const auto numbered = [](const std::string& table, std::uint32_t text, std::uint32_t number) {
+    Writer out;
+    out.Var(1);
+    out.Text(table);
+    out.Var(0);  // no unlisted names
+    out.Var(1);
+    out.Var(7);
+    out.Var(2 * text + 1);
+    out.Var(number);
+    out.Text("");
+    out.U8(0x10);  // a member with no connects
+    out.U8(0);     // no cells, no glue
+    return out.Take();
+  };
+  ASSERT_EQ(DecodeShapes(numbered("Wire.", 0, 12)).at(0).name, "Wire.12");
   const struct {
     const char* what;
     std::string bytes;
     bool changes;
   } cases[] = {
+      {"name's start out of range", numbered("Wire.", 1, 12), false},
+      {"name's number of ten digits", numbered("Wire.", 0, 1'000'000'000), false},
+      {"name's start too long", numbered(std::string(65, 'x'), 0, 1), false},
       {"empty", "", false},
       {"cut short", good.substr(0, good.size() - 1), false},
       {"bytes left over", good + "x", false},
@@ -128,6 +169,8 @@ TEST(ModelWire, MalformedAnswersAreRefused) {
       {"glued shape without a name", glued(5, 0), false},
       {"glued shape without a name, ids from 0", glued(5, 0, 0), false},
       {"text number out of range", glued(7, 1), false},
+      {"unknown bits in a shape's head", glued(7, 0, 7, 0x50), false},
+      {"unknown page in a shape's head", glued(7, 0, 7, 0x30), false},
       {"unknown change kind", badKind, true},
   };
   for (const auto& c : cases) {
