@@ -222,6 +222,10 @@ int main(int argc, char** argv) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   if (!environment.contains("QT_QPA_PLATFORM")) environment.insert("QT_QPA_PLATFORM", "offscreen");
   viewer.setProcessEnvironment(environment);
+  // Nobody reads the viewer's output here: a pipe would fill with the platform's warnings
+  // (one for each file opened off screen) and stall the viewer mid-run.
+  viewer.setStandardOutputFile(QProcess::nullDevice());
+  viewer.setStandardErrorFile(QProcess::nullDevice());
   viewer.start(TW_DRAFTON, {});
   if (!viewer.waitForStarted() || !WaitForViewer()) {
     std::fprintf(stderr, "remote_bench: the viewer %s did not start\n", TW_DRAFTON);
