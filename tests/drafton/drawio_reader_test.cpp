@@ -100,6 +100,13 @@ struct ReadPage {
     }
     return out;
   }
+  // The glue of the wires the reader made up, in order.
+  std::vector<std::string> MadeGlue() const {
+    std::vector<std::string> made;
+    for (std::string& glue : Glue())
+      if (glue.starts_with("+")) made.push_back(std::move(glue));
+    return made;
+  }
 };
 
 TEST(DrawioContainers, EveryContainerGivesThePagesInFileOrder) {
@@ -380,9 +387,7 @@ TEST(DrawioGlue, PinsJoinWithinTheToleranceAcrossSquares) {
   for (const Case& c : cases) {
     const ReadPage page(Page(Vertex("r1", kResistor, -4, -2, 100, 20) +
                              Vertex("r2", kResistor, 96 + c.dx, -2 + c.dy, 100, 20)));
-    std::vector<std::string> made;
-    for (const std::string& glue : page.Glue())
-      if (glue.starts_with("+")) made.push_back(glue);
+    const std::vector<std::string> made = page.MadeGlue();
     if (c.joined)
       EXPECT_THAT(made, ElementsAre("+.BeginX>r1.Connections.X2", "+.EndX>r2.Connections.X1"))
           << c.dx << ", " << c.dy;
@@ -392,13 +397,11 @@ TEST(DrawioGlue, PinsJoinWithinTheToleranceAcrossSquares) {
   // A symbol's own pins never meet, however close.
   EXPECT_THAT(ReadPage(Page(Vertex("r", kResistor, 0, 0, 3, 20))).Glue(), IsEmpty());
   // A pin meeting several: each pin's meetings in page order, whatever their places.
-  std::vector<std::string> made;
-  for (const std::string& glue : ReadPage(Page(Vertex("r1", kResistor, -4, -2, 100, 20) +
-                                               Vertex("r2", kResistor, 99, -2, 100, 20) +
-                                               Vertex("r3", kResistor, 93, -2, 60, 20) +
-                                               Vertex("r4", kResistor, 96, 0, 140, 20)))
-                                     .Glue())
-    if (glue.starts_with("+")) made.push_back(glue);
+  const std::vector<std::string> made =
+      ReadPage(
+          Page(Vertex("r1", kResistor, -4, -2, 100, 20) + Vertex("r2", kResistor, 99, -2, 100, 20) +
+               Vertex("r3", kResistor, 93, -2, 60, 20) + Vertex("r4", kResistor, 96, 0, 140, 20)))
+          .MadeGlue();
   EXPECT_THAT(made, ElementsAre("+.BeginX>r1.Connections.X2", "+.EndX>r2.Connections.X1",
                                 "+.BeginX>r1.Connections.X2", "+.EndX>r3.Connections.X1",
                                 "+.BeginX>r1.Connections.X2", "+.EndX>r4.Connections.X1",
@@ -420,9 +423,7 @@ TEST(DrawioGlue, DotsAndBendsAmongManyWiresJoinTheWiresTheyLieOn) {
         Vertex("rb" + n, kResistor, 400, 100 * k, 100, 20) +
         Edge("w" + n, "endArrow=none;exitX=1;exitY=0.5;entryX=0;entryY=0.5;", "ra" + n, "rb" + n);
   }
-  std::vector<std::string> made;
-  for (const std::string& glue : ReadPage(Page(cells)).Glue())
-    if (glue.starts_with("+")) made.push_back(glue);
+  const std::vector<std::string> made = ReadPage(Page(cells)).MadeGlue();
   EXPECT_THAT(made, ElementsAre("+.BeginX>x.PinX", "+.EndX>w2.PinX", "+.BeginX>dot.Connections.X1",
                                 "+.EndX>w0.PinX"));
 }
@@ -447,9 +448,7 @@ TEST(DrawioGlue, DotsJoinShortAndVeryLongWires) {
         Vertex("ra", kResistor, 0, 0, 100, 20) + Vertex("rb", kResistor, c.toX, c.toY, 100, 20) +
         Edge("w", "endArrow=none;exitX=1;exitY=0.5;entryX=0;entryY=0.5;", "ra", "rb") +
         Vertex("dot", "ellipse;fillColor=#000000;", c.dotX - 2, c.dotY - 2, 4, 4)));
-    std::vector<std::string> made;
-    for (const std::string& glue : page.Glue())
-      if (glue.starts_with("+")) made.push_back(glue);
+    const std::vector<std::string> made = page.MadeGlue();
     if (c.joined)
       EXPECT_THAT(made, ElementsAre("+.BeginX>dot.Connections.X1", "+.EndX>w.PinX"))
           << c.toX << ", " << c.toY;
@@ -462,9 +461,7 @@ TEST(DrawioGlue, DotsJoinShortAndVeryLongWires) {
            Edge("w", "endArrow=none;exitX=1;exitY=0.5;entryX=0;entryY=0.5;", "ra", "rb") +
            Vertex("d1", "ellipse;fillColor=#000000;", 148, 8, 4, 4) +
            Vertex("d2", "ellipse;fillColor=#000000;", 148, 8, 4, 4)));
-  std::vector<std::string> made;
-  for (const std::string& glue : page.Glue())
-    if (glue.starts_with("+")) made.push_back(glue);
+  const std::vector<std::string> made = page.MadeGlue();
   EXPECT_THAT(made, ElementsAre("+.BeginX>d1.Connections.X1", "+.EndX>w.PinX",
                                 "+.BeginX>d2.Connections.X1", "+.EndX>w.PinX"));
 }
