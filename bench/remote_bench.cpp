@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -48,6 +49,16 @@ struct Setup {
 
 Setup* setup = nullptr;
 
+// The pause before each conversion, the same in process and through the bus. It is spent
+// busy: a processor left idle for this long comes back slowly, and the first milliseconds
+// after it ran at about half speed here (in process 9.8 against 5.5 ms), which would
+// measure how the machine wakes rather than the bus.
+void Pause() {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+  while (std::chrono::steady_clock::now() < until) {
+  }
+}
+
 void Convert(benchmark::State& state, const std::shared_ptr<tw::host::Application>& host) {
   SilentMessages messages;
   tw::ProgressWindow progress;
@@ -70,6 +81,7 @@ void BM_ConvertInProcess(benchmark::State& state) {
     state.PauseTiming();
     auto app = std::make_shared<drafton::InProcessApplication>();
     app->Open(drawing);  // every shape selected
+    Pause();
     Convert(state, app);
     state.ResumeTiming();
   }
@@ -93,7 +105,7 @@ std::shared_ptr<tw::host::Application> PrepareViewerOnce(const QString& file) {
   host->GetDocuments()->Count();  // waits until the viewer has taken the changes
   // The user selects before starting a run: the viewer has shown the selection by then. Its
   // repaint starts a frame after the last call, and a call made while it paints waits for it.
-  QThread::msleep(100);
+  Pause();
   host->GetDocuments()->Count();
   // A fresh attachment, so that nothing fetched above is reused by the run.
   return drafton::remote::MakeBusHostProvider()->GetRunning();
