@@ -7,6 +7,7 @@
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingReply>
+#include <QThread>
 
 #include "drafton/remote/bus_names.h"
 #include "run/host.h"
@@ -42,10 +43,10 @@ std::size_t AheadIndex(std::string_view method) {
 // What the run may call without changing the reads sent ahead.
 bool KeepsAheadReads(std::string_view method) {
   static constexpr std::string_view kKeep[] = {
-      "DocumentCount", "DocumentAt",      "ActiveDocument", "DocumentPath",
-      "ActiveWindow",  "WindowType",      "Selection",      "ActivePage",
-      "PageShapes",    "PageShapeByName", "ShapeRecord",    "Members",
-      "Cell",          "CellResult",      "CellResultStr",  "Annotations"};
+      "DocumentCount",   "DocumentAt",  "ActiveDocument", "DocumentPath", "ActiveWindow",
+      "WindowType",      "Selection",   "SelectionFile",  "ActivePage",   "PageShapes",
+      "PageShapeByName", "ShapeRecord", "Members",        "Cell",         "CellResult",
+      "CellResultStr",   "Annotations"};
   return std::find(std::begin(kKeep), std::end(kKeep), method) != std::end(kKeep);
 }
 
@@ -74,13 +75,19 @@ std::string ErrorText(const QDBusError& error) {
 }
 
 BusLink::BusLink(QDBusConnection connection, QString owner)
-    : connection_(std::move(connection)), owner_(std::move(owner)), service_(owner_) {}
+    : BusLink(std::move(connection), std::move(owner), false) {}
+
+// A run starts with these reads, so they are on their way before it asks.
+BusLink::BusLink(QDBusConnection connection, QString owner, bool direct)
+    : connection_(std::move(connection)),
+      owner_(std::move(owner)),
+      service_(direct ? QString() : owner_),
+      direct_(direct) {
+  SendAhead(kNotAhead);
+}
 
 std::shared_ptr<BusLink> BusLink::Direct(QDBusConnection peer, QString owner) {
-  auto link = std::make_shared<BusLink>(std::move(peer), std::move(owner));
-  link->service_.clear();
-  link->direct_ = true;
-  return link;
+  return std::shared_ptr<BusLink>(new BusLink(std::move(peer), std::move(owner), true));
 }
 
 BusLink::~BusLink() {
@@ -144,6 +151,10 @@ void BusLink::SendAhead(std::size_t except) {
 void BusLink::Send(const char* method, const QList<QVariant>& args) {
   if (sent_.size() >= kMaxUnansweredCalls) CheckSent();
   sent_.push_back(connection_.asyncCall(Message(method, args), kCallTimeoutMs));
+  // The bus's own thread writes the message. A scheduler that wakes it on this processor lets
+  // it run only once the run next waits, so that the viewer would take in every batch of
+  // changes at the end instead of while the next ones are made.
+  QThread::yieldCurrentThread();
 }
 
 void BusLink::ChangeSelection(const wire::SelectionChange& change) {

@@ -27,11 +27,11 @@
 // out that the run waits for their answers).
 //
 // A run asks for the documents' count, the active window, document and page again and again,
-// and each answer is small: every call that waits also sends these reads after it, so that
-// their answers come back in the same round trip. An answer so got is used once, and only if
-// it is asked for within kAheadFreshFor and the run has since called nothing that could
-// change it (selection changes, screen updating and reads change none of them); otherwise
-// the read waits as any call does.
+// and each answer is small: a new link sends these reads at once, and every call that waits
+// sends them after it, so that their answers come back in the same round trip. An answer so got is
+// used once, and only if it is asked for within kAheadFreshFor and the run has since called nothing
+// that could change it (selection changes, screen updating and reads change none of them);
+// otherwise the read waits as any call does.
 namespace drafton::remote {
 
 class BusLink {
@@ -54,6 +54,11 @@ class BusLink {
   void SetScreenupdating(bool on);
 
   const QString& Owner() const { return owner_; }
+  // Whether answers may come as files (drafton/remote/answer_file.h).
+  bool PassesFiles() const {
+    return connection_.connectionCapabilities().testFlag(
+        QDBusConnection::UnixFileDescriptorPassing);
+  }
   bool IsDirect() const { return direct_; }
   RecentRecords& Recent() { return recent_; }
 
@@ -63,6 +68,7 @@ class BusLink {
     std::chrono::steady_clock::time_point sentAt;
   };
 
+  BusLink(QDBusConnection connection, QString owner, bool direct);
   QDBusMessage Message(const char* method, const QList<QVariant>& args) const;
   QList<QVariant> Answer(const char* method, const QDBusMessage& reply);
   void SendAhead(std::size_t except);

@@ -1,6 +1,9 @@
 #include "drafton/remote/remote_host.h"
 
+#include <QDBusUnixFileDescriptor>
 #include <typeinfo>
+
+#include "drafton/remote/answer_file.h"
 
 #include "drafton/remote/remote_shapes.h"
 
@@ -54,8 +57,13 @@ class RemoteWindow final : public tw::host::Window {
   int Type() const override { return type_; }
 
   std::shared_ptr<tw::host::ShapeList> Selection() const override {
-    const auto args = link_->Call("Selection", {id_});
-    auto batch = DecodeBatch(link_, Arg(args, 1).toUInt(), args[0]);
+    const bool file = link_->PassesFiles();
+    const auto args = link_->Call(file ? "SelectionFile" : "Selection", {id_});
+    const QVariant bytes =
+        file ? QVariant(ReadAnswerFile(
+                   qvariant_cast<QDBusUnixFileDescriptor>(Arg(args, 0)).fileDescriptor()))
+             : Arg(args, 0);
+    auto batch = DecodeBatch(link_, Arg(args, 1).toUInt(), bytes);
     link_->Recent().Keep(batch);
     return std::make_shared<RemoteShapeList>(std::move(batch));
   }

@@ -3,12 +3,15 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusServiceWatcher>
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <string_view>
 
 #include "drafton/inprocess_host.h"
 #include "drafton/json_text.h"
+#include "drafton/remote/answer_file.h"
 #include "drafton/remote/bus_names.h"
 #include "drafton/remote/wire_annotations.h"
 #include "drafton/viewer/direct_server.h"
@@ -201,6 +204,19 @@ QByteArray BusServer::Selection(uint window, uint& doc) {
     OpenDocument& open = DrawingWindow(window);
     doc = open.id;
     return Bytes(EncodeRecords(open, open.state->selection.Snapshot()));
+  });
+}
+
+QDBusUnixFileDescriptor BusServer::SelectionFile(uint window, uint& doc) {
+  return Checked<QDBusUnixFileDescriptor>([&] {
+    OpenDocument& open = DrawingWindow(window);
+    doc = open.id;
+    const int fd = remote::WriteAnswerFile(EncodeRecords(open, open.state->selection.Snapshot()));
+    if (fd < 0)
+      throw HostError(std::string("the selection cannot be handed over: ") + std::strerror(errno));
+    QDBusUnixFileDescriptor file;
+    file.giveFileDescriptor(fd);
+    return file;
   });
 }
 

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDBusContext>
+#include <QDBusUnixFileDescriptor>
 #include <QObject>
 #include <QString>
 
@@ -62,6 +63,9 @@ class BusServer : public QObject, protected QDBusContext {
 
   // The window's selected shapes as shape records, in selection order.
   QByteArray Selection(uint window, uint& doc);
+  // The same records in a sealed memory file (drafton/remote/answer_file.h), for a client
+  // whose connection passes files.
+  QDBusUnixFileDescriptor SelectionFile(uint window, uint& doc);
   // Applies selection changes in order, stopping at the first that fails.
   void ChangeSelection(const QByteArray& changes);
 
