@@ -299,6 +299,7 @@ TEST_F(RunningViewer, BadCallsGetErrorRepliesAndTheViewerCarriesOn) {
       {"DocumentAt", {2}, "item 2 is out of range"},
       {"WindowType", {999u}, "no window with the id 999 is open"},
       {"Selection", {1u}, "no window with the id 1 is open"},  // Shape Data is not shown
+      {"SelectionFile", {1u}, "no window with the id 1 is open"},
       {"PageShapes", {999u, 0u}, "no document with the id 999 is open"},
       {"PageShapes", {doc, 5u}, "has no page with the index 5 (it has 2 pages)"},
       {"PageShapeByName", {doc, 0u, QByteArray("Junction.10")}, "no shape named \"Junction.10\""},
