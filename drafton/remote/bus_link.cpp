@@ -170,6 +170,8 @@ void BusLink::SetScreenupdating(bool on) {
     holding_ = true;
   }
   Send("SetScreenupdating", {on});
+  // A run switches screen updating back on when its changes are made, and reads again.
+  if (on) SendAhead(kNotAhead);
 }
 
 void BusLink::SendChanges() {

@@ -28,7 +28,8 @@
 //
 // A run asks for the documents' count, the active window, document and page again and again,
 // and each answer is small: a new link sends these reads at once, and every call that waits
-// sends them after it, so that their answers come back in the same round trip. An answer so got is
+// sends them after it (as does switching screen updating back on), so that their answers come
+// back in the same round trip. An answer so got is
 // used once, and only if it is asked for within kAheadFreshFor and the run has since called nothing
 // that could change it (selection changes, screen updating and reads change none of them);
 // otherwise the read waits as any call does.
