@@ -331,11 +331,17 @@ ShapeViews DecodeShapeViews(std::string_view bytes) {
   };
   std::vector<Numbered> numbered;
   std::size_t namesSize = 0;
-  views.shapes.resize(in.Count(kShapeMinSize));
+  // Each shape is made where it is read, not zeroed in a pass of its own first; the list is
+  // reserved in full, so that `numbered` may point into it.
+  const std::uint32_t shapeCount = in.Count(kShapeMinSize);
+  views.shapes.reserve(shapeCount);
+  numbered.reserve(shapeCount);
   // Most shapes of a drawing are glued once or twice; the reservation stays within what the
   // rest of the answer could hold.
-  views.glue.reserve(std::min(2 * views.shapes.size(), (bytes.size() - in.At()) / kGlueMinSize));
-  for (ShapeView& shape : views.shapes) {
+  views.glue.reserve(
+      std::min(std::size_t{2} * shapeCount, (bytes.size() - in.At()) / kGlueMinSize));
+  for (std::uint32_t s = 0; s < shapeCount; ++s) {
+    ShapeView& shape = views.shapes.emplace_back();
     shape.id = in.Var();
     if (const std::uint32_t tag = in.Var(); (tag & 1) == 0) {
       shape.name = in.Take(tag / 2);
