@@ -4,7 +4,6 @@
 #include <typeinfo>
 
 #include "drafton/remote/answer_file.h"
-
 #include "drafton/remote/remote_shapes.h"
 
 namespace drafton::remote {
