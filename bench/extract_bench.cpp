@@ -9,9 +9,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "drafton/drawing_reader.h"
-#include "drafton/drawio_reader.h"
-#include "drafton/inprocess_host.h"
+#include "drafton/drawio/drawio_reader.h"
+#include "drafton/host/inprocess_host.h"
+#include "drafton/native/drawing_reader.h"
 #include "drawio_ladder.h"
 #include "driver/netlist_main.h"
 #include "extract/collect_shapes.h"

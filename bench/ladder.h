@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "drafton/drawing.h"
+#include "drafton/model/drawing.h"
 
 namespace tw::bench {
 

@@ -16,9 +16,9 @@
 #include <sstream>
 
 #include "bus_labels.h"
-#include "drafton/inprocess_host.h"
+#include "drafton/host/inprocess_host.h"
 #include "drafton/remote/bus_host.h"
-#include "drafton/remote/bus_names.h"
+#include "drafton/wire/bus_names.h"
 #include "driver/netlist_main.h"
 #include "ladder.h"
 #include "sim/operating_point.h"

@@ -16,8 +16,8 @@
 #include <string>
 #include <string_view>
 
-#include "drafton/drawio_reader.h"
-#include "drafton/inprocess_host.h"
+#include "drafton/drawio/drawio_reader.h"
+#include "drafton/host/inprocess_host.h"
 #include "run_in_memory.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "drafton/drawing_reader.h"
-#include "drafton/fast_reader.h"
-#include "drafton/glue_check.h"
+#include "drafton/native/drawing_reader.h"
+#include "drafton/native/fast_reader.h"
+#include "drafton/native/glue_check.h"
 
 namespace {
 

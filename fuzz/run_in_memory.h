@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "drafton/inprocess_host.h"
+#include "drafton/host/inprocess_host.h"
 #include "driver/netlist_main.h"
 #include "extract/collect_shapes.h"
 #include "extract/resolve_nodes.h"

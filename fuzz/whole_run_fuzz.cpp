@@ -4,8 +4,8 @@
 #include <memory>
 #include <string_view>
 
-#include "drafton/drawing_reader.h"
-#include "drafton/inprocess_host.h"
+#include "drafton/host/inprocess_host.h"
+#include "drafton/native/drawing_reader.h"
 #include "run_in_memory.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

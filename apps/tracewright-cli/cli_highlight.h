@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "drafton/drawio_reader.h"
-#include "drafton/inprocess_host.h"
+#include "drafton/drawio/drawio_reader.h"
+#include "drafton/host/inprocess_host.h"
 #include "run/services.h"
 
 namespace tw::cli {

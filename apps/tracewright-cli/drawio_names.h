@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "drafton/drawio_reader.h"
+#include "drafton/drawio/drawio_reader.h"
 #include "run/services.h"
 
 namespace tw::cli {

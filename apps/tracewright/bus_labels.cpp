@@ -7,7 +7,7 @@
 
 #include "drafton/remote/remote_host.h"
 #include "drafton/remote/remote_shapes.h"
-#include "drafton/remote/wire_annotations.h"
+#include "drafton/wire/wire_annotations.h"
 
 namespace {
 

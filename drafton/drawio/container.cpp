@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "drafton/drawing_reader.h"
+#include "drafton/model/drawing.h"
 
 namespace drafton::drawio {
 namespace {

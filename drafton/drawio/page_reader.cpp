@@ -21,11 +21,11 @@
 #include <emmintrin.h>
 #endif
 
-#include "drafton/drawing_reader.h"
 #include "drafton/drawio/label_text.h"
 #include "drafton/drawio/library.h"
 #include "drafton/drawio/style.h"
-#include "drafton/huge_pages.h"
+#include "drafton/model/drawing.h"
+#include "drafton/model/huge_pages.h"
 #include "model/text.h"
 #include "run/string_table.h"
 

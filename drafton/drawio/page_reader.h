@@ -8,7 +8,7 @@
 
 #include "drafton/drawio/container.h"
 
-#include "drafton/drawing.h"
+#include "drafton/model/drawing.h"
 
 namespace tw {
 class StringTable;

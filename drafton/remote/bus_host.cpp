@@ -7,9 +7,9 @@
 #include <QDir>
 #include <QStandardPaths>
 
-#include "drafton/remote/bus_names.h"
 #include "drafton/remote/direct_link.h"
 #include "drafton/remote/remote_host.h"
+#include "drafton/wire/bus_names.h"
 
 namespace drafton::remote {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "run/host_provider.h"
+#include "host/host_provider.h"
 
 namespace drafton::remote {
 

@@ -9,8 +9,8 @@
 #include <QDBusPendingReply>
 #include <QThread>
 
-#include "drafton/remote/bus_names.h"
-#include "run/host.h"
+#include "drafton/wire/bus_names.h"
+#include "host/host.h"
 
 namespace drafton::remote {
 namespace {

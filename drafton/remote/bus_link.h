@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "drafton/remote/recent_records.h"
-#include "drafton/remote/wire_format.h"
+#include "drafton/wire/wire_format.h"
 
 // The client's end of the bus: calls to one running viewer, by its unique bus name, so
 // that a viewer that has gone is an error rather than a new one started by name.
@@ -55,7 +55,7 @@ class BusLink {
   void SetScreenupdating(bool on);
 
   const QString& Owner() const { return owner_; }
-  // Whether answers may come as files (drafton/remote/answer_file.h).
+  // Whether answers may come as files (drafton/wire/answer_file.h).
   bool PassesFiles() const {
     return connection_.connectionCapabilities().testFlag(
         QDBusConnection::UnixFileDescriptorPassing);

@@ -9,7 +9,7 @@
 #include <QDBusReply>
 #include <string_view>
 
-#include "drafton/remote/bus_names.h"
+#include "drafton/wire/bus_names.h"
 
 namespace drafton::remote {
 namespace {

@@ -8,7 +8,7 @@
 
 #include <QByteArray>
 
-#include "drafton/remote/wire_format.h"
+#include "drafton/wire/wire_format.h"
 
 namespace drafton::remote {
 

@@ -3,8 +3,8 @@
 #include <QDBusUnixFileDescriptor>
 #include <typeinfo>
 
-#include "drafton/remote/answer_file.h"
 #include "drafton/remote/remote_shapes.h"
+#include "drafton/wire/answer_file.h"
 
 namespace drafton::remote {
 namespace {

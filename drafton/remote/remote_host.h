@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "drafton/remote/bus_link.h"
-#include "run/host.h"
+#include "host/host.h"
 
 // The Drafton interface served by a running viewer over the session bus. What a
 // conversion reads from shapes comes in bulk: a selection or a group's members arrive

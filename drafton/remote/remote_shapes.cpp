@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 
-#include "drafton/inprocess_state.h"
 #include "model/text.h"
 
 namespace drafton::remote {
@@ -145,7 +144,7 @@ class RemoteConnectList final : public tw::host::ConnectList,
 
   int Count() const override { return static_cast<int>(target_.glueCount); }
   std::shared_ptr<tw::host::Connection> Item(int index) const override {
-    inprocess::CheckIndex(index, target_.glueCount);
+    tw::host::CheckIndex(index, target_.glueCount);
     return {Owner(), first_ + (static_cast<std::size_t>(index) - 1)};
   }
 
@@ -334,7 +333,7 @@ std::shared_ptr<tw::host::ShapeList> RemoteShape::Shapes() const {
 }
 
 std::shared_ptr<tw::host::Shape> RemoteShapeList::Item(int index) const {
-  inprocess::CheckIndex(index, batch_->Size());
+  tw::host::CheckIndex(index, batch_->Size());
   return {batch_, &batch_->At(static_cast<std::size_t>(index) - 1)};
 }
 
@@ -353,7 +352,7 @@ int RemotePageShapes::Count() const {
 
 std::shared_ptr<tw::host::Shape> RemotePageShapes::Item(int index) const {
   Load();
-  inprocess::CheckIndex(index, entries_.size());
+  tw::host::CheckIndex(index, entries_.size());
   const wire::ShapeEntry& entry = entries_[static_cast<std::size_t>(index) - 1];
   return std::make_shared<RemoteShape>(link_, doc_, entry.id, entry.name, entry.memberCount);
 }

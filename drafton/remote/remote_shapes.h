@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "drafton/remote/bus_link.h"
-#include "drafton/remote/wire_format.h"
-#include "run/host.h"
+#include "drafton/wire/wire_format.h"
+#include "host/host.h"
 
 // Shapes, lists and cells of a remote viewer, answered from the records fetched in bulk.
 // What a record does not hold (a cell the shape lacks, a unit, a text that is not a

@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QString>
 
-#include "drafton/viewer/page_layout.h"
+#include "drafton/viewer/model/page_layout.h"
 #include "drafton/viewer/shape_painter.h"
 
 namespace drafton::viewer {

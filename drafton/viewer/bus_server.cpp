@@ -9,13 +9,13 @@
 #include <string>
 #include <string_view>
 
-#include "drafton/inprocess_host.h"
-#include "drafton/json_text.h"
-#include "drafton/remote/answer_file.h"
-#include "drafton/remote/bus_names.h"
-#include "drafton/remote/wire_annotations.h"
+#include "drafton/host/inprocess_host.h"
+#include "drafton/native/json_text.h"
 #include "drafton/viewer/direct_server.h"
-#include "drafton/viewer/shape_records.h"
+#include "drafton/viewer/model/shape_records.h"
+#include "drafton/wire/answer_file.h"
+#include "drafton/wire/bus_names.h"
+#include "drafton/wire/wire_annotations.h"
 
 namespace drafton::viewer {
 namespace {
@@ -132,7 +132,7 @@ int BusServer::DocumentCount() {
 uint BusServer::DocumentAt(int index, QByteArray& name, QByteArray& path) {
   return Checked<uint>([&] {
     const auto& docs = workspace_.Documents();
-    inprocess::CheckIndex(index, docs.size());
+    tw::host::CheckIndex(index, docs.size());
     const OpenDocument& doc = *docs[static_cast<std::size_t>(index) - 1];
     name = Bytes(doc.Name());
     path = Bytes(doc.path);

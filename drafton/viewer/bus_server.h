@@ -6,8 +6,8 @@
 #include <QObject>
 #include <QString>
 
-#include "drafton/remote/wire_format.h"
-#include "drafton/viewer/workspace.h"
+#include "drafton/viewer/model/workspace.h"
+#include "drafton/wire/wire_format.h"
 
 class QDBusServiceWatcher;
 
@@ -15,7 +15,7 @@ namespace drafton::viewer {
 class DirectServer;
 }
 
-// The viewer's automation interface, served on one object (drafton/remote/bus_names.h).
+// The viewer's automation interface, served on one object (drafton/wire/bus_names.h).
 // Documents, windows, pages and shapes are reached by ids: a document and its drawing
 // window share one, the Shape Data window is 1, a page is its 0-based index in its
 // document and a shape is numbered within its document. Drawing texts travel as byte
@@ -63,7 +63,7 @@ class BusServer : public QObject, protected QDBusContext {
 
   // The window's selected shapes as shape records, in selection order.
   QByteArray Selection(uint window, uint& doc);
-  // The same records in a sealed memory file (drafton/remote/answer_file.h), for a client
+  // The same records in a sealed memory file (drafton/wire/answer_file.h), for a client
   // whose connection passes files.
   QDBusUnixFileDescriptor SelectionFile(uint window, uint& doc);
   // Applies selection changes in order, stopping at the first that fails.

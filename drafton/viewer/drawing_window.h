@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <vector>
 
-#include "drafton/viewer/workspace.h"
+#include "drafton/viewer/model/workspace.h"
 
 class QScrollArea;
 class QTabWidget;

@@ -18,7 +18,7 @@
 #include <QStyle>
 #include <QTimer>
 
-#include "drafton/drawing_reader.h"
+#include "drafton/native/drawing_reader.h"
 #include "drafton/viewer/drawing_window.h"
 #include "drafton/viewer/shape_data_window.h"
 #include "drafton/viewer/window_placement.h"

@@ -7,7 +7,7 @@
 
 class QFileSystemWatcher;
 
-#include "drafton/viewer/workspace.h"
+#include "drafton/viewer/model/workspace.h"
 
 class QAction;
 class QLabel;

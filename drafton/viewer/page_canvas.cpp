@@ -10,7 +10,7 @@
 #include <cmath>
 
 #include "drafton/viewer/annotation_painter.h"
-#include "drafton/viewer/selection_gestures.h"
+#include "drafton/viewer/model/selection_gestures.h"
 
 namespace drafton::viewer {
 namespace {

@@ -7,10 +7,10 @@
 #include <cstddef>
 #include <vector>
 
-#include "drafton/viewer/page_layout.h"
-#include "drafton/viewer/repaint_pacing.h"
+#include "drafton/viewer/model/page_layout.h"
+#include "drafton/viewer/model/repaint_pacing.h"
+#include "drafton/viewer/model/workspace.h"
 #include "drafton/viewer/shape_painter.h"
-#include "drafton/viewer/workspace.h"
 
 class QRubberBand;
 

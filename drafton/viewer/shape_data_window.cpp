@@ -6,7 +6,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "drafton/viewer/shape_data.h"
+#include "drafton/viewer/model/shape_data.h"
 
 namespace drafton::viewer {
 

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "drafton/viewer/workspace.h"
+#include "drafton/viewer/model/workspace.h"
 
 class QLabel;
 class QTreeWidget;

@@ -5,7 +5,7 @@
 #include <QRectF>
 #include <QStaticText>
 
-#include "drafton/viewer/page_layout.h"
+#include "drafton/viewer/model/page_layout.h"
 
 // Draws one placed shape: a recognisable symbol for the common circuit shapes (by how
 // the name begins), an outline for the others, a line for a 1-D shape, and the text.

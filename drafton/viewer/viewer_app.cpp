@@ -16,13 +16,13 @@
 #include <cstdio>
 #include <memory>
 
-#include "drafton/drawing_reader.h"
+#include "drafton/native/drawing_reader.h"
 #include "drafton/remote/bus_link.h"
-#include "drafton/remote/bus_names.h"
 #include "drafton/viewer/bus_server.h"
 #include "drafton/viewer/direct_server.h"
 #include "drafton/viewer/main_window.h"
-#include "drafton/viewer/workspace.h"
+#include "drafton/viewer/model/workspace.h"
+#include "drafton/wire/bus_names.h"
 
 namespace drafton::viewer {
 namespace {

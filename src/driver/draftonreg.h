@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "run/host.h"
-#include "run/host_provider.h"
+#include "host/host.h"
+#include "host/host_provider.h"
 #include "run/run_context.h"
 #include "run/string_table.h"
 

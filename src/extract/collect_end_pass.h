@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "extract/collect_job.h"
-#include "run/host.h"
+#include "host/host.h"
 #include "run/report.h"
 
 namespace tw::collect {

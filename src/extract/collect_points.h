@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "run/host.h"
+#include "host/host.h"
 #include "run/shape_kinds.h"
 
 namespace tw::collect {

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "host/host.h"
 #include "model/circuit.h"
-#include "run/host.h"
 #include "run/report.h"
 #include "run/run_context.h"
 #include "run/services.h"

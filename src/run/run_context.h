@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
+#include "host/host.h"
 #include "model/circuit.h"
 #include "run/bounded_file.h"
-#include "run/host.h"
 #include "run/services.h"
 #include "run/string_table.h"
 

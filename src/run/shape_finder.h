@@ -4,7 +4,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "run/host.h"
+#include "host/host.h"
 
 namespace tw {
 

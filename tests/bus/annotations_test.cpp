@@ -8,10 +8,10 @@
 #include <QTest>
 
 #include "bus_support.h"
-#include "drafton/remote/wire_annotations.h"
 #include "drafton/viewer/drawing_window.h"
 #include "drafton/viewer/main_window.h"
 #include "drafton/viewer/page_canvas.h"
+#include "drafton/wire/wire_annotations.h"
 #include "viewer_model_support.h"
 
 namespace drafton::testing {

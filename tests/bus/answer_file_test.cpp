@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "drafton/remote/answer_file.h"
-#include "run/host.h"
+#include "drafton/wire/answer_file.h"
+#include "host/host.h"
 
 namespace drafton::testing {
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "drafton/remote/bus_host.h"
-#include "drafton/remote/bus_names.h"
-#include "run/host.h"
+#include "drafton/wire/bus_names.h"
+#include "host/host.h"
 
 // The tests run under a private session bus (dbus-run-session) with Qt's offscreen platform.
 namespace drafton::testing {

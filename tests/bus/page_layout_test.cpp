@@ -1,9 +1,9 @@
-#include "drafton/viewer/page_layout.h"
+#include "drafton/viewer/model/page_layout.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "drafton/drawio_reader.h"
+#include "drafton/drawio/drawio_reader.h"
 #include "viewer_model_support.h"
 
 namespace drafton::viewer {

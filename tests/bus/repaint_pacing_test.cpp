@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "drafton/viewer/repaint_pacing.h"
+#include "drafton/viewer/model/repaint_pacing.h"
 
 namespace drafton::viewer {
 namespace {

@@ -13,7 +13,7 @@
 #include <sstream>
 
 #include "bus_support.h"
-#include "drafton/remote/wire_format.h"
+#include "drafton/wire/wire_format.h"
 #include "driver/draftonreg.h"
 #include "support/run_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "drafton/viewer/selection_gestures.h"
+#include "drafton/viewer/model/selection_gestures.h"
 
 #include <gtest/gtest.h>
 

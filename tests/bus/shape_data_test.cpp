@@ -1,4 +1,4 @@
-#include "drafton/viewer/shape_data.h"
+#include "drafton/viewer/model/shape_data.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

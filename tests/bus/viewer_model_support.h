@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "drafton/drawing_reader.h"
-#include "drafton/viewer/workspace.h"
+#include "drafton/native/drawing_reader.h"
+#include "drafton/viewer/model/workspace.h"
 
 namespace drafton::viewer::testing {
 

@@ -1,4 +1,4 @@
-#include "drafton/remote/wire_format.h"
+#include "drafton/wire/wire_format.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "drafton/viewer/workspace.h"
+#include "drafton/viewer/model/workspace.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "drafton/drawing_reader.h"
-#include "drafton/remote/wire_format.h"
+#include "drafton/native/drawing_reader.h"
 #include "drafton/viewer/bus_server.h"
+#include "drafton/wire/wire_format.h"
 #include "support/scratch_dir.h"
 #include "viewer_model_support.h"
 

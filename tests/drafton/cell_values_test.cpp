@@ -1,4 +1,4 @@
-#include "drafton/cell_values.h"
+#include "drafton/model/cell_values.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "drafton/compact_list.h"
+#include "drafton/model/compact_list.h"
 
 #include <gtest/gtest.h>
 

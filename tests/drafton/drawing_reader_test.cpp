@@ -1,4 +1,4 @@
-#include "drafton/drawing_reader.h"
+#include "drafton/native/drawing_reader.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,9 +10,9 @@
 #include <string>
 #include <variant>
 
-#include "drafton/glue_check.h"
-#include "drafton/inprocess_host.h"
-#include "drafton/json_text.h"
+#include "drafton/host/inprocess_host.h"
+#include "drafton/native/glue_check.h"
+#include "drafton/native/json_text.h"
 #include "support/scratch_dir.h"
 
 namespace drafton {

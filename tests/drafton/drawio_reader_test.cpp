@@ -1,4 +1,4 @@
-#include "drafton/drawio_reader.h"
+#include "drafton/drawio/drawio_reader.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,10 +11,11 @@
 #include <variant>
 
 #include <zlib.h>
-#include "drafton/drawing_reader.h"
 #include "drafton/drawio/container.h"
 #include "drafton/drawio/label_text.h"
-#include "drafton/glue_check.h"
+#include "drafton/host/drawing_files.h"
+#include "drafton/native/drawing_reader.h"
+#include "drafton/native/glue_check.h"
 #include "support/test_files.h"
 
 namespace drafton {

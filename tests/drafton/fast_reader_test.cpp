@@ -1,4 +1,4 @@
-#include "drafton/fast_reader.h"
+#include "drafton/native/fast_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-#include "drafton/drawing_reader.h"
+#include "drafton/native/drawing_reader.h"
 
 namespace drafton {
 namespace {

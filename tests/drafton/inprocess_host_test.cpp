@@ -1,4 +1,4 @@
-#include "drafton/inprocess_host.h"
+#include "drafton/host/inprocess_host.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "drafton/drawing_reader.h"
+#include "drafton/native/drawing_reader.h"
 
 namespace drafton {
 namespace {

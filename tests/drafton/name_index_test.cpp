@@ -1,4 +1,4 @@
-#include "drafton/name_index.h"
+#include "drafton/model/name_index.h"
 
 #include <gtest/gtest.h>
 

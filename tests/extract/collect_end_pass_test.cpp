@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "drafton/drawing_reader.h"
+#include "drafton/native/drawing_reader.h"
 #include "extract/collect_shapes.h"
 #include "extract/collect_support.h"
 

@@ -12,7 +12,7 @@
 #include <QTextStream>
 #include <clocale>
 
-#include "drafton/inprocess_host.h"
+#include "drafton/host/inprocess_host.h"
 #include "driver/draftonreg.h"
 #include "run/regional_clock.h"
 #include "ui/dialog_program.h"

@@ -10,10 +10,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "drafton/inprocess_host.h"
+#include "drafton/host/inprocess_host.h"
 #include "drafton/viewer/drawing_window.h"
 #include "drafton/viewer/main_window.h"
-#include "drafton/viewer/workspace.h"
+#include "drafton/viewer/model/workspace.h"
 #include "driver/netlist_main.h"
 #include "run/regional_clock.h"
 #include "sim/operating_point.h"

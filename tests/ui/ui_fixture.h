@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "drafton/inprocess_host.h"
+#include "drafton/host/inprocess_host.h"
 #include "driver/draftonreg.h"
 #include "support/run_fixture.h"
 #include "ui/desktop.h"

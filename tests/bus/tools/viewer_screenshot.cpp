@@ -8,10 +8,11 @@
 #include <clocale>
 #include <cstdlib>
 
-#include "drafton/drawing_reader.h"
-#include "drafton/drawio_reader.h"
+#include "drafton/drawio/drawio_reader.h"
+#include "drafton/host/drawing_files.h"
+#include "drafton/native/drawing_reader.h"
 #include "drafton/viewer/drawing_window.h"
-#include "drafton/viewer/workspace.h"
+#include "drafton/viewer/model/workspace.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
