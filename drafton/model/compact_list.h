@@ -21,11 +21,13 @@ class CompactList {
   using const_iterator = const T*;
 
   CompactList() = default;
-  CompactList(std::initializer_list<T> items) {
+  // Both copying constructors delegate to the empty one, so that an item's copy that throws
+  // leaves a constructed list, whose destructor frees the block and the items made so far.
+  CompactList(std::initializer_list<T> items) : CompactList() {
     reserve(items.size());
     for (const T& item : items) push_back(item);
   }
-  CompactList(const CompactList& other) {
+  CompactList(const CompactList& other) : CompactList() {
     reserve(other.size());
     for (const T& item : other) push_back(item);
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,6 +52,41 @@ TEST(CompactList, KeepsItsItemsThroughGrowthCopiesAndMoves) {
   EXPECT_EQ(Items(list), std::vector<std::string>{"x"});
   list.clear();
   EXPECT_TRUE(list.empty());
+}
+
+// Counts the items alive and throws on a chosen copy, so that a copy cut short shows what it
+// left behind.
+struct Counted {
+  static inline int alive = 0;
+  static inline int copiesBeforeThrow = -1;  // negative: never throw
+  Counted() { ++alive; }
+  Counted(const Counted&) {
+    if (copiesBeforeThrow == 0) throw std::runtime_error("copy refused");
+    --copiesBeforeThrow;
+    ++alive;
+  }
+  Counted& operator=(const Counted&) = default;
+  ~Counted() { --alive; }
+};
+
+TEST(CompactList, ACopyThatThrowsLeavesNothingBehind) {
+  {
+    CompactList<Counted> list;
+    for (int i = 0; i < 5; ++i) list.push_back(Counted());
+    ASSERT_EQ(Counted::alive, 5);
+    for (const int allowed : {0, 2, 4}) {
+      Counted::copiesBeforeThrow = allowed;
+      EXPECT_THROW(CompactList<Counted>{list}, std::runtime_error) << allowed;
+      EXPECT_EQ(Counted::alive, 5) << "copies made before the throw were not destroyed";
+      Counted::copiesBeforeThrow = allowed;
+      EXPECT_THROW((CompactList<Counted>{Counted(), Counted(), Counted(), Counted(), Counted()}),
+                   std::runtime_error)
+          << allowed;
+      EXPECT_EQ(Counted::alive, 5);
+    }
+    Counted::copiesBeforeThrow = -1;
+  }
+  EXPECT_EQ(Counted::alive, 0);
 }
 
 }  // namespace
