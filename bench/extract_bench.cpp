@@ -45,24 +45,24 @@ void BM_CollectAndResolve(benchmark::State& state) {
     app = std::make_shared<drafton::InProcessApplication>();
     app->Open(drawing);
     ctx = std::make_unique<tw::RunContext>();
-    ctx->Services = {&messages, &progress, nullptr, nullptr, nullptr};
-    ctx->Options.UnnamedPrefix = "$N000";
-    ctx->HostApp = app;
-    ctx->State.ShapeList = app->ActiveWindow()->Selection();
-    ctx->State.ShapeCount = ctx->State.ShapeList->Count();
-    shapes = ctx->State.ShapeCount;
+    ctx->services = {&messages, &progress, nullptr, nullptr, nullptr};
+    ctx->options.unnamedPrefix = "$N000";
+    ctx->hostApp = app;
+    ctx->state.shapeList = app->ActiveWindow()->Selection();
+    ctx->state.shapeCount = ctx->state.shapeList->Count();
+    shapes = ctx->state.shapeCount;
     state.ResumeTiming();
 
     const auto start = Clock::now();
     const tw::Reporter report(*ctx);
     tw::StageOutcome stop =
-        tw::CollectShapes(ctx->State, ctx->Options.CheckErrors, ctx->Model, report);
+        tw::CollectShapes(ctx->state, ctx->options.checkErrors, ctx->model, report);
     const auto collected = Clock::now();
-    if (!stop) stop = tw::ResolveNodes(ctx->Model, ctx->Options, report);
+    if (!stop) stop = tw::ResolveNodes(ctx->model, ctx->options, report);
     collectSeconds += Seconds(collected - start);
     resolveSeconds += Seconds(Clock::now() - collected);
     if (stop) state.SkipWithError("the ladder did not convert");
-    benchmark::DoNotOptimize(ctx->Model.NodeMaps.Count());
+    benchmark::DoNotOptimize(ctx->model.nodeMaps.Count());
   }
   state.counters["shapes"] = static_cast<double>(shapes);
   state.counters["collect_ms"] = 1e3 * collectSeconds / static_cast<double>(state.iterations());
@@ -114,20 +114,20 @@ void BM_ConnectsOnOnePoint(benchmark::State& state) {
     app->Open(drawing);
     app->SelectAllTopLevel();
     ctx = std::make_unique<tw::RunContext>();
-    ctx->Services = {&messages, &progress, nullptr, nullptr, nullptr};
-    ctx->Options.UnnamedPrefix = "N";
-    ctx->Options.CheckErrors = tw::ErrorChecking::kOff;
-    ctx->HostApp = app;
-    ctx->State.ShapeList = app->ActiveWindow()->Selection();
-    ctx->State.ShapeCount = ctx->State.ShapeList->Count();
+    ctx->services = {&messages, &progress, nullptr, nullptr, nullptr};
+    ctx->options.unnamedPrefix = "N";
+    ctx->options.checkErrors = tw::ErrorChecking::kOff;
+    ctx->hostApp = app;
+    ctx->state.shapeList = app->ActiveWindow()->Selection();
+    ctx->state.shapeCount = ctx->state.shapeList->Count();
     state.ResumeTiming();
 
     const tw::Reporter report(*ctx);
     tw::StageOutcome stop =
-        tw::CollectShapes(ctx->State, ctx->Options.CheckErrors, ctx->Model, report);
-    if (!stop) stop = tw::ResolveNodes(ctx->Model, ctx->Options, report);
+        tw::CollectShapes(ctx->state, ctx->options.checkErrors, ctx->model, report);
+    if (!stop) stop = tw::ResolveNodes(ctx->model, ctx->options, report);
     if (stop) state.SkipWithError("the star did not convert");
-    benchmark::DoNotOptimize(ctx->Model.NodeMaps.Count());
+    benchmark::DoNotOptimize(ctx->model.nodeMaps.Count());
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -223,15 +223,15 @@ ResolvedLadder& ResolvedLadderOf(int shapes) {
   ladder->app = std::make_shared<drafton::InProcessApplication>();
   ladder->app->Open(tw::bench::MakeLadder(tw::bench::SectionsForShapes(shapes)));
   tw::RunContext& ctx = ladder->ctx;
-  ctx.Services = {&ladder->messages, &ladder->progress, nullptr, nullptr, &ladder->clock};
-  ctx.Options.UnnamedPrefix = "$N000";
-  ctx.HostApp = ladder->app;
-  ctx.State.ShapeList = ladder->app->ActiveWindow()->Selection();
-  ctx.State.ShapeCount = ctx.State.ShapeList->Count();
-  ladder->shapes = ctx.State.ShapeCount;
+  ctx.services = {&ladder->messages, &ladder->progress, nullptr, nullptr, &ladder->clock};
+  ctx.options.unnamedPrefix = "$N000";
+  ctx.hostApp = ladder->app;
+  ctx.state.shapeList = ladder->app->ActiveWindow()->Selection();
+  ctx.state.shapeCount = ctx.state.shapeList->Count();
+  ladder->shapes = ctx.state.shapeCount;
   const tw::Reporter report(ctx);
-  tw::StageOutcome stop = tw::CollectShapes(ctx.State, ctx.Options.CheckErrors, ctx.Model, report);
-  if (!stop) stop = tw::ResolveNodes(ctx.Model, ctx.Options, report);
+  tw::StageOutcome stop = tw::CollectShapes(ctx.state, ctx.options.checkErrors, ctx.model, report);
+  if (!stop) stop = tw::ResolveNodes(ctx.model, ctx.options, report);
   if (stop) throw std::runtime_error("the ladder did not convert");
   return *ladder;
 }
@@ -250,7 +250,7 @@ void BM_Write(benchmark::State& state) {
   tw::RunContext& ctx = ladder.ctx;
   const auto output = std::filesystem::temp_directory_path() /
                       ("tw-write-bench-" + std::to_string(::getpid()) + ".net");
-  ctx.Options.OutputPath = output.string();
+  ctx.options.outputPath = output.string();
   const tw::Reporter report(ctx);
   std::size_t bytes = 0;
   for (auto _ : state) {
@@ -259,10 +259,10 @@ void BM_Write(benchmark::State& state) {
     state.ResumeTiming();
     tw::StageOutcome stop;
     if constexpr (kToFile) {
-      stop = tw::WriteNetlist(ctx.Model, ctx.Options, ctx.HostApp.get(), ladder.clock, report);
+      stop = tw::WriteNetlist(ctx.model, ctx.options, ctx.hostApp.get(), ladder.clock, report);
     } else {
       std::string netlist;
-      stop = tw::ComposeNetlist(ctx.Model, ctx.Options.CheckErrors, ctx.HostApp.get(), ladder.clock,
+      stop = tw::ComposeNetlist(ctx.model, ctx.options.checkErrors, ctx.hostApp.get(), ladder.clock,
                                 report, "", netlist);
       bytes = netlist.size();
       benchmark::DoNotOptimize(netlist.data());

@@ -64,15 +64,15 @@ void Convert(benchmark::State& state, const std::shared_ptr<tw::host::Applicatio
   tw::ProgressWindow progress;
   FixedClock clock;
   tw::RunContext ctx;
-  ctx.Services = {&messages, &progress, nullptr, nullptr, &clock};
-  ctx.Options.OutputPath = QDir(setup->dir.path()).filePath("ladder.net").toStdString();
-  ctx.Options.UnnamedPrefix = "$N000";
-  ctx.HostApp = host;
+  ctx.services = {&messages, &progress, nullptr, nullptr, &clock};
+  ctx.options.outputPath = QDir(setup->dir.path()).filePath("ladder.net").toStdString();
+  ctx.options.unnamedPrefix = "$N000";
+  ctx.hostApp = host;
   state.ResumeTiming();
   const tw::StageOutcome stop = tw::GenerateNetlist(ctx);
   state.PauseTiming();
   if (stop) state.SkipWithError("the ladder did not convert");
-  state.counters["shapes"] = ctx.State.ShapeCount;
+  state.counters["shapes"] = ctx.state.shapeCount;
 }
 
 void BM_ConvertInProcess(benchmark::State& state) {
@@ -171,20 +171,20 @@ void BM_OperatingPointThroughBus(benchmark::State& state) {
       break;
     }
     tw::RunContext ctx;
-    ctx.Services = {&messages, &progress, nullptr, nullptr, &clock};
-    ctx.Options.OutputPath = QDir(setup->dir.path()).filePath("ladder.net").toStdString();
-    ctx.Options.UnnamedPrefix = "$N000";
-    ctx.HostApp = host;
+    ctx.services = {&messages, &progress, nullptr, nullptr, &clock};
+    ctx.options.outputPath = QDir(setup->dir.path()).filePath("ladder.net").toStdString();
+    ctx.options.unnamedPrefix = "$N000";
+    ctx.hostApp = host;
     BusLabels sink;
     sink.Attach(ctx);
     state.ResumeTiming();
     tw::GenerateNetlist(ctx);
-    std::ifstream in(ctx.Options.OutputPath, std::ios::binary);
+    std::ifstream in(ctx.options.outputPath, std::ios::binary);
     std::ostringstream netlist;
     netlist << in.rdbuf();
     const auto point =
         tw::sim::OperatingPointOf(tw::sim::Simulate(netlist.str(), tw::sim::ParseAnalysis("op")));
-    const auto shown = tw::ui::OperatingPointLabels(ctx.Model, ctx.Table, point);
+    const auto shown = tw::ui::OperatingPointLabels(ctx.model, ctx.table, point);
     sink.Show(shown);
     state.PauseTiming();
     labels = shown.size();

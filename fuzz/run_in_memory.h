@@ -37,20 +37,20 @@ inline void RunInMemory(const std::shared_ptr<drafton::InProcessApplication>& ap
   ProgressWindow progress;
   FixedMoment clock;
   RunContext ctx;
-  ctx.Services = {&messages, &progress, nullptr, nullptr, &clock};
-  ctx.Options.OutputPath = "/dev/null";  // probed only; the netlist stays in memory
-  ctx.Options.UnnamedPrefix = "N";
-  ctx.Options.CheckErrors = checkErrors ? ErrorChecking::kOn : ErrorChecking::kOff;
-  ctx.HostApp = app;
+  ctx.services = {&messages, &progress, nullptr, nullptr, &clock};
+  ctx.options.outputPath = "/dev/null";  // probed only; the netlist stays in memory
+  ctx.options.unnamedPrefix = "N";
+  ctx.options.checkErrors = checkErrors ? ErrorChecking::kOn : ErrorChecking::kOff;
+  ctx.hostApp = app;
 
   StageOutcome stop = PrepareRun(ctx);
   std::string netlist;
   try {
     const Reporter report(ctx);
-    if (!stop) stop = CollectShapes(ctx.State, ctx.Options.CheckErrors, ctx.Model, report);
-    if (!stop) stop = ResolveNodes(ctx.Model, ctx.Options, report);
+    if (!stop) stop = CollectShapes(ctx.state, ctx.options.checkErrors, ctx.model, report);
+    if (!stop) stop = ResolveNodes(ctx.model, ctx.options, report);
     if (!stop)
-      stop = ComposeNetlist(ctx.Model, ctx.Options.CheckErrors, ctx.HostApp.get(), clock, report,
+      stop = ComposeNetlist(ctx.model, ctx.options.checkErrors, ctx.hostApp.get(), clock, report,
                             "* header\r\n", netlist);
   } catch (const host::HostError&) {
     return;  // the driver reports these as Drafton's failure

@@ -199,21 +199,21 @@ int RunCli(const std::vector<std::string>& args, CliEnvironment& env) {
   RegionalClock clock(epoch);
 
   RunContext ctx;
-  ctx.Services = {&messages, &progress, nullptr, nullptr, &clock};
+  ctx.services = {&messages, &progress, nullptr, nullptr, &clock};
   // An empty -o is the empty path, which the output check refuses.
-  ctx.Options.OutputPath = app.count("--output") ? o.output : DefaultOutputPath(o.drawing);
-  ctx.Options.HeaderByteLimit = o.headerLimitMib << 20;
-  ctx.Options.HeaderPath = o.header;
-  ctx.Options.UnnamedPrefix = o.prefix;
-  ctx.Options.CheckErrors = o.noErrorChecking ? ErrorChecking::kOff : ErrorChecking::kOn;
+  ctx.options.outputPath = app.count("--output") ? o.output : DefaultOutputPath(o.drawing);
+  ctx.options.headerByteLimit = o.headerLimitMib << 20;
+  ctx.options.headerPath = o.header;
+  ctx.options.unnamedPrefix = o.prefix;
+  ctx.options.checkErrors = o.noErrorChecking ? ErrorChecking::kOff : ErrorChecking::kOn;
 
-  HighlightListing listing(drawing, ctx.Table.Get(text_id::kNotGlued), &sourceCells);
+  HighlightListing listing(drawing, ctx.table.Get(text_id::kNotGlued), &sourceCells);
   stderrMessages.ListHighlights(&listing);
   // The drawing read from the file is the host; there is nothing to attach to.
-  ctx.HostApp = drawing;
+  ctx.hostApp = drawing;
   const StageOutcome stop = GenerateNetlist(ctx);
   if (stop) return ExitStatusOf(stop->kind);
-  if (o.verbose) ReportWritten(env, ctx.Options.OutputPath);
+  if (o.verbose) ReportWritten(env, ctx.options.outputPath);
   if (!simulate.analysis.empty()) return RunSimulation(simulate, ctx, env);
   if (env.endWhenWritten) EndProcess(env, kExitWritten);
   return kExitWritten;

@@ -32,7 +32,7 @@ std::optional<std::string> ReadNetlist(const std::string& path) {
 }
 
 int Failed(RunContext& ctx, const sim::SimulationError& error, int status = kExitSimulationFailed) {
-  ShowMessage(ctx, sim::MessageOf(error, ctx.Table));
+  ShowMessage(ctx, sim::MessageOf(error, ctx.table));
   return status;
 }
 
@@ -107,7 +107,7 @@ int WriteSweep(const SimulateOptions& options, const sim::Analysis& analysis,
   if (probes.empty())
     for (const auto& vector : results.vectors)
       if (vector.quantity == sim::Quantity::kVoltage &&
-          IsLabelled(vector.name, ctx.Options.UnnamedPrefix))
+          IsLabelled(vector.name, ctx.options.unnamedPrefix))
         probes.push_back(vector.name);
   if (probes.empty()) return Failed(ctx, sim::SimulationError(text_id::kNothingToPlot), kExitUsage);
   const bool linear =
@@ -157,7 +157,7 @@ std::optional<std::string> CheckSimulateOptions(const SimulateOptions& options,
 }
 
 int RunSimulation(const SimulateOptions& options, RunContext& ctx, CliEnvironment& env) {
-  const std::string& netlistPath = ctx.Options.OutputPath;
+  const std::string& netlistPath = ctx.options.outputPath;
   const auto netlist = ReadNetlist(netlistPath);
   if (!netlist) return Failed(ctx, sim::SimulationError(text_id::kNetlistNotReadBack, netlistPath));
   try {

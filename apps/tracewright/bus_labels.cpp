@@ -28,18 +28,18 @@ void Index(const tw::host::ShapeList& shapes, ShapeIds& ids) {
 }
 
 drafton::remote::BusLink* LinkOf(tw::RunContext& ctx) {
-  auto* app = dynamic_cast<drafton::remote::RemoteApplication*>(ctx.HostApp.get());
+  auto* app = dynamic_cast<drafton::remote::RemoteApplication*>(ctx.hostApp.get());
   return app == nullptr ? nullptr : &app->Link();
 }
 
 }  // namespace
 
 void BusLabels::Show(const std::vector<tw::ui::ShapeLabel>& labels) {
-  if (ctx_ == nullptr || ctx_->State.ShapeList == nullptr) return;
+  if (ctx_ == nullptr || ctx_->state.shapeList == nullptr) return;
   drafton::remote::BusLink* link = LinkOf(*ctx_);
   if (link == nullptr) return;
   ShapeIds ids;
-  Index(*ctx_->State.ShapeList, ids);
+  Index(*ctx_->state.shapeList, ids);
   if (!ids.doc) return;
   std::vector<drafton::wire::Annotation> annotations;
   for (const auto& label : labels)

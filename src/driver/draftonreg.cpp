@@ -11,11 +11,11 @@ template <typename Get>
 bool TryHold(RunContext& ctx, const HostRegistry& registry, Get get) {
   try {
     HostProvider* provider = registry.Find(kDraftonProgId);
-    ctx.HostApp = provider == nullptr ? nullptr : get(*provider);
+    ctx.hostApp = provider == nullptr ? nullptr : get(*provider);
   } catch (const std::exception&) {
-    ctx.HostApp = nullptr;
+    ctx.hostApp = nullptr;
   }
-  return ctx.HostApp != nullptr;
+  return ctx.hostApp != nullptr;
 }
 
 }  // namespace
@@ -65,7 +65,7 @@ bool Main(RunContext& ctx, const HostRegistry& registry) {
   if (AttachHost(ctx, registry) == kHostHeld) return true;
   const HostProvider* provider = registry.Find(kDraftonProgId);
   const HostAbsence absence = provider != nullptr ? provider->Absence() : HostAbsence{};
-  ShowMessage(ctx, StartupProblem(ctx.Table, absence));
+  ShowMessage(ctx, StartupProblem(ctx.table, absence));
   return false;
 }
 

@@ -26,9 +26,9 @@ class HostRegistry {
   std::map<std::string, std::shared_ptr<HostProvider>> providers_;
 };
 
-// Sets ctx.HostApp to the running instance registered for the ProgID; any error is false.
+// Sets ctx.hostApp to the running instance registered for the ProgID; any error is false.
 bool GetRunningHost(RunContext& ctx, const HostRegistry& registry);
-// Sets ctx.HostApp to a new instance created from the ProgID; any error is false.
+// Sets ctx.hostApp to a new instance created from the ProgID; any error is false.
 bool CreateHost(RunContext& ctx, const HostRegistry& registry);
 // A running Drafton is preferred; a new one is started only when none runs.
 std::int16_t AttachHost(RunContext& ctx, const HostRegistry& registry);

@@ -18,7 +18,7 @@ constexpr const char* kSettingsSection = "Paths";
 
 RunStop FailedCheck(const RunContext& ctx, int promptId, MessageStyle style, int titleId) {
   return {StopKind::kFailedCheck,
-          Message{ctx.Table.Get(promptId), std::nullopt, style, ctx.Table.Get(titleId)}};
+          Message{ctx.table.Get(promptId), std::nullopt, style, ctx.table.Get(titleId)}};
 }
 
 RunStop FailInformation(const RunContext& ctx, int promptId) {
@@ -28,8 +28,8 @@ RunStop FailInformation(const RunContext& ctx, int promptId) {
 // A file probe's message with the path it tried, quoted so that blanks show.
 RunStop FailOnPath(const RunContext& ctx, int promptId, const std::string& path) {
   return {StopKind::kFailedCheck,
-          Message{ctx.Table.Get(promptId), "\"" + VisibleText(path) + "\"",
-                  MessageStyle::kInformation, ctx.Table.Get(text_id::kProductTitle)}};
+          Message{ctx.table.Get(promptId), "\"" + VisibleText(path) + "\"",
+                  MessageStyle::kInformation, ctx.table.Get(text_id::kProductTitle)}};
 }
 
 RunStop FailError(const RunContext& ctx, int promptId) {
@@ -38,51 +38,51 @@ RunStop FailError(const RunContext& ctx, int promptId) {
 
 // An error of a text of the table and its detail.
 RunStop FailWithTableText(const RunContext& ctx, int textId, const std::string& detail) {
-  return {StopKind::kFailedCheck, Message{ctx.Table.Get(textId), detail, MessageStyle::kStop,
-                                          ctx.Table.Get(text_id::kErrorTitle)}};
+  return {StopKind::kFailedCheck, Message{ctx.table.Get(textId), detail, MessageStyle::kStop,
+                                          ctx.table.Get(text_id::kErrorTitle)}};
 }
 
 // The output must not replace the drawing or the header: reported with both paths.
 StageOutcome CheckOutputNeighbours(RunContext& ctx) {
-  const RunOptions& options = ctx.Options;
-  const auto document = ctx.HostApp->ActiveDocument();
+  const RunOptions& options = ctx.options;
+  const auto document = ctx.hostApp->ActiveDocument();
   const std::string drawing = document ? document->FullName() : std::string();
-  if (IsSameFile(options.OutputPath, drawing))
-    return FailWithTableText(ctx, text_id::kOutputIsDrawing, options.OutputPath + "\n" + drawing);
-  if (IsSameFile(options.OutputPath, options.HeaderPath))
+  if (IsSameFile(options.outputPath, drawing))
+    return FailWithTableText(ctx, text_id::kOutputIsDrawing, options.outputPath + "\n" + drawing);
+  if (IsSameFile(options.outputPath, options.headerPath))
     return FailWithTableText(ctx, text_id::kOutputIsHeader,
-                             options.OutputPath + "\n" + options.HeaderPath);
+                             options.outputPath + "\n" + options.headerPath);
   return std::nullopt;
 }
 
 // The Drafton checks of PrepareRun.
 StageOutcome CheckDrawingAndSelection(RunContext& ctx) {
-  auto& app = *ctx.HostApp;
+  auto& app = *ctx.hostApp;
   if (app.GetDocuments()->Count() == 0) return FailError(ctx, text_id::kNoDrawing);
   auto window = app.ActiveWindow();
   if (window->Type() != host::Window::kDrawingWindow)
     return FailError(ctx, text_id::kNotDrawingWindow);
-  auto& state = ctx.State;
-  state.ShapeList = window->Selection();
-  state.ShapeCount = state.ShapeList->Count();
-  state.ShapeListIsGroup = false;
-  if (state.ShapeCount == 1) {
-    state.ShapeList = state.ShapeList->Item(1)->Shapes();
-    state.ShapeCount = state.ShapeList->Count();
-    state.ShapeListIsGroup = true;
+  auto& state = ctx.state;
+  state.shapeList = window->Selection();
+  state.shapeCount = state.shapeList->Count();
+  state.shapeListIsGroup = false;
+  if (state.shapeCount == 1) {
+    state.shapeList = state.shapeList->Item(1)->Shapes();
+    state.shapeCount = state.shapeList->Count();
+    state.shapeListIsGroup = true;
   }
-  if (state.ShapeCount == 0) return FailInformation(ctx, text_id::kNoSelection);
+  if (state.shapeCount == 0) return FailInformation(ctx, text_id::kNoSelection);
   return std::nullopt;
 }
 
 void SaveSettings(RunContext& ctx) {
-  auto* store = ctx.Services.Settings;
+  auto* store = ctx.services.settings;
   if (store == nullptr) return;
-  const auto& options = ctx.Options;
-  store->Set(kSettingsSection, "Netlist", options.OutputPath);
-  store->Set(kSettingsSection, "Template", options.HeaderPath);
-  store->Set(kSettingsSection, "NodePrefix", options.UnnamedPrefix);
-  store->Set(kSettingsSection, "ErrorChecking", std::to_string(NumberOf(options.CheckErrors)));
+  const auto& options = ctx.options;
+  store->Set(kSettingsSection, "Netlist", options.outputPath);
+  store->Set(kSettingsSection, "Template", options.headerPath);
+  store->Set(kSettingsSection, "NodePrefix", options.unnamedPrefix);
+  store->Set(kSettingsSection, "ErrorChecking", std::to_string(NumberOf(options.checkErrors)));
 }
 
 // Runs one stage under the rule that no error escapes it.
@@ -91,60 +91,60 @@ StageOutcome RunStage(const RunContext& ctx, Stage stage) {
   try {
     return stage();
   } catch (const host::HostError& error) {
-    return HostFailure(ctx.Table, error.what());
+    return HostFailure(ctx.table, error.what());
   } catch (const std::exception& error) {
     return RunStop{StopKind::kInternalError,
-                   Message{ctx.Table.Get(text_id::kInternalError) + error.what(), std::nullopt,
-                           MessageStyle::kStop, ctx.Table.Get(text_id::kErrorTitle)}};
+                   Message{ctx.table.Get(text_id::kInternalError) + error.what(), std::nullopt,
+                           MessageStyle::kStop, ctx.table.Get(text_id::kErrorTitle)}};
   }
 }
 
 // The stages in their order, each given what it uses; the first that stops the run ends it.
 StageOutcome RunStages(RunContext& ctx) {
   const Reporter report(ctx);
-  const RunOptions& options = ctx.Options;
-  Circuit& model = ctx.Model;
+  const RunOptions& options = ctx.options;
+  Circuit& model = ctx.model;
   if (auto stop = RunStage(
-          ctx, [&] { return CollectShapes(ctx.State, options.CheckErrors, model, report); }))
+          ctx, [&] { return CollectShapes(ctx.state, options.checkErrors, model, report); }))
     return stop;
   if (auto stop = RunStage(ctx, [&] { return ResolveNodes(model, options, report); })) return stop;
   return RunStage(ctx, [&] {
-    return WriteNetlist(model, options, ctx.HostApp.get(), *ctx.Services.Time, report);
+    return WriteNetlist(model, options, ctx.hostApp.get(), *ctx.services.time, report);
   });
 }
 
 }  // namespace
 
 StageOutcome PrepareRun(RunContext& ctx) {
-  ctx.Model.Clear();
-  ctx.State.ShapeList.reset();
-  ctx.State.ShapeCount = 0;
-  ctx.State.ShapeListIsGroup = false;
+  ctx.model.Clear();
+  ctx.state.shapeList.reset();
+  ctx.state.shapeCount = 0;
+  ctx.state.shapeListIsGroup = false;
 
-  if (!CanWriteFile(ctx.Options.OutputPath))
-    return FailOnPath(ctx, text_id::kBadOutputPath, ctx.Options.OutputPath);
-  if (!ctx.Options.HeaderPath.empty() && !CanReadFile(ctx.Options.HeaderPath))
-    return FailOnPath(ctx, text_id::kHeaderNotFound, ctx.Options.HeaderPath);
-  if (!ctx.Options.HeaderPath.empty()) {
-    if (auto problem = CheckBoundedFile(ctx.Options.HeaderPath, ctx.Options.HeaderByteLimit))
+  if (!CanWriteFile(ctx.options.outputPath))
+    return FailOnPath(ctx, text_id::kBadOutputPath, ctx.options.outputPath);
+  if (!ctx.options.headerPath.empty() && !CanReadFile(ctx.options.headerPath))
+    return FailOnPath(ctx, text_id::kHeaderNotFound, ctx.options.headerPath);
+  if (!ctx.options.headerPath.empty()) {
+    if (auto problem = CheckBoundedFile(ctx.options.headerPath, ctx.options.headerByteLimit))
       return FailWithTableText(ctx, text_id::kHeaderUnusable,
-                               ctx.Options.HeaderPath + ": " + *problem);
+                               ctx.options.headerPath + ": " + *problem);
   }
   try {
     if (auto failed = CheckDrawingAndSelection(ctx)) return failed;
     if (auto failed = CheckOutputNeighbours(ctx)) return failed;
   } catch (const host::HostError& error) {
-    return HostFailure(ctx.Table, error.what());
+    return HostFailure(ctx.table, error.what());
   }
-  ctx.Services.Progress->SetRange(0.0f, static_cast<float>(ctx.State.ShapeCount));
+  ctx.services.progress->SetRange(0.0f, static_cast<float>(ctx.state.shapeCount));
   SaveSettings(ctx);
   return std::nullopt;
 }
 
 StageOutcome GenerateNetlist(RunContext& ctx) {
   RunObserver none;
-  RunObserver& observer = ctx.Services.Observer != nullptr ? *ctx.Services.Observer : none;
-  ProgressWindow& progress = *ctx.Services.Progress;
+  RunObserver& observer = ctx.services.observer != nullptr ? *ctx.services.observer : none;
+  ProgressWindow& progress = *ctx.services.progress;
   observer.RunStarting();
   progress.Load();
 

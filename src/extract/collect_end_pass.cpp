@@ -39,7 +39,7 @@ template <typename Collection, typename NameOf>
 void DeselectAll(const CollectJob& job, const Collection& records, NameOf nameOf,
                  const CollectedShapes& collected, const std::vector<std::uint32_t>* places,
                  double base, ShapeFinder& finder, host::Window& window, Where& where) {
-  const double n = job.State.ShapeCount;
+  const double n = job.state.shapeCount;
   const auto tenTimesCount = static_cast<std::int32_t>(10 * records.Count());
   std::int32_t j = 0;
   for (const auto& record : records) {
@@ -54,25 +54,25 @@ void DeselectAll(const CollectJob& job, const Collection& records, NameOf nameOf
     }
     ++j;
     const double share = static_cast<double>(j) / tenTimesCount + base;
-    ShowProgress(job.Report, share * n, share * 100);
-    Yield(job.Report);
+    ShowProgress(job.report, share * n, share * 100);
+    Yield(job.report);
   }
 }
 
 // A plain selection: every collected shape is removed from it, elements then wires.
 void DeselectCollected(const CollectJob& job, const CollectedShapes& collected, Where& where) {
-  auto& app = *job.Report.HostApp;
+  auto& app = *job.report.hostApp;
   const auto shapes = Need(Need(app.ActivePage(), "no active page")->Shapes(), "no page shapes");
   const auto window = Need(app.ActiveWindow(), "no active window");
   const auto elementName = [](const Component& c) -> const std::string& { return c.shapeName; };
   const auto wireName = [](const Node& node) -> const std::string& { return node.shapeName; };
   const bool known = collected.known && collected.list != nullptr &&
-                     collected.elements.size() == job.Model.Components.Count() &&
-                     collected.wires.size() == job.Model.Nodes.Count();
+                     collected.elements.size() == job.model.components.Count() &&
+                     collected.wires.size() == job.model.nodes.Count();
   ShapeFinder finder(*shapes);
-  DeselectAll(job, job.Model.Components, elementName, collected,
+  DeselectAll(job, job.model.components, elementName, collected,
               known ? &collected.elements : nullptr, 0.8, finder, *window, where);
-  DeselectAll(job, job.Model.Nodes, wireName, collected, known ? &collected.wires : nullptr, 0.9,
+  DeselectAll(job, job.model.nodes, wireName, collected, known ? &collected.wires : nullptr, 0.9,
               finder, *window, where);
 }
 
@@ -80,9 +80,9 @@ void DeselectCollected(const CollectJob& job, const CollectedShapes& collected, 
 // the selection is rebuilt from the members that entered no collection instead.
 void SelectUnusedMembers(const CollectJob& job, const std::vector<UnusedShape>& unused,
                          Where& where) {
-  const auto window = Need(job.Report.HostApp->ActiveWindow(), "no active window");
+  const auto window = Need(job.report.hostApp->ActiveWindow(), "no active window");
   window->DeSelectAll();
-  const std::int32_t n = job.State.ShapeCount;
+  const std::int32_t n = job.state.shapeCount;
   auto next = unused.begin();
   for (std::int32_t k = 1; k <= n; ++k) {
     if (next != unused.end() && next->index == k) {
@@ -91,8 +91,8 @@ void SelectUnusedMembers(const CollectJob& job, const std::vector<UnusedShape>& 
       ++next;
     }
     const double share = static_cast<double>(k) / n * 0.2 + 0.8;
-    ShowProgress(job.Report, share * n, share * 100);
-    Yield(job.Report);
+    ShowProgress(job.report, share * n, share * 100);
+    Yield(job.report);
   }
 }
 
@@ -110,17 +110,17 @@ std::string ShapeLabel(const std::string& name) { return ShapeDetail(name); }
 
 StageOutcome RunEndPass(const CollectJob& job, const std::vector<UnusedShape>& unused,
                         const CollectedShapes& collected) {
-  const double c = NumberOf(job.CheckErrors);
-  const std::int32_t n = job.State.ShapeCount;
-  const auto mainShare = static_cast<std::int16_t>(100 - 20 * NumberOf(job.CheckErrors));
-  ShowProgress(job.Report, 0.8 * c * n, n > 0 ? static_cast<double>(n) / n * mainShare : mainShare);
+  const double c = NumberOf(job.checkErrors);
+  const std::int32_t n = job.state.shapeCount;
+  const auto mainShare = static_cast<std::int16_t>(100 - 20 * NumberOf(job.checkErrors));
+  ShowProgress(job.report, 0.8 * c * n, n > 0 ? static_cast<double>(n) / n * mainShare : mainShare);
 
-  auto& app = *job.Report.HostApp;
+  auto& app = *job.report.hostApp;
   Where where{"Updating the selection"};
   int selected = 0;
   try {
     app.SetScreenupdating(false);
-    if (job.State.ShapeListIsGroup) {
+    if (job.state.shapeListIsGroup) {
       SelectUnusedMembers(job, unused, where);
     } else {
       DeselectCollected(job, collected, where);
@@ -131,14 +131,14 @@ StageOutcome RunEndPass(const CollectJob& job, const std::vector<UnusedShape>& u
         Need(Need(app.ActiveWindow(), "no active window")->Selection(), "no selection")->Count();
   } catch (const std::exception& error) {
     TryRestoreScreenupdating(app);
-    return HostFailure(job.Report.Table, where.Label() + ": " + error.what());
+    return HostFailure(job.report.table, where.Label() + ": " + error.what());
   }
   if (selected <= 0) return std::nullopt;
 
-  job.Report.Services.Progress->Hide();
-  const std::string prompt = job.Report.Table.Get(text_id::kNotGlued) + "\n\n" +
-                             job.Report.Table.Get(text_id::kContinueOrStop);
-  if (!AskToGoOn(job.Report, prompt)) return Cancelled();
+  job.report.services.progress->Hide();
+  const std::string prompt = job.report.table.Get(text_id::kNotGlued) + "\n\n" +
+                             job.report.table.Get(text_id::kContinueOrStop);
+  if (!AskToGoOn(job.report, prompt)) return Cancelled();
   return std::nullopt;
 }
 

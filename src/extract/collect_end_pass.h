@@ -10,14 +10,14 @@
 
 namespace tw::collect {
 
-// A shape of ShapeList that entered no collection, with its 1-based place in the list.
+// A shape of shapeList that entered no collection, with its 1-based place in the list.
 struct UnusedShape {
   std::int32_t index;
   std::shared_ptr<host::Shape> shape;
 };
 
-// The host's shapes of the collected records, as collection met them: ShapeList's shapes
-// and, in the order of Components and of Nodes, the 0-based places in it of the records'
+// The host's shapes of the collected records, as collection met them: shapeList's shapes
+// and, in the order of components and of nodes, the 0-based places in it of the records'
 // shapes. When not known (the model held records before), the end pass looks the shapes up
 // by name on the active page.
 struct CollectedShapes {
@@ -27,9 +27,9 @@ struct CollectedShapes {
   std::vector<std::uint32_t> wires;
 };
 
-// The end pass of error checking: leaves selected exactly the shapes of ShapeList that
+// The end pass of error checking: leaves selected exactly the shapes of shapeList that
 // entered no collection and asks whether to go on when there is one. `unused` is needed only
-// when ShapeList is the member list of a selected group; `collected` only when it is not.
+// when shapeList is the member list of a selected group; `collected` only when it is not.
 StageOutcome RunEndPass(const CollectJob& job, const std::vector<UnusedShape>& unused,
                         const CollectedShapes& collected);
 

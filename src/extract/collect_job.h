@@ -9,10 +9,10 @@ namespace tw::collect {
 // What collection reads and fills: the shapes PrepareRun fixed, the error-checking
 // setting, the model, and the reporter.
 struct CollectJob {
-  const RunState& State;
-  ErrorChecking CheckErrors;
-  Circuit& Model;
-  const Reporter& Report;
+  const RunState& state;
+  ErrorChecking checkErrors;
+  Circuit& model;
+  const Reporter& report;
 };
 
 }  // namespace tw::collect

@@ -44,13 +44,13 @@ std::string PercentLabel(double percent) {
 }
 
 void ShowProgress(const Reporter& report, double barValue, double percent) {
-  report.Services.Progress->SetValue(static_cast<float>(barValue));
+  report.services.progress->SetValue(static_cast<float>(barValue));
   std::string spare;
-  report.Services.Progress->SetLabel(LabelOf(ShownPercent(percent), spare));
+  report.services.progress->SetLabel(LabelOf(ShownPercent(percent), spare));
 }
 
 void Yield(const Reporter& report) {
-  if (report.Services.Observer != nullptr) report.Services.Observer->Yield();
+  if (report.services.observer != nullptr) report.services.observer->Yield();
 }
 
 }  // namespace tw::collect

@@ -88,32 +88,32 @@ class Collector {
  public:
   explicit Collector(const collect::CollectJob& job)
       : job_(job),
-        model_(job.Model),
-        kinds_(job.Report.Table.Kinds()),
-        checking_(IsOn(job.CheckErrors)) {}
+        model_(job.model),
+        kinds_(job.report.table.Kinds()),
+        checking_(IsOn(job.checkErrors)) {}
 
   StageOutcome Run() {
-    const auto& list = job_.State.ShapeList;
-    const std::int32_t n = list ? job_.State.ShapeCount : 0;
-    const double c = NumberOf(job_.CheckErrors);
-    const auto mainShare = static_cast<std::int16_t>(100 - 20 * NumberOf(job_.CheckErrors));
+    const auto& list = job_.state.shapeList;
+    const std::int32_t n = list ? job_.state.shapeCount : 0;
+    const double c = NumberOf(job_.checkErrors);
+    const auto mainShare = static_cast<std::int16_t>(100 - 20 * NumberOf(job_.checkErrors));
     std::vector<collect::UnusedShape> unused;
     // Every shape becomes at most one Node and one element or short.
     const auto room = static_cast<std::size_t>(n > 0 ? n : 0);
-    model_.Nodes.Reserve(model_.Nodes.Count() + room);
-    model_.Components.Reserve(model_.Components.Count() + room);
-    model_.ShortCircuits.ExpectPlaces(room);
+    model_.nodes.Reserve(model_.nodes.Count() + room);
+    model_.components.Reserve(model_.components.Count() + room);
+    model_.shortCircuits.ExpectPlaces(room);
     if (checking_) {
       elementSlots_.reserve(room);
       wireSlots_.reserve(room);
       counted_.reserve(room);
     }
-    elementsBefore_ = model_.Components.Count();
-    wiresBefore_ = model_.Nodes.Count();
+    elementsBefore_ = model_.components.Count();
+    wiresBefore_ = model_.nodes.Count();
     count_ = n;
     for (std::int32_t k = 1; k <= n; ++k) {
-      collect::ShowProgress(job_.Report, (1 - 0.2 * c) * k, static_cast<double>(k) / n * mainShare);
-      collect::Yield(job_.Report);
+      collect::ShowProgress(job_.report, (1 - 0.2 * c) * k, static_cast<double>(k) / n * mainShare);
+      collect::Yield(job_.report);
       std::optional<std::string> name;  // the failure message names the shape once it is known
       try {
         const auto slot = static_cast<std::size_t>(k - 1);
@@ -122,7 +122,7 @@ class Collector {
         // hosts answer them from the shape's record.
         std::shared_ptr<host::Shape> fetched;
         if (slot >= counted_.size()) {
-          fetched = Need(job_.State.ShapeList->Item(k), "the list has no shape at this place");
+          fetched = Need(job_.state.shapeList->Item(k), "the list has no shape at this place");
           if (checking_) counted_.push_back(std::move(fetched));
         }
         // A kept shape is used through the kept handle, without a count of its own.
@@ -132,11 +132,11 @@ class Collector {
         slot_ = slot;
         const auto outcome = CollectOne(current, *name, current.PlaceOf(), text);
         if (const auto* stop = std::get_if<RunStop>(&outcome)) return *stop;
-        if (std::get<Outcome>(outcome) == Outcome::kUnused && job_.State.ShapeListIsGroup)
+        if (std::get<Outcome>(outcome) == Outcome::kUnused && job_.state.shapeListIsGroup)
           unused.push_back({k, fetched ? fetched : counted_[slot]});
       } catch (const std::exception& error) {
         const std::string where = name ? collect::ShapeLabel(*name) : ListPlace(k);
-        return HostFailure(job_.Report.Table, where + ": " + error.what());
+        return HostFailure(job_.report.table, where + ": " + error.what());
       }
     }
     if (checking_) return collect::RunEndPass(job_, unused, TakeCollectedShapes());
@@ -155,14 +155,14 @@ class Collector {
         const auto slot = static_cast<std::size_t>(k - 1);
         if (slot >= counted_.size())
           counted_.push_back(
-              Need(job_.State.ShapeList->Item(k), "the list has no shape at this place"));
+              Need(job_.state.shapeList->Item(k), "the list has no shape at this place"));
         const host::Shape& current = *counted_[slot];
         name = current.Name();
         const std::string text = current.Text();
         if (!text.empty() && BecomesNode(current, *name)) ++labelCount_[text];
       } catch (const std::exception& error) {
         const std::string where = name ? collect::ShapeLabel(*name) : ListPlace(k);
-        return HostFailure(job_.Report.Table, where + ": " + error.what());
+        return HostFailure(job_.report.table, where + ": " + error.what());
       }
     }
     return std::nullopt;
@@ -176,7 +176,7 @@ class Collector {
 
   std::string ListPlace(std::int32_t k) const {
     return "shape " + std::to_string(k) +
-           (job_.State.ShapeListIsGroup ? " of the selected group" : " of the selection");
+           (job_.state.shapeListIsGroup ? " of the selected group" : " of the selection");
   }
 
   // A shape's part in the circuit, or what stopped the run.
@@ -186,7 +186,7 @@ class Collector {
                           const std::string& text) {
     const bool wire = shape.ConnectsCount() > 0;
     if (wire) {
-      if (auto stop = collect::CheckShapeText(job_.Report.Table, name, text)) return *stop;
+      if (auto stop = collect::CheckShapeText(job_.report.table, name, text)) return *stop;
       if (checking_) {
         if (auto stop = WarnOfLabelUses(text)) return *stop;
       }
@@ -197,7 +197,7 @@ class Collector {
     const std::int32_t m = incoming.Count();
     if (m <= 0) return wire ? Outcome::kCollected : Outcome::kUnused;
     if (!wire) {
-      if (auto stop = collect::CheckShapeText(job_.Report.Table, name, text)) return *stop;
+      if (auto stop = collect::CheckShapeText(job_.report.table, name, text)) return *stop;
     }
 
     if (IsShort(shape, name)) {
@@ -210,7 +210,7 @@ class Collector {
         GluedShape glued = GluedShapeOf(*Need(incoming.Item(i), "no connection at this place"));
         junction.AddGlued(std::move(glued.name), glued.place);
       }
-      AddUnique(model_.ShortCircuits, name, place, std::move(junction));
+      AddUnique(model_.shortCircuits, name, place, std::move(junction));
       if (!wire) AddNode(name, place, text);
       return Outcome::kCollected;
     }
@@ -234,21 +234,21 @@ class Collector {
       const auto connection = Need(incoming.Item(i), "no connection at this place");
       GluedShape glued = GluedShapeOf(*connection);
       const std::string point = Need(connection->ToCell(), "a connection without a cell")->Name();
-      element.pins.push_back({std::move(glued.name), model_.Points.Intern(point), glued.place});
+      element.pins.push_back({std::move(glued.name), model_.points.Intern(point), glued.place});
     }
     if (checking_) element.neededPoints = collect::NeededPoints(kinds_, shape, name, hasSlider);
     const std::string& designation = element.shapeDesignation;
     const auto designationOf = [this](std::uint32_t position) -> const std::string& {
-      return model_.Components.At(position).shapeDesignation;
+      return model_.components.At(position).shapeDesignation;
     };
     if (const auto earlier = designations_.Find(designation, designationOf);
         earlier != collect::TextIndex::kAbsent)
       return StopWithError(text_id::kDuplicateDesignation,
                            VisibleText(designation) + "\n" +
-                               ShapeDetail(model_.Components.At(earlier).shapeName) + "\n" +
+                               ShapeDetail(model_.components.At(earlier).shapeName) + "\n" +
                                ShapeDetail(name));
-    const auto position = static_cast<std::uint32_t>(model_.Components.Count());
-    const Component& added = AddUnique(model_.Components, name, place, std::move(element));
+    const auto position = static_cast<std::uint32_t>(model_.components.Count());
+    const Component& added = AddUnique(model_.components, name, place, std::move(element));
     designations_.Add(added.shapeDesignation, position);
     if (checking_) elementSlots_.push_back(static_cast<std::uint32_t>(slot_));
     return Outcome::kCollected;
@@ -263,16 +263,16 @@ class Collector {
       labelsCounted_ = true;
       if (auto stop = CountLabels()) return stop;
     }
-    const std::string prompt = job_.Report.Table.Get(text_id::kDuplicateLabel) + text + "\n" +
-                               job_.Report.Table.Get(text_id::kLabelWireCount) +
+    const std::string prompt = job_.report.table.Get(text_id::kDuplicateLabel) + text + "\n" +
+                               job_.report.table.Get(text_id::kLabelWireCount) +
                                std::to_string(labelCount_[text]) + "\n\n" +
-                               job_.Report.Table.Get(text_id::kContinueOrStop);
-    if (!AskToGoOn(job_.Report, prompt)) return Cancelled();
+                               job_.report.table.Get(text_id::kContinueOrStop);
+    if (!AskToGoOn(job_.report, prompt)) return Cancelled();
     return std::nullopt;
   }
 
   void AddNode(const std::string& name, Place place, const std::string& text) {
-    AddUnique(model_.Nodes, name, place, Node{name, text});
+    AddUnique(model_.nodes, name, place, Node{name, text});
     if (checking_) {
       wireSlots_.push_back(static_cast<std::uint32_t>(slot_));
       if (!text.empty()) ++labelUses_[text];
@@ -321,7 +321,7 @@ class Collector {
   }
 
   RunStop StopWithError(int promptId, const std::string& detail) const {
-    return ErrorStop(job_.Report.Table, StopKind::kDrawingError, promptId, detail);
+    return ErrorStop(job_.report.table, StopKind::kDrawingError, promptId, detail);
   }
 
   const collect::CollectJob& job_;
@@ -333,12 +333,12 @@ class Collector {
   std::unordered_map<std::string, std::int32_t> labelUses_;
   std::unordered_map<std::string, std::int32_t> labelCount_;
   std::unordered_set<std::string> askedLabels_;
-  // ShapeList's shapes from the first on, kept under error checking; labelsCounted_ once
+  // shapeList's shapes from the first on, kept under error checking; labelsCounted_ once
   // the labels of all count_ of them are counted.
   std::vector<std::shared_ptr<host::Shape>> counted_;
   std::int32_t count_ = 0;
   bool labelsCounted_ = false;
-  // Designation -> the position of its element in Components.
+  // Designation -> the position of its element in components.
   collect::TextIndex designations_;
   // The slot in counted_ of the shape being collected, and of every element and wire
   // collected, for the end pass.

@@ -7,8 +7,8 @@
 
 namespace tw {
 
-// Sorts every shape of the list PrepareRun fixed into wires (Nodes), shorts
-// (ShortCircuits) and elements (Components) of `model`, with the checks and the end pass
+// Sorts every shape of the list PrepareRun fixed into wires (nodes), shorts
+// (shortCircuits) and elements (components) of `model`, with the checks and the end pass
 // of error checking.
 StageOutcome CollectShapes(const RunState& shapes, ErrorChecking checking, Circuit& model,
                            const Reporter& report);

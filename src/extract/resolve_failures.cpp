@@ -7,17 +7,17 @@
 namespace tw::resolve {
 
 RunStop Fail(const ResolveJob& job, int textId, const std::string& detail) {
-  return ErrorStop(job.Report.Table, StopKind::kDrawingError, textId, VisibleText(detail));
+  return ErrorStop(job.report.table, StopKind::kDrawingError, textId, VisibleText(detail));
 }
 
 RunStop Fail(const ResolveJob& job, int textId, const std::string& detail,
              const std::string& shapeName) {
-  return ErrorStop(job.Report.Table, StopKind::kDrawingError, textId,
+  return ErrorStop(job.report.table, StopKind::kDrawingError, textId,
                    VisibleText(detail) + "\n" + ShapeDetail(shapeName));
 }
 
 void HighlightShape(const ResolveJob& job, const std::string& name) {
-  HighlightShapes(job.Report, {name});
+  HighlightShapes(job.report, {name});
 }
 
 }  // namespace tw::resolve

@@ -82,7 +82,7 @@ LooseShapes FindLooseShapes(const Circuit& model) {
   LooseShapes shapes;
   // Numbers are issued from 1 with their NodeMaps, so they index flat tables; any other
   // number falls back to a hashed one.
-  const std::size_t limit = model.NodeMaps.Count() + 1;
+  const std::size_t limit = model.nodeMaps.Count() + 1;
   std::vector<std::int32_t> touches(limit, 0);
   std::vector<char> labelled(limit, 0);
   std::unordered_map<std::int32_t, std::int32_t> otherTouches;
@@ -90,7 +90,7 @@ LooseShapes FindLooseShapes(const Circuit& model) {
   const auto inTable = [limit](std::int32_t n) {
     return n >= 0 && static_cast<std::size_t>(n) < limit;
   };
-  for (const Component& element : model.Components) {
+  for (const Component& element : model.components) {
     if (element.neededPoints > 0 && DistinctPoints(element) < element.neededPoints)
       shapes.partlyGlued.push_back(element.shapeName);
     for (const std::int32_t terminal : element.terminals) {
@@ -100,7 +100,7 @@ LooseShapes FindLooseShapes(const Circuit& model) {
         ++otherTouches[terminal];
     }
   }
-  for (const Node& node : model.Nodes) {
+  for (const Node& node : model.nodes) {
     if (node.shapeText.empty()) continue;
     const std::int32_t n = node.internalNodeNum;
     if (inTable(n))
@@ -108,7 +108,7 @@ LooseShapes FindLooseShapes(const Circuit& model) {
     else
       otherLabelled.insert(n);
   }
-  for (const Node& node : model.Nodes) {
+  for (const Node& node : model.nodes) {
     const std::int32_t n = node.internalNodeNum;
     bool loose = false;
     if (inTable(n)) {
@@ -126,23 +126,23 @@ LooseShapes FindLooseShapes(const Circuit& model) {
 // Highlights the shapes and asks; false after Cancel.
 bool Ask(const ResolveJob& job, int promptId, const std::vector<std::string>& names) {
   if (names.empty()) return true;
-  HighlightShapes(job.Report, names);
-  std::string prompt = job.Report.Table.Get(promptId);
+  HighlightShapes(job.report, names);
+  std::string prompt = job.report.table.Get(promptId);
   for (std::size_t i = 0; i < names.size() && i < kListedShapes; ++i) prompt += "\n" + names[i];
   if (names.size() > kListedShapes)
-    prompt += "\n" + job.Report.Table.Get(text_id::kMoreShapes) +
+    prompt += "\n" + job.report.table.Get(text_id::kMoreShapes) +
               std::to_string(names.size() - kListedShapes);
-  prompt += "\n\n" + job.Report.Table.Get(text_id::kContinueOrStop);
-  job.Report.Services.Progress->Hide();
-  return AskToGoOn(job.Report, prompt);
+  prompt += "\n\n" + job.report.table.Get(text_id::kContinueOrStop);
+  job.report.services.progress->Hide();
+  return AskToGoOn(job.report, prompt);
 }
 
 }  // namespace
 
 StageOutcome WarnOfLooseEnds(const ResolveJob& job) {
-  if (!IsOn(job.Options.CheckErrors)) return std::nullopt;
+  if (!IsOn(job.options.checkErrors)) return std::nullopt;
   // Asking changes nothing in the model, so both lists are made before the first question.
-  const LooseShapes found = FindLooseShapes(job.Model);
+  const LooseShapes found = FindLooseShapes(job.model);
   if (!Ask(job, text_id::kPartlyGlued, found.partlyGlued) ||
       !Ask(job, text_id::kLooseEnds, found.looseEnds))
     return Cancelled();

@@ -16,17 +16,17 @@ namespace {
 const std::string kGroundName = "0";
 
 NodeMap* MapOf(const ResolveJob& job, const Node& node) {
-  return job.Model.FindNodeMap(node.internalNodeNum);
+  return job.model.FindNodeMap(node.internalNodeNum);
 }
 
 // Step 5: the node at a ground's first pin is named "0".
 StageOutcome NameGrounds(const ResolveJob& job) {
-  const ShapeKinds& kinds = job.Report.Table.Kinds();
-  for (const Component& element : job.Model.Components) {
+  const ShapeKinds& kinds = job.report.table.Kinds();
+  for (const Component& element : job.model.components) {
     if (element.pins.empty() || !kinds.IsGround(element.shapeName)) continue;
     const Pin& first = element.pins.front();
     const std::string& firstGlued = first.gluedShape;
-    const Node* node = job.Model.Nodes.Find(first.gluedPlace, firstGlued);
+    const Node* node = job.model.nodes.Find(first.gluedPlace, firstGlued);
     if (node == nullptr) return Fail(job, text_id::kNotConnected, firstGlued);
     if (NodeMap* map = MapOf(job, *node)) map->netlistName = kGroundName;
   }
@@ -40,7 +40,7 @@ using LabelSet = std::unordered_set<std::string>;
 // of labelled Nodes, and in labels every label given.
 StageOutcome NameLabelledNodes(const ResolveJob& job, std::int32_t& nameCounter, LabelSet& labels) {
   nameCounter = 0;
-  for (Node& node : job.Model.Nodes) {
+  for (Node& node : job.model.nodes) {
     if (node.shapeText.empty()) continue;  // most wires carry no label
     // Line breaks and tabs are blanks here too: "IN" on a line of its own is "IN".
     node.shapeText = TrimBlanks(node.shapeText);
@@ -67,13 +67,13 @@ void DefaultName(const std::string& prefix, std::int32_t n, std::string& name) {
 // that equals a label would join two different nodes, so its number is skipped. Only labels
 // that begin with the folded prefix can equal one (digits fold to themselves).
 void NameUnnamedNodes(const ResolveJob& job, std::int32_t nameCounter, const LabelSet& labels) {
-  const std::string& prefix = job.Options.UnnamedPrefix;
+  const std::string& prefix = job.options.unnamedPrefix;
   const std::string foldedPrefix = FoldKey(prefix);
   LabelSet candidates;
   for (const std::string& label : labels)
     if (label.starts_with(foldedPrefix)) candidates.insert(label);
   std::string name;
-  for (NodeMap& map : job.Model.NodeMaps) {
+  for (NodeMap& map : job.model.nodeMaps) {
     if (map.netlistName != NodeMap::kUnnamed) continue;
     DefaultName(prefix, nameCounter++, name);
     while (!candidates.empty() && candidates.contains(FoldKey(name)))

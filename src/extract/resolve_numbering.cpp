@@ -82,11 +82,11 @@ class NodeGroups {
 
 class Numbering {
  public:
-  explicit Numbering(const ResolveJob& job) : job_(job), groups_(job.Model.Nodes.Count()) {}
+  explicit Numbering(const ResolveJob& job) : job_(job), groups_(job.model.nodes.Count()) {}
 
   // Step 3.
   StageOutcome NumberThroughShorts() {
-    const auto& shorts = job_.Model.ShortCircuits;
+    const auto& shorts = job_.model.shortCircuits;
     for (const ShortCircuit& joiner : shorts) {
       if (auto stop = NumberThroughShort(joiner)) {
         WriteNumbers();
@@ -99,7 +99,7 @@ class Numbering {
 
   // Step 4.
   void NumberRemainingNodes() {
-    for (Node& node : job_.Model.Nodes) {
+    for (Node& node : job_.model.nodes) {
       if (node.internalNodeNum == 0) node.internalNodeNum = Issue();
     }
   }
@@ -145,7 +145,7 @@ class Numbering {
   }
 
   std::int32_t IndexOf(Place place, const std::string& name) const {
-    const std::size_t position = job_.Model.Nodes.PositionOf(place, name);
+    const std::size_t position = job_.model.nodes.PositionOf(place, name);
     return position == KeyedCollection<Node>::kAbsent ? kNone : static_cast<std::int32_t>(position);
   }
 
@@ -153,14 +153,14 @@ class Numbering {
   std::int32_t Issue() {
     const std::int32_t number = next_++;
     // The number is the NodeMap's place, by which FindNodeMap finds it.
-    job_.Model.NodeMaps.Add(NodeMapKey(number), number, NodeMap{number, NodeMap::kUnnamed});
+    job_.model.nodeMaps.Add(NodeMapKey(number), number, NodeMap{number, NodeMap::kUnnamed});
     return number;
   }
 
   // The groups' numbers into the Nodes they hold, also after a failure, so that the
   // model shows what the merge had done up to there.
   void WriteNumbers() {
-    auto& nodes = job_.Model.Nodes;
+    auto& nodes = job_.model.nodes;
     for (std::size_t i = 0; i < nodes.Count(); ++i) {
       const auto node = static_cast<std::int32_t>(i);
       if (groups_.HasNumber(node)) nodes.At(i).internalNodeNum = groups_.NumberOf(node);

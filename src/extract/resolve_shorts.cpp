@@ -75,13 +75,13 @@ void JoinSharedPointsByGroups(KeyedCollection<ShortCircuit>& shorts, const Compo
 }
 
 void SortPins(Circuit& model) {
-  for (Component& element : model.Components) element.SortPinsByConnectionPoint();
+  for (Component& element : model.components) element.SortPinsByConnectionPoint();
 }
 
 void SortAndJoinPins(Circuit& model) {
-  auto& shorts = model.ShortCircuits;
+  auto& shorts = model.shortCircuits;
   // One walk for both steps: an element's joins read only its own pins, sorted just before.
-  for (Component& element : model.Components) {
+  for (Component& element : model.components) {
     element.SortPinsByConnectionPoint();
     if (element.pins.size() <= kPairwisePinLimit) {
       JoinSharedPointsPairwise(shorts, element);

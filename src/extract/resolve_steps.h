@@ -14,9 +14,9 @@ namespace tw::resolve {
 
 // What the steps read and change: the model, the run's options and the reporter.
 struct ResolveJob {
-  Circuit& Model;
-  const RunOptions& Options;
-  const Reporter& Report;
+  Circuit& model;
+  const RunOptions& options;
+  const Reporter& report;
 };
 
 // Step 1: every element's pins in connection-point order.

@@ -51,7 +51,7 @@ StageOutcome BuildTerminalList(const ResolveJob& job, Component& element) {
   for (std::size_t i = 0; i < element.pins.size(); ++i) {
     const Pin& pin = element.pins[i];
     const std::string& glued = pin.gluedShape;
-    const Node* node = job.Model.Nodes.Find(pin.gluedPlace, glued);
+    const Node* node = job.model.nodes.Find(pin.gluedPlace, glued);
     if (node == nullptr) return Fail(job, text_id::kNotConnected, glued);
     const std::int32_t x = node->internalNodeNum;
     const bool isNew = rule.IsNew(x);
@@ -129,14 +129,14 @@ void SplitPotentiometer(KeyedCollection<Component>& components, LowerHalfKeys& k
 }  // namespace
 
 StageOutcome BuildTerminalLists(const ResolveJob& job) {
-  for (Component& element : job.Model.Components) {
+  for (Component& element : job.model.components) {
     if (auto stop = BuildTerminalList(job, element)) return stop;
   }
   return std::nullopt;
 }
 
 void SplitPotentiometers(Circuit& model) {
-  auto& components = model.Components;
+  auto& components = model.components;
   // The lower halves are appended during the walk and are not visited.
   const std::size_t count = components.Count();
   LowerHalfKeys keys(components);

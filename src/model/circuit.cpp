@@ -50,19 +50,19 @@ std::string NodeMapKey(std::int32_t internalNodeNum) {
 }
 
 void Circuit::Clear() {
-  Components.Clear();
-  ShortCircuits.Clear();
-  Nodes.Clear();
-  NodeMaps.Clear();
+  components.Clear();
+  shortCircuits.Clear();
+  nodes.Clear();
+  nodeMaps.Clear();
 }
 
 NodeMap* Circuit::FindNodeMap(std::int32_t internalNodeNum) const {
-  if (internalNodeNum >= 1 && static_cast<std::size_t>(internalNodeNum) <= NodeMaps.Count()) {
-    NodeMap& candidate = NodeMaps.At(static_cast<std::size_t>(internalNodeNum) - 1);
+  if (internalNodeNum >= 1 && static_cast<std::size_t>(internalNodeNum) <= nodeMaps.Count()) {
+    NodeMap& candidate = nodeMaps.At(static_cast<std::size_t>(internalNodeNum) - 1);
     if (candidate.internalNodeNum == internalNodeNum) return &candidate;
   }
   // Numbering adds each NodeMap under its number as its place.
-  return NodeMaps.Find(internalNodeNum, NodeMapKey(internalNodeNum));
+  return nodeMaps.Find(internalNodeNum, NodeMapKey(internalNodeNum));
 }
 
 }  // namespace tw

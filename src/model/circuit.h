@@ -118,24 +118,24 @@ struct NodeMap {
   std::string netlistName = kUnnamed;
 };
 
-// The key of a NodeMaps entry: the number in decimal after one leading blank.
+// The key of a nodeMaps entry: the number in decimal after one leading blank.
 std::string NodeMapKey(std::int32_t internalNodeNum);
 
 // The four keyed collections. Iterating a collection while adding to it must go by
 // index up to a count taken beforehand (a walk need not meet the records added during it).
 struct Circuit {
-  KeyedCollection<Component> Components;
-  KeyedCollection<ShortCircuit> ShortCircuits;
-  KeyedCollection<Node> Nodes;
-  KeyedCollection<NodeMap> NodeMaps;
-  // The connection-point names the pins of Components point into.
-  PointNames Points;
+  KeyedCollection<Component> components;
+  KeyedCollection<ShortCircuit> shortCircuits;
+  KeyedCollection<Node> nodes;
+  KeyedCollection<NodeMap> nodeMaps;
+  // The connection-point names the pins of components point into.
+  PointNames points;
 
   // The NodeMap of a node number, or nullptr. Numbers are issued from 1 together with their
   // NodeMaps, so number n is normally the n-th entry; the keyed lookup is the fallback.
   NodeMap* FindNodeMap(std::int32_t internalNodeNum) const;
 
-  // The names in Points stay: they are few, and a view of one may still be held.
+  // The names in points stay: they are few, and a view of one may still be held.
   void Clear();
 };
 

@@ -103,11 +103,11 @@ void AppendRecordBody(std::string& out, const ElementParts& parts,
   for (const std::string_view piece : parts.value) out += piece;
 }
 
-// The records of the elements at Components positions [first, last).
+// The records of the elements at components positions [first, last).
 bool AppendElementRecords(std::string& out, const Circuit& model, const OutputTexts& texts,
                           std::size_t first, std::size_t last, const RecordCheck& check) {
-  const auto& components = model.Components;
-  const std::size_t nodeMaps = model.NodeMaps.Count();
+  const auto& components = model.components;
+  const std::size_t nodeMaps = model.nodeMaps.Count();
   // Three steps ahead: the element itself, then its texts and terminals, then its NodeMaps.
   constexpr std::size_t kNear = 4, kMid = 8, kFar = 12;
   for (std::size_t i = first; i < last; ++i) {
@@ -125,7 +125,7 @@ bool AppendElementRecords(std::string& out, const Circuit& model, const OutputTe
     if (i + kNear < last)
       for (const std::int32_t terminal : components.At(i + kNear).terminals)
         if (terminal >= 1 && static_cast<std::size_t>(terminal) <= nodeMaps)
-          Prefetch(&model.NodeMaps.At(static_cast<std::size_t>(terminal) - 1));
+          Prefetch(&model.nodeMaps.At(static_cast<std::size_t>(terminal) - 1));
     const Component& component = components.At(i);
     const auto parts = ElementPartsOf(component, texts);
     if (!parts) continue;
@@ -149,7 +149,7 @@ std::optional<std::vector<std::string>> MakeRecords(const Circuit& model, const 
                                                     const std::vector<RecordCheck>& checks) {
   constexpr unsigned kMostThreads = 4;
   const std::size_t stretches = std::max<std::size_t>(1, checks.size());
-  const std::size_t count = model.Components.Count();
+  const std::size_t count = model.components.Count();
   std::vector<std::string> records(stretches);
   std::vector<char> complete(stretches, 1);  // one byte each: threads write side by side
   std::vector<std::exception_ptr> failures(stretches);
@@ -253,7 +253,7 @@ std::optional<WrittenElement> PrepareElement(const Component& component, const O
 std::size_t RecordStretches(const Circuit& model) {
   constexpr std::size_t kElementsPerStretch = 16384;
   constexpr std::size_t kMostStretches = 64;
-  return std::clamp<std::size_t>(model.Components.Count() / kElementsPerStretch, 1, kMostStretches);
+  return std::clamp<std::size_t>(model.components.Count() / kElementsPerStretch, 1, kMostStretches);
 }
 
 std::string NetlistText::Joined() const {

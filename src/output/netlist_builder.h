@@ -82,7 +82,7 @@ struct NetlistText {
 };
 
 // The whole netlist: title record, header block, then the records of the written elements
-// in Components order (grounds write none). A record is the element name, blanks up to the
+// in components order (grounds write none). A record is the element name, blanks up to the
 // next column stop, the node name of each terminal followed by a blank (a number without a
 // NodeMap is left out), the value and CR LF. Control characters of the document's name and
 // the moment are written as blanks.

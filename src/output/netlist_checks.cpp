@@ -39,7 +39,7 @@ std::string Unwritable(std::string_view text, char32_t cp) {
 // The shape whose label gave a node its name; the element's own shape for a default name.
 const std::string& ShapeOfNodeName(const Circuit& model, const std::string& nodeName,
                                    const Component& element) {
-  for (const Node& node : model.Nodes)
+  for (const Node& node : model.nodes)
     if (node.shapeText == nodeName) return node.shapeName;
   return element.shapeName;
 }
@@ -77,7 +77,7 @@ bool RecordChecks::See(std::size_t stretch, const Component& element, const Elem
                        std::string_view body) {
   Found& found = found_.at(stretch);
   if (MayHoldControl(body) && FirstControlCharacter(body, false)) {
-    found.control = RecordError(report_.Table, text_id::kControlCharacter,
+    found.control = RecordError(report_.table, text_id::kControlCharacter,
                                 ShapeDetail(element.shapeName) + ": " + VisibleText(body));
     return false;
   }
@@ -90,7 +90,7 @@ bool RecordChecks::See(std::size_t stretch, const Component& element, const Elem
 void RecordChecks::SeeNames(Found& found, const Component& element,
                             const ElementParts& parts) const {
   if (const auto cp = charset_.FirstUnwritable(parts.designation)) {
-    found.name = StopUnwritableName(report_.Table, element.shapeName, parts.designation, *cp);
+    found.name = StopUnwritableName(report_.table, element.shapeName, parts.designation, *cp);
     return;
   }
   for (const std::int32_t terminal : element.terminals) {
@@ -98,7 +98,7 @@ void RecordChecks::SeeNames(Found& found, const Component& element,
     if (map == nullptr) continue;
     if (const auto cp = charset_.FirstUnwritable(map->netlistName)) {
       found.name = StopUnwritableName(
-          report_.Table, ShapeOfNodeName(model_, map->netlistName, element), map->netlistName, *cp);
+          report_.table, ShapeOfNodeName(model_, map->netlistName, element), map->netlistName, *cp);
       return;
     }
   }
@@ -130,9 +130,9 @@ StageOutcome RecordChecks::Finish() const {
   }
   if (shapes.empty()) return std::nullopt;
   HighlightShapes(report_, shapes);
-  report_.Services.Progress->Hide();  // as for the glue warning: the question comes first
-  const std::string prompt = report_.Table.Get(text_id::kUnwritableValue) + "\n\n" + *first +
-                             "\n\n" + report_.Table.Get(text_id::kContinueOrStop);
+  report_.services.progress->Hide();  // as for the glue warning: the question comes first
+  const std::string prompt = report_.table.Get(text_id::kUnwritableValue) + "\n\n" + *first +
+                             "\n\n" + report_.table.Get(text_id::kContinueOrStop);
   if (!AskToGoOn(report_, prompt)) return Cancelled();
   return std::nullopt;
 }

@@ -20,7 +20,7 @@ namespace tw {
 // - Under error checking, values that cannot be written exactly are a question, shown
 //   with their shapes highlighted.
 // A control character ends its stretch of records; the other checks give the first record
-// that fails them. Stretches are in Components order, so the first record of the netlist
+// that fails them. Stretches are in components order, so the first record of the netlist
 // that fails a check is the one shown, in the order above.
 class RecordChecks {
  public:

@@ -23,7 +23,7 @@ std::string ActiveDocumentName(const host::Application* app) {
 }
 
 bool HasElementRecord(const Circuit& model, const OutputTexts& texts) {
-  for (const Component& component : model.Components) {
+  for (const Component& component : model.components) {
     if (!IsGroundElement(component, texts)) return true;
   }
   return false;
@@ -36,7 +36,7 @@ bool ConfirmEmptyNetlist(const Circuit& model, ErrorChecking checking, const Rep
                          const OutputTexts& texts) {
   if (!IsOn(checking) || HasElementRecord(model, texts)) return true;
   const std::string prompt =
-      report.Table.Get(text_id::kNoElements) + "\n\n" + report.Table.Get(text_id::kContinueOrStop);
+      report.table.Get(text_id::kNoElements) + "\n\n" + report.table.Get(text_id::kContinueOrStop);
   return AskToGoOn(report, prompt);
 }
 
@@ -44,12 +44,12 @@ bool ConfirmEmptyNetlist(const Circuit& model, ErrorChecking checking, const Rep
 StageOutcome ComposePieces(const Circuit& model, ErrorChecking checking,
                            const host::Application* host, const Clock& clock,
                            const Reporter& report, std::string_view header, NetlistText& netlist) {
-  const OutputTexts texts = OutputTexts::From(report.Table);
+  const OutputTexts texts = OutputTexts::From(report.table);
   std::string documentName;
   try {
     documentName = ActiveDocumentName(host);
   } catch (const host::HostError& error) {
-    return HostFailure(report.Table, error.what());
+    return HostFailure(report.table, error.what());
   }
   const NetlistInputs inputs{documentName, clock.Now(), header};
   const CharsetProbe charset(UserCtypeLocaleName());
@@ -77,28 +77,28 @@ StageOutcome ComposeNetlist(const Circuit& model, ErrorChecking checking,
 StageOutcome WriteNetlist(const Circuit& model, const RunOptions& options,
                           const host::Application* host, const Clock& clock,
                           const Reporter& report) {
-  const StringTable& table = report.Table;
-  if (!ConfirmEmptyNetlist(model, options.CheckErrors, report, OutputTexts::From(table)))
+  const StringTable& table = report.table;
+  if (!ConfirmEmptyNetlist(model, options.checkErrors, report, OutputTexts::From(table)))
     return Cancelled();
   // Read whole before the netlist is written; naming the netlist itself gives no header.
   std::string header;
   try {
-    header = ReadHeaderText(options.HeaderPath, options.OutputPath, options.HeaderByteLimit);
+    header = ReadHeaderText(options.headerPath, options.outputPath, options.headerByteLimit);
   } catch (const FileReadError& error) {
     return RunStop{
         StopKind::kFailedCheck,
-        Message{table.Get(text_id::kHeaderUnusable), options.HeaderPath + ": " + error.what(),
+        Message{table.Get(text_id::kHeaderUnusable), options.headerPath + ": " + error.what(),
                 MessageStyle::kStop, table.Get(text_id::kErrorTitle)}};
   }
   NetlistText netlist;
-  if (auto stop = ComposePieces(model, options.CheckErrors, host, clock, report, header, netlist))
+  if (auto stop = ComposePieces(model, options.checkErrors, host, clock, report, header, netlist))
     return stop;
 
   const std::vector<std::string_view> pieces(netlist.pieces.begin(), netlist.pieces.end());
-  const std::string failure = WriteOutputFile(options.OutputPath, pieces);
+  const std::string failure = WriteOutputFile(options.outputPath, pieces);
   if (!failure.empty())
     return ErrorStop(table, StopKind::kWriteFailure, text_id::kWriteFailed,
-                     options.OutputPath + ": " + failure);
+                     options.outputPath + ": " + failure);
   return std::nullopt;
 }
 

@@ -11,7 +11,7 @@
 
 namespace tw {
 
-// Writes the netlist file of the resolved model to options.OutputPath, in the character
+// Writes the netlist file of the resolved model to options.outputPath, in the character
 // set of the user's locale (see WriteOutputFile for how an existing file is replaced); the
 // title names the host's active document and the clock's moment. A failure to write it
 // stops the run. The model is only read.

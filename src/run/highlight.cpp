@@ -8,7 +8,7 @@ namespace tw {
 std::string ShapeDetail(const std::string& name) { return "Shape \"" + VisibleText(name) + "\""; }
 
 void HighlightShapes(const Reporter& report, const std::vector<std::string>& names) {
-  host::Application* app = report.HostApp;
+  host::Application* app = report.hostApp;
   if (app == nullptr) return;
   try {
     const auto window = app->ActiveWindow();

@@ -5,16 +5,16 @@
 namespace tw {
 
 Answer ShowMessage(const Reporter& report, const Message& message) {
-  RunObserver* observer = report.Services.Observer;
+  RunObserver* observer = report.services.observer;
   if (observer != nullptr) observer->MessageShowing();
-  const Answer answer = report.Services.Messages->Show(message);
+  const Answer answer = report.services.messages->Show(message);
   if (observer != nullptr) observer->MessageShown();
   return answer;
 }
 
 bool AskToGoOn(const Reporter& report, const std::string& prompt) {
   const Message question{prompt, std::nullopt, MessageStyle::kOkCancel,
-                         report.Table.Get(text_id::kProductTitle)};
+                         report.table.Get(text_id::kProductTitle)};
   return ShowMessage(report, question) != Answer::kCancel;
 }
 

@@ -35,11 +35,11 @@ using StageOutcome = std::optional<RunStop>;
 struct Reporter {
   // A run's context reports through its own services.
   Reporter(RunContext& ctx)
-      : Table(ctx.Table), Services(ctx.Services), HostApp(ctx.HostApp.get()) {}
+      : table(ctx.table), services(ctx.services), hostApp(ctx.hostApp.get()) {}
 
-  const StringTable& Table;
-  const RunServices& Services;
-  host::Application* HostApp;  // none: no shape is shown
+  const StringTable& table;
+  const RunServices& services;
+  host::Application* hostApp;  // none: no shape is shown
 };
 
 // Shows a modal message box, the observer told before and after.

@@ -23,38 +23,38 @@ constexpr std::int16_t NumberOf(ErrorChecking checking) {
 
 // The four settings of a run as they stand when the run starts.
 struct RunOptions {
-  std::string OutputPath;
-  std::string HeaderPath;  // empty: no header
-  std::string UnnamedPrefix;
-  ErrorChecking CheckErrors = ErrorChecking::kOn;
-  std::uint64_t HeaderByteLimit = kHeaderByteLimit;  // a larger header is refused
+  std::string outputPath;
+  std::string headerPath;  // empty: no header
+  std::string unnamedPrefix;
+  ErrorChecking checkErrors = ErrorChecking::kOn;
+  std::uint64_t headerByteLimit = kHeaderByteLimit;  // a larger header is refused
 };
 
 struct RunState {
-  std::int32_t ShapeCount = 0;
-  std::shared_ptr<host::ShapeList> ShapeList;
-  // True when ShapeList is the member list of the one selected group shape.
-  bool ShapeListIsGroup = false;
+  std::int32_t shapeCount = 0;
+  std::shared_ptr<host::ShapeList> shapeList;
+  // True when shapeList is the member list of the one selected group shape.
+  bool shapeListIsGroup = false;
 };
 
-// The user-interface services a run reports through. Each pointer but Observer must be
+// The user-interface services a run reports through. Each pointer but observer must be
 // set before a run; the context does not own them.
 struct RunServices {
-  MessageBox* Messages = nullptr;
-  ProgressWindow* Progress = nullptr;
-  RunObserver* Observer = nullptr;    // none: nothing moves around the run (command line)
-  SettingsStore* Settings = nullptr;  // none: the settings are not saved (command line)
-  const Clock* Time = nullptr;
+  MessageBox* messages = nullptr;
+  ProgressWindow* progress = nullptr;
+  RunObserver* observer = nullptr;    // none: nothing moves around the run (command line)
+  SettingsStore* settings = nullptr;  // none: the settings are not saved (command line)
+  const Clock* time = nullptr;
 };
 
 // The process-wide state of the program, handed to every stage.
 struct RunContext {
-  RunOptions Options;
-  RunState State;
-  std::shared_ptr<host::Application> HostApp;
-  Circuit Model;
-  StringTable Table;
-  RunServices Services;
+  RunOptions options;
+  RunState state;
+  std::shared_ptr<host::Application> hostApp;
+  Circuit model;
+  StringTable table;
+  RunServices services;
 };
 
 }  // namespace tw

@@ -11,7 +11,7 @@ DialogProgram::DialogProgram(ProgramServices services) : services_(std::move(ser
     ownMessages_ = std::make_unique<QtMessageBox>([this] { return MessageOwner(); });
     messages = ownMessages_.get();
   }
-  ctx_.Services = {messages, &progress_, observer_.get(), services_.settings, services_.clock};
+  ctx_.services = {messages, &progress_, observer_.get(), services_.settings, services_.clock};
 }
 
 DialogProgram::~DialogProgram() {
@@ -32,11 +32,11 @@ bool DialogProgram::Start(const HostRegistry& registry) {
 // Whoever starts the program from a terminal reads there why it did not open.
 bool DialogProgram::Attach(const HostRegistry& registry) {
   if (services_.startupEcho == nullptr) return tw::Main(ctx_, registry);
-  MessageBox* shown = ctx_.Services.Messages;
+  MessageBox* shown = ctx_.services.messages;
   EchoingMessageBox echoing(*shown, *services_.startupEcho);
-  ctx_.Services.Messages = &echoing;
+  ctx_.services.messages = &echoing;
   const bool attached = tw::Main(ctx_, registry);
-  ctx_.Services.Messages = shown;
+  ctx_.services.messages = shown;
   return attached;
 }
 

@@ -42,7 +42,7 @@ class DialogProgram {
   QtRunObserver& Observer() { return *observer_; }
 
   // Lets tests see what the run driver calls (a recording observer wrapping this one).
-  void UseObserver(RunObserver& observer) { ctx_.Services.Observer = &observer; }
+  void UseObserver(RunObserver& observer) { ctx_.services.observer = &observer; }
 
  private:
   bool Attach(const HostRegistry& registry);

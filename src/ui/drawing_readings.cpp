@@ -17,7 +17,7 @@ std::string Lower(std::string text) {
 }
 
 const std::string* NodeNameOf(const Circuit& model, std::int32_t internalNode) {
-  const NodeMap* map = model.NodeMaps.Find(NodeMapKey(internalNode));
+  const NodeMap* map = model.nodeMaps.Find(NodeMapKey(internalNode));
   return map == nullptr ? nullptr : &map->netlistName;
 }
 
@@ -48,7 +48,7 @@ std::vector<ShapeLabel> OperatingPointLabels(const Circuit& model, const StringT
 
   std::vector<ShapeLabel> labels;
   std::unordered_set<std::string> labelled;
-  for (const Node& wire : model.Nodes) {
+  for (const Node& wire : model.nodes) {
     const std::string* node = NodeNameOf(model, wire.internalNodeNum);
     if (node == nullptr || !labelled.insert(wire.shapeName).second) continue;
     if (*node == "0") {
@@ -57,7 +57,7 @@ std::vector<ShapeLabel> OperatingPointLabels(const Circuit& model, const StringT
       labels.push_back({wire.shapeName, sim::EngineeringText(it->second, "V")});
     }
   }
-  for (const Component& element : model.Components) {
+  for (const Component& element : model.components) {
     const auto it = currents.find(Lower(WrittenDesignation(element, texts)));
     if (it == currents.end() || !labelled.insert(element.shapeName).second) continue;
     std::string text;
@@ -75,7 +75,7 @@ std::vector<std::string> LabelledNodes(const Circuit& model, const std::string& 
   std::vector<std::string> nodes;
   std::unordered_set<std::string> seen;
   const std::string prefix = Lower(unnamedPrefix);
-  for (const NodeMap& map : model.NodeMaps) {
+  for (const NodeMap& map : model.nodeMaps) {
     const std::string name = Lower(map.netlistName);
     if (name == "0" || name == NodeMap::kUnnamed || !seen.insert(name).second) continue;
     const bool counted =

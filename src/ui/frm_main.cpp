@@ -168,7 +168,7 @@ class WithoutCompletion : public RunObserver {
 FrmMain::~FrmMain() = default;
 
 void FrmMain::BuildSimulateButton() {
-  const std::string& captions = ctx_.Table.Get(text_id::kSimulateCaptions);
+  const std::string& captions = ctx_.table.Get(text_id::kSimulateCaptions);
   auto* simulate = Make<QPushButton>(this, "cmdSimulate", 1785, 4800, 1155, 375,
                                      Caption(captions, kSimulateButton));
   auto* menu = new QMenu(simulate);
@@ -190,12 +190,12 @@ void FrmMain::Simulate(sim::AnalysisKind kind) {
   // back the circuit it ran on, so that the next Simulate needs no new selection. A failed
   // run's highlights stay: they point at the fault.
   const std::vector<std::string> selection = SelectedShapeNames(ctx_);
-  RunObserver* programObserver = ctx_.Services.Observer;
+  RunObserver* programObserver = ctx_.services.observer;
   RunObserver none;
   WithoutCompletion observer(programObserver != nullptr ? *programObserver : none);
-  ctx_.Services.Observer = &observer;
+  ctx_.services.observer = &observer;
   const StageOutcome stop = GenerateNetlist(ctx_);
-  ctx_.Services.Observer = programObserver;
+  ctx_.services.observer = programObserver;
   running_ = false;
   if (stop) return;
   if (!selection.empty()) HighlightShapes(ctx_, selection);
@@ -213,10 +213,10 @@ void FrmMain::LoadSettings() {
 }
 
 void FrmMain::CopyFieldsToOptions() {
-  ctx_.Options.OutputPath = Text(txtFileName_);
-  ctx_.Options.HeaderPath = Text(txtTemplateName_);
-  ctx_.Options.UnnamedPrefix = Text(txtPrefix_);
-  ctx_.Options.CheckErrors = CheckErrorsOf(chkError_->checkState());
+  ctx_.options.outputPath = Text(txtFileName_);
+  ctx_.options.headerPath = Text(txtTemplateName_);
+  ctx_.options.unnamedPrefix = Text(txtPrefix_);
+  ctx_.options.checkErrors = CheckErrorsOf(chkError_->checkState());
 }
 
 float FrmMain::LeftTwips() const { return static_cast<float>(PixelsToTwips(x(), ScreenDpi(this))); }
@@ -298,20 +298,20 @@ void FrmMain::OnFinish() {
 
 void FrmMain::OnBrowse() {
   txtFileName_->setText(Browse(*services_.desktop, browse_, this, true, txtFileName_->text(),
-                               ctx_.Table.Get(text_id::kFileFilter)));
+                               ctx_.table.Get(text_id::kFileFilter)));
 }
 
 void FrmMain::OnBrowseTemplate() {
   txtTemplateName_->setText(Browse(*services_.desktop, browse_, this, false,
-                                   txtTemplateName_->text(), ctx_.Table.Get(text_id::kFileFilter)));
+                                   txtTemplateName_->text(), ctx_.table.Get(text_id::kFileFilter)));
 }
 
 void FrmMain::OnHelp() {
   HelpComponent help(*services_.desktop, services_.helpFolders);
-  const QString helpFile = QString::fromStdString(ctx_.Table.Get(text_id::kHelpFile));
+  const QString helpFile = QString::fromStdString(ctx_.table.Get(text_id::kHelpFile));
   if (const auto problem = help.Open(helpFile, kHelpStartTopic)) {
-    ShowMessage(ctx_, Message{ctx_.Table.Get(text_id::kHelpFailed), problem->toStdString(),
-                              MessageStyle::kStop, ctx_.Table.Get(text_id::kErrorTitle)});
+    ShowMessage(ctx_, Message{ctx_.table.Get(text_id::kHelpFailed), problem->toStdString(),
+                              MessageStyle::kStop, ctx_.table.Get(text_id::kErrorTitle)});
   }
 }
 

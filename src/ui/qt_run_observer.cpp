@@ -49,20 +49,20 @@ void QtRunObserver::ShowMain() {
 
 QString QtRunObserver::WrittenTo() const {
   const QString path =
-      QFileInfo(QString::fromStdString(ctx_.Options.OutputPath)).absoluteFilePath();
-  return QString::fromStdString(ctx_.Table.Get(text_id::kWrittenTo)) + QLatin1Char('\n') +
+      QFileInfo(QString::fromStdString(ctx_.options.outputPath)).absoluteFilePath();
+  return QString::fromStdString(ctx_.table.Get(text_id::kWrittenTo)) + QLatin1Char('\n') +
          QDir::toNativeSeparators(path);
 }
 
 void QtRunObserver::ShowCompletion() {
   FrmDone done(
-      QString::fromStdString(ctx_.Table.Get(text_id::kDoneMessage)),
+      QString::fromStdString(ctx_.table.Get(text_id::kDoneMessage)),
       [this] {
         const auto problem =
-            ViewOutput(desktop_, ctx_.Table.Get(text_id::kViewerCommand), ctx_.Options.OutputPath);
+            ViewOutput(desktop_, ctx_.table.Get(text_id::kViewerCommand), ctx_.options.outputPath);
         if (problem) {
-          ShowMessage(ctx_, Message{ctx_.Table.Get(text_id::kViewFailed), problem->toStdString(),
-                                    MessageStyle::kStop, ctx_.Table.Get(text_id::kErrorTitle)});
+          ShowMessage(ctx_, Message{ctx_.table.Get(text_id::kViewFailed), problem->toStdString(),
+                                    MessageStyle::kStop, ctx_.table.Get(text_id::kErrorTitle)});
         }
       },
       WrittenTo());

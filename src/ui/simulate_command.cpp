@@ -30,9 +30,9 @@ std::optional<std::string> ReadNetlist(const std::string& path) {
 
 std::vector<std::string> SelectedShapeNames(const RunContext& ctx) {
   std::vector<std::string> names;
-  if (!ctx.HostApp) return names;
+  if (!ctx.hostApp) return names;
   try {
-    const auto window = ctx.HostApp->ActiveWindow();
+    const auto window = ctx.hostApp->ActiveWindow();
     const auto selection = window ? window->Selection() : nullptr;
     if (!selection) return names;
     const int count = selection->Count();
@@ -63,14 +63,14 @@ void SimulateCommand::ClearLabels() {
 }
 
 void SimulateCommand::Fail(const sim::SimulationError& error) {
-  ShowMessage(ctx_, sim::MessageOf(error, ctx_.Table));
+  ShowMessage(ctx_, sim::MessageOf(error, ctx_.table));
 }
 
 void SimulateCommand::Run(sim::AnalysisKind kind) {
   if (job_ != nullptr) return;
-  const auto netlist = ReadNetlist(ctx_.Options.OutputPath);
+  const auto netlist = ReadNetlist(ctx_.options.outputPath);
   if (!netlist) {
-    Fail(sim::SimulationError(text_id::kNetlistNotReadBack, ctx_.Options.OutputPath));
+    Fail(sim::SimulationError(text_id::kNetlistNotReadBack, ctx_.options.outputPath));
     return;
   }
   sim::Analysis analysis;
@@ -78,13 +78,13 @@ void SimulateCommand::Run(sim::AnalysisKind kind) {
   if (kind == sim::AnalysisKind::kOp) {
     analysis = sim::ParseAnalysis("op");
   } else {
-    SweepDialog dialog(kind, LabelledNodes(ctx_.Model, ctx_.Options.UnnamedPrefix), ctx_.Table,
+    SweepDialog dialog(kind, LabelledNodes(ctx_.model, ctx_.options.unnamedPrefix), ctx_.table,
                        owner_);
     if (dialog.exec() != QDialog::Accepted) return;
     analysis = dialog.Analysis();
     probes = dialog.Probes();
   }
-  const std::string& captions = ctx_.Table.Get(text_id::kSimulateCaptions);
+  const std::string& captions = ctx_.table.Get(text_id::kSimulateCaptions);
   progress_ = new QProgressDialog(Caption(captions, kProgressLabel),
                                   Caption(captions, kProgressCancel), 0, 0, owner_);
   progress_->setWindowTitle(Caption(captions, kProgressTitle));
@@ -117,7 +117,7 @@ void SimulateCommand::Finished(const SimulationJob::Outcome& outcome, const sim:
       ClearLabels();
       if (labels_ == nullptr) return;
       labels_->Show(
-          OperatingPointLabels(ctx_.Model, ctx_.Table, sim::OperatingPointOf(*outcome.results)));
+          OperatingPointLabels(ctx_.model, ctx_.table, sim::OperatingPointOf(*outcome.results)));
       labelsShown_ = true;
       return;
     }
@@ -125,7 +125,7 @@ void SimulateCommand::Finished(const SimulationJob::Outcome& outcome, const sim:
                         (analysis.arguments[0] == "lin" || analysis.arguments[0] == "LIN");
     sim::Plot plot = sim::PlotOf(*outcome.results, probes, linear);
     const QString title =
-        Caption(ctx_.Table.Get(text_id::kSweepCaptions),
+        Caption(ctx_.table.Get(text_id::kSweepCaptions),
                 analysis.kind == sim::AnalysisKind::kAc ? kSweepAcTitle : kSweepTranTitle);
     auto* window =
         new PlotWindow(std::move(plot), title + " - " + QString::fromStdString(analysis.Card()));

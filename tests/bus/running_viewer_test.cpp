@@ -87,10 +87,10 @@ TEST_F(RunningViewer, AttachesToTheRunningViewerWithoutStartingAnother) {
   tw::HostRegistry registry;
   registry.Register(tw::kDraftonProgId, remote::MakeBusHostProvider());
   EXPECT_EQ(tw::AttachHost(run.ctx, registry), tw::kHostHeld);
-  ASSERT_TRUE(run.ctx.HostApp);
+  ASSERT_TRUE(run.ctx.hostApp);
   EXPECT_EQ(NameOwnerPid(), viewer.Pid()) << "the name still belongs to the viewer we started";
-  EXPECT_EQ(run.ctx.HostApp->GetDocuments()->Count(), 1);
-  EXPECT_EQ(run.ctx.HostApp->ActiveDocument()->Name(), "Viewer sample");
+  EXPECT_EQ(run.ctx.hostApp->GetDocuments()->Count(), 1);
+  EXPECT_EQ(run.ctx.hostApp->ActiveDocument()->Name(), "Viewer sample");
 }
 
 TEST_F(RunningViewer, ExampleNetlistsAreTheSameThroughTheBusAsInProcess) {
@@ -105,33 +105,33 @@ TEST_F(RunningViewer, ExampleNetlistsAreTheSameThroughTheBusAsInProcess) {
     TestRun local;
     local.app = OpenDrawingFile(example.string());
     if (local.app->SelectedNames().empty()) local.app->SelectAllTopLevel();
-    local.ctx.HostApp = local.app;
-    local.ctx.Options.OutputPath = OutputPath("local.net");
+    local.ctx.hostApp = local.app;
+    local.ctx.options.outputPath = OutputPath("local.net");
     const tw::StageOutcome localStop = tw::GenerateNetlist(local.ctx);
 
     const uint doc = OpenInViewer(QString::fromStdString(example.string()));
     TestRun bus;
-    bus.ctx.HostApp = RunningHost();
-    ASSERT_TRUE(bus.ctx.HostApp);
-    SelectAllIfNothingIs(*bus.ctx.HostApp);
-    bus.ctx.Options.OutputPath = OutputPath("bus.net");
+    bus.ctx.hostApp = RunningHost();
+    ASSERT_TRUE(bus.ctx.hostApp);
+    SelectAllIfNothingIs(*bus.ctx.hostApp);
+    bus.ctx.options.outputPath = OutputPath("bus.net");
     tw::GenerateNetlist(bus.ctx);
 
     EXPECT_EQ(localStop, std::nullopt);
     EXPECT_EQ(bus.messages.shown, local.messages.shown);
-    const std::string netlist = ReadFile(local.ctx.Options.OutputPath);
+    const std::string netlist = ReadFile(local.ctx.options.outputPath);
     EXPECT_THAT(netlist, HasSubstr("** Netlist from Drafton Diagram"));
-    EXPECT_EQ(ReadFile(bus.ctx.Options.OutputPath), netlist);
+    EXPECT_EQ(ReadFile(bus.ctx.options.outputPath), netlist);
     CallViewer("CloseDocument", {doc});
   }
 }
 
 TEST_F(RunningViewer, EndPassLeavesTheUngluedShapesHighlightedInTheViewer) {
   TestRun run;
-  run.ctx.HostApp = RunningHost();
-  SelectAllIfNothingIs(*run.ctx.HostApp);
-  ASSERT_EQ(SelectedNames(*run.ctx.HostApp).size(), 8u);
-  run.ctx.Options.OutputPath = OutputPath("viewer.net");
+  run.ctx.hostApp = RunningHost();
+  SelectAllIfNothingIs(*run.ctx.hostApp);
+  ASSERT_EQ(SelectedNames(*run.ctx.hostApp).size(), 8u);
+  run.ctx.options.outputPath = OutputPath("viewer.net");
   tw::GenerateNetlist(run.ctx);
 
   ASSERT_EQ(run.messages.shown.size(), 1u);
@@ -404,12 +404,12 @@ TEST_F(RunningViewer, TheDrawingsPathComesThroughTheBusAndIsNeverTheOutput) {
   EXPECT_EQ(CallViewer("DocumentPath", {doc}).arguments().value(0).toByteArray().toStdString(),
             copy);
   TestRun run;
-  run.ctx.HostApp = RunningHost();
-  EXPECT_EQ(run.ctx.HostApp->ActiveDocument()->FullName(), copy);
-  EXPECT_EQ(run.ctx.HostApp->GetDocuments()->Item(2)->FullName(), copy);
-  EXPECT_EQ(run.ctx.HostApp->GetDocuments()->Item(1)->FullName(), kViewerDrawing.toStdString());
-  SelectAllIfNothingIs(*run.ctx.HostApp);
-  run.ctx.Options.OutputPath = copy;
+  run.ctx.hostApp = RunningHost();
+  EXPECT_EQ(run.ctx.hostApp->ActiveDocument()->FullName(), copy);
+  EXPECT_EQ(run.ctx.hostApp->GetDocuments()->Item(2)->FullName(), copy);
+  EXPECT_EQ(run.ctx.hostApp->GetDocuments()->Item(1)->FullName(), kViewerDrawing.toStdString());
+  SelectAllIfNothingIs(*run.ctx.hostApp);
+  run.ctx.options.outputPath = copy;
   const std::string before = ReadFile(copy);
   const tw::StageOutcome stop = tw::GenerateNetlist(run.ctx);
   ASSERT_TRUE(stop.has_value());

@@ -38,7 +38,7 @@ TEST(StartByName, WithNoViewerRunningOneIsStartedFromTheServiceFile) {
 
   // A viewer started this way has no drawing open, which the run's checks report.
   QTemporaryDir output;
-  run.ctx.Options.OutputPath = QDir(output.path()).filePath("out.net").toStdString();
+  run.ctx.options.outputPath = QDir(output.path()).filePath("out.net").toStdString();
   tw::GenerateNetlist(run.ctx);
   EXPECT_THAT(run.messages.shown,
               ElementsAre(ShownMessage{
@@ -47,7 +47,7 @@ TEST(StartByName, WithNoViewerRunningOneIsStartedFromTheServiceFile) {
   // Once that viewer has gone, the held application says so rather than starting another.
   ::kill(static_cast<pid_t>(pid), SIGTERM);
   ASSERT_TRUE(WaitForName(false));
-  EXPECT_THAT(HostErrorOf([&] { run.ctx.HostApp->GetDocuments()->Count(); }),
+  EXPECT_THAT(HostErrorOf([&] { run.ctx.hostApp->GetDocuments()->Count(); }),
               HasSubstr("Drafton is no longer running"));
   EXPECT_FALSE(NameOwned());
 }
@@ -69,7 +69,7 @@ TEST(NoService, WithoutAServiceFileThereIsNoDrafton) {
   TestRun run;
   const tw::HostRegistry registry = BusRegistry();
   EXPECT_EQ(tw::AttachHost(run.ctx, registry), tw::kNoHost);
-  EXPECT_FALSE(run.ctx.HostApp);
+  EXPECT_FALSE(run.ctx.hostApp);
   EXPECT_FALSE(tw::Main(run.ctx, registry));
   EXPECT_THAT(run.messages.shown,
               ElementsAre(ShownMessage{
@@ -88,7 +88,7 @@ TEST(NoService, AViewerOnPathThatTheBusCannotStartIsToldApart) {
   ASSERT_EQ(run.messages.shown.size(), 1u);
   const std::string folder = QDir(data.path()).filePath("dbus-1/services").toStdString();
   EXPECT_EQ(run.messages.shown[0].prompt,
-            run.ctx.Table.Get(tw::text_id::kCannotStartDrafton) + "\n" + folder);
+            run.ctx.table.Get(tw::text_id::kCannotStartDrafton) + "\n" + folder);
   EXPECT_EQ(run.messages.shown[0].title, "Error");
   EXPECT_FALSE(NameOwned());
 }
@@ -100,7 +100,7 @@ TEST(NoBus, WithoutASessionBusTheMessageSaysSo) {
   EXPECT_THAT(
       run.messages.shown,
       ElementsAre(ShownMessage{
-          run.ctx.Table.Get(tw::text_id::kNoSessionBus), {}, tw::MessageStyle::kStop, "Error"}));
+          run.ctx.table.Get(tw::text_id::kNoSessionBus), {}, tw::MessageStyle::kStop, "Error"}));
 }
 
 }  // namespace

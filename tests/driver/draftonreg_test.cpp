@@ -43,7 +43,7 @@ TEST(Attach, PrefersTheRunningDraftonAndStartsNoSecond) {
   HostRegistry registry;
   registry.Register(kDraftonProgId, provider);
   EXPECT_EQ(AttachHost(run.ctx, registry), kHostHeld);
-  EXPECT_EQ(run.ctx.HostApp, provider->app);
+  EXPECT_EQ(run.ctx.hostApp, provider->app);
   EXPECT_EQ(provider->createCalls, 0);
 }
 
@@ -55,7 +55,7 @@ TEST(Attach, StartsDraftonWhenNoneRuns) {
     registry.Register(kDraftonProgId, provider);
     EXPECT_TRUE(Main(run.ctx, registry));
     EXPECT_EQ(provider->createCalls, 1);
-    EXPECT_EQ(run.ctx.HostApp, provider->app);
+    EXPECT_EQ(run.ctx.hostApp, provider->app);
     EXPECT_TRUE(run.messages.shown.empty());
   }
 }
@@ -76,7 +76,7 @@ TEST(Attach, WithoutDraftonMainShowsTheStartupMessage) {
     if (c.provider) registry.Register(kDraftonProgId, c.provider);
     EXPECT_EQ(AttachHost(run.ctx, registry), kNoHost);
     EXPECT_FALSE(Main(run.ctx, registry));
-    EXPECT_EQ(run.ctx.HostApp, nullptr);
+    EXPECT_EQ(run.ctx.hostApp, nullptr);
     EXPECT_EQ(run.messages.shown,
               (std::vector<ShownMessage>{
                   {"You must have DRAFTON installed.", {}, MessageStyle::kStop, "Error"}}));

@@ -62,10 +62,10 @@ class GenerateNetlistTest : public ::testing::Test {
  protected:
   void SetUp() override {
     run_.Open("driver/fixtures/circuit.drafton.json");
-    run_.ctx.Services.Observer = &observer_;
-    run_.ctx.Services.Progress = &progress_;
-    run_.ctx.Services.Messages = &messages_;
-    run_.ctx.Options.OutputPath = (dir_ / "out.net").string();
+    run_.ctx.services.observer = &observer_;
+    run_.ctx.services.progress = &progress_;
+    run_.ctx.services.messages = &messages_;
+    run_.ctx.options.outputPath = (dir_ / "out.net").string();
   }
 
   testing::ScratchDir scratch_{"generate"};
@@ -105,9 +105,9 @@ class BrokenClock : public Clock {
 TEST_F(GenerateNetlistTest, InternalErrorIsReportedInTheTablesWords) {
   std::vector<StringTableEntry> entries(BuiltInStringTable().begin(), BuiltInStringTable().end());
   entries.push_back({text_id::kInternalError, "Interner Fehler: "});
-  run_.ctx.Table = StringTable(entries);
+  run_.ctx.table = StringTable(entries);
   BrokenClock clock;
-  run_.ctx.Services.Time = &clock;
+  run_.ctx.services.time = &clock;
 
   const StageOutcome stop = GenerateNetlist(run_.ctx);
 

@@ -19,7 +19,7 @@ class PrepareRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
     run_.Open("driver/fixtures/circuit.drafton.json");
-    run_.ctx.Options.OutputPath = (dir_ / "out.net").string();
+    run_.ctx.options.outputPath = (dir_ / "out.net").string();
   }
 
   ShownMessage OnlyMessage() {
@@ -48,18 +48,18 @@ TEST_F(PrepareRunTest, EachFailedCheckShowsItsMessageAndSavesNothing) {
   const ShownMessage e{
       "You should select a valid circuit diagram first.", {}, kInformation, "Tracewright"};
   const CheckCase cases[] = {
-      {"empty output path", [](TestRun& r, auto&) { r.ctx.Options.OutputPath = ""; }, a},
+      {"empty output path", [](TestRun& r, auto&) { r.ctx.options.outputPath = ""; }, a},
       {"output path is a folder",
-       [](TestRun& r, const fs::path& dir) { r.ctx.Options.OutputPath = dir.string(); }, a},
+       [](TestRun& r, const fs::path& dir) { r.ctx.options.outputPath = dir.string(); }, a},
       {"output probe comes before the drawing checks",
        [](TestRun& r, const fs::path& dir) {
-         r.ctx.Options.OutputPath = (dir / "missing" / "out.net").string();
+         r.ctx.options.outputPath = (dir / "missing" / "out.net").string();
          r.app->CloseAll();
        },
        a},
-      {"header of blanks", [](TestRun& r, auto&) { r.ctx.Options.HeaderPath = "   "; }, b},
+      {"header of blanks", [](TestRun& r, auto&) { r.ctx.options.headerPath = "   "; }, b},
       {"header is a folder",
-       [](TestRun& r, const fs::path& dir) { r.ctx.Options.HeaderPath = dir.string(); }, b},
+       [](TestRun& r, const fs::path& dir) { r.ctx.options.headerPath = dir.string(); }, b},
       {"no document, nothing selected",
        [](TestRun& r, auto&) {
          r.app->SelectTopLevel({});
@@ -75,12 +75,12 @@ TEST_F(PrepareRunTest, EachFailedCheckShowsItsMessageAndSavesNothing) {
     SCOPED_TRACE(check.name);
     TestRun run;
     run.Open("driver/fixtures/circuit.drafton.json");
-    run.ctx.Options.OutputPath = (dir_ / "out.net").string();
+    run.ctx.options.outputPath = (dir_ / "out.net").string();
     check.arrange(run, dir_);
     // The file checks name the path they tried, quoted so that blanks show.
     ShownMessage expected = check.expected;
-    if (expected == a) expected.detail = "\"" + run.ctx.Options.OutputPath + "\"";
-    if (expected == b) expected.detail = "\"" + run.ctx.Options.HeaderPath + "\"";
+    if (expected == a) expected.detail = "\"" + run.ctx.options.outputPath + "\"";
+    if (expected == b) expected.detail = "\"" + run.ctx.options.headerPath + "\"";
     const StageOutcome stop = PrepareRun(run.ctx);
     ASSERT_TRUE(stop);
     EXPECT_EQ(stop->kind, StopKind::kFailedCheck);
@@ -91,19 +91,19 @@ TEST_F(PrepareRunTest, EachFailedCheckShowsItsMessageAndSavesNothing) {
 }
 
 TEST_F(PrepareRunTest, PlainSelectionIsUsedAndSettingsAreSavedInOrder) {
-  run_.ctx.Options.HeaderPath = "";
-  run_.ctx.Options.UnnamedPrefix = "N";
-  run_.ctx.Options.CheckErrors = ErrorChecking::kOff;
+  run_.ctx.options.headerPath = "";
+  run_.ctx.options.unnamedPrefix = "N";
+  run_.ctx.options.checkErrors = ErrorChecking::kOff;
   run_.Run(PrepareRun);
   ASSERT_TRUE(run_.GoesOn());
   EXPECT_TRUE(run_.messages.shown.empty());
-  EXPECT_EQ(run_.ctx.State.ShapeCount, 2);
-  EXPECT_FALSE(run_.ctx.State.ShapeListIsGroup);
-  EXPECT_EQ(run_.ctx.State.ShapeList->Item(2)->Name(), "Wire.2");
+  EXPECT_EQ(run_.ctx.state.shapeCount, 2);
+  EXPECT_FALSE(run_.ctx.state.shapeListIsGroup);
+  EXPECT_EQ(run_.ctx.state.shapeList->Item(2)->Name(), "Wire.2");
   EXPECT_EQ(run_.progress.range, (std::pair<float, float>{0.0f, 2.0f}));
   EXPECT_EQ(run_.settings.writes,
             (std::vector<std::string>{"Netlist", "Template", "NodePrefix", "ErrorChecking"}));
-  EXPECT_EQ(run_.settings.Get("Paths", "Netlist"), run_.ctx.Options.OutputPath);
+  EXPECT_EQ(run_.settings.Get("Paths", "Netlist"), run_.ctx.options.outputPath);
   EXPECT_EQ(run_.settings.Get("Paths", "NodePrefix"), "N");
   EXPECT_EQ(run_.settings.Get("Paths", "ErrorChecking"), "0");
 }
@@ -112,10 +112,10 @@ TEST_F(PrepareRunTest, OneSelectedGroupStandsForItsMembers) {
   ASSERT_TRUE(run_.app->SelectTopLevel({"Sheet.4"}));
   run_.Run(PrepareRun);
   ASSERT_TRUE(run_.GoesOn());
-  EXPECT_TRUE(run_.ctx.State.ShapeListIsGroup);
-  ASSERT_EQ(run_.ctx.State.ShapeCount, 3);
-  EXPECT_EQ(run_.ctx.State.ShapeList->Item(1)->Name(), "Resistor.5");
-  EXPECT_EQ(run_.ctx.State.ShapeList->Item(3)->Name(), "Wire.7");
+  EXPECT_TRUE(run_.ctx.state.shapeListIsGroup);
+  ASSERT_EQ(run_.ctx.state.shapeCount, 3);
+  EXPECT_EQ(run_.ctx.state.shapeList->Item(1)->Name(), "Resistor.5");
+  EXPECT_EQ(run_.ctx.state.shapeList->Item(3)->Name(), "Wire.7");
   EXPECT_EQ(run_.progress.range, (std::pair<float, float>{0.0f, 3.0f}));
 }
 
@@ -130,7 +130,7 @@ TEST_F(PrepareRunTest, OutputProbeKeepsAnExistingNetlistAndLeavesNoNewFile) {
   EXPECT_EQ(content.str(), "previous netlist\r\n");
 
   const auto fresh = dir_ / "fresh.net";
-  run_.ctx.Options.OutputPath = fresh.string();
+  run_.ctx.options.outputPath = fresh.string();
   run_.Run(PrepareRun);
   EXPECT_FALSE(fs::exists(fresh));
 }
@@ -138,12 +138,12 @@ TEST_F(PrepareRunTest, OutputProbeKeepsAnExistingNetlistAndLeavesNoNewFile) {
 TEST_F(PrepareRunTest, EveryRunStartsFromEmptyCollections) {
   auto node = std::make_unique<Node>();
   node->shapeName = "Wire.1";
-  run_.ctx.Model.Nodes.Add("Wire.1", std::move(node));
-  run_.ctx.Model.NodeMaps.Add(NodeMapKey(1), std::make_unique<NodeMap>());
+  run_.ctx.model.nodes.Add("Wire.1", std::move(node));
+  run_.ctx.model.nodeMaps.Add(NodeMapKey(1), std::make_unique<NodeMap>());
   run_.app->SelectTopLevel({});
   run_.Run(PrepareRun);  // fails at the selection check, after emptying
-  EXPECT_EQ(run_.ctx.Model.Nodes.Count(), 0u);
-  EXPECT_EQ(run_.ctx.Model.NodeMaps.Count(), 0u);
+  EXPECT_EQ(run_.ctx.model.nodes.Count(), 0u);
+  EXPECT_EQ(run_.ctx.model.nodeMaps.Count(), 0u);
 }
 
 // A Drafton that has gone away: every call fails.
@@ -160,7 +160,7 @@ class DeadApplication : public host::Application {
 };
 
 TEST_F(PrepareRunTest, FailingHostIsReportedAndStopsTheRun) {
-  run_.ctx.HostApp = std::make_shared<DeadApplication>();
+  run_.ctx.hostApp = std::make_shared<DeadApplication>();
   const StageOutcome stop = PrepareRun(run_.ctx);
   ASSERT_TRUE(stop);
   EXPECT_EQ(*stop, (RunStop{StopKind::kHostFailure,

@@ -17,13 +17,13 @@ TEST(ValueMarkers, TheUsersOwnLettersAreNeverCut) {
   testing::TestRun run;
   run.Open("driver/fixtures/own_letters.drafton.json");
   run.app->SelectAllTopLevel();
-  run.ctx.Options.OutputPath = (scratch.path() / "out.net").string();
+  run.ctx.options.outputPath = (scratch.path() / "out.net").string();
 
   const StageOutcome stop = GenerateNetlist(run.ctx);
 
   ASSERT_EQ(stop, std::nullopt);
   EXPECT_TRUE(run.messages.shown.empty());
-  std::ifstream in(run.ctx.Options.OutputPath, std::ios::binary);
+  std::ifstream in(run.ctx.options.outputPath, std::ios::binary);
   std::ostringstream netlist;
   netlist << in.rdbuf();
   const std::string text = netlist.str();

@@ -26,7 +26,7 @@ const ShownMessage kGlueWarning{
 // A run over the selection of `names`, as PrepareRun fixes it (one shape: its members).
 void PrepareOn(TestRun& run, const Names& names) {
   ASSERT_TRUE(run.app->SelectTopLevel(names));
-  run.ctx.Options.OutputPath =
+  run.ctx.options.outputPath =
       (std::filesystem::path(::testing::TempDir()) / "collect.net").string();
   run.Run(PrepareRun);
   ASSERT_TRUE(run.GoesOn());
@@ -56,7 +56,7 @@ TEST(CollectEndPassCases, LeavesOnlyTheUnusedShapesSelectedAndWarns) {
     TestRun run;
     run.Open("extract/fixtures/collect_glue.drafton.json");
     PrepareOn(run, c.selection);
-    ASSERT_EQ(run.ctx.State.ShapeListIsGroup, c.isGroup);
+    ASSERT_EQ(run.ctx.state.shapeListIsGroup, c.isGroup);
     run.progress.calls.clear();
     run.Collect();
     EXPECT_EQ(run.app->SelectedNames(), c.left);
@@ -82,7 +82,7 @@ TEST_F(CollectEndPass, CancelOnTheGlueWarningStopsTheRun) {
 }
 
 TEST_F(CollectEndPass, WithoutErrorCheckingTheSelectionStaysAsItWas) {
-  run.ctx.Options.CheckErrors = ErrorChecking::kOff;
+  run.ctx.options.checkErrors = ErrorChecking::kOff;
   const Names selection = {"Resistor.1", "Loose.1", "Wire.1", "Wire.2"};
   Prepare(selection);
   run.Collect();
@@ -126,11 +126,11 @@ TEST(CollectProgress, FiguresOfSevenShapes) {
     SCOPED_TRACE(c.title);
     TestRun run;
     CountingUi ui;
-    run.ctx.Services.Observer = &ui;
-    run.ctx.Options.CheckErrors = c.checking;
+    run.ctx.services.observer = &ui;
+    run.ctx.options.checkErrors = c.checking;
     run.Open("extract/fixtures/collect_seven.drafton.json");
     UseSelection(run);
-    ASSERT_EQ(run.ctx.State.ShapeCount, 7);
+    ASSERT_EQ(run.ctx.state.shapeCount, 7);
     run.Collect();
     ASSERT_TRUE(run.messages.shown.empty());
     ASSERT_EQ(run.progress.values.size(), c.values.size());
@@ -183,7 +183,7 @@ TEST(CollectHostFailures, ReportTheShapeAndStop) {
     TestRun run;
     run.Open("extract/fixtures/collect_sources.drafton.json");
     UseSelection(run);
-    run.ctx.State.ShapeList = std::make_shared<BrokenList>();
+    run.ctx.state.shapeList = std::make_shared<BrokenList>();
     run.Collect();
     ASSERT_FALSE(run.GoesOn());
     EXPECT_EQ(run.stop->kind, StopKind::kHostFailure);
@@ -203,15 +203,15 @@ TEST(CollectHostFailures, ReportTheShapeAndStop) {
         run.messages.shown[0].detail.value_or("").starts_with("Shape \"Potentiometer.9\": "))
         << run.messages.shown[0].detail.value_or("");
     EXPECT_EQ(run.messages.shown[0].style, MessageStyle::kStop);
-    EXPECT_EQ(run.ctx.Model.Components.Count(), 1u);
+    EXPECT_EQ(run.ctx.model.components.Count(), 1u);
   }
   {
     SCOPED_TRACE("two shapes with one name");
     TestRun run;
     run.Open("extract/fixtures/collect_sources.drafton.json");
     UseSelection(run, {"Wire.8"});
-    run.ctx.State.ShapeList = std::make_shared<RepeatingList>(run.ctx.State.ShapeList);
-    run.ctx.State.ShapeCount = 2;
+    run.ctx.state.shapeList = std::make_shared<RepeatingList>(run.ctx.state.shapeList);
+    run.ctx.state.shapeCount = 2;
     run.Collect();
     EXPECT_FALSE(run.GoesOn());
     EXPECT_EQ(run.messages.shown,
@@ -225,8 +225,8 @@ TEST(CollectHostFailures, ReportTheShapeAndStop) {
     UseSelection(run, {"Group.1"});
     // Walked as a plain selection, as a reader that selects members leaves it, while another
     // drawing, whose page has no Resistor.2, has become the active one.
-    run.ctx.State.ShapeList = run.app->ActiveWindow()->Selection()->Item(1)->Shapes();
-    run.ctx.State.ShapeCount = 4;
+    run.ctx.state.shapeList = run.app->ActiveWindow()->Selection()->Item(1)->Shapes();
+    run.ctx.state.shapeCount = 4;
     run.app->Open(drafton::ReadDrawingFile(std::string(TW_FIXTURES) +
                                            "/drafton/fixtures/minimal.drafton.json"));
     run.Collect();

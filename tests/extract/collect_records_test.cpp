@@ -45,8 +45,8 @@ TEST_F(CollectKinds, ShortRuleByNameCellAndOneD) {
       {"Circuit.1", kElement},  {"Term", kElement},  // shorter than "Terminal"
       {"Line.10", kShort},      {"Resistor.11", kElement},
   };
-  const auto shorts = ShortNames(run.ctx.Model);
-  const auto elements = ComponentNames(run.ctx.Model);
+  const auto shorts = ShortNames(run.ctx.model);
+  const auto elements = ComponentNames(run.ctx.model);
   for (const auto& [name, kind] : cases) {
     SCOPED_TRACE(name);
     EXPECT_EQ(Has(shorts, name), kind == kShort);
@@ -61,20 +61,20 @@ TEST_F(CollectKinds, NodesFollowTheListWithOneNodePerShort) {
       "Wire.2",     "Wire.3",     "Wire.4",     "Wire.5",       "Wire.6",
       "Wire.1",     "Wire.term",  "Wire.10",    "Wire.5b",      "Wire.11b",
       "Wire.11a",   "Wire.12"};
-  EXPECT_EQ(NodeNames(run.ctx.Model), nodes);
+  EXPECT_EQ(NodeNames(run.ctx.model), nodes);
   // The bus is a wire that other wires are glued onto: a Node and a short, nothing twice.
-  EXPECT_EQ(run.ctx.Model.Nodes.Find("Bus.12")->shapeText, "BUS");
-  EXPECT_EQ(Members(*run.ctx.Model.ShortCircuits.Find("Bus.12")),
+  EXPECT_EQ(run.ctx.model.nodes.Find("Bus.12")->shapeText, "BUS");
+  EXPECT_EQ(Members(*run.ctx.model.shortCircuits.Find("Bus.12")),
             std::vector<std::string>{"Wire.12"});
-  EXPECT_EQ(Members(*run.ctx.Model.ShortCircuits.Find("Connection.5")),
+  EXPECT_EQ(Members(*run.ctx.model.shortCircuits.Find("Connection.5")),
             (std::vector<std::string>{"Wire.5", "Wire.5b"}));
-  EXPECT_EQ(Members(*run.ctx.Model.ShortCircuits.Find("Terminal.4")),
+  EXPECT_EQ(Members(*run.ctx.model.shortCircuits.Find("Terminal.4")),
             (std::vector<std::string>{"Wire.4", "Bus.12"}));
-  EXPECT_FALSE(run.ctx.Model.Nodes.Contains("Loose.13"));
+  EXPECT_FALSE(run.ctx.model.nodes.Contains("Loose.13"));
 }
 
 TEST_F(CollectKinds, ElementKeepsItsTextAndPinsInGlueOrder) {
-  const Component& r = *run.ctx.Model.Components.Find("Resistor.11");
+  const Component& r = *run.ctx.model.components.Find("Resistor.11");
   EXPECT_EQ(r.shapeText, "R11 10k");
   EXPECT_EQ(r.shapeDesignation, "R11");
   EXPECT_EQ(r.shapeValue, "10k");
@@ -84,7 +84,7 @@ TEST_F(CollectKinds, ElementKeepsItsTextAndPinsInGlueOrder) {
                       {"Wire.11b", "Connections.X2"}, {"Wire.11a", "Connections.X1"}}));
   EXPECT_TRUE(r.terminals.empty());
   // An empty text names the element by its shape.
-  const Component& j = *run.ctx.Model.Components.Find("Junction.7");
+  const Component& j = *run.ctx.model.components.Find("Junction.7");
   EXPECT_EQ(j.shapeDesignation, "Junction.7");
   EXPECT_EQ(j.shapeValue, "");
 }
@@ -105,7 +105,7 @@ class GlobalLocale {
 
 // The value with a "|" where collection's marker starts.
 std::string ValueOf(TestRun& run, const std::string& name) {
-  const Component* component = run.ctx.Model.Components.Find(name);
+  const Component* component = run.ctx.model.components.Find(name);
   if (component == nullptr) return "(not collected)";
   std::string value = component->shapeValue;
   if (component->markerAt != std::string::npos) value.insert(component->markerAt, "|");
@@ -163,14 +163,14 @@ TEST(CollectTexts, BadTextAndRepeatedDesignationStopWithErrors) {
       SCOPED_TRACE(c.prompt + (IsOn(checking) ? " (checking)" : " (not checking)"));
       TestRun run;
       run.Open("extract/fixtures/collect_texts.drafton.json");
-      run.ctx.Options.CheckErrors = checking;
+      run.ctx.options.checkErrors = checking;
       UseSelection(run, c.selection);
       run.Collect();
       ASSERT_FALSE(run.GoesOn());
       EXPECT_EQ(run.stop->kind, StopKind::kDrawingError);
       EXPECT_EQ(run.messages.shown,
                 (std::vector<ShownMessage>{{c.prompt, c.detail, MessageStyle::kStop, "Error"}}));
-      EXPECT_EQ(ComponentNames(run.ctx.Model), c.collected);
+      EXPECT_EQ(ComponentNames(run.ctx.model), c.collected);
     }
   }
 }
@@ -179,7 +179,7 @@ class CollectLabels : public ::testing::Test {
  protected:
   void Collect(ErrorChecking checking, std::initializer_list<Answer> answers) {
     run.Open("extract/fixtures/collect_labels.drafton.json");
-    run.ctx.Options.CheckErrors = checking;
+    run.ctx.options.checkErrors = checking;
     run.messages.answers.assign(answers.begin(), answers.end());
     UseSelection(run);
     run.Collect();
@@ -201,7 +201,7 @@ TEST_F(CollectLabels, AsksOncePerRepeatedLabelWithHowManyCarryIt) {
   Collect(ErrorChecking::kOn, {});
   EXPECT_EQ(run.messages.shown, (std::vector<ShownMessage>{Repeated("IN", 3), Repeated("OUT", 2)}));
   EXPECT_TRUE(run.GoesOn());
-  EXPECT_EQ(NodeNames(run.ctx.Model),
+  EXPECT_EQ(NodeNames(run.ctx.model),
             (std::vector<std::string>{"Terminal.1", "Wire.1", "Wire.2", "Wire.3", "Wire.4",
                                       "Wire.5", "Wire.6", "Wire.7"}));
 }
@@ -210,7 +210,7 @@ TEST_F(CollectLabels, CancelStopsAtOnceWithoutTheWire) {
   Collect(ErrorChecking::kOn, {Answer::kCancel});
   EXPECT_EQ(run.messages.shown.size(), 1u);
   EXPECT_FALSE(run.GoesOn());
-  EXPECT_EQ(NodeNames(run.ctx.Model), (std::vector<std::string>{"Terminal.1", "Wire.1"}));
+  EXPECT_EQ(NodeNames(run.ctx.model), (std::vector<std::string>{"Terminal.1", "Wire.1"}));
 }
 
 // A shape whose text the host cannot hand out; everything else is the inner shape's.
@@ -260,7 +260,7 @@ class ListWithTextless : public host::ShapeList {
 TEST_F(CollectLabels, AShapeThatCannotBeReadWhileCountingStopsTheRun) {
   run.Open("extract/fixtures/collect_labels.drafton.json");
   UseSelection(run);
-  run.ctx.State.ShapeList = std::make_shared<ListWithTextless>(run.ctx.State.ShapeList, 6);
+  run.ctx.state.shapeList = std::make_shared<ListWithTextless>(run.ctx.state.shapeList, 6);
   run.Collect();
   ASSERT_FALSE(run.GoesOn());
   EXPECT_EQ(run.stop->kind, StopKind::kHostFailure);
@@ -268,14 +268,14 @@ TEST_F(CollectLabels, AShapeThatCannotBeReadWhileCountingStopsTheRun) {
             (std::vector<ShownMessage>{{"Drafton did not answer as expected.",
                                         "Shape \"Wire.4\": the text cannot be read",
                                         MessageStyle::kStop, "Error"}}));
-  EXPECT_EQ(NodeNames(run.ctx.Model), (std::vector<std::string>{"Terminal.1", "Wire.1"}));
+  EXPECT_EQ(NodeNames(run.ctx.model), (std::vector<std::string>{"Terminal.1", "Wire.1"}));
 }
 
 TEST_F(CollectLabels, NoWarningWithoutErrorChecking) {
   Collect(ErrorChecking::kOff, {});
   EXPECT_TRUE(run.messages.shown.empty());
   EXPECT_TRUE(run.GoesOn());
-  EXPECT_EQ(run.ctx.Model.Nodes.Count(), 8u);
+  EXPECT_EQ(run.ctx.model.nodes.Count(), 8u);
 }
 
 }  // namespace

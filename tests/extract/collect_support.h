@@ -15,26 +15,26 @@ inline void UseSelection(TestRun& run, const std::vector<std::string>& names = {
   } else if (!run.app->SelectTopLevel(names)) {
     throw std::invalid_argument("fixture lacks a selected shape");
   }
-  run.ctx.State.ShapeList = run.app->ActiveWindow()->Selection();
-  run.ctx.State.ShapeCount = run.ctx.State.ShapeList->Count();
-  run.ctx.State.ShapeListIsGroup = false;
+  run.ctx.state.shapeList = run.app->ActiveWindow()->Selection();
+  run.ctx.state.shapeCount = run.ctx.state.shapeList->Count();
+  run.ctx.state.shapeListIsGroup = false;
 }
 
 inline std::vector<std::string> NodeNames(const Circuit& model) {
   std::vector<std::string> names;
-  for (const Node& node : model.Nodes) names.push_back(node.shapeName);
+  for (const Node& node : model.nodes) names.push_back(node.shapeName);
   return names;
 }
 
 inline std::vector<std::string> ComponentNames(const Circuit& model) {
   std::vector<std::string> names;
-  for (const Component& component : model.Components) names.push_back(component.shapeName);
+  for (const Component& component : model.components) names.push_back(component.shapeName);
   return names;
 }
 
 inline std::vector<std::string> ShortNames(const Circuit& model) {
   std::vector<std::string> names;
-  for (const ShortCircuit& junction : model.ShortCircuits) names.push_back(junction.shapeName);
+  for (const ShortCircuit& junction : model.shortCircuits) names.push_back(junction.shapeName);
   return names;
 }
 

@@ -182,10 +182,10 @@ Outcome Convert(const fs::path& drawing, bool hidePlaces, bool everyShape, Error
   testing::TestRun run;
   run.app = drafton::OpenDrawingFile(drawing.string());
   if (everyShape) run.app->SelectAllTopLevel();
-  run.ctx.HostApp = run.app;
-  if (hidePlaces) run.ctx.HostApp = std::make_shared<PlacelessApplication>(run.app);
-  run.ctx.Options.OutputPath = output.string();
-  run.ctx.Options.CheckErrors = checking;
+  run.ctx.hostApp = run.app;
+  if (hidePlaces) run.ctx.hostApp = std::make_shared<PlacelessApplication>(run.app);
+  run.ctx.options.outputPath = output.string();
+  run.ctx.options.checkErrors = checking;
   const StageOutcome stop = GenerateNetlist(run.ctx);
   Outcome outcome;
   if (fs::exists(output)) outcome.netlist = ReadAll(output);

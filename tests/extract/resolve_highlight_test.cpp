@@ -35,7 +35,7 @@ TEST(ResolveHighlight, MissingMemberAloneIsSelected) {
     SCOPED_TRACE(c.member);
     testing::TestRun run;
     run.Open("extract/fixtures/resolve_highlight.drafton.json");
-    testing::ModelBuilder(run.ctx.Model).Short("Junction.1", {c.member});
+    testing::ModelBuilder(run.ctx.model).Short("Junction.1", {c.member});
 
     run.Resolve();
 
@@ -50,7 +50,7 @@ TEST(ResolveHighlight, MissingMemberAloneIsSelected) {
 TEST(ResolveHighlight, JunctionSelectedWithoutItsWires) {
   testing::TestRun run;
   run.Open("extract/fixtures/resolve_highlight.drafton.json");
-  run.ctx.Options.OutputPath = ::testing::TempDir() + "resolve_highlight.net";
+  run.ctx.options.outputPath = ::testing::TempDir() + "resolve_highlight.net";
   run.Run(PrepareRun);
   run.Collect();
   ASSERT_TRUE(run.GoesOn());
@@ -75,8 +75,8 @@ class FailingApplication : public host::Application {
 
 TEST(ResolveHighlight, FailingHostDuringTheHighlightChangesNothingMore) {
   testing::TestRun run;
-  run.ctx.HostApp = std::make_shared<FailingApplication>();
-  testing::ModelBuilder(run.ctx.Model).Short("Junction.1", {"Wire.1"});
+  run.ctx.hostApp = std::make_shared<FailingApplication>();
+  testing::ModelBuilder(run.ctx.model).Short("Junction.1", {"Wire.1"});
 
   EXPECT_NO_THROW(run.Resolve());
 

@@ -43,17 +43,17 @@ const std::string kLooseEnds =
 
 class LooseEnds : public ::testing::Test {
  protected:
-  LooseEnds() { run.ctx.Services.Messages = &messages; }
+  LooseEnds() { run.ctx.services.messages = &messages; }
 
   void Convert(ErrorChecking checking, std::initializer_list<Answer> answers) {
     run.Open("extract/fixtures/loose_ends.drafton.json");
     app = run.app.get();
-    run.ctx.Options.CheckErrors = checking;
-    run.ctx.Options.UnnamedPrefix = "N";
+    run.ctx.options.checkErrors = checking;
+    run.ctx.options.unnamedPrefix = "N";
     messages.answers.assign(answers.begin(), answers.end());
     run.app->SelectAllTopLevel();
-    run.ctx.State.ShapeList = run.app->ActiveWindow()->Selection();
-    run.ctx.State.ShapeCount = run.ctx.State.ShapeList->Count();
+    run.ctx.state.shapeList = run.app->ActiveWindow()->Selection();
+    run.ctx.state.shapeCount = run.ctx.state.shapeList->Count();
     run.Collect();
     ASSERT_TRUE(run.GoesOn());
     run.Resolve();
@@ -83,7 +83,7 @@ TEST_F(LooseEnds, CancelStopsBeforeTheSplit) {
 
   EXPECT_FALSE(run.GoesOn());
   EXPECT_EQ(messages.shown.size(), 1u);
-  EXPECT_EQ(run.ctx.Model.Components.Find("Potentiometer.5(2)"), nullptr);
+  EXPECT_EQ(run.ctx.model.components.Find("Potentiometer.5(2)"), nullptr);
 }
 
 TEST_F(LooseEnds, NoQuestionWithoutErrorChecking) {
@@ -96,7 +96,7 @@ TEST_F(LooseEnds, NoQuestionWithoutErrorChecking) {
 // Long lists are cut in the question; every shape stays highlighted.
 TEST_F(LooseEnds, NamesTenShapesAndCountsTheRest) {
   std::vector<std::string> wires;
-  testing::ModelBuilder build(run.ctx.Model);
+  testing::ModelBuilder build(run.ctx.model);
   for (int k = 1; k <= 12; ++k) {
     const std::string wire = "W" + std::to_string(k);
     build.Wire(wire).Element("Thing." + std::to_string(k), "X" + std::to_string(k), "",
@@ -132,11 +132,11 @@ TEST(LooseEndPoints, CountRowsAndOtherCellsByName) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.a + " and " + c.b);
     testing::TestRun run;
-    testing::ModelBuilder(run.ctx.Model)
+    testing::ModelBuilder(run.ctx.model)
         .Wire("W1", "A")
         .Wire("W2", "B")
         .Element("Resistor.1", "R1", "1k", {{c.a, "W1"}, {c.b, "W2"}});
-    run.ctx.Model.Components.Find("Resistor.1")->neededPoints = 2;
+    run.ctx.model.components.Find("Resistor.1")->neededPoints = 2;
     run.Resolve();
     const std::vector<ShownMessage> partly = {Question(kPartlyGlued, {"Resistor.1"})};
     EXPECT_EQ(run.messages.shown, c.onePoint ? partly : std::vector<ShownMessage>{});

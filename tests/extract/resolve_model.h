@@ -26,7 +26,7 @@ class ModelBuilder {
     auto node = std::make_unique<Node>();
     node->shapeName = name;
     node->shapeText = text;
-    model_.Nodes.Add(name, std::move(node));
+    model_.nodes.Add(name, std::move(node));
     return *this;
   }
 
@@ -35,8 +35,8 @@ class ModelBuilder {
     auto joiner = std::make_unique<ShortCircuit>();
     joiner->shapeName = name;
     joiner->gluedShapes = members;
-    model_.ShortCircuits.Add(name, std::move(joiner));
-    if (!model_.Nodes.Contains(name)) Wire(name);
+    model_.shortCircuits.Add(name, std::move(joiner));
+    if (!model_.nodes.Contains(name)) Wire(name);
     return *this;
   }
 
@@ -52,8 +52,8 @@ class ModelBuilder {
     element->shapeValue = value + appended;
     if (!appended.empty()) element->markerAt = value.size();
     for (const auto& pin : pins)
-      element->pins.push_back({pin.shape, model_.Points.Intern(pin.conPt)});
-    model_.Components.Add(name, std::move(element));
+      element->pins.push_back({pin.shape, model_.points.Intern(pin.conPt)});
+    model_.components.Add(name, std::move(element));
     return *this;
   }
 
@@ -62,27 +62,27 @@ class ModelBuilder {
 };
 
 inline std::int32_t NumberOf(const Circuit& model, const std::string& shape) {
-  return model.Nodes.Find(shape)->internalNodeNum;
+  return model.nodes.Find(shape)->internalNodeNum;
 }
 
 // The netlist name of the node a shape lies on.
 inline std::string NameOf(const Circuit& model, const std::string& shape) {
-  return model.NodeMaps.Find(NodeMapKey(NumberOf(model, shape)))->netlistName;
+  return model.nodeMaps.Find(NodeMapKey(NumberOf(model, shape)))->netlistName;
 }
 
-// Every NodeMap's name, in NodeMaps order.
+// Every NodeMap's name, in nodeMaps order.
 inline std::vector<std::string> MapNames(const Circuit& model) {
   std::vector<std::string> names;
-  for (const NodeMap& map : model.NodeMaps) names.push_back(map.netlistName);
+  for (const NodeMap& map : model.nodeMaps) names.push_back(map.netlistName);
   return names;
 }
 
 inline std::vector<std::int32_t> Terminals(const Component& element) { return element.terminals; }
 
-// Every short as its name and members, in ShortCircuits order.
+// Every short as its name and members, in shortCircuits order.
 inline std::vector<std::pair<std::string, std::vector<std::string>>> Shorts(const Circuit& model) {
   std::vector<std::pair<std::string, std::vector<std::string>>> shorts;
-  for (const ShortCircuit& joiner : model.ShortCircuits) {
+  for (const ShortCircuit& joiner : model.shortCircuits) {
     shorts.emplace_back(joiner.shapeName, joiner.gluedShapes);
   }
   return shorts;

@@ -20,11 +20,11 @@ class ResolveNames : public ::testing::Test {
  protected:
   ResolveNames() { Reset(); }
   void Reset() {
-    run.ctx.Model.Clear();
+    run.ctx.model.Clear();
     run.messages.shown.clear();
-    run.ctx.Options.UnnamedPrefix = "N";
+    run.ctx.options.unnamedPrefix = "N";
   }
-  Circuit& model() { return run.ctx.Model; }
+  Circuit& model() { return run.ctx.model; }
   ModelBuilder build() { return ModelBuilder(model()); }
   void Resolve() { run.Resolve(); }
 
@@ -63,7 +63,7 @@ TEST_F(ResolveNames, GroundsAreRecognisedByExactNameBeginnings) {
 TEST_F(ResolveNames, GroundBeginningsComeFromTheTextTable) {
   static constexpr StringTableEntry kTranslated[] = {
       {12, "Gehäuse"}, {13, "Masse"}, {14, "Potentialausgleich"}, {15, "Erde"}, {16, "Boden"}};
-  run.ctx.Table = StringTable(kTranslated);
+  run.ctx.table = StringTable(kTranslated);
   build()
       .Wire("W1")
       .Wire("W2")
@@ -127,17 +127,17 @@ TEST_F(ResolveNames, TrimmedLabelsAreKeptInTheNodes) {
   Resolve();
 
   ASSERT_TRUE(run.GoesOn());
-  EXPECT_EQ(model().Nodes.Find("W1")->shapeText, "IN1");
-  EXPECT_EQ(model().Nodes.Find("W2")->shapeText, "TAB");
-  EXPECT_EQ(model().Nodes.Find("W3")->shapeText, "IN");
-  EXPECT_EQ(model().Nodes.Find("W4")->shapeText, "OUT");
+  EXPECT_EQ(model().nodes.Find("W1")->shapeText, "IN1");
+  EXPECT_EQ(model().nodes.Find("W2")->shapeText, "TAB");
+  EXPECT_EQ(model().nodes.Find("W3")->shapeText, "IN");
+  EXPECT_EQ(model().nodes.Find("W4")->shapeText, "OUT");
 }
 
 TEST_F(ResolveNames, DefaultNamesUseThePrefixAsEntered) {
   for (const std::string prefix : {"", " n_", "$N000"}) {
     SCOPED_TRACE(prefix);
     Reset();
-    run.ctx.Options.UnnamedPrefix = prefix;
+    run.ctx.options.unnamedPrefix = prefix;
     build().Wire("W1").Wire("W2");
 
     Resolve();

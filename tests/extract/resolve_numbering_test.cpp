@@ -24,7 +24,7 @@ using ShortList = std::vector<std::pair<std::string, std::vector<std::string>>>;
 class ResolveNumbering : public ::testing::Test {
  protected:
   ResolveNumbering() {}
-  Circuit& model() { return run.ctx.Model; }
+  Circuit& model() { return run.ctx.model; }
   ModelBuilder build() { return ModelBuilder(model()); }
   void Resolve() { run.Resolve(); }
 
@@ -80,12 +80,12 @@ TEST_F(ResolveNumbering, PinsAtOnePointAreJoinedPairByPair) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    run.ctx.Model.Clear();
+    run.ctx.model.Clear();
     auto b = build();
     b.Wire("J");
     for (const auto& shape : c.shortShapes) b.Short(shape, {"J"});
     for (const auto& pin : c.pins)
-      if (!model().Nodes.Contains(pin.shape)) b.Wire(pin.shape);
+      if (!model().nodes.Contains(pin.shape)) b.Wire(pin.shape);
     b.Element("Resistor.1", "R1", "1k", c.pins);
 
     Resolve();
@@ -107,7 +107,7 @@ TEST_F(ResolveNumbering, PinsAtOnePointAreJoinedPairByPair) {
 TEST_F(ResolveNumbering, ManyPinsGiveTheSameShortsAsFewPins) {
   for (const int points : {2, 7}) {
     SCOPED_TRACE(points);
-    run.ctx.Model.Clear();
+    run.ctx.model.Clear();
     auto b = build();
     std::vector<Pin> pins;
     ShortList expected;
@@ -137,7 +137,7 @@ TEST_F(ResolveNumbering, ManyPinsGiveTheSameShortsAsFewPins) {
       const std::string w = "W" + std::to_string(p) + "_";
       EXPECT_EQ(NumberOf(model(), w + "0"), NumberOf(model(), w + "2"));
     }
-    const auto& block = *model().Components.Find("Block.1");
+    const auto& block = *model().components.Find("Block.1");
     EXPECT_EQ(block.terminals.size(), static_cast<std::size_t>(points));
   }
 }
@@ -145,7 +145,7 @@ TEST_F(ResolveNumbering, ManyPinsGiveTheSameShortsAsFewPins) {
 struct NumberingCase {
   const char* label;
   std::vector<std::pair<std::string, std::vector<std::string>>> shorts;
-  std::vector<std::string> wires;  // in Nodes order, before the short shapes' own Nodes
+  std::vector<std::string> wires;  // in nodes order, before the short shapes' own Nodes
   std::map<std::string, std::int32_t> numbers;
   std::size_t nodeMaps;
 };
@@ -199,7 +199,7 @@ TEST_F(ResolveNumbering, ShortsMergeGroupsAndTheLastNumberedMemberWins) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    run.ctx.Model.Clear();
+    run.ctx.model.Clear();
     auto b = build();
     for (const auto& wire : c.wires) b.Wire(wire);
     for (const auto& [name, members] : c.shorts) b.Short(name, members);
@@ -209,12 +209,12 @@ TEST_F(ResolveNumbering, ShortsMergeGroupsAndTheLastNumberedMemberWins) {
     ASSERT_TRUE(run.GoesOn());
     for (const auto& [shape, number] : c.numbers)
       EXPECT_EQ(NumberOf(model(), shape), number) << shape;
-    EXPECT_EQ(model().NodeMaps.Count(), c.nodeMaps);
+    EXPECT_EQ(model().nodeMaps.Count(), c.nodeMaps);
   }
 }
 
 TEST_F(ResolveNumbering, OrphanedNumberStillTakesADefaultName) {
-  run.ctx.Options.UnnamedPrefix = "N";
+  run.ctx.options.unnamedPrefix = "N";
   build()
       .Wire("A")
       .Wire("B")
@@ -250,7 +250,7 @@ TEST_F(ResolveNumbering, PlainWiresAreNumberedInNodesOrderAfterTheShorts) {
   EXPECT_EQ(NumberOf(model(), "W3"), 1);
   EXPECT_EQ(NumberOf(model(), "W1"), 2);
   EXPECT_EQ(NumberOf(model(), "W2"), 3);
-  EXPECT_EQ(testing::Terminals(*model().Components.Find("Resistor.2")),
+  EXPECT_EQ(testing::Terminals(*model().components.Find("Resistor.2")),
             (std::vector<std::int32_t>{3, 1}));
 }
 
@@ -286,17 +286,17 @@ TEST_F(ResolveNumbering, ShapesMissingFromNodesStopTheMerge) {
   for (std::size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(cases[i].label);
     testing::TestRun fresh;
-    ModelBuilder b(fresh.ctx.Model);
+    ModelBuilder b(fresh.ctx.model);
     drawings[i](b);
 
     fresh.Resolve();
 
     ASSERT_FALSE(fresh.GoesOn());
     EXPECT_EQ(fresh.stop->kind, StopKind::kDrawingError);
-    const ShownMessage expected{fresh.ctx.Table.Get(cases[i].textId), cases[i].detail,
+    const ShownMessage expected{fresh.ctx.table.Get(cases[i].textId), cases[i].detail,
                                 MessageStyle::kStop, "Error"};
     EXPECT_EQ(fresh.messages.shown, std::vector<ShownMessage>{expected});
-    for (const NodeMap& map : fresh.ctx.Model.NodeMaps) EXPECT_EQ(map.netlistName, "-1");
+    for (const NodeMap& map : fresh.ctx.model.nodeMaps) EXPECT_EQ(map.netlistName, "-1");
   }
 }
 
@@ -311,7 +311,7 @@ TEST_F(ResolveNumbering, NumbersMadeBeforeAFailureStayInTheNodes) {
   EXPECT_EQ(NumberOf(model(), "J1"), 1);
   EXPECT_EQ(NumberOf(model(), "J2"), 1);
   EXPECT_EQ(NumberOf(model(), "B"), 1);
-  EXPECT_EQ(model().NodeMaps.Count(), 1u);
+  EXPECT_EQ(model().nodeMaps.Count(), 1u);
 }
 
 }  // namespace

@@ -37,14 +37,14 @@ void BuildRandomModel(Circuit& model, std::uint32_t seed) {
     // A short under a wire's own name, as an earlier element's shared point leaves it.
     const std::string name =
         pick(2) == 0 ? "J" + std::to_string(s) : "W" + std::to_string(pick(wires));
-    if (!model.ShortCircuits.Contains(name)) build.Short(name, members);
+    if (!model.shortCircuits.Contains(name)) build.Short(name, members);
   }
   for (int e = 1 + pick(3); e > 0; --e) {
     std::vector<Pin> pins;
     for (int p = 2 + pick(9); p > 0; --p) {
       const std::string point = std::string("Connections.X") + static_cast<char>('1' + pick(3));
-      pins.push_back({point, pick(6) == 0 && model.ShortCircuits.Count() > 0
-                                 ? model.ShortCircuits.At(0).shapeName
+      pins.push_back({point, pick(6) == 0 && model.shortCircuits.Count() > 0
+                                 ? model.shortCircuits.At(0).shapeName
                                  : anyShape()});
     }
     build.Element("E" + std::to_string(e), "R" + std::to_string(e), "1k", pins);
@@ -60,14 +60,14 @@ struct Resolved {
 template <typename Join>
 Resolved JoinAndName(std::uint32_t seed, Join join) {
   testing::TestRun run;
-  Circuit& model = run.ctx.Model;
+  Circuit& model = run.ctx.model;
   BuildRandomModel(model, seed);
   resolve::SortPins(model);
-  for (const Component& element : model.Components) join(model.ShortCircuits, element);
+  for (const Component& element : model.components) join(model.shortCircuits, element);
   const Reporter report(run.ctx);
-  const resolve::ResolveJob job{model, run.ctx.Options, report};
+  const resolve::ResolveJob job{model, run.ctx.options, report};
   Resolved out{!resolve::NumberNodes(job) && !resolve::NameNodes(job), {}, {}};
-  for (const Node& node : model.Nodes) out.numbers.push_back(node.internalNodeNum);
+  for (const Node& node : model.nodes) out.numbers.push_back(node.internalNodeNum);
   out.names = MapNames(model);
   return out;
 }
@@ -95,9 +95,9 @@ TEST(SharedPointJoins, ManyWiresOnOnePointMakeLinearlyManyEntries) {
     pins.push_back({"Connections.X1", "W" + std::to_string(w)});
   }
   build.Element("E", "R1", "1k", pins);
-  resolve::JoinSharedPointsByGroups(model.ShortCircuits, model.Components.At(0));
+  resolve::JoinSharedPointsByGroups(model.shortCircuits, model.components.At(0));
   std::int64_t entries = 0;
-  for (const ShortCircuit& joiner : model.ShortCircuits)
+  for (const ShortCircuit& joiner : model.shortCircuits)
     entries += static_cast<std::int64_t>(joiner.gluedShapes.size());
   EXPECT_EQ(entries, kWires - 1);
 }

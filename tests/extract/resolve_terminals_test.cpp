@@ -21,13 +21,13 @@ class ResolveTerminals : public ::testing::Test {
  protected:
   ResolveTerminals() { Reset(); }
   void Reset() {
-    run.ctx.Model.Clear();
+    run.ctx.model.Clear();
     run.messages.shown.clear();
   }
-  Circuit& model() { return run.ctx.Model; }
+  Circuit& model() { return run.ctx.model; }
   ModelBuilder build() { return ModelBuilder(model()); }
   void Resolve() { run.Resolve(); }
-  const Component& component(const std::string& name) { return *model().Components.Find(name); }
+  const Component& component(const std::string& name) { return *model().components.Find(name); }
   std::vector<std::int32_t> numbers(const std::vector<std::string>& shapes) {
     std::vector<std::int32_t> result;
     result.reserve(shapes.size());
@@ -98,7 +98,7 @@ TEST_F(ResolveTerminals, EachConnectionPointGivesOneTerminal) {
     auto b = build();
     if (c.draw) c.draw(b);
     for (const auto& pin : c.pins)
-      if (!model().Nodes.Contains(pin.shape)) b.Wire(pin.shape);
+      if (!model().nodes.Contains(pin.shape)) b.Wire(pin.shape);
     b.Element("Block.1", "X1", "sub", c.pins);
 
     Resolve();
@@ -139,7 +139,7 @@ TEST_F(ResolveTerminals, ThreeTerminalResistorsSplitIntoTwoHalvesAtTheEnd) {
 
   ASSERT_TRUE(run.GoesOn());
   std::vector<std::string> order;
-  for (const Component& element : model().Components) order.push_back(element.shapeName);
+  for (const Component& element : model().components) order.push_back(element.shapeName);
   EXPECT_EQ(order, (std::vector<std::string>{"Resistor.5", "Capacitor.1", "Capacitor.3",
                                              "Resistor.5(2)", "Capacitor.3(2)"}));
 
@@ -222,7 +222,7 @@ TEST_F(ResolveTerminals, OtherResistorsLoseTheSliderAndOthersKeepTheirValue) {
     Resolve();
 
     const Component& element = component("Resistor.1");
-    EXPECT_EQ(model().Components.Count(), 1u);
+    EXPECT_EQ(model().components.Count(), 1u);
     EXPECT_EQ(element.shapeDesignation, c.designation);
     EXPECT_EQ(element.shapeValue, c.resultValue);
     EXPECT_EQ(element.terminals.size(), static_cast<std::size_t>(c.pins));
@@ -242,11 +242,11 @@ TEST_F(ResolveTerminals, LowerHalfTakesAFreeKeyWhenItsNameIsTaken) {
   Resolve();
 
   ASSERT_TRUE(run.GoesOn());
-  ASSERT_EQ(model().Components.Count(), 4u);
-  const Component& lower = model().Components.At(3);
+  ASSERT_EQ(model().components.Count(), 4u);
+  const Component& lower = model().components.At(3);
   EXPECT_EQ(lower.shapeName, "Pot.1(4)");
   EXPECT_EQ(lower.shapeDesignation, "RB_R1");
-  EXPECT_EQ(model().Components.Find("pot.1(4)"), &lower);
+  EXPECT_EQ(model().components.Find("pot.1(4)"), &lower);
   EXPECT_EQ(component("Pot.1(2)").shapeDesignation, "R2");
 }
 
@@ -269,7 +269,7 @@ TEST_F(ResolveTerminals, UnselectedWireAtAPinStopsBeforeTheSplit) {
                 {"The following node is not connected", "Wire.7", MessageStyle::kStop, "Error"}}));
   EXPECT_EQ(Terminals(component("Resistor.1")), numbers({"A", "B"}));
   EXPECT_EQ(Terminals(component("Resistor.2")), numbers({"C"}));
-  EXPECT_EQ(model().Components.Count(), 3u);
+  EXPECT_EQ(model().components.Count(), 3u);
   EXPECT_EQ(component("Resistor.3").shapeValue, "10kSP0.5");
 }
 

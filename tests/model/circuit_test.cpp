@@ -37,7 +37,7 @@ TEST(Component, SortPinsByConnectionPointIsOrdinalAndStable) {
     Circuit model;
     Component comp;
     for (const auto& [glued, point] : c.pins)
-      comp.pins.push_back({glued, model.Points.Intern(point)});
+      comp.pins.push_back({glued, model.points.Intern(point)});
     comp.SortPinsByConnectionPoint();
     EXPECT_EQ(Field(comp, true), c.conPts);
     EXPECT_EQ(Field(comp, false), c.glued);
@@ -46,23 +46,23 @@ TEST(Component, SortPinsByConnectionPointIsOrdinalAndStable) {
 
 TEST(PointNames, EachTextIsKeptOnceAndOutlivesAMoveOfItsCircuit) {
   Circuit model;
-  const PointName x1 = model.Points.Intern("Connections.X1");
-  const PointName again = model.Points.Intern(std::string("Connections.") + "X1");
-  const PointName x2 = model.Points.Intern("Connections.X2");
+  const PointName x1 = model.points.Intern("Connections.X1");
+  const PointName again = model.points.Intern(std::string("Connections.") + "X1");
+  const PointName x2 = model.points.Intern("Connections.X2");
   EXPECT_EQ(&x1.Text(), &again.Text());
   EXPECT_TRUE(x1 == again);
   EXPECT_FALSE(x1 == x2);
   // Names from two runs' tables compare by their texts.
   Circuit other;
-  EXPECT_TRUE(other.Points.Intern("Connections.X2") == x2);
-  EXPECT_FALSE(other.Points.Intern("Connections.X3") == x2);
+  EXPECT_TRUE(other.points.Intern("Connections.X2") == x2);
+  EXPECT_FALSE(other.points.Intern("Connections.X3") == x2);
   // A pin made without a name has the empty one.
   EXPECT_EQ(Pin{}.connectionPoint.Text(), "");
-  EXPECT_TRUE(Pin{}.connectionPoint == model.Points.Intern(""));
+  EXPECT_TRUE(Pin{}.connectionPoint == model.points.Intern(""));
 
   Circuit moved = std::move(model);
   EXPECT_EQ(x1.Text(), "Connections.X1");
-  EXPECT_EQ(&moved.Points.Intern("Connections.X1").Text(), &x1.Text());
+  EXPECT_EQ(&moved.points.Intern("Connections.X1").Text(), &x1.Text());
 }
 
 TEST(Component, TheUpperHalfKeepsTheLastTwoOfThreeTerminals) {

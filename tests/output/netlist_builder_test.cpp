@@ -24,7 +24,7 @@ struct Model {
     auto map = std::make_unique<NodeMap>();
     map->internalNodeNum = number;
     map->netlistName = name;
-    circuit.NodeMaps.Add(NodeMapKey(number), std::move(map));
+    circuit.nodeMaps.Add(NodeMapKey(number), std::move(map));
   }
 
   Component& Add(const std::string& shapeName, const std::string& designation,
@@ -34,7 +34,7 @@ struct Model {
     component->shapeDesignation = designation;
     component->shapeValue = value;
     component->terminals = terminals;
-    return circuit.Components.Add(shapeName, std::move(component));
+    return circuit.components.Add(shapeName, std::move(component));
   }
 
   // Made in place, as for a UTF-8 file; through an encoder that keeps every byte, the

@@ -37,16 +37,16 @@ class CharsetChecks : public ::testing::Test {
     run_->Open("output/fixtures/charset.drafton.json");
     ASSERT_TRUE(run_->app->SetActivePage(page));
     run_->app->SelectAllTopLevel();
-    run_->ctx.Options.OutputPath = (scratch_.path() / "out.net").string();
-    run_->ctx.Options.CheckErrors = checking;
+    run_->ctx.options.outputPath = (scratch_.path() / "out.net").string();
+    run_->ctx.options.checkErrors = checking;
     run_->messages.answers.assign(answers.begin(), answers.end());
-    std::ofstream(run_->ctx.Options.OutputPath, std::ios::binary) << kPrevious;
+    std::ofstream(run_->ctx.options.outputPath, std::ios::binary) << kPrevious;
     const testing::ScopedLcAll lcAll(locale);
     run_->stop = GenerateNetlist(run_->ctx);
   }
   std::string Written() const {
     std::stringstream content;
-    content << std::ifstream(run_->ctx.Options.OutputPath, std::ios::binary).rdbuf();
+    content << std::ifstream(run_->ctx.options.outputPath, std::ios::binary).rdbuf();
     return content.str();
   }
   std::vector<ShownMessage>& Shown() { return run_->messages.shown; }
@@ -158,12 +158,12 @@ TEST_F(CharsetChecks, StretchesGiveTheFirstFailingRecordOfTheWholeNetlist) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.elements.size());
     run_.emplace();
-    Circuit& model = run_->ctx.Model;
+    Circuit& model = run_->ctx.model;
     for (const auto& [number, node] : {std::pair{1, "A"}, std::pair{2, "0"}}) {
       auto map = std::make_unique<NodeMap>();
       map->internalNodeNum = number;
       map->netlistName = node;
-      model.NodeMaps.Add(NodeMapKey(number), std::move(map));
+      model.nodeMaps.Add(NodeMapKey(number), std::move(map));
     }
     int unique = 0;
     for (const Element& e : c.elements) {
@@ -172,11 +172,11 @@ TEST_F(CharsetChecks, StretchesGiveTheFirstFailingRecordOfTheWholeNetlist) {
       component->shapeDesignation = e.designation;
       component->shapeValue = e.value;
       component->terminals = {1, 2};
-      model.Components.Add(e.shapeName + "#" + std::to_string(++unique), std::move(component));
+      model.components.Add(e.shapeName + "#" + std::to_string(++unique), std::move(component));
     }
     const Reporter report(run_->ctx);
     RecordChecks checks(model, ErrorChecking::kOn, report, charset, c.elements.size());
-    const auto text = ComposeNetlistText(model, OutputTexts::From(report.Table),
+    const auto text = ComposeNetlistText(model, OutputTexts::From(report.table),
                                          {"D", {"1/2/2024", "3:04"}, ""}, {}, checks.Checks());
     const StageOutcome stop = checks.Finish();
     EXPECT_EQ(text.has_value(), !c.stop || c.stop->prompt.find("control") == std::string::npos);

@@ -70,28 +70,28 @@ class WriteNetlistStage : public ::testing::Test {
  protected:
   void SetUp() override {
     host_ = std::make_shared<TwoDocumentsHost>();
-    run_.ctx.HostApp = host_;
-    run_.ctx.Options.OutputPath = (folder_ / "out.net").string();
+    run_.ctx.hostApp = host_;
+    run_.ctx.options.outputPath = (folder_ / "out.net").string();
     AddResistor();
   }
 
   void AddResistor() {
-    auto& model = run_.ctx.Model;
+    auto& model = run_.ctx.model;
     for (const auto& [number, name] : {std::pair{1, "A"}, std::pair{2, "0"}}) {
       auto map = std::make_unique<NodeMap>();
       map->internalNodeNum = number;
       map->netlistName = name;
-      model.NodeMaps.Add(NodeMapKey(number), std::move(map));
+      model.nodeMaps.Add(NodeMapKey(number), std::move(map));
     }
     auto resistor = std::make_unique<Component>();
     resistor->shapeName = "Resistor.1";
     resistor->shapeDesignation = "R1";
     resistor->shapeValue = "1k";
     resistor->terminals = {1, 2};
-    model.Components.Add("Resistor.1", std::move(resistor));
+    model.components.Add("Resistor.1", std::move(resistor));
   }
 
-  std::string Output() const { return ReadFile(run_.ctx.Options.OutputPath); }
+  std::string Output() const { return ReadFile(run_.ctx.options.outputPath); }
 
   testing::ScratchDir scratch_{"writer"};
   const fs::path& folder_ = scratch_.path();
@@ -100,37 +100,37 @@ class WriteNetlistStage : public ::testing::Test {
 };
 
 TEST_F(WriteNetlistStage, NamesTheActiveDocumentAndReplacesTheOldFileWhole) {
-  WriteFile(run_.ctx.Options.OutputPath, std::string(500, 'x'));
-  fs::permissions(run_.ctx.Options.OutputPath, fs::perms::owner_read | fs::perms::owner_write);
+  WriteFile(run_.ctx.options.outputPath, std::string(500, 'x'));
+  fs::permissions(run_.ctx.options.outputPath, fs::perms::owner_read | fs::perms::owner_write);
   run_.Write();
   EXPECT_EQ(Output(), kTitle + "\r\n" + kRecord);
   EXPECT_TRUE(run_.GoesOn());
   EXPECT_TRUE(run_.messages.shown.empty());
   EXPECT_EQ(FolderEntries(folder_), std::vector<std::string>{"out.net"});
-  EXPECT_EQ(fs::status(run_.ctx.Options.OutputPath).permissions(),
+  EXPECT_EQ(fs::status(run_.ctx.options.outputPath).permissions(),
             fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST_F(WriteNetlistStage, CopiesTheHeaderFile) {
   WriteFile(folder_ / "head.cir", "* lf\n.include x\n");
-  run_.ctx.Options.HeaderPath = (folder_ / "head.cir").string();
+  run_.ctx.options.headerPath = (folder_ / "head.cir").string();
   run_.Write();
   EXPECT_EQ(Output(), kTitle + "* lf\n.include x\n\r\n" + kRecord);
 }
 
 TEST_F(WriteNetlistStage, HeaderThatCannotBeHadIsEmptyWithoutAMessage) {
   WriteFile(folder_ / "empty.cir", "");
-  WriteFile(run_.ctx.Options.OutputPath, "old netlist\r\n");
+  WriteFile(run_.ctx.options.outputPath, "old netlist\r\n");
   const std::vector<std::string> headers = {
       "",
       (folder_ / "empty.cir").string(),
       (folder_ / "missing.cir").string(),
       folder_.string(),
-      run_.ctx.Options.OutputPath,
+      run_.ctx.options.outputPath,
       (folder_ / "." / "out.net").string(),
   };
   for (const auto& header : headers) {
-    run_.ctx.Options.HeaderPath = header;
+    run_.ctx.options.headerPath = header;
     run_.Write();
     EXPECT_EQ(Output(), kTitle + "\r\n" + kRecord) << "header: " << header;
     // The next round reads the netlist just written as its "old" file.
@@ -146,7 +146,7 @@ TEST_F(WriteNetlistStage, FailureToWriteStopsTheRunAndLeavesNoFile) {
   const std::vector<fs::path> outputs = {folder_ / "no-such-folder" / "out.net", folderAsOutput};
   for (const auto& output : outputs) {
     run_.messages.shown.clear();
-    run_.ctx.Options.OutputPath = output.string();
+    run_.ctx.options.outputPath = output.string();
     run_.Write();
     ASSERT_EQ(run_.messages.shown.size(), 1u) << output;
     const auto& shown = run_.messages.shown[0];
@@ -165,7 +165,7 @@ TEST_F(WriteNetlistStage, FailureToWriteStopsTheRunAndLeavesNoFile) {
 }
 
 TEST_F(WriteNetlistStage, HostFailureLeavesThePreviousNetlist) {
-  WriteFile(run_.ctx.Options.OutputPath, "previous\r\n");
+  WriteFile(run_.ctx.options.outputPath, "previous\r\n");
   host_->failActiveDocument = true;
   run_.Write();
   EXPECT_EQ(Output(), "previous\r\n");
@@ -202,17 +202,17 @@ TEST_F(WriteNetlistStage, AsksBeforeANetlistWithoutElementRecords) {
       SCOPED_TRACE(::testing::Message()
                    << "ground " << withGround << " checking " << NumberOf(c.checking) << " answer "
                    << static_cast<int>(c.answer));
-      run_.ctx.Model.Clear();
+      run_.ctx.model.Clear();
       if (withGround) {
         auto ground = std::make_unique<Component>();
         ground->shapeName = "Ground.2";
         ground->terminals = {1};
-        run_.ctx.Model.Components.Add("Ground.2", std::move(ground));
+        run_.ctx.model.components.Add("Ground.2", std::move(ground));
       }
-      WriteFile(run_.ctx.Options.OutputPath, "previous\r\n");
+      WriteFile(run_.ctx.options.outputPath, "previous\r\n");
       run_.messages.shown.clear();
       run_.messages.answers = {c.answer};
-      run_.ctx.Options.CheckErrors = c.checking;
+      run_.ctx.options.checkErrors = c.checking;
 
       run_.Write();
 

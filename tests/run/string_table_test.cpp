@@ -55,16 +55,16 @@ TEST(StringTable, HoldsEveryTextInItsExactWords) {
 TEST(StringTable, TranslatedTableReplacesTheTexts) {
   const StringTableEntry entries[] = {{18, "Widerstand"}, {22, "Fehler"}};
   RunContext ctx;
-  ctx.Table = StringTable(entries);
-  EXPECT_EQ(ctx.Table.Get(18), "Widerstand");
-  EXPECT_EQ(ctx.Table.Get(22), "Fehler");
-  EXPECT_EQ(ctx.Table.Get(17), "");
+  ctx.table = StringTable(entries);
+  EXPECT_EQ(ctx.table.Get(18), "Widerstand");
+  EXPECT_EQ(ctx.table.Get(22), "Fehler");
+  EXPECT_EQ(ctx.table.Get(17), "");
   // The stages' error stops read the same table.
-  const RunStop stop = ErrorStop(ctx.Table, StopKind::kDrawingError, text_id::kNotConnected, "W1");
+  const RunStop stop = ErrorStop(ctx.table, StopKind::kDrawingError, text_id::kNotConnected, "W1");
   EXPECT_EQ(stop.message->title, "Fehler");
   // Its kinds come with it.
-  EXPECT_TRUE(ctx.Table.Kinds().Is(ElementKind::kResistor, "Widerstand.3"));
-  EXPECT_FALSE(ctx.Table.Kinds().Is(ElementKind::kResistor, "Resistor.3"));
+  EXPECT_TRUE(ctx.table.Kinds().Is(ElementKind::kResistor, "Widerstand.3"));
+  EXPECT_FALSE(ctx.table.Kinds().Is(ElementKind::kResistor, "Resistor.3"));
 }
 
 // The one classifier of the short rule, the ground rule and the element kinds.

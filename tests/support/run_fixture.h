@@ -95,9 +95,9 @@ struct TestRun {
   StageOutcome stop;  // what stopped the last stage that Run ran
 
   TestRun() {
-    ctx.Services = {&messages, &progress, nullptr, &settings, &clock};
-    ctx.Options.UnnamedPrefix = "$N000";
-    ctx.Options.CheckErrors = ErrorChecking::kOn;
+    ctx.services = {&messages, &progress, nullptr, &settings, &clock};
+    ctx.options.unnamedPrefix = "$N000";
+    ctx.options.checkErrors = ErrorChecking::kOn;
   }
 
   // Runs a stage or a step as the run driver does: what stopped it is kept in `stop` and
@@ -113,22 +113,22 @@ struct TestRun {
   // The stages as the run driver calls them, given the parts of the context they use.
   bool Collect() {
     return Run([](RunContext& c) {
-      return CollectShapes(c.State, c.Options.CheckErrors, c.Model, Reporter(c));
+      return CollectShapes(c.state, c.options.checkErrors, c.model, Reporter(c));
     });
   }
   bool Resolve() {
-    return Run([](RunContext& c) { return ResolveNodes(c.Model, c.Options, Reporter(c)); });
+    return Run([](RunContext& c) { return ResolveNodes(c.model, c.options, Reporter(c)); });
   }
   bool Write() {
     return Run([](RunContext& c) {
-      return WriteNetlist(c.Model, c.Options, c.HostApp.get(), *c.Services.Time, Reporter(c));
+      return WriteNetlist(c.model, c.options, c.hostApp.get(), *c.services.time, Reporter(c));
     });
   }
 
   // Opens a drawing file (path relative to tests/) as the host.
   void Open(const std::string& fixture) {
     app = drafton::OpenDrawingFile(std::string(TW_FIXTURES) + "/" + fixture);
-    ctx.HostApp = app;
+    ctx.hostApp = app;
   }
 };
 

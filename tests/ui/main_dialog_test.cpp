@@ -241,7 +241,7 @@ TEST_F(MainDialog, LeavesTheTopmostBandAroundEveryMessageBox) {
     FrmMain& dialog_;
     std::vector<Look>& seen_;
   } probe(dialog, during);
-  program_->Context().Services.Messages = &probe;
+  program_->Context().services.messages = &probe;
 
   const Message shown{"shown", {}, MessageStyle::kInformation, "Tracewright"};
   ShowMessage(program_->Context(), shown);
@@ -326,7 +326,7 @@ TEST_F(MainDialog, HelpMessageComesFromTheTextTable) {
   entries.push_back({text_id::kHelpFailed,
                      "Die Hilfe konnte nicht ge\xC3\xB6"
                      "ffnet werden."});
-  program_->Context().Table = StringTable(entries);
+  program_->Context().table = StringTable(entries);
   Click("btnHelp");
 
   ASSERT_EQ(messages_.shown.size(), 1u);

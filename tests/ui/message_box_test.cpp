@@ -30,7 +30,7 @@ std::pair<tw::Answer, BoxSeen> Answer(int style, QMessageBox::StandardButton ans
                                       std::optional<std::string> detail = std::nullopt) {
   QtMessageBox box;
   RunContext ctx;
-  ctx.Services.Messages = &box;
+  ctx.services.messages = &box;
   BoxSeen seen;
   WhenModalNamed("QMessageBox", [&](QWidget* modal) {
     auto* shown = qobject_cast<QMessageBox*>(modal);

@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
   progress.SetLabel(QStringLiteral(" 45 %"));
 
   tw::ui::FrmDone done(
-      QString::fromStdString(program.Context().Table.Get(tw::text_id::kDoneMessage)), {});
+      QString::fromStdString(program.Context().table.Get(tw::text_id::kDoneMessage)), {});
 
   const bool saved = Save(main, folder, QStringLiteral("dialog-main.png")) &&
                      Save(progress, folder, QStringLiteral("dialog-progress.png")) &&

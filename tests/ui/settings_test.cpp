@@ -57,7 +57,7 @@ TEST(ErrorCheckingSetting, StoredTextGivesTheCheckBoxState) {
     EXPECT_EQ(ErrorCheckingState(QString::fromLatin1(c.stored)), c.state) << '"' << c.stored << '"';
 }
 
-// A grayed box (stored "2") runs with CheckErrors 2; one click makes it a plain check box.
+// A grayed box (stored "2") runs with checkErrors 2; one click makes it a plain check box.
 TEST_F(Settings, AGrayedBoxBecomesTwoStateAtTheFirstClick) {
   config_.WriteSettingsFile("[Paths]\nErrorChecking=2\n");
   StartOn("divider");

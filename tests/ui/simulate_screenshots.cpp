@@ -41,13 +41,13 @@ bool Convert(const std::string& example, const QTemporaryDir& folder, Converted&
   const std::string path = std::string(TW_EXAMPLES) + "/" + example + ".drafton.json";
   auto drawing = drafton::OpenDrawingFile(path);
   drawing->SelectAllTopLevel();
-  out.ctx.Services = {&messages, &progress, nullptr, nullptr, &clock};
-  out.ctx.Options.OutputPath =
+  out.ctx.services = {&messages, &progress, nullptr, nullptr, &clock};
+  out.ctx.options.outputPath =
       folder.filePath(QString::fromStdString(example + ".net")).toStdString();
-  out.ctx.Options.UnnamedPrefix = "$N000";
-  out.ctx.HostApp = drawing;
+  out.ctx.options.unnamedPrefix = "$N000";
+  out.ctx.hostApp = drawing;
   const tw::StageOutcome stop = tw::GenerateNetlist(out.ctx);
-  std::ifstream in(out.ctx.Options.OutputPath, std::ios::binary);
+  std::ifstream in(out.ctx.options.outputPath, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
   out.netlist = text.str();
@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
         drafton::viewer::OpenFile(workspace, std::string(TW_EXAMPLES) + "/divider.drafton.json");
     std::vector<std::pair<std::uint32_t, std::string>> texts;
     for (const auto& label :
-         tw::ui::OperatingPointLabels(divider.ctx.Model, divider.ctx.Table, point))
+         tw::ui::OperatingPointLabels(divider.ctx.model, divider.ctx.table, point))
       for (std::size_t p = 0; p < doc.state->PageCount(); ++p)
         if (const auto* shape = doc.state->PageAt(p).Find(label.shapeName))
           texts.emplace_back(shape->Id(), label.text);
