@@ -47,7 +47,8 @@ struct RunServices {
   const Clock* time = nullptr;
 };
 
-// The process-wide state of the program, handed to every stage.
+// The process-wide state of the program. The driver holds it and hands each stage only the
+// parts the stage uses.
 struct RunContext {
   RunOptions options;
   RunState state;
