@@ -12,7 +12,7 @@
 #include <QThread>
 #include <string>
 
-#include "bus_support.h"
+#include "support/bus_support.h"
 #include "drafton/remote/direct_link.h"
 #include "drafton/remote/remote_host.h"
 
@@ -22,7 +22,7 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-const QString kDrawing = QString(TW_FIXTURES) + "/bus/fixtures/viewer.drafton.json";
+const QString kDrawing = QString(TW_FIXTURES) + "/drafton/fixtures/viewer.drafton.json";
 
 bool IsDirect(const std::shared_ptr<tw::host::Application>& app) {
   const auto* remote = dynamic_cast<const remote::RemoteApplication*>(app.get());

@@ -11,7 +11,7 @@
 #include "drafton/viewer/main_window.h"
 #include "drafton/viewer/page_canvas.h"
 #include "drafton/viewer/window_placement.h"
-#include "viewer_model_support.h"
+#include "support/viewer_model_support.h"
 
 namespace drafton::viewer {
 namespace {

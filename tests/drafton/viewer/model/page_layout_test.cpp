@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "drafton/drawio/drawio_reader.h"
-#include "viewer_model_support.h"
+#include "support/viewer_model_support.h"
 
 namespace drafton::viewer {
 namespace {

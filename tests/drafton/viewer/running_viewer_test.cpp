@@ -12,7 +12,7 @@
 #include <set>
 #include <sstream>
 
-#include "bus_support.h"
+#include "support/bus_support.h"
 #include "drafton/wire/wire_format.h"
 #include "driver/draftonreg.h"
 #include "support/run_fixture.h"
@@ -26,7 +26,7 @@ using tw::host::SelectAction;
 using tw::host::Window;
 using tw::testing::TestRun;
 
-const QString kViewerDrawing = QString(TW_FIXTURES) + "/bus/fixtures/viewer.drafton.json";
+const QString kViewerDrawing = QString(TW_FIXTURES) + "/drafton/fixtures/viewer.drafton.json";
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -9,7 +9,7 @@
 namespace drafton::viewer::testing {
 
 inline const std::string kViewerDrawing =
-    std::string(TW_FIXTURES) + "/bus/fixtures/viewer.drafton.json";
+    std::string(TW_FIXTURES) + "/drafton/fixtures/viewer.drafton.json";
 
 inline std::vector<std::string> SelectedNames(const OpenDocument& doc) {
   std::vector<std::string> names;

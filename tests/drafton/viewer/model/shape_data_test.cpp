@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "viewer_model_support.h"
+#include "support/viewer_model_support.h"
 
 namespace drafton::viewer {
 namespace {

@@ -1,6 +1,6 @@
 // Draws a drawing as the viewer shows it and saves the window as a PNG, for the
 // documentation and for looking at how a drawing is drawn:
-//   QT_QPA_PLATFORM=offscreen build/dev/tests/bus/viewer_screenshot DRAWING OUT.png [W H]
+//   QT_QPA_PLATFORM=offscreen build/dev/tests/drafton/viewer_screenshot DRAWING OUT.png [W H]
 #include <QApplication>
 #include <QPixmap>
 #include <QTest>

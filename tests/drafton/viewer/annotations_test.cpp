@@ -7,12 +7,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "bus_support.h"
+#include "support/bus_support.h"
 #include "drafton/viewer/drawing_window.h"
 #include "drafton/viewer/main_window.h"
 #include "drafton/viewer/page_canvas.h"
 #include "drafton/wire/wire_annotations.h"
-#include "viewer_model_support.h"
+#include "support/viewer_model_support.h"
 
 namespace drafton::testing {
 namespace {
@@ -22,7 +22,7 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using wire::Annotation;
 
-const QString kDrawing = QString(TW_FIXTURES) + "/bus/fixtures/viewer.drafton.json";
+const QString kDrawing = QString(TW_FIXTURES) + "/drafton/fixtures/viewer.drafton.json";
 
 std::string_view View(const QByteArray& bytes) {
   return {bytes.constData(), static_cast<std::size_t>(bytes.size())};

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <csignal>
 
-#include "bus_support.h"
+#include "support/bus_support.h"
 #include "driver/draftonreg.h"
 #include "support/run_fixture.h"
 

@@ -9,7 +9,7 @@
 #include "drafton/viewer/bus_server.h"
 #include "drafton/wire/wire_format.h"
 #include "support/scratch_dir.h"
-#include "viewer_model_support.h"
+#include "support/viewer_model_support.h"
 
 namespace drafton::viewer {
 namespace {
