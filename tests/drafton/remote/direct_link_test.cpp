@@ -12,9 +12,9 @@
 #include <QThread>
 #include <string>
 
-#include "support/bus_support.h"
 #include "drafton/remote/direct_link.h"
 #include "drafton/remote/remote_host.h"
+#include "support/bus_support.h"
 
 namespace drafton::testing {
 namespace {

@@ -6,8 +6,8 @@
 #include <QTemporaryDir>
 #include <csignal>
 
-#include "support/bus_support.h"
 #include "driver/draftonreg.h"
+#include "support/bus_support.h"
 #include "support/run_fixture.h"
 
 namespace drafton::testing {

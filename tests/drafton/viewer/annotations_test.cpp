@@ -7,11 +7,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "support/bus_support.h"
 #include "drafton/viewer/drawing_window.h"
 #include "drafton/viewer/main_window.h"
 #include "drafton/viewer/page_canvas.h"
 #include "drafton/wire/wire_annotations.h"
+#include "support/bus_support.h"
 #include "support/viewer_model_support.h"
 
 namespace drafton::testing {

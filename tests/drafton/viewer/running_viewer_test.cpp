@@ -12,9 +12,9 @@
 #include <set>
 #include <sstream>
 
-#include "support/bus_support.h"
 #include "drafton/wire/wire_format.h"
 #include "driver/draftonreg.h"
+#include "support/bus_support.h"
 #include "support/run_fixture.h"
 
 namespace drafton::testing {
