@@ -165,39 +165,46 @@ std::optional<std::vector<PinPoint>> StylePoints(const Style& style) {
 
 bool PartDependsOnSize(const Style& style) { return style.ShapeName() == "ellipse"; }
 
-std::optional<Part> ElectricalPart(const Style& style, double width, double height,
-                                   const tw::StringTable& texts) {
+namespace {
+
+// The small circles and draw.io's waypoints that stand for junctions and terminals.
+std::optional<Part> DotPart(const Style& style, double width, double height,
+                            const tw::StringTable& texts) {
   using namespace tw::text_id;
   const std::string& shape = style.ShapeName();
-  const std::string_view fill = style.GetOr("fillColor", "#ffffff");
   if (shape == "waypoint") return Part{texts.Get(kJunction), Role::kJunction, {{0.5, 0.5}}};
   if (shape == "ellipse" && width <= kMaxDotSize && height <= kMaxDotSize && width > 0 &&
       height > 0) {
-    const bool filled = !IsWhiteOrNone(fill);
+    const bool filled = !IsWhiteOrNone(style.GetOr("fillColor", "#ffffff"));
     return Part{texts.Get(filled ? kJunction : kTerminal),
                 filled ? Role::kJunction : Role::kTerminal,
                 {{0.5, 0.5}}};
   }
-  if (!shape.starts_with(kPrefix)) return std::nullopt;
-  const std::string_view name = std::string_view(shape).substr(kPrefix.size());
-  const Stencil* stencil = FindStencil(shape);
+  return std::nullopt;
+}
 
-  Part part;
+// The stencil's pins, or the style's own `points`, or the pins draw.io draws for a few
+// stencils that list none.
+std::vector<PinPoint> PartPoints(const Style& style, std::string_view name, const Stencil* stencil,
+                                 bool& overridden) {
   std::vector<PinPoint> all;
-  if (stencil) {
+  if (stencil)
     for (const auto& [pointName, point] : stencil->points) all.push_back(point);
-    part.stencilWidth = stencil->width;
-    part.stencilHeight = stencil->height;
-    part.fixedAspect = stencil->fixedAspect;
-  }
-  const auto overridden = StylePoints(style);
-  if (overridden) all = *overridden;
+  const auto own = StylePoints(style);
+  overridden = own.has_value();
+  if (own) all = *own;
   if (name == "signal_sources.source" && !overridden)
     all = {{0.5, 0}, {1, 0.5}, {0.5, 1}, {0, 0.5}};
   if (name == "miscellaneous.batterystack" && all.empty()) all = {{0, 0.5}, {1, 0.5}};
   if (name == "signal_sources.dc_source_3_v2" && all.empty()) all = {{0.5, 0}, {0.5, 1}};
-  const Stencil* named = overridden ? nullptr : stencil;
+  return all;
+}
 
+// What the stencil `name` (without the prefix) is, and its pins in the order the run wants.
+// `named`, when the pins are the stencil's own, lets them be picked by their names.
+void ClassifyStencil(Part& part, std::string_view name, const std::vector<PinPoint>& all,
+                     const Stencil* named, const Style& style, const tw::StringTable& texts) {
+  using namespace tw::text_id;
   const std::string_view group = name.substr(0, name.find('.'));
   const std::string_view leaf = name.substr(name.find('.') + 1);
   const auto ground = [&](int id) {
@@ -257,6 +264,27 @@ std::optional<Part> ElectricalPart(const Style& style, double width, double heig
       if (part.kind.starts_with(texts.Get(id))) part.kind = "Part " + part.kind;
     }
   }
+}
+
+}  // namespace
+
+std::optional<Part> ElectricalPart(const Style& style, double width, double height,
+                                   const tw::StringTable& texts) {
+  if (auto dot = DotPart(style, width, height, texts)) return dot;
+  const std::string& shape = style.ShapeName();
+  if (!shape.starts_with(kPrefix)) return std::nullopt;
+  const std::string_view name = std::string_view(shape).substr(kPrefix.size());
+  const Stencil* stencil = FindStencil(shape);
+
+  Part part;
+  if (stencil) {
+    part.stencilWidth = stencil->width;
+    part.stencilHeight = stencil->height;
+    part.fixedAspect = stencil->fixedAspect;
+  }
+  bool overridden = false;
+  const std::vector<PinPoint> all = PartPoints(style, name, stencil, overridden);
+  ClassifyStencil(part, name, all, overridden ? nullptr : stencil, style, texts);
   return part;
 }
 
