@@ -12,12 +12,7 @@
 namespace drafton::drawio {
 namespace {
 
-using detail::Box;
-using detail::Cell;
-using detail::CellTree;
 using detail::Is;
-using detail::kNone;
-using detail::Pt;
 using detail::SharedStyle;
 
 constexpr double kPi = 3.14159265358979323846;

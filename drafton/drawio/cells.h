@@ -201,11 +201,14 @@ namespace drafton::drawio {
 // One page's cells and every pass over them, from reading to the page's shapes. The passes
 // are members, each group in its own file: parsing, linking, placing and classifying in
 // cells.cpp, routing and glue found from geometry in glue_geometry.cpp, the page's shapes in
-// page_builder.cpp.
+// page_builder.cpp. The loose-end search and the page builder are classes of their own
+// (LooseEnds, Builder), which hold their state only while they run.
 class PageCells {
+  using Box = detail::Box;
   using Cell = detail::Cell;
   using CellTree = detail::CellTree;
   using EndGlue = detail::EndGlue;
+  using Glue = detail::Glue;
   using Index32 = detail::Index32;
   using Pt = detail::Pt;
   using SharedStyle = detail::SharedStyle;
@@ -227,6 +230,7 @@ class PageCells {
   void Detach(std::string_view text);
   // A decoded value kept as long as the cells.
   std::string_view KeepCopy(std::string value) { return decoded_.emplace_back(std::move(value)); }
+  // Places, classifies, routes and glues the cells, then makes the page (page_builder.cpp).
   PageResult Read(const std::string& pageName, NameCounter& counter);
 
  private:
@@ -310,8 +314,8 @@ class PageCells {
 };
 
 // Where a pin of a symbol lies on the page: asked for every pin and every glued end.
-inline detail::Pt PageCells::PinPosition(const Cell& cell, const PinPoint& pin) const {
-  detail::Box b = cell.box;
+inline PageCells::Pt PageCells::PinPosition(const Cell& cell, const PinPoint& pin) const {
+  Box b = cell.box;
   const Pt centre = b.Centre();
   const SharedStyle& look = *cell.shared;
   const bool upright = look.upright;

@@ -11,14 +11,8 @@
 namespace drafton::drawio {
 namespace {
 
-using detail::Box;
-using detail::Cell;
-using detail::EndGlue;
-using detail::Glue;
 using detail::Grid;
-using detail::kNone;
 using detail::kTolerance;
-using detail::Pt;
 
 // A free text this close to a symbol's box labels it.
 constexpr double kLabelGap = 10;
@@ -26,7 +20,7 @@ constexpr double kLabelGap = 10;
 }  // namespace
 
 // Where an edge's end is fixed by its terminal, before any routing.
-std::optional<Pt> PageCells::Anchor(const Cell& edge, int end) const {
+std::optional<PageCells::Pt> PageCells::Anchor(const Cell& edge, int end) const {
   const std::size_t terminal = end == 0 ? edge.source : edge.target;
   if (terminal != kNone && cells_[terminal].vertex && cells_[terminal].shown) {
     const Cell& t = cells_[terminal];
@@ -45,7 +39,7 @@ std::optional<Pt> PageCells::Anchor(const Cell& edge, int end) const {
 }
 
 // Where an edge's end lies and, in its glue, what its terminal glues it to.
-Pt PageCells::EndAt(Cell& edge, int end, const std::vector<Pt>& bends) {
+PageCells::Pt PageCells::EndAt(Cell& edge, int end, const std::vector<Pt>& bends) {
   const std::size_t terminal = end == 0 ? edge.source : edge.target;
   const std::optional<Pt> anchor = Anchor(edge, end);
   const std::optional<Pt> other = Anchor(edge, 1 - end);

@@ -11,12 +11,8 @@
 namespace drafton::drawio {
 namespace {
 
-using detail::Box;
-using detail::Cell;
 using detail::EndGlue;
 using detail::Glue;
-using detail::kNone;
-using detail::Pt;
 
 constexpr double kMmPerPx = 25.4 / 96;
 
