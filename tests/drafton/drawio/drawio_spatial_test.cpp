@@ -1,0 +1,169 @@
+// The draw.io reader's lookups by place: the grid, the lists made without it for junction
+// dots, and touching pins, each against a plain search over every item. The glue found on a
+// page, and the order made-up wires come in, rest on these answers.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "drafton/drawio/geometry.h"
+#include "drafton/drawio/spatial_grid.h"
+
+namespace drafton::drawio::detail {
+namespace {
+
+using ::testing::ElementsAreArray;
+
+// Boxes and points on a coarse raster, so that many share grid cells and slots; some boxes
+// long enough to have two grid cells in one slot, and a few so large that they go into the
+// catch-all list.
+struct Scene {
+  std::vector<Box> boxes;
+  std::vector<Pt> points;
+};
+
+Scene RandomScene(unsigned seed, std::size_t boxCount, std::size_t pointCount) {
+  std::mt19937 random(seed);
+  const auto coordinate = [&] {
+    return 4.0 * std::uniform_int_distribution<int>(-40, 200)(random);
+  };
+  const auto extent = [&] { return 2.0 * std::uniform_int_distribution<int>(0, 40)(random); };
+  Scene scene;
+  for (std::size_t k = 0; k < boxCount; ++k) {
+    if (k % 50 == 7)
+      scene.boxes.push_back({coordinate(), coordinate(), 5000, 3000});
+    else if (k % 10 == 3)  // many grid cells, some of them in one slot
+      scene.boxes.push_back({coordinate(), coordinate(), 1000, 200});
+    else if (k % 3 == 0)
+      scene.boxes.push_back({coordinate(), coordinate(), 0, 0});
+    else
+      scene.boxes.push_back({coordinate(), coordinate(), extent(), extent()});
+  }
+  for (std::size_t k = 0; k < pointCount; ++k) scene.points.push_back({coordinate(), coordinate()});
+  return scene;
+}
+
+Grid GridOf(const Scene& scene) {
+  Grid grid;
+  grid.Reserve(scene.boxes.size());
+  for (std::size_t item = 0; item < scene.boxes.size(); ++item) grid.Add(scene.boxes[item], item);
+  return grid;
+}
+
+std::vector<std::size_t> Answer(const Grid& grid, Pt p) {
+  std::vector<std::size_t> items;
+  grid.Near(p, [&](std::size_t item) { items.push_back(item); });
+  return items;
+}
+
+TEST(DrawioGrid, ListsEveryBoxThatReachesAPointOnceInTheOrderAdded) {
+  const Scene scene = RandomScene(1, 400, 300);
+  const Grid grid = GridOf(scene);
+  for (Pt p : scene.points) {
+    const std::vector<std::size_t> items = Answer(grid, p);
+    for (std::size_t item = 0; item < scene.boxes.size(); ++item) {
+      const std::size_t count =
+          static_cast<std::size_t>(std::count(items.begin(), items.end(), item));
+      if (scene.boxes[item].Contains(p, kTolerance)) {
+        EXPECT_EQ(count, 1u) << item;
+      } else {
+        EXPECT_LE(count, 1u) << item;
+      }
+    }
+    // The slot's items in the order added, then the catch-all ones.
+    const auto wideStart = items.end() - static_cast<std::ptrdiff_t>(grid.wide.size());
+    EXPECT_TRUE(std::is_sorted(items.begin(), wideStart));
+    EXPECT_TRUE(std::equal(wideStart, items.end(), grid.wide.begin(), grid.wide.end()));
+  }
+}
+
+TEST(DrawioGrid, ExpectedPointsGetTheSealedGridsAnswers) {
+  const Scene scene = RandomScene(2, 2000, 40);
+  const Grid sealed = GridOf(scene);
+  const Grid expecting = GridOf(scene);
+  expecting.Expect(scene.points);
+  for (Pt p : scene.points) EXPECT_EQ(Answer(expecting, p), Answer(sealed, p));
+  // A point it was not told of seals it whole; the answers stay the same.
+  const Pt other{-1000, 77};
+  EXPECT_EQ(Answer(expecting, other), Answer(sealed, other));
+  for (Pt p : scene.points) EXPECT_EQ(Answer(expecting, p), Answer(sealed, p));
+}
+
+TEST(DrawioGrid, ListsMadeWithoutTheGridMatchItsAnswers) {
+  struct Case {
+    unsigned seed;
+    std::size_t boxes, points;
+  };
+  for (const Case& c : {Case{3, 0, 10}, Case{4, 300, 0}, Case{5, 300, 200}, Case{6, 40, 500}}) {
+    const Scene scene = RandomScene(c.seed, c.boxes, c.points);
+    const Grid grid = GridOf(scene);
+    const Listed listed = ListedNear(grid, scene.points, [&](const auto& visit) {
+      for (std::size_t item = 0; item < scene.boxes.size(); ++item) visit(item, scene.boxes[item]);
+    });
+    for (std::size_t k = 0; k < scene.points.size(); ++k) {
+      std::vector<std::size_t> items(listed.Of(k).begin(), listed.Of(k).end());
+      items.insert(items.end(), listed.wide.begin(), listed.wide.end());
+      EXPECT_EQ(items, Answer(grid, scene.points[k])) << "seed " << c.seed << ", point " << k;
+    }
+  }
+}
+
+// Every later pin of another cell within the tolerance, found by trying every pair.
+std::vector<std::vector<std::uint32_t>> TouchingByEveryPair(const std::vector<PlacedPin>& pins) {
+  std::vector<std::vector<std::uint32_t>> partners(pins.size());
+  for (std::size_t a = 0; a < pins.size(); ++a)
+    for (std::size_t b = a + 1; b < pins.size(); ++b)
+      if (pins[a].cell != pins[b].cell && Distance(pins[a].at, pins[b].at) <= kTolerance)
+        partners[a].push_back(static_cast<std::uint32_t>(b));
+  return partners;
+}
+
+void ExpectTouchingAsEveryPair(const std::vector<PlacedPin>& pins) {
+  const Touching touching = TouchingPins(pins);
+  const auto expected = TouchingByEveryPair(pins);
+  ASSERT_EQ(touching.starts.size(), pins.size() + 1);
+  for (std::size_t k = 0; k < pins.size(); ++k) {
+    const std::vector<std::uint32_t> found(touching.partners.begin() + touching.starts[k],
+                                           touching.partners.begin() + touching.starts[k + 1]);
+    EXPECT_THAT(found, ElementsAreArray(expected[k])) << "pin " << k;
+  }
+}
+
+TEST(DrawioTouchingPins, FindsThePairsThatEveryPairWouldFind) {
+  std::mt19937 random(7);
+  std::vector<PlacedPin> pins;
+  // On a 2 px raster, so that many pins lie exactly the tolerance apart, across squares.
+  for (std::size_t k = 0; k < 1500; ++k)
+    pins.push_back({k / 3,
+                    k % 3,
+                    {2.0 * std::uniform_int_distribution<int>(-30, 60)(random),
+                     2.0 * std::uniform_int_distribution<int>(-30, 60)(random)}});
+  ExpectTouchingAsEveryPair(pins);
+}
+
+TEST(DrawioTouchingPins, EdgesOfReach) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  ExpectTouchingAsEveryPair({
+      {0, 0, {0, 0}},
+      {1, 0, {4, 0}},  // exactly the tolerance apart
+      {2, 0, {8.0001, 0}},
+      {3, 0, {0, 0}},  // just out of reach; the same place
+      {3, 1, {0, 0}},  // the same cell's pins never touch
+      {4, 0, {-8.5, -8.5}},
+      {5, 0, {-6, -6}},  // in squares that meet at a corner
+      {6, 0, {inf, 0}},
+      {7, 0, {inf, 0}},  // off the page
+      {8, 0, {nan, nan}},
+      {9, 0, {1e300, 1e300}},  // not a number; far away
+      {10, 0, {1e300, 1e300}},
+  });
+}
+
+}  // namespace
+}  // namespace drafton::drawio::detail
