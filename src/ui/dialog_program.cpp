@@ -23,7 +23,7 @@ bool DialogProgram::Start(const HostRegistry& registry) {
   if (!Attach(registry)) return false;
   MainDialogServices dialog{services_.desktop, services_.settings, services_.helpFolders,
                             services_.endProgram, services_.labels};
-  main_ = std::make_unique<FrmMain>(ctx_, std::move(dialog));
+  main_ = std::make_unique<MainDialog>(ctx_, std::move(dialog));
   observer_->AttachMain(main_.get());
   main_->show();
   return true;
@@ -41,7 +41,7 @@ bool DialogProgram::Attach(const HostRegistry& registry) {
 }
 
 QWidget* DialogProgram::MessageOwner() const {
-  if (FrmProgress* window = progress_.Window(); window != nullptr && window->isVisible())
+  if (RunProgressDialog* window = progress_.Window(); window != nullptr && window->isVisible())
     return window;
   if (main_ != nullptr && main_->isVisible()) return main_.get();
   return nullptr;

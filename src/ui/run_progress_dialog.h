@@ -10,13 +10,13 @@ class QProgressBar;
 
 namespace tw::ui {
 
-// frmProgress: "Generating netlist.", the bar over the shape list and the percentage.
-// A title bar without a close box or any other button, topmost, centred on the screen.
-class FrmProgress : public QDialog {
+// The progress window of a run: "Generating netlist.", the bar over the shape list and the
+// percentage. A title bar without a close box or any other button, topmost, centred on the screen.
+class RunProgressDialog : public QDialog {
   Q_OBJECT
 
  public:
-  FrmProgress();
+  RunProgressDialog();
 
   // The bar's range and value are single precision; the widget shows them on a fine
   // integer scale. Values outside the range leave the bar where it is.
@@ -46,7 +46,7 @@ class FrmProgress : public QDialog {
   float value_ = 0;
 };
 
-// The run's progress window on FrmProgress: Load creates the window (hidden), Unload
+// The run's progress window on a RunProgressDialog: Load creates the window (hidden), Unload
 // destroys it, and every other call loads it first when it is not there.
 class QtProgressWindow : public ProgressWindow {
  public:
@@ -62,11 +62,11 @@ class QtProgressWindow : public ProgressWindow {
   void SetLabel(const std::string& text) override;
 
   // The window while it is loaded; otherwise none.
-  FrmProgress* Window() const { return window_.get(); }
+  RunProgressDialog* Window() const { return window_.get(); }
 
  private:
-  FrmProgress& Loaded();
-  std::unique_ptr<FrmProgress> window_;
+  RunProgressDialog& Loaded();
+  std::unique_ptr<RunProgressDialog> window_;
 };
 
 }  // namespace tw::ui
