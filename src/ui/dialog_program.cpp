@@ -31,11 +31,11 @@ bool DialogProgram::Start(const HostRegistry& registry) {
 
 // Whoever starts the program from a terminal reads there why it did not open.
 bool DialogProgram::Attach(const HostRegistry& registry) {
-  if (services_.startupEcho == nullptr) return tw::Main(ctx_, registry);
+  if (services_.startupEcho == nullptr) return tw::AttachHostOrShowStartupProblem(ctx_, registry);
   MessageBox* shown = ctx_.services.messages;
   EchoingMessageBox echoing(*shown, *services_.startupEcho);
   ctx_.services.messages = &echoing;
-  const bool attached = tw::Main(ctx_, registry);
+  const bool attached = tw::AttachHostOrShowStartupProblem(ctx_, registry);
   ctx_.services.messages = shown;
   return attached;
 }
