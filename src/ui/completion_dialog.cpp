@@ -7,17 +7,19 @@
 #include <QScreen>
 #include <algorithm>
 
+#include "ui/captions.h"
 #include "ui/dialog_fonts.h"
 #include "ui/twips.h"
 
 namespace tw::ui {
 
-CompletionDialog::CompletionDialog(const QString& message, std::function<void()> viewOutput,
-                                   const QString& where)
+CompletionDialog::CompletionDialog(const StringTable& table, const QString& message,
+                                   std::function<void()> viewOutput, const QString& where)
     : viewOutput_(std::move(viewOutput)) {
+  const std::string& captions = table.Get(text_id::kCompletionCaptions);
   setObjectName(QStringLiteral("completionDialog"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-  setWindowTitle(QStringLiteral("Tracewright"));
+  setWindowTitle(QString::fromStdString(table.Get(text_id::kProductTitle)));
   setFont(DialogFont(kDialogPointSize));
   const double dpi = ScreenDpi(this);
   setFixedSize(TwipsToPixels(3915, dpi), TwipsToPixels(1140, dpi));
@@ -28,12 +30,12 @@ CompletionDialog::CompletionDialog(const QString& message, std::function<void()>
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   PlaceInTwips(*label, 108, 108, 3696, 456);
 
-  auto* ok = new QPushButton(QStringLiteral("OK"), this);
+  auto* ok = new QPushButton(Caption(captions, kCompletionOk), this);
   ok->setObjectName(QStringLiteral("okButton"));
   ok->setDefault(true);
   PlaceInTwips(*ok, 605, 648, 1155, 375);
 
-  auto* view = new QPushButton(QStringLiteral("&View output"), this);
+  auto* view = new QPushButton(Caption(captions, kCompletionViewOutput), this);
   view->setObjectName(QStringLiteral("viewOutputButton"));
   PlaceInTwips(*view, 2153, 648, 1155, 375);
 

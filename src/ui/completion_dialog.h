@@ -5,6 +5,8 @@
 #include <functional>
 #include <initializer_list>
 
+#include "run/string_table.h"
+
 class QLabel;
 
 namespace tw::ui {
@@ -18,8 +20,9 @@ class CompletionDialog : public QDialog {
   Q_OBJECT
 
  public:
-  CompletionDialog(const QString& message, std::function<void()> viewOutput,
-                   const QString& where = {});
+  // The title and the buttons' captions come from `table`.
+  CompletionDialog(const StringTable& table, const QString& message,
+                   std::function<void()> viewOutput, const QString& where = {});
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -4,7 +4,8 @@
 
 namespace tw::ui {
 
-DialogProgram::DialogProgram(ProgramServices services) : services_(std::move(services)) {
+DialogProgram::DialogProgram(ProgramServices services)
+    : services_(std::move(services)), progress_(ctx_.table) {
   observer_ = std::make_unique<QtRunObserver>(ctx_, *services_.desktop);
   MessageBox* messages = services_.messages;
   if (messages == nullptr) {

@@ -51,7 +51,7 @@ class DialogProgram {
 
   ProgramServices services_;
   RunContext ctx_;
-  QtProgressWindow progress_;
+  QtProgressWindow progress_;  // on ctx_.table, so declared after it
   std::unique_ptr<QtRunObserver> observer_;
   std::unique_ptr<MessageBox> ownMessages_;
   std::unique_ptr<MainDialog> main_;

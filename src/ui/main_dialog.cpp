@@ -14,10 +14,10 @@
 
 #include "driver/netlist_main.h"
 #include "run/highlight.h"
+#include "ui/captions.h"
 #include "ui/dialog_fonts.h"
 #include "ui/dialog_settings.h"
 #include "ui/help.h"
-#include "ui/simulate_captions.h"
 #include "ui/simulate_command.h"
 #include "ui/twips.h"
 
@@ -56,9 +56,9 @@ QFrame* MakeFrame(QWidget* parent, const char* name, double left, double top, do
   return frame;
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, double left, double top,
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, double left, double top,
                   double width, double height) {
-  auto* label = Make<QLabel>(parent, name, left, top, width, height, QString::fromUtf8(text));
+  auto* label = Make<QLabel>(parent, name, left, top, width, height, text);
   label->setWordWrap(true);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   return label;
@@ -85,7 +85,7 @@ MainDialog::MainDialog(RunContext& ctx, MainDialogServices services)
   // A fixed frame with a close box only, kept out of the taskbar, above all other windows.
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
-  setWindowTitle(QStringLiteral("Tracewright"));
+  setWindowTitle(QString::fromStdString(ctx_.table.Get(text_id::kProductTitle)));
   setFont(DialogFont(kDialogPointSize));
   const double dpi = ScreenDpi(this);
   setFixedSize(TwipsToPixels(5760, dpi), TwipsToPixels(5295, dpi));
@@ -96,51 +96,46 @@ MainDialog::MainDialog(RunContext& ctx, MainDialogServices services)
 }
 
 void MainDialog::BuildControls() {
+  const std::string& captions = ctx_.table.Get(text_id::kMainDialogCaptions);
+  const auto caption = [&captions](MainDialogCaption part) { return Caption(captions, part); };
   QFrame* instructions = MakeFrame(this, "instructionsFrame", 120, 0, 5490, 2865);
-  MakeLabel(instructions, "selectionInstruction",
-            "In the drawing select all the shapes that comprise the circuit.", 120, 240, 5250, 435);
-  MakeLabel(instructions, "criteriaNote",
-            "Note: For the Tracewright to work properly, the drawing must meet certain "
-            "criteria. For more information, click the Help button.",
-            90, 675, 5190, 690);
-  MakeLabel(instructions, "labellingInstruction",
-            "Components should be labeled with a designation and a value. For example:", 90, 1335,
-            5130, 435);
+  MakeLabel(instructions, "selectionInstruction", caption(kSelectionInstruction), 120, 240, 5250,
+            435);
+  MakeLabel(instructions, "criteriaNote", caption(kCriteriaNote), 90, 675, 5190, 690);
+  MakeLabel(instructions, "labellingInstruction", caption(kLabellingInstruction), 90, 1335, 5130,
+            435);
   auto* picture = Make<QLabel>(instructions, "labelExample", 105, 1890, 1815, 855);
   picture->setPixmap(QPixmap(QStringLiteral(":/pictures/resistor_r1_10k.png")));
   picture->setScaledContents(true);
-  picture->setAccessibleName(QStringLiteral("A resistor labelled R1 10K"));
+  picture->setAccessibleName(caption(kLabelExampleName));
   QLabel* prefixLabel =
-      MakeLabel(instructions, "prefixLabel", "&Prefix for unnamed nodes", 2304, 1836, 3036, 276);
+      MakeLabel(instructions, "prefixLabel", caption(kPrefixLabel), 2304, 1836, 3036, 276);
   prefixField_ = Make<QLineEdit>(instructions, "prefixField", 2316, 2112, 1188, 285);
   prefixLabel->setBuddy(prefixField_);
 
-  errorCheckBox_ = Make<ErrorCheckBox>(this, "errorCheckBox", 2412, 2436, 2400, 348,
-                                       QStringLiteral("&Error checking enabled"));
+  errorCheckBox_ =
+      Make<ErrorCheckBox>(this, "errorCheckBox", 2412, 2436, 2400, 348, caption(kErrorCheckBox));
 
   QFrame* files = MakeFrame(this, "filesFrame", 120, 2970, 5490, 1668);
-  QLabel* outputLabel =
-      MakeLabel(files, "outputLabel", "&Save the netlist in this text file:", 156, 255, 4155, 315);
+  QLabel* outputLabel = MakeLabel(files, "outputLabel", caption(kOutputLabel), 156, 255, 4155, 315);
   outputField_ = Make<QLineEdit>(files, "outputField", 156, 492, 3765, 315);
   outputLabel->setBuddy(outputField_);
-  auto* browseOutput = Make<QPushButton>(files, "browseOutputButton", 4104, 462, 1155, 375,
-                                         QStringLiteral("&Browse..."));
-  QLabel* headerLabel = MakeLabel(
-      files, "headerLabel", "&Include header information from this file:", 156, 900, 4152, 312);
+  auto* browseOutput =
+      Make<QPushButton>(files, "browseOutputButton", 4104, 462, 1155, 375, caption(kBrowseOutput));
+  QLabel* headerLabel = MakeLabel(files, "headerLabel", caption(kHeaderLabel), 156, 900, 4152, 312);
   headerField_ = Make<QLineEdit>(files, "headerField", 156, 1152, 3765, 315);
   headerLabel->setBuddy(headerField_);
-  auto* browseHeader = Make<QPushButton>(files, "browseHeaderButton", 4128, 1122, 1155, 375,
-                                         QStringLiteral("B&rowse..."));
+  auto* browseHeader =
+      Make<QPushButton>(files, "browseHeaderButton", 4128, 1122, 1155, 375, caption(kBrowseHeader));
 
   auto* help = Make<QPushButton>(this, "helpButton", 120, 4800, 375, 375);
   help->setIcon(QPixmap(QStringLiteral(":/pictures/help.xpm")));
   help->setIconSize(QSize(16, 16));
-  help->setAccessibleName(QStringLiteral("Help"));
-  help->setToolTip(QStringLiteral("Help"));
-  auto* ok = Make<QPushButton>(this, "okButton", 3120, 4800, 1155, 375, QStringLiteral("OK"));
+  help->setAccessibleName(caption(kHelpName));
+  help->setToolTip(caption(kHelpName));
+  auto* ok = Make<QPushButton>(this, "okButton", 3120, 4800, 1155, 375, caption(kOk));
   ok->setDefault(true);
-  auto* cancel =
-      Make<QPushButton>(this, "cancelButton", 4455, 4800, 1155, 375, QStringLiteral("Cancel"));
+  auto* cancel = Make<QPushButton>(this, "cancelButton", 4455, 4800, 1155, 375, caption(kCancel));
 
   connect(browseOutput, &QPushButton::clicked, this, &MainDialog::OnBrowseOutput);
   connect(browseHeader, &QPushButton::clicked, this, &MainDialog::OnBrowseHeader);

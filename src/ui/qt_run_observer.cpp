@@ -56,7 +56,7 @@ QString QtRunObserver::WrittenTo() const {
 
 void QtRunObserver::ShowCompletion() {
   CompletionDialog done(
-      QString::fromStdString(ctx_.table.Get(text_id::kDoneMessage)),
+      ctx_.table, QString::fromStdString(ctx_.table.Get(text_id::kDoneMessage)),
       [this] {
         const auto problem =
             ViewOutput(desktop_, ctx_.table.Get(text_id::kViewerCommand), ctx_.options.outputPath);

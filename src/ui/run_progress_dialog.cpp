@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/captions.h"
 #include "ui/dialog_fonts.h"
 #include "ui/twips.h"
 
@@ -19,16 +20,17 @@ constexpr int kBarSteps = 100000;
 
 }  // namespace
 
-RunProgressDialog::RunProgressDialog() {
+RunProgressDialog::RunProgressDialog(const StringTable& table) {
+  const std::string& captions = table.Get(text_id::kRunProgressCaptions);
   setObjectName(QStringLiteral("runProgressDialog"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowStaysOnTopHint);
-  setWindowTitle(QStringLiteral("Progress"));
+  setWindowTitle(Caption(captions, kRunProgressTitle));
   setFont(DialogFont(kDialogPointSize));
   const double dpi = ScreenDpi(this);
   setFixedSize(TwipsToPixels(4995, dpi), TwipsToPixels(900, dpi));
 
-  auto* heading = new QLabel(QStringLiteral("Generating netlist."), this);
+  auto* heading = new QLabel(Caption(captions, kRunProgressHeading), this);
   heading->setObjectName(QStringLiteral("heading"));
   PlaceInTwips(*heading, 144, 48, 2004, 216);
 
@@ -39,7 +41,7 @@ RunProgressDialog::RunProgressDialog() {
   bar_->setValue(0);
   PlaceInTwips(*bar_, 132, 324, 4692, 240);
 
-  percent_ = new QLabel(QStringLiteral("0 %"), this);
+  percent_ = new QLabel(Caption(captions, kRunProgressStartLabel), this);
   percent_->setObjectName(QStringLiteral("percentage"));
   percent_->setFont(DialogFont(9.75));
   PlaceInTwips(*percent_, 2160, 576, 336, 240);
@@ -86,11 +88,11 @@ void RunProgressDialog::ShowValue() {
 
 void RunProgressDialog::closeEvent(QCloseEvent* event) { event->ignore(); }
 
-QtProgressWindow::QtProgressWindow() = default;
+QtProgressWindow::QtProgressWindow(const StringTable& table) : table_(table) {}
 QtProgressWindow::~QtProgressWindow() = default;
 
 RunProgressDialog& QtProgressWindow::Loaded() {
-  if (!window_) window_ = std::make_unique<RunProgressDialog>();
+  if (!window_) window_ = std::make_unique<RunProgressDialog>(table_);
   return *window_;
 }
 

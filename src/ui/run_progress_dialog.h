@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "run/services.h"
+#include "run/string_table.h"
 
 class QLabel;
 class QProgressBar;
@@ -16,7 +17,8 @@ class RunProgressDialog : public QDialog {
   Q_OBJECT
 
  public:
-  RunProgressDialog();
+  // The captions come from `table`.
+  explicit RunProgressDialog(const StringTable& table);
 
   // The bar's range and value are single precision; the widget shows them on a fine
   // integer scale. Values outside the range leave the bar where it is.
@@ -50,7 +52,8 @@ class RunProgressDialog : public QDialog {
 // destroys it, and every other call loads it first when it is not there.
 class QtProgressWindow : public ProgressWindow {
  public:
-  QtProgressWindow();
+  // The window's captions come from `table`, which must outlive it.
+  explicit QtProgressWindow(const StringTable& table);
   ~QtProgressWindow() override;
 
   void Load() override;
@@ -66,6 +69,7 @@ class QtProgressWindow : public ProgressWindow {
 
  private:
   RunProgressDialog& Loaded();
+  const StringTable& table_;
   std::unique_ptr<RunProgressDialog> window_;
 };
 

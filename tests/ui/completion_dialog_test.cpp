@@ -17,7 +17,7 @@ using CompletionDialogTest = ProgramFixture;
 void ClickView(QWidget* done) { done->findChild<QPushButton*>("viewOutputButton")->click(); }
 
 TEST(CompletionDialogLayout, HasItsCaptionTextsAndPlaces) {
-  CompletionDialog done("The netlist was created in the folder you designated.", {});
+  CompletionDialog done(StringTable(), "The netlist was created in the folder you designated.", {});
   const double dpi = ScreenDpi();
   const auto px = [dpi](int twips) { return TwipsToPixels(twips, dpi); };
   EXPECT_EQ(done.windowTitle(), "Tracewright");
@@ -39,7 +39,7 @@ TEST(CompletionDialogLayout, HasItsCaptionTextsAndPlaces) {
 // Escape and the window's close do nothing; only the buttons end it.
 TEST(CompletionDialogLayout, EscapeAndCloseDoNothing) {
   bool viewed = false;
-  CompletionDialog done("done", [&] { viewed = true; });
+  CompletionDialog done(StringTable(), "done", [&] { viewed = true; });
   WhenModalNamed("completionDialog", [](QWidget* dialog) {
     QTest::keyClick(dialog, Qt::Key_Escape);
     dialog->close();

@@ -123,7 +123,7 @@ TEST_F(ProgressWindow, AFailedCheckShowsItEmptyForAMoment) {
 }
 
 TEST(ProgressDialog, HasItsCaptionTextsAndPlaces) {
-  RunProgressDialog window;
+  RunProgressDialog window{StringTable()};
   const double dpi = ScreenDpi();
   const auto px = [dpi](int twips) { return TwipsToPixels(twips, dpi); };
   EXPECT_EQ(window.windowTitle(), "Progress");

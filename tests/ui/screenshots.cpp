@@ -74,12 +74,13 @@ int main(int argc, char** argv) {
   main.findChild<QLineEdit*>(QStringLiteral("outputField"))
       ->setText(QStringLiteral("/home/ann/circuits/divider.net"));
 
-  tw::ui::RunProgressDialog progress;
+  tw::ui::RunProgressDialog progress(program.Context().table);
   progress.SetRange(0, 20);
   progress.SetValue(9);
   progress.SetLabel(QStringLiteral(" 45 %"));
 
   tw::ui::CompletionDialog done(
+      program.Context().table,
       QString::fromStdString(program.Context().table.Get(tw::text_id::kDoneMessage)), {});
 
   const bool saved = Save(main, folder, QStringLiteral("dialog-main.png")) &&
