@@ -26,8 +26,6 @@ class RunProgressDialog : public QDialog {
   void SetValue(float value);
   void SetLabel(const QString& text);
 
-  float Minimum() const { return min_; }
-  float Maximum() const { return max_; }
   float Value() const { return value_; }
   // The share of the bar shown filled, 0 to 1.
   double ShownFraction() const;
