@@ -17,7 +17,7 @@
 #include <memory>
 
 #include "drafton/drawing_reader.h"
-#include "drafton/remote/bus_link.h"
+#include "drafton/remote/bus_error.h"
 #include "drafton/remote/bus_names.h"
 #include "drafton/viewer/bus_server.h"
 #include "drafton/viewer/direct_server.h"
