@@ -95,13 +95,14 @@ MainDialog::MainDialog(RunContext& ctx, MainDialogServices services)
   LoadSettings();
 }
 
+// Measures in twips. A label's box ends where the control under it begins: no two boxes overlap.
 void MainDialog::BuildControls() {
   const std::string& captions = ctx_.table.Get(text_id::kMainDialogCaptions);
   const auto caption = [&captions](MainDialogCaption part) { return Caption(captions, part); };
   QFrame* instructions = MakeFrame(this, "instructionsFrame", 120, 0, 5490, 2865);
   MakeLabel(instructions, "selectionInstruction", caption(kSelectionInstruction), 120, 240, 5250,
             435);
-  MakeLabel(instructions, "criteriaNote", caption(kCriteriaNote), 90, 675, 5190, 690);
+  MakeLabel(instructions, "criteriaNote", caption(kCriteriaNote), 90, 675, 5190, 660);
   MakeLabel(instructions, "labellingInstruction", caption(kLabellingInstruction), 90, 1335, 5130,
             435);
   auto* picture = Make<QLabel>(instructions, "labelExample", 105, 1890, 1815, 855);
@@ -117,12 +118,12 @@ void MainDialog::BuildControls() {
       Make<ErrorCheckBox>(this, "errorCheckBox", 2412, 2436, 2400, 348, caption(kErrorCheckBox));
 
   QFrame* files = MakeFrame(this, "filesFrame", 120, 2970, 5490, 1668);
-  QLabel* outputLabel = MakeLabel(files, "outputLabel", caption(kOutputLabel), 156, 255, 4155, 315);
+  QLabel* outputLabel = MakeLabel(files, "outputLabel", caption(kOutputLabel), 156, 255, 3948, 237);
   outputField_ = Make<QLineEdit>(files, "outputField", 156, 492, 3765, 315);
   outputLabel->setBuddy(outputField_);
   auto* browseOutput =
       Make<QPushButton>(files, "browseOutputButton", 4104, 462, 1155, 375, caption(kBrowseOutput));
-  QLabel* headerLabel = MakeLabel(files, "headerLabel", caption(kHeaderLabel), 156, 900, 4152, 312);
+  QLabel* headerLabel = MakeLabel(files, "headerLabel", caption(kHeaderLabel), 156, 900, 3972, 252);
   headerField_ = Make<QLineEdit>(files, "headerField", 156, 1152, 3765, 315);
   headerLabel->setBuddy(headerField_);
   auto* browseHeader =

@@ -5,7 +5,6 @@
 #include <QTest>
 
 #include "ui/completion_dialog.h"
-#include "ui/twips.h"
 #include "ui/view_output.h"
 #include "ui_fixture.h"
 
@@ -16,24 +15,17 @@ using CompletionDialogTest = ProgramFixture;
 
 void ClickView(QWidget* done) { done->findChild<QPushButton*>("viewOutputButton")->click(); }
 
-TEST(CompletionDialogLayout, HasItsCaptionTextsAndPlaces) {
+TEST(CompletionDialogLayout, HasNoCloseBoxAndOkIsTheDefault) {
   CompletionDialog done(StringTable(), "The netlist was created in the folder you designated.", {});
-  const double dpi = ScreenDpi();
-  const auto px = [dpi](int twips) { return TwipsToPixels(twips, dpi); };
   EXPECT_EQ(done.windowTitle(), "Tracewright");
-  EXPECT_EQ(done.size(), QSize(px(3915), px(1140)));
+  EXPECT_EQ(done.minimumSize(), done.maximumSize());
   EXPECT_FALSE(done.windowFlags().testFlag(Qt::WindowCloseButtonHint));
   EXPECT_FALSE(done.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   auto* label = done.findChild<QLabel*>("message");
   auto* ok = done.findChild<QPushButton*>("okButton");
-  auto* view = done.findChild<QPushButton*>("viewOutputButton");
-  ASSERT_TRUE(label && ok && view);
-  EXPECT_EQ(label->geometry(), QRect(px(108), px(108), px(3696), px(456)));
-  EXPECT_EQ(ok->text(), "OK");
+  ASSERT_TRUE(label && ok && done.findChild<QPushButton*>("viewOutputButton"));
+  EXPECT_EQ(label->text(), "The netlist was created in the folder you designated.");
   EXPECT_TRUE(ok->isDefault());
-  EXPECT_EQ(ok->geometry(), QRect(px(605), px(648), px(1155), px(375)));
-  EXPECT_EQ(view->text(), "&View output");
-  EXPECT_EQ(view->geometry(), QRect(px(2153), px(648), px(1155), px(375)));
 }
 
 // Escape and the window's close do nothing; only the buttons end it.

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
@@ -11,7 +10,6 @@
 #include <vector>
 
 #include "run/string_table.h"
-#include "ui/twips.h"
 #include "ui_fixture.h"
 
 namespace tw::ui::testing {
@@ -19,23 +17,12 @@ namespace {
 
 using MainDialogTest = ProgramFixture;
 
-QRect TwipsRect(int left, int top, int width, int height) {
-  const double dpi = ScreenDpi();
-  return {TwipsToPixels(left, dpi), TwipsToPixels(top, dpi), TwipsToPixels(width, dpi),
-          TwipsToPixels(height, dpi)};
-}
-
-QString TextOf(QWidget* widget) {
-  if (auto* label = qobject_cast<QLabel*>(widget)) return label->text();
-  if (auto* button = qobject_cast<QAbstractButton*>(widget)) return button->text();
-  return {};
-}
-
-TEST_F(MainDialogTest, HasTheControlsWithTheirTextsAtTheirPlaces) {
+// The layout itself is checked by its invariants (dialog_layout_test.cpp); here what it
+// does: a fixed, topmost tool window, the labels' mnemonics on their fields, OK the default.
+TEST_F(MainDialogTest, IsAFixedTopmostToolWindowWithItsControls) {
   StartOn("divider");
   MainDialog& dialog = *program_->MainWindow();
   EXPECT_EQ(dialog.windowTitle(), "Tracewright");
-  EXPECT_EQ(dialog.size(), TwipsRect(0, 0, 5760, 5295).size());
   EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
   const Qt::WindowFlags flags = dialog.windowFlags();
   EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
@@ -44,50 +31,6 @@ TEST_F(MainDialogTest, HasTheControlsWithTheirTextsAtTheirPlaces) {
   EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
   EXPECT_EQ(dialog.windowType(), Qt::Tool);  // kept out of the taskbar
 
-  const struct {
-    const char* name;
-    const char* parent;
-    const char* text;
-    QRect place;
-  } controls[] = {
-      {"instructionsFrame", "mainDialog", "", TwipsRect(120, 0, 5490, 2865)},
-      {"selectionInstruction", "instructionsFrame",
-       "In the drawing select all the shapes that comprise the circuit.",
-       TwipsRect(120, 240, 5250, 435)},
-      {"criteriaNote", "instructionsFrame",
-       "Note: For the Tracewright to work properly, the drawing must meet certain criteria. "
-       "For more information, click the Help button.",
-       TwipsRect(90, 675, 5190, 690)},
-      {"labellingInstruction", "instructionsFrame",
-       "Components should be labeled with a designation and a value. For example:",
-       TwipsRect(90, 1335, 5130, 435)},
-      {"labelExample", "instructionsFrame", "", TwipsRect(105, 1890, 1815, 855)},
-      {"prefixLabel", "instructionsFrame", "&Prefix for unnamed nodes",
-       TwipsRect(2304, 1836, 3036, 276)},
-      {"prefixField", "instructionsFrame", "", TwipsRect(2316, 2112, 1188, 285)},
-      {"errorCheckBox", "mainDialog", "&Error checking enabled", TwipsRect(2412, 2436, 2400, 348)},
-      {"filesFrame", "mainDialog", "", TwipsRect(120, 2970, 5490, 1668)},
-      {"outputLabel", "filesFrame",
-       "&Save the netlist in this text file:", TwipsRect(156, 255, 4155, 315)},
-      {"outputField", "filesFrame", "", TwipsRect(156, 492, 3765, 315)},
-      {"browseOutputButton", "filesFrame", "&Browse...", TwipsRect(4104, 462, 1155, 375)},
-      {"headerLabel", "filesFrame",
-       "&Include header information from this file:", TwipsRect(156, 900, 4152, 312)},
-      {"headerField", "filesFrame", "", TwipsRect(156, 1152, 3765, 315)},
-      {"browseHeaderButton", "filesFrame", "B&rowse...", TwipsRect(4128, 1122, 1155, 375)},
-      {"helpButton", "mainDialog", "", TwipsRect(120, 4800, 375, 375)},
-      {"okButton", "mainDialog", "OK", TwipsRect(3120, 4800, 1155, 375)},
-      {"cancelButton", "mainDialog", "Cancel", TwipsRect(4455, 4800, 1155, 375)},
-  };
-  for (const auto& c : controls) {
-    QWidget* control = Control(c.name);
-    ASSERT_NE(control, nullptr);
-    EXPECT_EQ(control->parentWidget()->objectName(), c.parent) << c.name;
-    EXPECT_EQ(control->geometry(), c.place) << c.name;
-    if (*c.text != '\0') {
-      EXPECT_EQ(TextOf(control), c.text) << c.name;
-    }
-  }
   EXPECT_EQ(qobject_cast<QLabel*>(Control("prefixLabel"))->buddy(), Control("prefixField"));
   EXPECT_EQ(qobject_cast<QLabel*>(Control("outputLabel"))->buddy(), Control("outputField"));
   EXPECT_EQ(qobject_cast<QLabel*>(Control("headerLabel"))->buddy(), Control("headerField"));

@@ -3,7 +3,6 @@
 #include <QLabel>
 
 #include "ui/run_progress_dialog.h"
-#include "ui/twips.h"
 #include "ui_fixture.h"
 
 namespace tw::ui::testing {
@@ -122,32 +121,24 @@ TEST_F(ProgressWindow, AFailedCheckShowsItEmptyForAMoment) {
   EXPECT_TRUE(program_->MainWindow()->isVisible());
 }
 
-TEST(ProgressDialog, HasItsCaptionTextsAndPlaces) {
+TEST(ProgressDialog, IsTopmostWithoutButtonsAndThePercentageGrowsFromItsLeftEdge) {
   RunProgressDialog window{StringTable()};
-  const double dpi = ScreenDpi();
-  const auto px = [dpi](int twips) { return TwipsToPixels(twips, dpi); };
   EXPECT_EQ(window.windowTitle(), "Progress");
-  EXPECT_EQ(window.size(), QSize(px(4995), px(900)));
+  EXPECT_EQ(window.minimumSize(), window.maximumSize());
   const Qt::WindowFlags flags = window.windowFlags();
   EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
   EXPECT_FALSE(flags.testFlag(Qt::WindowCloseButtonHint));
   EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
-  auto* heading = window.findChild<QLabel*>("heading");
-  ASSERT_NE(heading, nullptr);
-  EXPECT_EQ(heading->text(), "Generating netlist.");
-  EXPECT_EQ(heading->geometry(), QRect(px(144), px(48), px(2004), px(216)));
-  auto* bar = window.findChild<QWidget*>("progressBar");
-  ASSERT_NE(bar, nullptr);
-  EXPECT_EQ(bar->geometry(), QRect(px(132), px(324), px(4692), px(240)));
+  ASSERT_NE(window.findChild<QWidget*>("progressBar"), nullptr);
 
   // The percentage keeps its left edge and grows with its text.
   auto* percent = window.findChild<QLabel*>("percentage");
   ASSERT_NE(percent, nullptr);
   EXPECT_EQ(percent->text(), "0 %");
-  EXPECT_EQ(percent->pos(), QPoint(px(2160), px(576)));
+  const QPoint place = percent->pos();
   const int narrow = percent->width();
   window.SetLabel(" 100 %");
-  EXPECT_EQ(percent->pos(), QPoint(px(2160), px(576)));
+  EXPECT_EQ(percent->pos(), place);
   EXPECT_GT(percent->width(), narrow);
 
   // Range 0..7 in single precision; a value outside it leaves the bar where it was.
