@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDBusConnection>
-#include <QDBusError>
 #include <QDBusPendingCall>
 #include <QList>
 #include <QString>
@@ -87,8 +86,5 @@ class BusLink {
   std::array<std::optional<Ahead>, kAheadReadCount> ahead_;  // by index of the read
   RecentRecords recent_;
 };
-
-// The text of a failed call: the viewer's own message, or what went wrong on the bus.
-std::string ErrorText(const QDBusError& error);
 
 }  // namespace drafton::remote

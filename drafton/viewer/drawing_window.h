@@ -19,7 +19,6 @@ class DrawingWindow : public QWidget {
  public:
   DrawingWindow(Workspace& workspace, OpenDocument& doc, QWidget* parent = nullptr);
 
-  ObjectId DocumentId() const { return doc_.id; }
   OpenDocument& Document() const { return doc_; }
   void SelectionChanged();
   void AnnotationsChanged();

@@ -17,11 +17,11 @@
 #include <memory>
 
 #include "drafton/native/drawing_reader.h"
-#include "drafton/remote/bus_link.h"
 #include "drafton/viewer/bus_server.h"
 #include "drafton/viewer/direct_server.h"
 #include "drafton/viewer/main_window.h"
 #include "drafton/viewer/model/workspace.h"
+#include "drafton/wire/bus_error.h"
 #include "drafton/wire/bus_names.h"
 
 namespace drafton::viewer {

@@ -37,10 +37,10 @@ bool CreateHost(RunContext& ctx, const HostRegistry& registry) {
   return TryHold(ctx, registry, [](HostProvider& p) { return p.Create(); });
 }
 
-std::int16_t AttachHost(RunContext& ctx, const HostRegistry& registry) {
-  if (GetRunningHost(ctx, registry)) return kHostHeld;
-  if (CreateHost(ctx, registry)) return kHostHeld;
-  return kNoHost;
+HostAttachment AttachHost(RunContext& ctx, const HostRegistry& registry) {
+  if (GetRunningHost(ctx, registry)) return HostAttachment::kHeld;
+  if (CreateHost(ctx, registry)) return HostAttachment::kHeld;
+  return HostAttachment::kNone;
 }
 
 Message StartupProblem(const StringTable& table, const HostAbsence& absence) {
@@ -61,8 +61,8 @@ Message StartupProblem(const StringTable& table, const HostAbsence& absence) {
   return problem;
 }
 
-bool Main(RunContext& ctx, const HostRegistry& registry) {
-  if (AttachHost(ctx, registry) == kHostHeld) return true;
+bool AttachHostOrShowStartupProblem(RunContext& ctx, const HostRegistry& registry) {
+  if (AttachHost(ctx, registry) == HostAttachment::kHeld) return true;
   const HostProvider* provider = registry.Find(kDraftonProgId);
   const HostAbsence absence = provider != nullptr ? provider->Absence() : HostAbsence{};
   ShowMessage(ctx, StartupProblem(ctx.table, absence));

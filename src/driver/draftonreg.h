@@ -12,9 +12,8 @@
 
 namespace tw {
 
-// AttachHost results.
-inline constexpr std::int16_t kHostHeld = 7;
-inline constexpr std::int16_t kNoHost = 5;
+// What AttachHost ended with.
+enum class HostAttachment : std::int16_t { kHeld = 7, kNone = 5 };
 
 // The host providers by ProgID, as the program registers them at start.
 class HostRegistry {
@@ -31,13 +30,13 @@ bool GetRunningHost(RunContext& ctx, const HostRegistry& registry);
 // Sets ctx.hostApp to a new instance created from the ProgID; any error is false.
 bool CreateHost(RunContext& ctx, const HostRegistry& registry);
 // A running Drafton is preferred; a new one is started only when none runs.
-std::int16_t AttachHost(RunContext& ctx, const HostRegistry& registry);
+HostAttachment AttachHost(RunContext& ctx, const HostRegistry& registry);
 
 // The start-up message for an absent Drafton.
 Message StartupProblem(const StringTable& table, const HostAbsence& absence);
 
-// The program's entry: attaches to Drafton. True when a host is held and the main dialog
-// should open; otherwise the start-up message has been shown and the process should end.
-bool Main(RunContext& ctx, const HostRegistry& registry);
+// The dialogs program's start: attaches to Drafton. True when a host is held and the main
+// dialog should open; otherwise the start-up message has been shown and the process should end.
+bool AttachHostOrShowStartupProblem(RunContext& ctx, const HostRegistry& registry);
 
 }  // namespace tw

@@ -6,6 +6,7 @@
 #include "extract/collect_shapes.h"
 #include "extract/resolve_nodes.h"
 #include "model/text.h"
+#include "output/netlist_builder.h"
 #include "output/netlist_writer.h"
 #include "run/bounded_file.h"
 #include "run/file_probe.h"
@@ -165,6 +166,17 @@ StageOutcome GenerateNetlist(RunContext& ctx) {
   progress.Unload();
   observer.RunEnded(!stop);
   return stop;
+}
+
+std::vector<std::string> WrittenDesignations(const Circuit& model, const StringTable& table) {
+  const OutputTexts texts = OutputTexts::From(table);
+  std::vector<std::string> designations;
+  designations.reserve(model.components.Count());
+  for (const Component& element : model.components) {
+    const auto written = PrepareElement(element, texts);
+    designations.push_back(written ? written->designation : element.shapeDesignation);
+  }
+  return designations;
 }
 
 }  // namespace tw

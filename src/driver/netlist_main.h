@@ -1,7 +1,12 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include "model/circuit.h"
 #include "run/report.h"
 #include "run/run_context.h"
+#include "run/string_table.h"
 
 namespace tw {
 
@@ -14,5 +19,10 @@ StageOutcome GenerateNetlist(RunContext& ctx);
 // shapeList and shapeCount and saves the settings. Returns the check that failed, whose
 // message it leaves to the caller to show.
 StageOutcome PrepareRun(RunContext& ctx);
+
+// The designation each element's record writes, in the order of the model's components: a
+// potentiometer's halves ("RT_P1" and "RB_P1" in the model) both write "P1". A ground, which
+// writes no record, keeps its own. The table recognises the kinds, as the netlist's did.
+std::vector<std::string> WrittenDesignations(const Circuit& model, const StringTable& table);
 
 }  // namespace tw

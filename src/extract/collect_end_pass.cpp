@@ -32,7 +32,8 @@ struct Where {
   std::string Label() const { return name != nullptr ? ShapeLabel(*name) : text; }
 };
 
-// Deselects every record's shape, with the progress share [base, base + 0.1]. The shape is
+// Deselects every record's shape, with the progress share from `base` on, a tenth of the bar
+// (kPassesPerBar). The shape is
 // the one collection met (`shapes`, when given) or the one of the record's name on the
 // active page (group members included: a reader may select members).
 template <typename Collection, typename NameOf>
@@ -40,7 +41,7 @@ void DeselectAll(const CollectJob& job, const Collection& records, NameOf nameOf
                  const CollectedShapes& collected, const std::vector<std::uint32_t>* places,
                  double base, ShapeFinder& finder, host::Window& window, Where& where) {
   const double n = job.state.shapeCount;
-  const auto tenTimesCount = static_cast<std::int32_t>(10 * records.Count());
+  const auto passSteps = static_cast<std::int32_t>(kPassesPerBar * records.Count());
   std::int32_t j = 0;
   for (const auto& record : records) {
     const std::string& name = nameOf(record);
@@ -53,7 +54,7 @@ void DeselectAll(const CollectJob& job, const Collection& records, NameOf nameOf
                     host::SelectAction::kDeselect);
     }
     ++j;
-    const double share = static_cast<double>(j) / tenTimesCount + base;
+    const double share = static_cast<double>(j) / passSteps + base;
     ShowProgress(job.report, share * n, share * 100);
     Yield(job.report);
   }
@@ -71,9 +72,9 @@ void DeselectCollected(const CollectJob& job, const CollectedShapes& collected, 
                      collected.wires.size() == job.model.nodes.Count();
   ShapeFinder finder(*shapes);
   DeselectAll(job, job.model.components, elementName, collected,
-              known ? &collected.elements : nullptr, 0.8, finder, *window, where);
-  DeselectAll(job, job.model.nodes, wireName, collected, known ? &collected.wires : nullptr, 0.9,
-              finder, *window, where);
+              known ? &collected.elements : nullptr, kEndPassStart, finder, *window, where);
+  DeselectAll(job, job.model.nodes, wireName, collected, known ? &collected.wires : nullptr,
+              kWiresPassStart, finder, *window, where);
 }
 
 // A group's members are not themselves selected, so deselecting them would change nothing:
@@ -90,7 +91,7 @@ void SelectUnusedMembers(const CollectJob& job, const std::vector<UnusedShape>& 
       window->Select(*next->shape, host::SelectAction::kSelect);
       ++next;
     }
-    const double share = static_cast<double>(k) / n * 0.2 + 0.8;
+    const double share = static_cast<double>(k) / n * kEndPassShare + kEndPassStart;
     ShowProgress(job.report, share * n, share * 100);
     Yield(job.report);
   }
@@ -110,10 +111,8 @@ std::string ShapeLabel(const std::string& name) { return ShapeDetail(name); }
 
 StageOutcome RunEndPass(const CollectJob& job, const std::vector<UnusedShape>& unused,
                         const CollectedShapes& collected) {
-  const double c = NumberOf(job.checkErrors);
   const std::int32_t n = job.state.shapeCount;
-  const auto mainShare = static_cast<std::int16_t>(100 - 20 * NumberOf(job.checkErrors));
-  ShowProgress(job.report, 0.8 * c * n, n > 0 ? static_cast<double>(n) / n * mainShare : mainShare);
+  ShowProgress(job.report, EndPassOpening(job.checkErrors) * n, MainLoopPercent(job.checkErrors));
 
   auto& app = *job.report.hostApp;
   Where where{"Updating the selection"};

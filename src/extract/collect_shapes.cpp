@@ -95,8 +95,8 @@ class Collector {
   StageOutcome Run() {
     const auto& list = job_.state.shapeList;
     const std::int32_t n = list ? job_.state.shapeCount : 0;
-    const double c = NumberOf(job_.checkErrors);
-    const auto mainShare = static_cast<std::int16_t>(100 - 20 * NumberOf(job_.checkErrors));
+    const double mainShare = collect::MainLoopShare(job_.checkErrors);
+    const std::int16_t mainPercent = collect::MainLoopPercent(job_.checkErrors);
     std::vector<collect::UnusedShape> unused;
     // Every shape becomes at most one Node and one element or short.
     const auto room = static_cast<std::size_t>(n > 0 ? n : 0);
@@ -112,7 +112,7 @@ class Collector {
     wiresBefore_ = model_.nodes.Count();
     count_ = n;
     for (std::int32_t k = 1; k <= n; ++k) {
-      collect::ShowProgress(job_.report, (1 - 0.2 * c) * k, static_cast<double>(k) / n * mainShare);
+      collect::ShowProgress(job_.report, mainShare * k, static_cast<double>(k) / n * mainPercent);
       collect::Yield(job_.report);
       std::optional<std::string> name;  // the failure message names the shape once it is known
       try {

@@ -13,7 +13,8 @@
 namespace tw {
 
 // The error-checking setting: the main dialog's check box, which a stored "2" starts
-// greyed. Greyed checks as on does; collection's progress shares use the number itself.
+// greyed. Greyed checks as on does; collection's progress shares use the number itself
+// (collect::MainLoopShare).
 enum class ErrorChecking : std::int16_t { kOff = 0, kOn = 1, kGreyed = 2 };
 
 constexpr bool IsOn(ErrorChecking checking) { return checking != ErrorChecking::kOff; }

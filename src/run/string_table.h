@@ -102,6 +102,10 @@ inline constexpr int kControlSection = 81;
 inline constexpr int kResultsNotWritten = 82;
 inline constexpr int kNoSuchProbe = 83;
 inline constexpr int kNothingToPlot = 84;
+// The dialogs' captions, parted by bars as in texts 76 and 77.
+inline constexpr int kMainDialogCaptions = 85;
+inline constexpr int kRunProgressCaptions = 86;
+inline constexpr int kCompletionCaptions = 87;
 }  // namespace text_id
 
 // The `index`th of the parts of `text` that bars separate, from 0; empty past the last.

@@ -4,7 +4,8 @@
 
 namespace tw::ui {
 
-DialogProgram::DialogProgram(ProgramServices services) : services_(std::move(services)) {
+DialogProgram::DialogProgram(ProgramServices services)
+    : services_(std::move(services)), progress_(ctx_.table) {
   observer_ = std::make_unique<QtRunObserver>(ctx_, *services_.desktop);
   MessageBox* messages = services_.messages;
   if (messages == nullptr) {
@@ -23,7 +24,7 @@ bool DialogProgram::Start(const HostRegistry& registry) {
   if (!Attach(registry)) return false;
   MainDialogServices dialog{services_.desktop, services_.settings, services_.helpFolders,
                             services_.endProgram, services_.labels};
-  main_ = std::make_unique<FrmMain>(ctx_, std::move(dialog));
+  main_ = std::make_unique<MainDialog>(ctx_, std::move(dialog));
   observer_->AttachMain(main_.get());
   main_->show();
   return true;
@@ -31,17 +32,17 @@ bool DialogProgram::Start(const HostRegistry& registry) {
 
 // Whoever starts the program from a terminal reads there why it did not open.
 bool DialogProgram::Attach(const HostRegistry& registry) {
-  if (services_.startupEcho == nullptr) return tw::Main(ctx_, registry);
+  if (services_.startupEcho == nullptr) return tw::AttachHostOrShowStartupProblem(ctx_, registry);
   MessageBox* shown = ctx_.services.messages;
   EchoingMessageBox echoing(*shown, *services_.startupEcho);
   ctx_.services.messages = &echoing;
-  const bool attached = tw::Main(ctx_, registry);
+  const bool attached = tw::AttachHostOrShowStartupProblem(ctx_, registry);
   ctx_.services.messages = shown;
   return attached;
 }
 
 QWidget* DialogProgram::MessageOwner() const {
-  if (FrmProgress* window = progress_.Window(); window != nullptr && window->isVisible())
+  if (RunProgressDialog* window = progress_.Window(); window != nullptr && window->isVisible())
     return window;
   if (main_ != nullptr && main_->isVisible()) return main_.get();
   return nullptr;

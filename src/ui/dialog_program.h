@@ -8,9 +8,9 @@
 #include "driver/draftonreg.h"
 #include "run/run_context.h"
 #include "ui/desktop.h"
-#include "ui/frm_main.h"
-#include "ui/frm_progress.h"
+#include "ui/main_dialog.h"
 #include "ui/qt_run_observer.h"
+#include "ui/run_progress_dialog.h"
 
 namespace tw::ui {
 
@@ -37,7 +37,7 @@ class DialogProgram {
   bool Start(const HostRegistry& registry);
 
   RunContext& Context() { return ctx_; }
-  FrmMain* MainDialog() const { return main_.get(); }
+  MainDialog* MainWindow() const { return main_.get(); }
   QtProgressWindow& Progress() { return progress_; }
   QtRunObserver& Observer() { return *observer_; }
 
@@ -51,10 +51,10 @@ class DialogProgram {
 
   ProgramServices services_;
   RunContext ctx_;
-  QtProgressWindow progress_;
+  QtProgressWindow progress_;  // on ctx_.table, so declared after it
   std::unique_ptr<QtRunObserver> observer_;
   std::unique_ptr<MessageBox> ownMessages_;
-  std::unique_ptr<FrmMain> main_;
+  std::unique_ptr<MainDialog> main_;
 };
 
 }  // namespace tw::ui

@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "output/netlist_builder.h"
+#include "driver/netlist_main.h"
 #include "sim/quantity_text.h"
 
 namespace tw::ui {
@@ -28,18 +28,11 @@ std::string DesignationOf(const std::string& element) {
   return Lower(underscore == std::string::npos ? element : element.substr(underscore + 1));
 }
 
-// The designation in the element's record: a potentiometer's halves, "RT_P1" and "RB_P1"
-// in the model, both write "P1".
-std::string WrittenDesignation(const Component& element, const OutputTexts& texts) {
-  const auto written = PrepareElement(element, texts);
-  return written ? written->designation : element.shapeDesignation;
-}
-
 }  // namespace
 
 std::vector<ShapeLabel> OperatingPointLabels(const Circuit& model, const StringTable& table,
                                              const sim::OperatingPoint& point) {
-  const OutputTexts texts = OutputTexts::From(table);
+  const std::vector<std::string> designations = WrittenDesignations(model, table);
   std::unordered_map<std::string, double> volts;
   for (const auto& reading : point.voltages) volts.emplace(Lower(reading.name), reading.value);
   std::unordered_map<std::string, std::vector<const sim::Reading*>> currents;
@@ -57,8 +50,9 @@ std::vector<ShapeLabel> OperatingPointLabels(const Circuit& model, const StringT
       labels.push_back({wire.shapeName, sim::EngineeringText(it->second, "V")});
     }
   }
-  for (const Component& element : model.components) {
-    const auto it = currents.find(Lower(WrittenDesignation(element, texts)));
+  for (std::size_t i = 0; i < model.components.Count(); ++i) {
+    const Component& element = model.components.At(i);
+    const auto it = currents.find(Lower(designations[i]));
     if (it == currents.end() || !labelled.insert(element.shapeName).second) continue;
     std::string text;
     for (const sim::Reading* reading : it->second) {

@@ -5,8 +5,8 @@
 #include <QFileInfo>
 
 #include "run/report.h"
-#include "ui/frm_done.h"
-#include "ui/frm_main.h"
+#include "ui/completion_dialog.h"
+#include "ui/main_dialog.h"
 #include "ui/view_output.h"
 
 namespace tw::ui {
@@ -55,8 +55,8 @@ QString QtRunObserver::WrittenTo() const {
 }
 
 void QtRunObserver::ShowCompletion() {
-  FrmDone done(
-      QString::fromStdString(ctx_.table.Get(text_id::kDoneMessage)),
+  CompletionDialog done(
+      ctx_.table, QString::fromStdString(ctx_.table.Get(text_id::kDoneMessage)),
       [this] {
         const auto problem =
             ViewOutput(desktop_, ctx_.table.Get(text_id::kViewerCommand), ctx_.options.outputPath);

@@ -5,7 +5,7 @@
 
 namespace tw::ui {
 
-class FrmMain;
+class MainDialog;
 
 // The dialog's choreography around a run: the main dialog (once it exists) and the
 // completion dialog.
@@ -13,8 +13,7 @@ class QtRunObserver : public RunObserver {
  public:
   QtRunObserver(RunContext& ctx, Desktop& desktop) : ctx_(ctx), desktop_(desktop) {}
 
-  void AttachMain(FrmMain* main) { main_ = main; }
-  FrmMain* Main() const { return main_; }
+  void AttachMain(MainDialog* main) { main_ = main; }
 
   // Busy pointer; the place is kept.
   void RunStarting() override;
@@ -23,8 +22,8 @@ class QtRunObserver : public RunObserver {
   void MessageShown() override { SetMainTopmost(true); }
   void Yield() override;
   void RunEnding() override;
-  // frmDone, modal, after a written netlist ("&View output" opens the netlist after the
-  // dialog has gone); otherwise the main dialog back.
+  // The completion dialog, modal, after a written netlist ("&View output" opens the netlist after
+  // the dialog has gone); otherwise the main dialog back.
   void RunEnded(bool written) override;
 
  private:
@@ -35,7 +34,7 @@ class QtRunObserver : public RunObserver {
   QString WrittenTo() const;
   RunContext& ctx_;
   Desktop& desktop_;
-  FrmMain* main_ = nullptr;
+  MainDialog* main_ = nullptr;
 };
 
 }  // namespace tw::ui

@@ -7,8 +7,8 @@
 #include "run/report.h"
 #include "sim/sim_message.h"
 #include "sim/svg_plot.h"
+#include "ui/captions.h"
 #include "ui/plot_window.h"
-#include "ui/simulate_captions.h"
 #include "ui/sweep_dialog.h"
 
 namespace tw::ui {

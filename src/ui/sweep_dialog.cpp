@@ -7,7 +7,7 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 
-#include "ui/simulate_captions.h"
+#include "ui/captions.h"
 
 namespace tw::ui {
 

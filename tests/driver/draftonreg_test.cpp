@@ -42,7 +42,7 @@ TEST(Attach, PrefersTheRunningDraftonAndStartsNoSecond) {
   auto provider = std::make_shared<ScriptedProvider>(A::kApp, A::kApp);
   HostRegistry registry;
   registry.Register(kDraftonProgId, provider);
-  EXPECT_EQ(AttachHost(run.ctx, registry), kHostHeld);
+  EXPECT_EQ(AttachHost(run.ctx, registry), HostAttachment::kHeld);
   EXPECT_EQ(run.ctx.hostApp, provider->app);
   EXPECT_EQ(provider->createCalls, 0);
 }
@@ -53,14 +53,14 @@ TEST(Attach, StartsDraftonWhenNoneRuns) {
     auto provider = std::make_shared<ScriptedProvider>(running, A::kApp);
     HostRegistry registry;
     registry.Register(kDraftonProgId, provider);
-    EXPECT_TRUE(Main(run.ctx, registry));
+    EXPECT_TRUE(AttachHostOrShowStartupProblem(run.ctx, registry));
     EXPECT_EQ(provider->createCalls, 1);
     EXPECT_EQ(run.ctx.hostApp, provider->app);
     EXPECT_TRUE(run.messages.shown.empty());
   }
 }
 
-TEST(Attach, WithoutDraftonMainShowsTheStartupMessage) {
+TEST(Attach, WithoutDraftonTheStartupMessageShows) {
   struct Case {
     const char* name;
     std::shared_ptr<HostProvider> provider;
@@ -74,8 +74,8 @@ TEST(Attach, WithoutDraftonMainShowsTheStartupMessage) {
     TestRun run;
     HostRegistry registry;
     if (c.provider) registry.Register(kDraftonProgId, c.provider);
-    EXPECT_EQ(AttachHost(run.ctx, registry), kNoHost);
-    EXPECT_FALSE(Main(run.ctx, registry));
+    EXPECT_EQ(AttachHost(run.ctx, registry), HostAttachment::kNone);
+    EXPECT_FALSE(AttachHostOrShowStartupProblem(run.ctx, registry));
     EXPECT_EQ(run.ctx.hostApp, nullptr);
     EXPECT_EQ(run.messages.shown,
               (std::vector<ShownMessage>{
@@ -119,7 +119,7 @@ TEST(Attach, TheStartupMessageTellsTheReasonsApart) {
     TestRun run;
     HostRegistry registry;
     registry.Register(kDraftonProgId, std::make_shared<AbsentProvider>(c.absence));
-    EXPECT_FALSE(Main(run.ctx, registry));
+    EXPECT_FALSE(AttachHostOrShowStartupProblem(run.ctx, registry));
     EXPECT_EQ(run.messages.shown,
               (std::vector<ShownMessage>{{c.prompt, c.detail, MessageStyle::kStop, "Error"}}));
   }

@@ -1,5 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <sstream>
+#include <string>
+
 #include "run/report.h"
 #include "run/shape_kinds.h"
 #include "run/string_table.h"
@@ -7,49 +15,85 @@
 namespace tw {
 namespace {
 
-TEST(StringTable, HoldsEveryTextInItsExactWords) {
-  const char* const expected[] = {
-      "Tracewright",
-      "The netlist was created in the folder you designated.",
-      "notepad.exe ",
-      "MS Sans Serif",
-      "Wirehelp.chm",
-      "Circuit terminal",
-      "Connection",
-      "Junction",
-      "Geometry1.X1",
-      "Terminal",
-      "** Netlist from Drafton Diagram <",
-      "Chassis",
-      "Common ground",
-      "Equi- potentiality",
-      "Ground",
-      "Earth",
-      "Capacitor",
-      "Resistor",
-      "Battery",
-      "DC source",
-      "AC source",
-      "Error",
-      "You must have DRAFTON installed.",
-      "You must have a drawing open.",
-      "The active Drafton window must be a drawing window.",
-      "You should select a valid circuit diagram first.",
-      "Output file path is not valid",
-      "Header file not found",
-      "The following component designation appears twice",
-      "The following component text contains too many spaces",
-      "The following node name contains an illegal space",
-      "The following node is not connected",
-      "The following node label appears more than once: ",
-      "The highlighted shapes are not glued correctly.",
-      "Hit OK to continue or hit Cancel to stop.",
-      "Netlist (*.net)|*.net|Text (*.txt)|*.txt",
-  };
+const std::string kSourceRoot = std::string(TW_FIXTURES) + "/..";
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_TRUE(in) << path;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The table is compiled in from the file at configure time: every text arrives in its exact
+// bytes (quotes, backslashes, trailing blanks, letters beyond ASCII) and none is lost or added.
+TEST(StringTable, IsTheTextFileEntryForEntry) {
+  const auto file = nlohmann::json::parse(FileText(kSourceRoot + "/resources/strings.json"));
+  const auto& texts = file.at("texts");
   const StringTable table;
-  for (int id = 1; id <= 36; ++id) EXPECT_EQ(table.Get(id), expected[id - 1]) << "text " << id;
+  for (const auto& [id, text] : texts.items())
+    EXPECT_EQ(table.Get(std::stoi(id)), text.get<std::string>()) << "text " << id;
+  EXPECT_EQ(BuiltInStringTable().size(), texts.size());
   EXPECT_EQ(table.Get(0), "");
   EXPECT_EQ(table.Get(999), "");
+}
+
+// Every id named in text_id, read from the header itself so that a new one is covered as it
+// is written; a kFirst.../kLast... pair names the ids between them too.
+std::map<std::string, int> TextIdsOfTheCode() {
+  const std::string header = FileText(kSourceRoot + "/src/run/string_table.h");
+  const std::regex constant(R"(inline constexpr int (k\w+) = (\d+);)");
+  std::map<std::string, int> ids;
+  for (auto it = std::sregex_iterator(header.begin(), header.end(), constant);
+       it != std::sregex_iterator(); ++it)
+    ids[(*it)[1]] = std::stoi((*it)[2]);
+  return ids;
+}
+
+TEST(StringTable, HasATextForEveryIdTheCodeUses) {
+  const std::map<std::string, int> ids = TextIdsOfTheCode();
+  // The reading sees the whole namespace, its first constant and its last.
+  ASSERT_EQ(ids.count("kProductTitle"), 1u);
+  EXPECT_EQ(ids.at("kProductTitle"), text_id::kProductTitle);
+  ASSERT_EQ(ids.count("kCompletionCaptions"), 1u);
+  EXPECT_EQ(ids.at("kCompletionCaptions"), text_id::kCompletionCaptions);
+  const StringTable table;
+  for (const auto& [name, id] : ids) {
+    EXPECT_NE(table.Get(id), "") << name << " = " << id;
+    if (!name.starts_with("kFirst")) continue;
+    const std::string last = "kLast" + name.substr(6);
+    ASSERT_EQ(ids.count(last), 1u) << name;
+    for (int between = id; between <= ids.at(last); ++between)
+      EXPECT_NE(table.Get(between), "") << name << ".." << last << ": " << between;
+  }
+}
+
+// The code appends a value to these texts directly, so each ends in the joint the value needs.
+TEST(StringTable, TextsAValueIsAppendedToEndInTheirJoint) {
+  const struct {
+    int id;
+    const char* joint;
+  } cases[] = {
+      {text_id::kTitleStart, " <"},      // the document's name, then ">"
+      {text_id::kDuplicateLabel, ": "},  // the label
+      {text_id::kLabelWireCount, ": "},  // the count
+      {text_id::kMoreShapes, ": "},      // the count
+      {text_id::kInternalError, ": "},   // the exception's words
+  };
+  const StringTable table;
+  for (const auto& c : cases)
+    EXPECT_TRUE(table.Get(c.id).ends_with(c.joint)) << c.id << ": \"" << table.Get(c.id) << '"';
+}
+
+// The file dialogs' filter: pairs of a description and its patterns, parted by bars.
+TEST(StringTable, TheFileFilterIsPairsOfADescriptionAndItsPatterns) {
+  const std::string& filter = StringTable().Get(text_id::kFileFilter);
+  const auto parts = static_cast<std::size_t>(std::count(filter.begin(), filter.end(), '|')) + 1;
+  ASSERT_EQ(parts % 2, 0u) << filter;
+  for (std::size_t pair = 0; pair < parts / 2; ++pair) {
+    EXPECT_NE(TextPart(filter, 2 * pair), "") << filter;
+    EXPECT_TRUE(TextPart(filter, 2 * pair + 1).starts_with("*")) << filter;
+  }
 }
 
 TEST(StringTable, TranslatedTableReplacesTheTexts) {

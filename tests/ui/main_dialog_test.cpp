@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
@@ -11,31 +10,19 @@
 #include <vector>
 
 #include "run/string_table.h"
-#include "ui/twips.h"
 #include "ui_fixture.h"
 
 namespace tw::ui::testing {
 namespace {
 
-using MainDialog = ProgramFixture;
+using MainDialogTest = ProgramFixture;
 
-QRect TwipsRect(int left, int top, int width, int height) {
-  const double dpi = ScreenDpi();
-  return {TwipsToPixels(left, dpi), TwipsToPixels(top, dpi), TwipsToPixels(width, dpi),
-          TwipsToPixels(height, dpi)};
-}
-
-QString TextOf(QWidget* widget) {
-  if (auto* label = qobject_cast<QLabel*>(widget)) return label->text();
-  if (auto* button = qobject_cast<QAbstractButton*>(widget)) return button->text();
-  return {};
-}
-
-TEST_F(MainDialog, HasTheControlsWithTheirTextsAtTheirPlaces) {
+// The layout itself is checked by its invariants (dialog_layout_test.cpp); here what it
+// does: a fixed, topmost tool window, the labels' mnemonics on their fields, OK the default.
+TEST_F(MainDialogTest, IsAFixedTopmostToolWindowWithItsControls) {
   StartOn("divider");
-  FrmMain& dialog = *program_->MainDialog();
+  MainDialog& dialog = *program_->MainWindow();
   EXPECT_EQ(dialog.windowTitle(), "Tracewright");
-  EXPECT_EQ(dialog.size(), TwipsRect(0, 0, 5760, 5295).size());
   EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
   const Qt::WindowFlags flags = dialog.windowFlags();
   EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
@@ -44,60 +31,19 @@ TEST_F(MainDialog, HasTheControlsWithTheirTextsAtTheirPlaces) {
   EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
   EXPECT_EQ(dialog.windowType(), Qt::Tool);  // kept out of the taskbar
 
-  const struct {
-    const char* name;
-    const char* parent;
-    const char* text;
-    QRect place;
-  } controls[] = {
-      {"Frame1", "frmMain", "", TwipsRect(120, 0, 5490, 2865)},
-      {"Label1", "Frame1", "In the drawing select all the shapes that comprise the circuit.",
-       TwipsRect(120, 240, 5250, 435)},
-      {"Label6", "Frame1",
-       "Note: For the Tracewright to work properly, the drawing must meet certain criteria. "
-       "For more information, click the Help button.",
-       TwipsRect(90, 675, 5190, 690)},
-      {"Label2", "Frame1",
-       "Components should be labeled with a designation and a value. For example:",
-       TwipsRect(90, 1335, 5130, 435)},
-      {"Picture1", "Frame1", "", TwipsRect(105, 1890, 1815, 855)},
-      {"Label3", "Frame1", "&Prefix for unnamed nodes", TwipsRect(2304, 1836, 3036, 276)},
-      {"txtPrefix", "Frame1", "", TwipsRect(2316, 2112, 1188, 285)},
-      {"ChkError", "frmMain", "&Error checking enabled", TwipsRect(2412, 2436, 2400, 348)},
-      {"Frame2", "frmMain", "", TwipsRect(120, 2970, 5490, 1668)},
-      {"Label4", "Frame2", "&Save the netlist in this text file:", TwipsRect(156, 255, 4155, 315)},
-      {"txtFileName", "Frame2", "", TwipsRect(156, 492, 3765, 315)},
-      {"cmdBrowse", "Frame2", "&Browse...", TwipsRect(4104, 462, 1155, 375)},
-      {"Label5", "Frame2",
-       "&Include header information from this file:", TwipsRect(156, 900, 4152, 312)},
-      {"txtTemplateName", "Frame2", "", TwipsRect(156, 1152, 3765, 315)},
-      {"cmdBrowseTemplate", "Frame2", "B&rowse...", TwipsRect(4128, 1122, 1155, 375)},
-      {"btnHelp", "frmMain", "", TwipsRect(120, 4800, 375, 375)},
-      {"cmdFinish", "frmMain", "OK", TwipsRect(3120, 4800, 1155, 375)},
-      {"cmdCancel", "frmMain", "Cancel", TwipsRect(4455, 4800, 1155, 375)},
-  };
-  for (const auto& c : controls) {
-    QWidget* control = Control(c.name);
-    ASSERT_NE(control, nullptr);
-    EXPECT_EQ(control->parentWidget()->objectName(), c.parent) << c.name;
-    EXPECT_EQ(control->geometry(), c.place) << c.name;
-    if (*c.text != '\0') {
-      EXPECT_EQ(TextOf(control), c.text) << c.name;
-    }
-  }
-  EXPECT_EQ(qobject_cast<QLabel*>(Control("Label3"))->buddy(), Control("txtPrefix"));
-  EXPECT_EQ(qobject_cast<QLabel*>(Control("Label4"))->buddy(), Control("txtFileName"));
-  EXPECT_EQ(qobject_cast<QLabel*>(Control("Label5"))->buddy(), Control("txtTemplateName"));
-  EXPECT_TRUE(qobject_cast<QPushButton*>(Control("cmdFinish"))->isDefault());
-  const QIcon icon = qobject_cast<QPushButton*>(Control("btnHelp"))->icon();
+  EXPECT_EQ(qobject_cast<QLabel*>(Control("prefixLabel"))->buddy(), Control("prefixField"));
+  EXPECT_EQ(qobject_cast<QLabel*>(Control("outputLabel"))->buddy(), Control("outputField"));
+  EXPECT_EQ(qobject_cast<QLabel*>(Control("headerLabel"))->buddy(), Control("headerField"));
+  EXPECT_TRUE(qobject_cast<QPushButton*>(Control("okButton"))->isDefault());
+  const QIcon icon = qobject_cast<QPushButton*>(Control("helpButton"))->icon();
   EXPECT_EQ(icon.pixmap(16, 16).toImage().pixelColor(1, 1), QColor(0xC0, 0xC0, 0xC0));
-  const QPixmap picture = qobject_cast<QLabel*>(Control("Picture1"))->pixmap();
+  const QPixmap picture = qobject_cast<QLabel*>(Control("labelExample"))->pixmap();
   EXPECT_FALSE(picture.isNull());
 }
 
 // Output, header, prefix and a cleared box: the netlist is written, the completion dialog
 // shows, the program ends, and the next start shows the values again.
-TEST_F(MainDialog, ASuccessfulRunSavesTheSettingsShowsTheCompletionAndEnds) {
+TEST_F(MainDialogTest, ASuccessfulRunSavesTheSettingsShowsTheCompletionAndEnds) {
   StartOn("divider");
   const QString output = WorkPath("out put.net");
   const QString header = WorkPath("header.cir");
@@ -105,21 +51,21 @@ TEST_F(MainDialog, ASuccessfulRunSavesTheSettingsShowsTheCompletionAndEnds) {
   ASSERT_TRUE(headerFile.open(QIODevice::WriteOnly));
   headerFile.write("* models\r\n");
   headerFile.close();
-  SetFieldText("txtFileName", output);
-  SetFieldText("txtTemplateName", header);
-  SetFieldText("txtPrefix", "N");
-  qobject_cast<QCheckBox*>(Control("ChkError"))->setChecked(false);
+  SetFieldText("outputField", output);
+  SetFieldText("headerField", header);
+  SetFieldText("prefixField", "N");
+  qobject_cast<QCheckBox*>(Control("errorCheckBox"))->setChecked(false);
 
   QString completion;
-  WhenModalNamed("frmDone", [&](QWidget* done) {
-    completion = done->findChild<QLabel*>("Label1")->text();
+  WhenModalNamed("completionDialog", [&](QWidget* done) {
+    completion = done->findChild<QLabel*>("message")->text();
     QTest::keyClick(done, Qt::Key_Return);  // Enter is OK
   });
-  Click("cmdFinish");
+  Click("okButton");
 
   EXPECT_EQ(completion, "The netlist was created in the folder you designated.");
   EXPECT_EQ(ended_, 1);
-  EXPECT_FALSE(program_->MainDialog()->isVisible());
+  EXPECT_FALSE(program_->MainWindow()->isVisible());
   EXPECT_TRUE(messages_.shown.empty());
   EXPECT_TRUE(desktop_.started.empty());
   EXPECT_TRUE(desktop_.openedUrls.empty());
@@ -131,28 +77,28 @@ TEST_F(MainDialog, ASuccessfulRunSavesTheSettingsShowsTheCompletionAndEnds) {
   EXPECT_TRUE(bytes.contains("\r\n\r\n* models\r\n\r\nV_V1")) << bytes.toStdString();
 
   Restart();
-  EXPECT_EQ(FieldText("txtFileName"), output);
-  EXPECT_EQ(FieldText("txtTemplateName"), header);
-  EXPECT_EQ(FieldText("txtPrefix"), "N");
+  EXPECT_EQ(FieldText("outputField"), output);
+  EXPECT_EQ(FieldText("headerField"), header);
+  EXPECT_EQ(FieldText("prefixField"), "N");
   EXPECT_EQ(ErrorCheckState(), Qt::Unchecked);
 }
 
-TEST_F(MainDialog, AFailedCheckBringsTheDialogBackWithTheUsersValues) {
+TEST_F(MainDialogTest, AFailedCheckBringsTheDialogBackWithTheUsersValues) {
   config_.WriteSettingsFile("[Paths]\nNetlist=/stored/a.net\nNodePrefix=S\nErrorChecking=1\n");
   StartOn("divider");
   const QByteArray storedBefore = [&] {
     QFile file(config_.SettingsFile());
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   }();
-  FrmMain& dialog = *program_->MainDialog();
+  MainDialog& dialog = *program_->MainWindow();
   const QPoint placeAtOk(40, 30);
   dialog.move(placeAtOk);
   const QString unwritable = WorkPath("no such folder/out.net");
-  SetFieldText("txtFileName", unwritable);
-  SetFieldText("txtPrefix", "typed");
-  qobject_cast<QCheckBox*>(Control("ChkError"))->setChecked(false);
+  SetFieldText("outputField", unwritable);
+  SetFieldText("prefixField", "typed");
+  qobject_cast<QCheckBox*>(Control("errorCheckBox"))->setChecked(false);
 
-  Click("cmdFinish");
+  Click("okButton");
 
   ASSERT_EQ(messages_.shown.size(), 1u);
   EXPECT_EQ(messages_.shown[0].prompt, "Output file path is not valid");
@@ -161,8 +107,8 @@ TEST_F(MainDialog, AFailedCheckBringsTheDialogBackWithTheUsersValues) {
   EXPECT_EQ(ended_, 0);
   EXPECT_TRUE(dialog.isVisible());
   EXPECT_EQ(program_->Progress().Window(), nullptr);  // unloaded after the run
-  EXPECT_EQ(FieldText("txtFileName"), unwritable);
-  EXPECT_EQ(FieldText("txtPrefix"), "typed");
+  EXPECT_EQ(FieldText("outputField"), unwritable);
+  EXPECT_EQ(FieldText("prefixField"), "typed");
   EXPECT_EQ(ErrorCheckState(), Qt::Unchecked);
   QFile file(config_.SettingsFile());
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -176,15 +122,15 @@ TEST_F(MainDialog, AFailedCheckBringsTheDialogBackWithTheUsersValues) {
 }
 
 // Run after failed run, the dialog comes back exactly where it was, inside and frame alike.
-TEST_F(MainDialog, KeepsItsPlaceExactlyAcrossReshows) {
+TEST_F(MainDialogTest, KeepsItsPlaceExactlyAcrossReshows) {
   StartOn("divider");
-  FrmMain& dialog = *program_->MainDialog();
+  MainDialog& dialog = *program_->MainWindow();
   dialog.move(37, 41);
   const QRect inside = dialog.geometry();
   const QRect frame = dialog.frameGeometry();
-  SetFieldText("txtFileName", WorkPath("no such folder/out.net"));
+  SetFieldText("outputField", WorkPath("no such folder/out.net"));
   for (int run = 0; run < 3; ++run) {
-    Click("cmdFinish");
+    Click("okButton");
     ASSERT_TRUE(dialog.isVisible());
     QEvent activate(QEvent::WindowActivate);
     QApplication::sendEvent(&dialog, &activate);
@@ -193,34 +139,34 @@ TEST_F(MainDialog, KeepsItsPlaceExactlyAcrossReshows) {
   }
 }
 
-TEST_F(MainDialog, TheFirstActivationLeavesTheDialogWhereItOpened) {
+TEST_F(MainDialogTest, TheFirstActivationLeavesTheDialogWhereItOpened) {
   StartOn("divider");
-  FrmMain& dialog = *program_->MainDialog();
+  MainDialog& dialog = *program_->MainWindow();
   dialog.move(70, 60);
   QEvent activate(QEvent::WindowActivate);
   QApplication::sendEvent(&dialog, &activate);
   EXPECT_EQ(dialog.pos(), QPoint(70, 60));
 }
 
-TEST_F(MainDialog, CancelEscapeAndTheCloseBoxEndTheProgram) {
-  const std::function<void(FrmMain&)> ways[] = {
-      [this](FrmMain&) { Click("cmdCancel"); },
-      [](FrmMain& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); },
-      [](FrmMain& dialog) { dialog.close(); },
+TEST_F(MainDialogTest, CancelEscapeAndTheCloseBoxEndTheProgram) {
+  const std::function<void(MainDialog&)> ways[] = {
+      [this](MainDialog&) { Click("cancelButton"); },
+      [](MainDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); },
+      [](MainDialog& dialog) { dialog.close(); },
   };
   for (const auto& way : ways) {
     ended_ = 0;
     StartOn("divider");
-    way(*program_->MainDialog());
+    way(*program_->MainWindow());
     EXPECT_EQ(ended_, 1);
-    EXPECT_FALSE(program_->MainDialog()->isVisible());
+    EXPECT_FALSE(program_->MainWindow()->isVisible());
   }
 }
 
 // While a message box is up the dialog is out of the topmost band, visible where it was.
-TEST_F(MainDialog, LeavesTheTopmostBandAroundEveryMessageBox) {
+TEST_F(MainDialogTest, LeavesTheTopmostBandAroundEveryMessageBox) {
   StartOn("divider");
-  FrmMain& dialog = *program_->MainDialog();
+  MainDialog& dialog = *program_->MainWindow();
   dialog.move(50, 40);
   struct Look {
     bool topmost;
@@ -230,7 +176,7 @@ TEST_F(MainDialog, LeavesTheTopmostBandAroundEveryMessageBox) {
   std::vector<Look> during;
   class Probe : public MessageBox {
    public:
-    Probe(FrmMain& dialog, std::vector<Look>& seen) : dialog_(dialog), seen_(seen) {}
+    Probe(MainDialog& dialog, std::vector<Look>& seen) : dialog_(dialog), seen_(seen) {}
     Answer Show(const Message&) override {
       seen_.push_back({dialog_.windowFlags().testFlag(Qt::WindowStaysOnTopHint),
                        dialog_.isVisible(), dialog_.pos()});
@@ -238,7 +184,7 @@ TEST_F(MainDialog, LeavesTheTopmostBandAroundEveryMessageBox) {
     }
 
    private:
-    FrmMain& dialog_;
+    MainDialog& dialog_;
     std::vector<Look>& seen_;
   } probe(dialog, during);
   program_->Context().services.messages = &probe;
@@ -263,53 +209,53 @@ TEST_F(MainDialog, LeavesTheTopmostBandAroundEveryMessageBox) {
   EXPECT_TRUE(dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
-TEST_F(MainDialog, BrowseStartsAtTheFieldAndCancelLeavesItAsItWas) {
+TEST_F(MainDialogTest, BrowseStartsAtTheFieldAndCancelLeavesItAsItWas) {
   StartOn("divider");
-  SetFieldText("txtFileName", "/home/ann/nets/first.net");
-  Click("cmdBrowse");  // cancelled: the queue of answers is empty
+  SetFieldText("outputField", "/home/ann/nets/first.net");
+  Click("browseOutputButton");  // cancelled: the queue of answers is empty
   ASSERT_EQ(desktop_.requests.size(), 1u);
   const FileDialogRequest request = desktop_.requests[0];
   EXPECT_TRUE(request.save);
   EXPECT_EQ(request.start, "/home/ann/nets/first.net");
   EXPECT_EQ(request.filters, QStringList({"Netlist (*.net)", "Text (*.txt)"}));
   EXPECT_EQ(request.selectedFilter, "Netlist (*.net)");
-  EXPECT_EQ(request.parent, program_->MainDialog());
-  EXPECT_EQ(FieldText("txtFileName"), "/home/ann/nets/first.net");
+  EXPECT_EQ(request.parent, program_->MainWindow());
+  EXPECT_EQ(FieldText("outputField"), "/home/ann/nets/first.net");
 
-  SetFieldText("txtTemplateName", "/home/ann/head.txt");
-  Click("cmdBrowseTemplate");
+  SetFieldText("headerField", "/home/ann/head.txt");
+  Click("browseHeaderButton");
   ASSERT_EQ(desktop_.requests.size(), 2u);
   EXPECT_FALSE(desktop_.requests[1].save);
   EXPECT_EQ(desktop_.requests[1].start, "/home/ann/head.txt");
   EXPECT_EQ(desktop_.requests[1].filters, request.filters);
-  EXPECT_EQ(FieldText("txtTemplateName"), "/home/ann/head.txt");
+  EXPECT_EQ(FieldText("headerField"), "/home/ann/head.txt");
 }
 
 // Both buttons share one dialog state: the name chosen last is where the next one starts,
 // and a later Cancel still leaves the field alone.
-TEST_F(MainDialog, BothBrowseButtonsStartAtTheNameChosenLast) {
+TEST_F(MainDialogTest, BothBrowseButtonsStartAtTheNameChosenLast) {
   StartOn("divider");
   desktop_.answers = {QString("/home/ann/nets/chosen.net")};
-  Click("cmdBrowse");
-  EXPECT_EQ(FieldText("txtFileName"), "/home/ann/nets/chosen.net");
+  Click("browseOutputButton");
+  EXPECT_EQ(FieldText("outputField"), "/home/ann/nets/chosen.net");
 
-  SetFieldText("txtTemplateName", "/elsewhere/head.txt");
-  Click("cmdBrowseTemplate");
+  SetFieldText("headerField", "/elsewhere/head.txt");
+  Click("browseHeaderButton");
   ASSERT_EQ(desktop_.requests.size(), 2u);
   EXPECT_EQ(desktop_.requests[1].start, "/home/ann/nets/chosen.net");
-  EXPECT_EQ(FieldText("txtTemplateName"), "/elsewhere/head.txt");
+  EXPECT_EQ(FieldText("headerField"), "/elsewhere/head.txt");
 
   desktop_.answers = {QString("/home/ann/head.cir")};
-  Click("cmdBrowseTemplate");
-  EXPECT_EQ(FieldText("txtTemplateName"), "/home/ann/head.cir");
-  Click("cmdBrowse");
+  Click("browseHeaderButton");
+  EXPECT_EQ(FieldText("headerField"), "/home/ann/head.cir");
+  Click("browseOutputButton");
   EXPECT_EQ(desktop_.requests.back().start, "/home/ann/head.cir");
-  EXPECT_EQ(FieldText("txtFileName"), "/home/ann/nets/chosen.net");
+  EXPECT_EQ(FieldText("outputField"), "/home/ann/nets/chosen.net");
 }
 
-TEST_F(MainDialog, HelpOpensTopic1000OfOurHelpInTheBrowser) {
+TEST_F(MainDialogTest, HelpOpensTopic1000OfOurHelpInTheBrowser) {
   StartOn("divider");
-  Click("btnHelp");
+  Click("helpButton");
   ASSERT_EQ(desktop_.openedUrls.size(), 1u);
   const QUrl url = desktop_.openedUrls[0];
   EXPECT_TRUE(url.isLocalFile());
@@ -319,7 +265,7 @@ TEST_F(MainDialog, HelpOpensTopic1000OfOurHelpInTheBrowser) {
 }
 
 // Like every message, the help's comes from the text table, which a translation replaces.
-TEST_F(MainDialog, HelpMessageComesFromTheTextTable) {
+TEST_F(MainDialogTest, HelpMessageComesFromTheTextTable) {
   helpFolders_ = {WorkPath("no help here")};
   StartOn("divider");
   std::vector<StringTableEntry> entries(BuiltInStringTable().begin(), BuiltInStringTable().end());
@@ -327,7 +273,7 @@ TEST_F(MainDialog, HelpMessageComesFromTheTextTable) {
                      "Die Hilfe konnte nicht ge\xC3\xB6"
                      "ffnet werden."});
   program_->Context().table = StringTable(entries);
-  Click("btnHelp");
+  Click("helpButton");
 
   ASSERT_EQ(messages_.shown.size(), 1u);
   EXPECT_EQ(messages_.shown[0].prompt,
@@ -336,14 +282,14 @@ TEST_F(MainDialog, HelpMessageComesFromTheTextTable) {
   EXPECT_EQ(messages_.shown[0].detail, "The help page Wirehelp/1000.html is not installed.");
 }
 
-TEST_F(MainDialog, HelpThatCannotBeOpenedSaysSo) {
+TEST_F(MainDialogTest, HelpThatCannotBeOpenedSaysSo) {
   helpFolders_ = {WorkPath("no help here")};
   StartOn("divider");
-  Click("btnHelp");
+  Click("helpButton");
   desktop_.urlsOpen = false;
   helpFolders_ = {QStringLiteral(TW_HELP_SOURCE)};
   Restart();
-  Click("btnHelp");
+  Click("helpButton");
 
   ASSERT_EQ(messages_.shown.size(), 2u);
   EXPECT_EQ(messages_.shown[0].detail, "The help page Wirehelp/1000.html is not installed.");

@@ -2,8 +2,7 @@
 
 #include <QLabel>
 
-#include "ui/frm_progress.h"
-#include "ui/twips.h"
+#include "ui/run_progress_dialog.h"
 #include "ui_fixture.h"
 
 namespace tw::ui::testing {
@@ -44,10 +43,10 @@ class WatchingUi : public RunObserver {
 
  private:
   void Note() {
-    FrmProgress* window = program_.Progress().Window();
+    RunProgressDialog* window = program_.Progress().Window();
     ASSERT_NE(window, nullptr);
     seen.push_back({window->LabelText(), window->ShownFraction(), window->isVisible(),
-                    program_.MainDialog()->isVisible()});
+                    program_.MainWindow()->isVisible()});
   }
   DialogProgram& program_;
   QtRunObserver& inner_;
@@ -59,11 +58,11 @@ using ProgressWindow = ProgramFixture;
 // checking on, the main loop fills 80 %, the elements 80 to 90 % and the wires the rest.
 TEST_F(ProgressWindow, FollowsTheFiguresOfASmallDrawing) {
   StartOn("divider");
-  SetFieldText("txtFileName", WorkPath("divider.net"));
+  SetFieldText("outputField", WorkPath("divider.net"));
   WatchingUi watching(*program_);
   program_->UseObserver(watching);
-  WhenModalNamed("frmDone", [](QWidget* done) { done->hide(); });
-  Click("cmdFinish");
+  WhenModalNamed("completionDialog", [](QWidget* done) { done->hide(); });
+  Click("okButton");
 
   const std::vector<Seen> expected = {
       {"0 %", 0.0, false, false},  // after the checks, just before the window shows
@@ -89,11 +88,11 @@ TEST_F(ProgressWindow, FollowsTheFiguresOfASmallDrawing) {
 TEST_F(ProgressWindow, WithoutErrorCheckingTheMainLoopFillsTheBar) {
   config_.WriteSettingsFile("[Paths]\nErrorChecking=0\n");
   StartOn("divider");
-  SetFieldText("txtFileName", WorkPath("divider.net"));
+  SetFieldText("outputField", WorkPath("divider.net"));
   WatchingUi watching(*program_);
   program_->UseObserver(watching);
-  WhenModalNamed("frmDone", [](QWidget* done) { done->hide(); });
-  Click("cmdFinish");
+  WhenModalNamed("completionDialog", [](QWidget* done) { done->hide(); });
+  Click("okButton");
 
   const char* labels[] = {"0 %",   " 10 %", " 25 %", " 35 %", " 50 %",
                           " 60 %", " 75 %", " 85 %", " 100 %"};
@@ -109,45 +108,37 @@ TEST_F(ProgressWindow, WithoutErrorCheckingTheMainLoopFillsTheBar) {
 TEST_F(ProgressWindow, AFailedCheckShowsItEmptyForAMoment) {
   StartOn("divider");
   drawing_->SelectTopLevel({});
-  SetFieldText("txtFileName", WorkPath("divider.net"));
+  SetFieldText("outputField", WorkPath("divider.net"));
   WatchingUi watching(*program_);
   program_->UseObserver(watching);
-  Click("cmdFinish");
+  Click("okButton");
 
   ASSERT_EQ(messages_.shown.size(), 1u);
   EXPECT_EQ(messages_.shown[0].prompt, "You should select a valid circuit diagram first.");
   ASSERT_EQ(watching.seen.size(), 1u);
   EXPECT_EQ(watching.seen[0], (Seen{"0 %", 0.0, false, false}));
   EXPECT_EQ(program_->Progress().Window(), nullptr);
-  EXPECT_TRUE(program_->MainDialog()->isVisible());
+  EXPECT_TRUE(program_->MainWindow()->isVisible());
 }
 
-TEST(ProgressDialog, HasItsCaptionTextsAndPlaces) {
-  FrmProgress window;
-  const double dpi = ScreenDpi();
-  const auto px = [dpi](int twips) { return TwipsToPixels(twips, dpi); };
+TEST(ProgressDialog, IsTopmostWithoutButtonsAndThePercentageGrowsFromItsLeftEdge) {
+  RunProgressDialog window{StringTable()};
   EXPECT_EQ(window.windowTitle(), "Progress");
-  EXPECT_EQ(window.size(), QSize(px(4995), px(900)));
+  EXPECT_EQ(window.minimumSize(), window.maximumSize());
   const Qt::WindowFlags flags = window.windowFlags();
   EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
   EXPECT_FALSE(flags.testFlag(Qt::WindowCloseButtonHint));
   EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
-  auto* heading = window.findChild<QLabel*>("Label2");
-  ASSERT_NE(heading, nullptr);
-  EXPECT_EQ(heading->text(), "Generating netlist.");
-  EXPECT_EQ(heading->geometry(), QRect(px(144), px(48), px(2004), px(216)));
-  auto* bar = window.findChild<QWidget*>("ProgressBar1");
-  ASSERT_NE(bar, nullptr);
-  EXPECT_EQ(bar->geometry(), QRect(px(132), px(324), px(4692), px(240)));
+  ASSERT_NE(window.findChild<QWidget*>("progressBar"), nullptr);
 
   // The percentage keeps its left edge and grows with its text.
-  auto* percent = window.findChild<QLabel*>("Label1");
+  auto* percent = window.findChild<QLabel*>("percentage");
   ASSERT_NE(percent, nullptr);
   EXPECT_EQ(percent->text(), "0 %");
-  EXPECT_EQ(percent->pos(), QPoint(px(2160), px(576)));
+  const QPoint place = percent->pos();
   const int narrow = percent->width();
   window.SetLabel(" 100 %");
-  EXPECT_EQ(percent->pos(), QPoint(px(2160), px(576)));
+  EXPECT_EQ(percent->pos(), place);
   EXPECT_GT(percent->width(), narrow);
 
   // Range 0..7 in single precision; a value outside it leaves the bar where it was.

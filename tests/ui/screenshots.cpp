@@ -15,9 +15,9 @@
 #include "drafton/host/inprocess_host.h"
 #include "driver/draftonreg.h"
 #include "run/regional_clock.h"
+#include "ui/completion_dialog.h"
 #include "ui/dialog_program.h"
-#include "ui/frm_done.h"
-#include "ui/frm_progress.h"
+#include "ui/run_progress_dialog.h"
 #include "ui/settings_store.h"
 
 namespace {
@@ -70,16 +70,17 @@ int main(int argc, char** argv) {
   tw::HostRegistry registry;
   registry.Register(tw::kDraftonProgId, std::make_shared<ExampleHost>());
   if (!program.Start(registry)) return 1;
-  tw::ui::FrmMain& main = *program.MainDialog();
-  main.findChild<QLineEdit*>(QStringLiteral("txtFileName"))
+  tw::ui::MainDialog& main = *program.MainWindow();
+  main.findChild<QLineEdit*>(QStringLiteral("outputField"))
       ->setText(QStringLiteral("/home/ann/circuits/divider.net"));
 
-  tw::ui::FrmProgress progress;
+  tw::ui::RunProgressDialog progress(program.Context().table);
   progress.SetRange(0, 20);
   progress.SetValue(9);
   progress.SetLabel(QStringLiteral(" 45 %"));
 
-  tw::ui::FrmDone done(
+  tw::ui::CompletionDialog done(
+      program.Context().table,
       QString::fromStdString(program.Context().table.Get(tw::text_id::kDoneMessage)), {});
 
   const bool saved = Save(main, folder, QStringLiteral("dialog-main.png")) &&

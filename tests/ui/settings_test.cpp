@@ -14,9 +14,9 @@ using Settings = ProgramFixture;
 
 TEST_F(Settings, FirstStartWithAnEmptyStoreGivesTheDefaults) {
   StartOn("divider");
-  EXPECT_EQ(FieldText("txtFileName"), QDir::homePath() + "/Netlist.net");
-  EXPECT_EQ(FieldText("txtTemplateName"), "");
-  EXPECT_EQ(FieldText("txtPrefix"), "$N000");
+  EXPECT_EQ(FieldText("outputField"), QDir::homePath() + "/Netlist.net");
+  EXPECT_EQ(FieldText("headerField"), "");
+  EXPECT_EQ(FieldText("prefixField"), "$N000");
   EXPECT_EQ(ErrorCheckState(), Qt::Checked);
 }
 
@@ -24,9 +24,9 @@ TEST_F(Settings, FirstStartWithAnEmptyStoreGivesTheDefaults) {
 TEST_F(Settings, StoredTextsStartTheFields) {
   config_.WriteSettingsFile("[Paths]\nNetlist=\nTemplate=\nNodePrefix=\"N, \"\nErrorChecking=0\n");
   StartOn("divider");
-  EXPECT_EQ(FieldText("txtFileName"), QDir::homePath() + "/Netlist.net");
-  EXPECT_EQ(FieldText("txtTemplateName"), "");
-  EXPECT_EQ(FieldText("txtPrefix"), "N, ");
+  EXPECT_EQ(FieldText("outputField"), QDir::homePath() + "/Netlist.net");
+  EXPECT_EQ(FieldText("headerField"), "");
+  EXPECT_EQ(FieldText("prefixField"), "N, ");
   EXPECT_EQ(ErrorCheckState(), Qt::Unchecked);
 }
 
@@ -61,7 +61,7 @@ TEST(ErrorCheckingSetting, StoredTextGivesTheCheckBoxState) {
 TEST_F(Settings, AGrayedBoxBecomesTwoStateAtTheFirstClick) {
   config_.WriteSettingsFile("[Paths]\nErrorChecking=2\n");
   StartOn("divider");
-  auto* box = qobject_cast<QCheckBox*>(Control("ChkError"));
+  auto* box = qobject_cast<QCheckBox*>(Control("errorCheckBox"));
   EXPECT_EQ(box->checkState(), Qt::PartiallyChecked);
   box->click();
   EXPECT_EQ(box->checkState(), Qt::Checked);
@@ -76,9 +76,9 @@ TEST_F(Settings, ValuesOfTheWrongKindGiveTheDefaults) {
       "[Paths]\nNetlist=/a, /b\nTemplate=@ByteArray(head.txt)\nNodePrefix=@Point(1 2)\n"
       "ErrorChecking=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x10)\n");
   StartOn("divider");
-  EXPECT_EQ(FieldText("txtFileName"), QDir::homePath() + "/Netlist.net");
-  EXPECT_EQ(FieldText("txtTemplateName"), "");
-  EXPECT_EQ(FieldText("txtPrefix"), "$N000");
+  EXPECT_EQ(FieldText("outputField"), QDir::homePath() + "/Netlist.net");
+  EXPECT_EQ(FieldText("headerField"), "");
+  EXPECT_EQ(FieldText("prefixField"), "$N000");
   EXPECT_EQ(ErrorCheckState(), Qt::Checked);
 }
 
@@ -90,15 +90,15 @@ TEST_F(Settings, AFileThatDoesNotParseOrCannotBeReadGivesTheDefaults) {
   for (const QByteArray& bytes : files) {
     config_.WriteSettingsFile(bytes);
     StartOn("divider");
-    EXPECT_EQ(FieldText("txtFileName"), QDir::homePath() + "/Netlist.net") << bytes.toStdString();
-    EXPECT_EQ(FieldText("txtPrefix"), "$N000");
+    EXPECT_EQ(FieldText("outputField"), QDir::homePath() + "/Netlist.net") << bytes.toStdString();
+    EXPECT_EQ(FieldText("prefixField"), "$N000");
     EXPECT_EQ(ErrorCheckState(), Qt::Checked);
   }
   // A folder where the file should be cannot be read (nor written) even by the superuser.
   QFile::remove(config_.SettingsFile());
   ASSERT_TRUE(QDir().mkpath(config_.SettingsFile()));
   StartOn("divider");
-  EXPECT_EQ(FieldText("txtPrefix"), "$N000");
+  EXPECT_EQ(FieldText("prefixField"), "$N000");
   EXPECT_EQ(ErrorCheckState(), Qt::Checked);
 }
 

@@ -39,8 +39,8 @@ bool WaitFor(const std::function<bool()>& done) {
 
 TEST_F(Simulate, OperatingPointPutsVoltagesOnWiresAndCurrentsOnElements) {
   StartOn("divider");
-  SetFieldText("txtFileName", WorkPath("divider.net"));
-  FrmMain& dialog = *program_->MainDialog();
+  SetFieldText("outputField", WorkPath("divider.net"));
+  MainDialog& dialog = *program_->MainWindow();
   dialog.Simulate(sim::AnalysisKind::kOp);
   ASSERT_TRUE(WaitFor([&] { return !labels_.shown.empty(); }));
   EXPECT_THAT(messages_.shown, IsEmpty());  // no completion dialog, no error
@@ -71,10 +71,10 @@ TEST_F(Simulate, OperatingPointPutsVoltagesOnWiresAndCurrentsOnElements) {
 // next Simulate then runs on what the user selects.
 TEST_F(Simulate, AFailedRunKeepsItsHighlight) {
   StartOn("divider");
-  SetFieldText("txtFileName", WorkPath("divider.net"));
+  SetFieldText("outputField", WorkPath("divider.net"));
   ASSERT_TRUE(drawing_->SelectTopLevel(
       {"DC source.3", "Resistor.4", "Resistor.6", "Ground.7", "Wire.5", "Wire.8", "Wire.9"}));
-  FrmMain& dialog = *program_->MainDialog();
+  MainDialog& dialog = *program_->MainWindow();
   dialog.Simulate(sim::AnalysisKind::kOp);
   ASSERT_EQ(messages_.shown.size(), 1u);
   EXPECT_EQ(messages_.shown[0].prompt, "The highlighted shapes are not glued correctly.");
@@ -90,8 +90,8 @@ TEST_F(Simulate, AFailedRunKeepsItsHighlight) {
 
 TEST_F(Simulate, PotentiometerShowsBothHalvesOnItsShape) {
   StartOn("potentiometer");
-  SetFieldText("txtFileName", WorkPath("pot.net"));
-  program_->MainDialog()->Simulate(sim::AnalysisKind::kOp);
+  SetFieldText("outputField", WorkPath("pot.net"));
+  program_->MainWindow()->Simulate(sim::AnalysisKind::kOp);
   ASSERT_TRUE(WaitFor([&] { return !labels_.shown.empty(); }));
   bool both = false;
   for (const auto& label : labels_.shown.front())
@@ -106,9 +106,9 @@ TEST_F(Simulate, AFailedSimulationSaysWhyAndKeepsTheDialog) {
   ASSERT_TRUE(header.open(QIODevice::WriteOnly));
   header.write("Q_Q9 IN 0 OUT NOSUCH\n");
   header.close();
-  SetFieldText("txtFileName", WorkPath("divider.net"));
-  SetFieldText("txtTemplateName", WorkPath("header.txt"));
-  program_->MainDialog()->Simulate(sim::AnalysisKind::kOp);
+  SetFieldText("outputField", WorkPath("divider.net"));
+  SetFieldText("headerField", WorkPath("header.txt"));
+  program_->MainWindow()->Simulate(sim::AnalysisKind::kOp);
   ASSERT_TRUE(WaitFor([&] { return !messages_.shown.empty(); }));
   EXPECT_EQ(messages_.shown.front().prompt,
             "The simulation failed. ngspice's reason, after the element, node or netlist line it "
@@ -120,7 +120,7 @@ TEST_F(Simulate, AFailedSimulationSaysWhyAndKeepsTheDialog) {
 
 TEST_F(Simulate, AcSweepAsksForTheRangeAndPlotsTheCheckedNodes) {
   StartOn("rc_lowpass");
-  SetFieldText("txtFileName", WorkPath("lp.net"));
+  SetFieldText("outputField", WorkPath("lp.net"));
   WhenModalNamed("tw::ui::SweepDialog", [](QWidget* window) {
     auto* nodes = window->findChild<QListWidget*>("nodes");
     ASSERT_EQ(nodes->count(), 2);  // IN and OUT, the labelled nodes
@@ -133,7 +133,7 @@ TEST_F(Simulate, AcSweepAsksForTheRangeAndPlotsTheCheckedNodes) {
     sweep->setText("ac dec 10 1 100k");
     static_cast<QDialog*>(window)->accept();
   });
-  program_->MainDialog()->Simulate(sim::AnalysisKind::kAc);
+  program_->MainWindow()->Simulate(sim::AnalysisKind::kAc);
   PlotWindow* plot = nullptr;
   ASSERT_TRUE(WaitFor([&] {
     for (QWidget* widget : QApplication::topLevelWidgets())
@@ -189,12 +189,12 @@ TEST(PlotWindow, LeavesOutPointsTheAxesCannotShow) {
 
 TEST_F(Simulate, CancelStopsALongTransientWithoutAMessage) {
   StartOn("rc_lowpass");
-  SetFieldText("txtFileName", WorkPath("lp.net"));
+  SetFieldText("outputField", WorkPath("lp.net"));
   WhenModalNamed("tw::ui::SweepDialog", [](QWidget* window) {
     window->findChild<QLineEdit*>("sweep")->setText("tran 10n 100m");  // minutes of work
     static_cast<QDialog*>(window)->accept();
   });
-  FrmMain& dialog = *program_->MainDialog();
+  MainDialog& dialog = *program_->MainWindow();
   dialog.Simulate(sim::AnalysisKind::kTran);
   ASSERT_TRUE(dialog.Simulation().Busy());
   QProgressDialog* progress = nullptr;

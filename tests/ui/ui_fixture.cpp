@@ -68,11 +68,11 @@ void ProgramFixture::Restart() {
   HostRegistry registry;
   registry.Register(kDraftonProgId, std::make_shared<FixedHostProvider>(drawing_));
   ASSERT_TRUE(program_->Start(registry));
-  ASSERT_NE(program_->MainDialog(), nullptr);
+  ASSERT_NE(program_->MainWindow(), nullptr);
 }
 
 QWidget* ProgramFixture::Control(const char* name) const {
-  auto* control = program_->MainDialog()->findChild<QWidget*>(QString::fromLatin1(name));
+  auto* control = program_->MainWindow()->findChild<QWidget*>(QString::fromLatin1(name));
   EXPECT_NE(control, nullptr) << name;
   return control;
 }
@@ -90,7 +90,7 @@ void ProgramFixture::Click(const char* name) const {
 }
 
 Qt::CheckState ProgramFixture::ErrorCheckState() const {
-  return qobject_cast<QCheckBox*>(Control("ChkError"))->checkState();
+  return qobject_cast<QCheckBox*>(Control("errorCheckBox"))->checkState();
 }
 
 }  // namespace tw::ui::testing

@@ -86,7 +86,6 @@ class Workspace {
   // kind of window is active; nullptr when no document is open.
   OpenDocument* ActiveDocument() const;
   void ShowShapeData(bool shown);
-  bool ShapeDataShown() const { return shapeDataShown_; }
 
   // Selection changes; each is shown at once unless screen updating is off.
   void Select(OpenDocument& doc, ShapeImpl& shape, bool add);

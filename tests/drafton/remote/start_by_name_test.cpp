@@ -30,7 +30,7 @@ TEST(StartByName, WithNoViewerRunningOneIsStartedFromTheServiceFile) {
   TestRun run;
   const tw::HostRegistry registry = BusRegistry();
   EXPECT_FALSE(tw::GetRunningHost(run.ctx, registry));
-  ASSERT_EQ(tw::AttachHost(run.ctx, registry), tw::kHostHeld);
+  ASSERT_EQ(tw::AttachHost(run.ctx, registry), tw::HostAttachment::kHeld);
   const qint64 pid = NameOwnerPid();
   ASSERT_GT(pid, 0);
   EXPECT_EQ(QFileInfo(QString("/proc/%1/exe").arg(pid)).canonicalFilePath(),
@@ -68,9 +68,9 @@ TEST(NoService, WithoutAServiceFileThereIsNoDrafton) {
   PathFor path("/nonexistent");
   TestRun run;
   const tw::HostRegistry registry = BusRegistry();
-  EXPECT_EQ(tw::AttachHost(run.ctx, registry), tw::kNoHost);
+  EXPECT_EQ(tw::AttachHost(run.ctx, registry), tw::HostAttachment::kNone);
   EXPECT_FALSE(run.ctx.hostApp);
-  EXPECT_FALSE(tw::Main(run.ctx, registry));
+  EXPECT_FALSE(tw::AttachHostOrShowStartupProblem(run.ctx, registry));
   EXPECT_THAT(run.messages.shown,
               ElementsAre(ShownMessage{
                   "You must have DRAFTON installed.", {}, tw::MessageStyle::kStop, "Error"}));
@@ -83,7 +83,7 @@ TEST(NoService, AViewerOnPathThatTheBusCannotStartIsToldApart) {
   const QTemporaryDir data;
   const QByteArray savedData = qgetenv("XDG_DATA_HOME");
   qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
-  EXPECT_FALSE(tw::Main(run.ctx, BusRegistry()));
+  EXPECT_FALSE(tw::AttachHostOrShowStartupProblem(run.ctx, BusRegistry()));
   qputenv("XDG_DATA_HOME", savedData);
   ASSERT_EQ(run.messages.shown.size(), 1u);
   const std::string folder = QDir(data.path()).filePath("dbus-1/services").toStdString();
@@ -96,7 +96,7 @@ TEST(NoService, AViewerOnPathThatTheBusCannotStartIsToldApart) {
 // This process has no session bus at all.
 TEST(NoBus, WithoutASessionBusTheMessageSaysSo) {
   TestRun run;
-  EXPECT_FALSE(tw::Main(run.ctx, BusRegistry()));
+  EXPECT_FALSE(tw::AttachHostOrShowStartupProblem(run.ctx, BusRegistry()));
   EXPECT_THAT(
       run.messages.shown,
       ElementsAre(ShownMessage{

@@ -86,7 +86,7 @@ TEST_F(RunningViewer, AttachesToTheRunningViewerWithoutStartingAnother) {
   TestRun run;
   tw::HostRegistry registry;
   registry.Register(tw::kDraftonProgId, remote::MakeBusHostProvider());
-  EXPECT_EQ(tw::AttachHost(run.ctx, registry), tw::kHostHeld);
+  EXPECT_EQ(tw::AttachHost(run.ctx, registry), tw::HostAttachment::kHeld);
   ASSERT_TRUE(run.ctx.hostApp);
   EXPECT_EQ(NameOwnerPid(), viewer.Pid()) << "the name still belongs to the viewer we started";
   EXPECT_EQ(run.ctx.hostApp->GetDocuments()->Count(), 1);

@@ -130,13 +130,13 @@ TEST(EndToEnd, TheDialogsConvertTheViewersSelectionAsTheCommandLineDoes) {
     registry.Register(kDraftonProgId, drafton::remote::MakeBusHostProvider());
     ASSERT_TRUE(program.Start(registry));
 
-    FrmMain& dialog = *program.MainDialog();
+    MainDialog& dialog = *program.MainWindow();
     const QString output = work.filePath(QStringLiteral("dialogs.net"));
-    dialog.findChild<QLineEdit*>(QStringLiteral("txtFileName"))->setText(output);
-    WhenModalNamed(QStringLiteral("frmDone"), [](QWidget* done) {
-      done->findChild<QAbstractButton*>(QStringLiteral("btnOK"))->click();
+    dialog.findChild<QLineEdit*>(QStringLiteral("outputField"))->setText(output);
+    WhenModalNamed(QStringLiteral("completionDialog"), [](QWidget* done) {
+      done->findChild<QAbstractButton*>(QStringLiteral("okButton"))->click();
     });
-    dialog.findChild<QAbstractButton*>(QStringLiteral("cmdFinish"))->click();
+    dialog.findChild<QAbstractButton*>(QStringLiteral("okButton"))->click();
 
     for (const auto& shown : messages.shown) ADD_FAILURE() << shown.title << ": " << shown.prompt;
     EXPECT_EQ(ended, 1);

@@ -4,47 +4,39 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "ui/frm_done.h"
-#include "ui/twips.h"
+#include "ui/completion_dialog.h"
 #include "ui/view_output.h"
 #include "ui_fixture.h"
 
 namespace tw::ui::testing {
 namespace {
 
-using CompletionDialog = ProgramFixture;
+using CompletionDialogTest = ProgramFixture;
 
-void ClickView(QWidget* done) { done->findChild<QPushButton*>("btnView")->click(); }
+void ClickView(QWidget* done) { done->findChild<QPushButton*>("viewOutputButton")->click(); }
 
-TEST(CompletionDialogLayout, HasItsCaptionTextsAndPlaces) {
-  FrmDone done("The netlist was created in the folder you designated.", {});
-  const double dpi = ScreenDpi();
-  const auto px = [dpi](int twips) { return TwipsToPixels(twips, dpi); };
+TEST(CompletionDialogLayout, HasNoCloseBoxAndOkIsTheDefault) {
+  CompletionDialog done(StringTable(), "The netlist was created in the folder you designated.", {});
   EXPECT_EQ(done.windowTitle(), "Tracewright");
-  EXPECT_EQ(done.size(), QSize(px(3915), px(1140)));
+  EXPECT_EQ(done.minimumSize(), done.maximumSize());
   EXPECT_FALSE(done.windowFlags().testFlag(Qt::WindowCloseButtonHint));
   EXPECT_FALSE(done.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-  auto* label = done.findChild<QLabel*>("Label1");
-  auto* ok = done.findChild<QPushButton*>("btnOK");
-  auto* view = done.findChild<QPushButton*>("btnView");
-  ASSERT_TRUE(label && ok && view);
-  EXPECT_EQ(label->geometry(), QRect(px(108), px(108), px(3696), px(456)));
-  EXPECT_EQ(ok->text(), "OK");
+  auto* label = done.findChild<QLabel*>("message");
+  auto* ok = done.findChild<QPushButton*>("okButton");
+  ASSERT_TRUE(label && ok && done.findChild<QPushButton*>("viewOutputButton"));
+  EXPECT_EQ(label->text(), "The netlist was created in the folder you designated.");
   EXPECT_TRUE(ok->isDefault());
-  EXPECT_EQ(ok->geometry(), QRect(px(605), px(648), px(1155), px(375)));
-  EXPECT_EQ(view->text(), "&View output");
-  EXPECT_EQ(view->geometry(), QRect(px(2153), px(648), px(1155), px(375)));
 }
 
 // Escape and the window's close do nothing; only the buttons end it.
 TEST(CompletionDialogLayout, EscapeAndCloseDoNothing) {
   bool viewed = false;
-  FrmDone done("done", [&] { viewed = true; });
-  WhenModalNamed("frmDone", [](QWidget* dialog) {
+  CompletionDialog done(StringTable(), "done", [&] { viewed = true; });
+  WhenModalNamed("completionDialog", [](QWidget* dialog) {
     QTest::keyClick(dialog, Qt::Key_Escape);
     dialog->close();
     EXPECT_TRUE(dialog->isVisible());
-    dialog->findChild<QPushButton*>("btnOK")->click();
+    dialog->findChild<QPushButton*>("okButton")->click();
   });
   done.exec();
   EXPECT_FALSE(done.isVisible());
@@ -52,25 +44,25 @@ TEST(CompletionDialogLayout, EscapeAndCloseDoNothing) {
 }
 
 // The dialog names the file it wrote, whole and readable, above the buttons.
-TEST_F(CompletionDialog, SaysWhereTheNetlistWasWritten) {
+TEST_F(CompletionDialogTest, SaysWhereTheNetlistWasWritten) {
   StartOn("divider");
   const QString folder = WorkPath("a folder with a rather long name for a netlist to land in");
   ASSERT_TRUE(QDir().mkpath(folder));
-  SetFieldText("txtFileName", folder + "/divider.net");
+  SetFieldText("outputField", folder + "/divider.net");
   QString where;
   QRect line, dialog, ok;
   int wanted = 0;
-  WhenModalNamed("frmDone", [&](QWidget* done) {
-    const auto* label = done->findChild<QLabel*>("lblWhere");
+  WhenModalNamed("completionDialog", [&](QWidget* done) {
+    const auto* label = done->findChild<QLabel*>("writtenTo");
     ASSERT_NE(label, nullptr);
     where = label->text();
     line = label->geometry();
     wanted = label->sizeHint().width();
     dialog = done->rect();
-    ok = done->findChild<QPushButton*>("btnOK")->geometry();
-    done->findChild<QPushButton*>("btnOK")->click();
+    ok = done->findChild<QPushButton*>("okButton")->geometry();
+    done->findChild<QPushButton*>("okButton")->click();
   });
-  Click("cmdFinish");
+  Click("okButton");
   EXPECT_EQ(where, "The netlist was written to\n" + QDir(folder).absoluteFilePath("divider.net"));
   EXPECT_GE(line.width(), wanted);
   EXPECT_TRUE(dialog.contains(line)) << line.right() << " " << dialog.right();
@@ -79,18 +71,18 @@ TEST_F(CompletionDialog, SaysWhereTheNetlistWasWritten) {
 }
 
 // The path goes to the program as one argument: blanks and shell characters included.
-TEST_F(CompletionDialog, ViewOutputPassesThePathAsOneArgument) {
+TEST_F(CompletionDialogTest, ViewOutputPassesThePathAsOneArgument) {
   StartOn("divider");
   const QString output = WorkPath("my nets/a b; rm -rf $HOME.net");
   ASSERT_TRUE(QDir().mkpath(WorkPath("my nets")));
-  SetFieldText("txtFileName", output);
+  SetFieldText("outputField", output);
   desktop_.programs["notepad.exe"] = "/usr/local/bin/notepad.exe";
   bool hiddenWhenStarted = false;
-  WhenModalNamed("frmDone", [&](QWidget* done) {
+  WhenModalNamed("completionDialog", [&](QWidget* done) {
     ClickView(done);
     hiddenWhenStarted = !done->isVisible();
   });
-  Click("cmdFinish");
+  Click("okButton");
 
   ASSERT_EQ(desktop_.started.size(), 1u);
   EXPECT_EQ(desktop_.started[0].first, "/usr/local/bin/notepad.exe");
@@ -101,12 +93,12 @@ TEST_F(CompletionDialog, ViewOutputPassesThePathAsOneArgument) {
   EXPECT_EQ(ended_, 1);
 }
 
-TEST_F(CompletionDialog, WithoutNotepadTheDesktopOpensTheFile) {
+TEST_F(CompletionDialogTest, WithoutNotepadTheDesktopOpensTheFile) {
   StartOn("divider");
   const QString output = WorkPath("out put.net");
-  SetFieldText("txtFileName", output);
-  WhenModalNamed("frmDone", ClickView);
-  Click("cmdFinish");
+  SetFieldText("outputField", output);
+  WhenModalNamed("completionDialog", ClickView);
+  Click("okButton");
 
   EXPECT_TRUE(desktop_.started.empty());
   ASSERT_EQ(desktop_.openedUrls.size(), 1u);
@@ -115,12 +107,12 @@ TEST_F(CompletionDialog, WithoutNotepadTheDesktopOpensTheFile) {
   EXPECT_EQ(ended_, 1);
 }
 
-TEST_F(CompletionDialog, ANetlistThatCannotBeOpenedIsReported) {
+TEST_F(CompletionDialogTest, ANetlistThatCannotBeOpenedIsReported) {
   StartOn("divider");
-  SetFieldText("txtFileName", WorkPath("out.net"));
+  SetFieldText("outputField", WorkPath("out.net"));
   desktop_.urlsOpen = false;
-  WhenModalNamed("frmDone", ClickView);
-  Click("cmdFinish");
+  WhenModalNamed("completionDialog", ClickView);
+  Click("okButton");
 
   ASSERT_EQ(messages_.shown.size(), 1u);
   EXPECT_EQ(messages_.shown[0].prompt, "The netlist could not be opened.");

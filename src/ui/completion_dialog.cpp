@@ -1,4 +1,4 @@
-#include "ui/frm_done.h"
+#include "ui/completion_dialog.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -7,33 +7,36 @@
 #include <QScreen>
 #include <algorithm>
 
+#include "ui/captions.h"
 #include "ui/dialog_fonts.h"
 #include "ui/twips.h"
 
 namespace tw::ui {
 
-FrmDone::FrmDone(const QString& message, std::function<void()> viewOutput, const QString& where)
+CompletionDialog::CompletionDialog(const StringTable& table, const QString& message,
+                                   std::function<void()> viewOutput, const QString& where)
     : viewOutput_(std::move(viewOutput)) {
-  setObjectName(QStringLiteral("frmDone"));
+  const std::string& captions = table.Get(text_id::kCompletionCaptions);
+  setObjectName(QStringLiteral("completionDialog"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-  setWindowTitle(QStringLiteral("Tracewright"));
+  setWindowTitle(QString::fromStdString(table.Get(text_id::kProductTitle)));
   setFont(DialogFont(kDialogPointSize));
   const double dpi = ScreenDpi(this);
   setFixedSize(TwipsToPixels(3915, dpi), TwipsToPixels(1140, dpi));
 
   auto* label = new QLabel(message, this);
-  label->setObjectName(QStringLiteral("Label1"));
+  label->setObjectName(QStringLiteral("message"));
   label->setWordWrap(true);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   PlaceInTwips(*label, 108, 108, 3696, 456);
 
-  auto* ok = new QPushButton(QStringLiteral("OK"), this);
-  ok->setObjectName(QStringLiteral("btnOK"));
+  auto* ok = new QPushButton(Caption(captions, kCompletionOk), this);
+  ok->setObjectName(QStringLiteral("okButton"));
   ok->setDefault(true);
   PlaceInTwips(*ok, 605, 648, 1155, 375);
 
-  auto* view = new QPushButton(QStringLiteral("&View output"), this);
-  view->setObjectName(QStringLiteral("btnView"));
+  auto* view = new QPushButton(Caption(captions, kCompletionViewOutput), this);
+  view->setObjectName(QStringLiteral("viewOutputButton"));
   PlaceInTwips(*view, 2153, 648, 1155, 375);
 
   if (!where.isEmpty()) ShowWhere(where, *label, {ok, view});
@@ -51,10 +54,10 @@ FrmDone::FrmDone(const QString& message, std::function<void()> viewOutput, const
   }
 }
 
-void FrmDone::ShowWhere(const QString& where, const QLabel& message,
-                        std::initializer_list<QWidget*> buttons) {
+void CompletionDialog::ShowWhere(const QString& where, const QLabel& message,
+                                 std::initializer_list<QWidget*> buttons) {
   auto* line = new QLabel(where, this);
-  line->setObjectName(QStringLiteral("lblWhere"));
+  line->setObjectName(QStringLiteral("writtenTo"));
   line->setTextFormat(Qt::PlainText);
   line->setTextInteractionFlags(Qt::TextSelectableByMouse);
   const QSize wanted = line->sizeHint();
@@ -70,6 +73,6 @@ void FrmDone::ShowWhere(const QString& where, const QLabel& message,
   setFixedSize(width, height() + below);
 }
 
-void FrmDone::closeEvent(QCloseEvent* event) { event->ignore(); }
+void CompletionDialog::closeEvent(QCloseEvent* event) { event->ignore(); }
 
 }  // namespace tw::ui

@@ -1,4 +1,4 @@
-#include "ui/frm_main.h"
+#include "ui/main_dialog.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -14,10 +14,10 @@
 
 #include "driver/netlist_main.h"
 #include "run/highlight.h"
+#include "ui/captions.h"
 #include "ui/dialog_fonts.h"
 #include "ui/dialog_settings.h"
 #include "ui/help.h"
-#include "ui/simulate_captions.h"
 #include "ui/simulate_command.h"
 #include "ui/twips.h"
 
@@ -56,15 +56,15 @@ QFrame* MakeFrame(QWidget* parent, const char* name, double left, double top, do
   return frame;
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, double left, double top,
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, double left, double top,
                   double width, double height) {
-  auto* label = Make<QLabel>(parent, name, left, top, width, height, QString::fromUtf8(text));
+  auto* label = Make<QLabel>(parent, name, left, top, width, height, text);
   label->setWordWrap(true);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   return label;
 }
 
-ErrorChecking CheckErrorsOf(Qt::CheckState state) {
+ErrorChecking ErrorCheckingOf(Qt::CheckState state) {
   switch (state) {
     case Qt::Unchecked:
       return ErrorChecking::kOff;
@@ -79,13 +79,13 @@ std::string Text(const QLineEdit* field) { return field->text().toStdString(); }
 
 }  // namespace
 
-FrmMain::FrmMain(RunContext& ctx, MainDialogServices services)
+MainDialog::MainDialog(RunContext& ctx, MainDialogServices services)
     : ctx_(ctx), services_(std::move(services)) {
-  setObjectName(QStringLiteral("frmMain"));
+  setObjectName(QStringLiteral("mainDialog"));
   // A fixed frame with a close box only, kept out of the taskbar, above all other windows.
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
-  setWindowTitle(QStringLiteral("Tracewright"));
+  setWindowTitle(QString::fromStdString(ctx_.table.Get(text_id::kProductTitle)));
   setFont(DialogFont(kDialogPointSize));
   const double dpi = ScreenDpi(this);
   setFixedSize(TwipsToPixels(5760, dpi), TwipsToPixels(5295, dpi));
@@ -95,57 +95,54 @@ FrmMain::FrmMain(RunContext& ctx, MainDialogServices services)
   LoadSettings();
 }
 
-void FrmMain::BuildControls() {
-  QFrame* frame1 = MakeFrame(this, "Frame1", 120, 0, 5490, 2865);
-  MakeLabel(frame1, "Label1", "In the drawing select all the shapes that comprise the circuit.",
-            120, 240, 5250, 435);
-  MakeLabel(frame1, "Label6",
-            "Note: For the Tracewright to work properly, the drawing must meet certain "
-            "criteria. For more information, click the Help button.",
-            90, 675, 5190, 690);
-  MakeLabel(frame1, "Label2",
-            "Components should be labeled with a designation and a value. For example:", 90, 1335,
-            5130, 435);
-  auto* picture = Make<QLabel>(frame1, "Picture1", 105, 1890, 1815, 855);
+// Measures in twips. A label's box ends where the control under it begins: no two boxes overlap.
+void MainDialog::BuildControls() {
+  const std::string& captions = ctx_.table.Get(text_id::kMainDialogCaptions);
+  const auto caption = [&captions](MainDialogCaption part) { return Caption(captions, part); };
+  QFrame* instructions = MakeFrame(this, "instructionsFrame", 120, 0, 5490, 2865);
+  MakeLabel(instructions, "selectionInstruction", caption(kSelectionInstruction), 120, 240, 5250,
+            435);
+  MakeLabel(instructions, "criteriaNote", caption(kCriteriaNote), 90, 675, 5190, 660);
+  MakeLabel(instructions, "labellingInstruction", caption(kLabellingInstruction), 90, 1335, 5130,
+            435);
+  auto* picture = Make<QLabel>(instructions, "labelExample", 105, 1890, 1815, 855);
   picture->setPixmap(QPixmap(QStringLiteral(":/pictures/resistor_r1_10k.png")));
   picture->setScaledContents(true);
-  picture->setAccessibleName(QStringLiteral("A resistor labelled R1 10K"));
-  QLabel* label3 = MakeLabel(frame1, "Label3", "&Prefix for unnamed nodes", 2304, 1836, 3036, 276);
-  txtPrefix_ = Make<QLineEdit>(frame1, "txtPrefix", 2316, 2112, 1188, 285);
-  label3->setBuddy(txtPrefix_);
+  picture->setAccessibleName(caption(kLabelExampleName));
+  QLabel* prefixLabel =
+      MakeLabel(instructions, "prefixLabel", caption(kPrefixLabel), 2304, 1836, 3036, 276);
+  prefixField_ = Make<QLineEdit>(instructions, "prefixField", 2316, 2112, 1188, 285);
+  prefixLabel->setBuddy(prefixField_);
 
-  chkError_ = Make<ErrorCheckBox>(this, "ChkError", 2412, 2436, 2400, 348,
-                                  QStringLiteral("&Error checking enabled"));
+  errorCheckBox_ =
+      Make<ErrorCheckBox>(this, "errorCheckBox", 2412, 2436, 2400, 348, caption(kErrorCheckBox));
 
-  QFrame* frame2 = MakeFrame(this, "Frame2", 120, 2970, 5490, 1668);
-  QLabel* label4 =
-      MakeLabel(frame2, "Label4", "&Save the netlist in this text file:", 156, 255, 4155, 315);
-  txtFileName_ = Make<QLineEdit>(frame2, "txtFileName", 156, 492, 3765, 315);
-  label4->setBuddy(txtFileName_);
-  auto* browse =
-      Make<QPushButton>(frame2, "cmdBrowse", 4104, 462, 1155, 375, QStringLiteral("&Browse..."));
-  QLabel* label5 = MakeLabel(frame2, "Label5", "&Include header information from this file:", 156,
-                             900, 4152, 312);
-  txtTemplateName_ = Make<QLineEdit>(frame2, "txtTemplateName", 156, 1152, 3765, 315);
-  label5->setBuddy(txtTemplateName_);
-  auto* browseTemplate = Make<QPushButton>(frame2, "cmdBrowseTemplate", 4128, 1122, 1155, 375,
-                                           QStringLiteral("B&rowse..."));
+  QFrame* files = MakeFrame(this, "filesFrame", 120, 2970, 5490, 1668);
+  QLabel* outputLabel = MakeLabel(files, "outputLabel", caption(kOutputLabel), 156, 255, 3948, 237);
+  outputField_ = Make<QLineEdit>(files, "outputField", 156, 492, 3765, 315);
+  outputLabel->setBuddy(outputField_);
+  auto* browseOutput =
+      Make<QPushButton>(files, "browseOutputButton", 4104, 462, 1155, 375, caption(kBrowseOutput));
+  QLabel* headerLabel = MakeLabel(files, "headerLabel", caption(kHeaderLabel), 156, 900, 3972, 252);
+  headerField_ = Make<QLineEdit>(files, "headerField", 156, 1152, 3765, 315);
+  headerLabel->setBuddy(headerField_);
+  auto* browseHeader =
+      Make<QPushButton>(files, "browseHeaderButton", 4128, 1122, 1155, 375, caption(kBrowseHeader));
 
-  auto* help = Make<QPushButton>(this, "btnHelp", 120, 4800, 375, 375);
+  auto* help = Make<QPushButton>(this, "helpButton", 120, 4800, 375, 375);
   help->setIcon(QPixmap(QStringLiteral(":/pictures/help.xpm")));
   help->setIconSize(QSize(16, 16));
-  help->setAccessibleName(QStringLiteral("Help"));
-  help->setToolTip(QStringLiteral("Help"));
-  auto* finish = Make<QPushButton>(this, "cmdFinish", 3120, 4800, 1155, 375, QStringLiteral("OK"));
-  finish->setDefault(true);
-  auto* cancel =
-      Make<QPushButton>(this, "cmdCancel", 4455, 4800, 1155, 375, QStringLiteral("Cancel"));
+  help->setAccessibleName(caption(kHelpName));
+  help->setToolTip(caption(kHelpName));
+  auto* ok = Make<QPushButton>(this, "okButton", 3120, 4800, 1155, 375, caption(kOk));
+  ok->setDefault(true);
+  auto* cancel = Make<QPushButton>(this, "cancelButton", 4455, 4800, 1155, 375, caption(kCancel));
 
-  connect(browse, &QPushButton::clicked, this, &FrmMain::OnBrowse);
-  connect(browseTemplate, &QPushButton::clicked, this, &FrmMain::OnBrowseTemplate);
-  connect(help, &QPushButton::clicked, this, &FrmMain::OnHelp);
-  connect(finish, &QPushButton::clicked, this, &FrmMain::OnFinish);
-  connect(cancel, &QPushButton::clicked, this, &FrmMain::reject);
+  connect(browseOutput, &QPushButton::clicked, this, &MainDialog::OnBrowseOutput);
+  connect(browseHeader, &QPushButton::clicked, this, &MainDialog::OnBrowseHeader);
+  connect(help, &QPushButton::clicked, this, &MainDialog::OnHelp);
+  connect(ok, &QPushButton::clicked, this, &MainDialog::OnOk);
+  connect(cancel, &QPushButton::clicked, this, &MainDialog::reject);
 }
 
 // Passes everything to the program's observer but the completion dialog: after Simulate
@@ -165,14 +162,14 @@ class WithoutCompletion : public RunObserver {
   RunObserver& inner_;
 };
 
-FrmMain::~FrmMain() = default;
+MainDialog::~MainDialog() = default;
 
-void FrmMain::BuildSimulateButton() {
+void MainDialog::BuildSimulateButton() {
   const std::string& captions = ctx_.table.Get(text_id::kSimulateCaptions);
-  auto* simulate = Make<QPushButton>(this, "cmdSimulate", 1785, 4800, 1155, 375,
+  auto* simulate = Make<QPushButton>(this, "simulateButton", 1785, 4800, 1155, 375,
                                      Caption(captions, kSimulateButton));
   auto* menu = new QMenu(simulate);
-  menu->setObjectName(QStringLiteral("mnuSimulate"));
+  menu->setObjectName(QStringLiteral("simulateMenu"));
   menu->addAction(Caption(captions, kMenuOperatingPoint), this,
                   [this] { Simulate(sim::AnalysisKind::kOp); });
   menu->addAction(Caption(captions, kMenuAc), this, [this] { Simulate(sim::AnalysisKind::kAc); });
@@ -181,7 +178,7 @@ void FrmMain::BuildSimulateButton() {
   simulate->setMenu(menu);
 }
 
-void FrmMain::Simulate(sim::AnalysisKind kind) {
+void MainDialog::Simulate(sim::AnalysisKind kind) {
   if (running_ || ended_ || simulate_->Busy()) return;
   running_ = true;
   simulate_->ClearLabels();
@@ -202,34 +199,38 @@ void FrmMain::Simulate(sim::AnalysisKind kind) {
   simulate_->Run(kind);
 }
 
-void FrmMain::LoadSettings() {
+void MainDialog::LoadSettings() {
   if (services_.settings == nullptr) return;
   const DialogSettings stored = LoadDialogSettings(*services_.settings);
-  txtFileName_->setText(stored.outputPath);
-  txtTemplateName_->setText(stored.headerPath);
-  txtPrefix_->setText(stored.unnamedPrefix);
-  chkError_->setTristate(stored.errorChecking == Qt::PartiallyChecked);
-  chkError_->setCheckState(stored.errorChecking);
+  outputField_->setText(stored.outputPath);
+  headerField_->setText(stored.headerPath);
+  prefixField_->setText(stored.unnamedPrefix);
+  errorCheckBox_->setTristate(stored.errorChecking == Qt::PartiallyChecked);
+  errorCheckBox_->setCheckState(stored.errorChecking);
 }
 
-void FrmMain::CopyFieldsToOptions() {
-  ctx_.options.outputPath = Text(txtFileName_);
-  ctx_.options.headerPath = Text(txtTemplateName_);
-  ctx_.options.unnamedPrefix = Text(txtPrefix_);
-  ctx_.options.checkErrors = CheckErrorsOf(chkError_->checkState());
+void MainDialog::CopyFieldsToOptions() {
+  ctx_.options.outputPath = Text(outputField_);
+  ctx_.options.headerPath = Text(headerField_);
+  ctx_.options.unnamedPrefix = Text(prefixField_);
+  ctx_.options.checkErrors = ErrorCheckingOf(errorCheckBox_->checkState());
 }
 
-float FrmMain::LeftTwips() const { return static_cast<float>(PixelsToTwips(x(), ScreenDpi(this))); }
-
-float FrmMain::TopTwips() const { return static_cast<float>(PixelsToTwips(y(), ScreenDpi(this))); }
-
-void FrmMain::NotePlace() {
-  savedLeft_ = LeftTwips();
-  savedTop_ = TopTwips();
-  restorePosition_ = true;
+float MainDialog::LeftTwips() const {
+  return static_cast<float>(PixelsToTwips(x(), ScreenDpi(this)));
 }
 
-void FrmMain::SetTopmost(bool topmost) {
+float MainDialog::TopTwips() const {
+  return static_cast<float>(PixelsToTwips(y(), ScreenDpi(this)));
+}
+
+void MainDialog::NotePlace() {
+  leftAtOk_ = LeftTwips();
+  topAtOk_ = TopTwips();
+  placeNoted_ = true;
+}
+
+void MainDialog::SetTopmost(bool topmost) {
   if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) == topmost) return;
   const bool visible = isVisible();
   const QRect place = geometry();
@@ -242,28 +243,28 @@ void FrmMain::SetTopmost(bool topmost) {
 // The place is kept as the window's inside (geometry), never as its frame's corner: while
 // the window is hidden the frame's size is not known, and a frame corner taken for the
 // inside's moved the dialog up and left by the frame's size at every re-show.
-void FrmMain::RestorePlace() {
-  if (!restorePosition_) return;
+void MainDialog::RestorePlace() {
+  if (!placeNoted_) return;
   if (placeAtHide_.isValid()) {
     if (geometry().topLeft() != placeAtHide_.topLeft())
       setGeometry(QRect(placeAtHide_.topLeft(), size()));
     return;
   }
   const double dpi = ScreenDpi(this);
-  move(TwipsToPixels(savedLeft_, dpi), TwipsToPixels(savedTop_, dpi));
+  move(TwipsToPixels(leftAtOk_, dpi), TwipsToPixels(topAtOk_, dpi));
 }
 
-bool FrmMain::event(QEvent* event) {
+bool MainDialog::event(QEvent* event) {
   if (event->type() == QEvent::WindowActivate) RestorePlace();
   return QDialog::event(event);
 }
 
-void FrmMain::hideEvent(QHideEvent* event) {
+void MainDialog::hideEvent(QHideEvent* event) {
   if (!event->spontaneous()) placeAtHide_ = geometry();
   QDialog::hideEvent(event);
 }
 
-void FrmMain::showEvent(QShowEvent* event) {
+void MainDialog::showEvent(QShowEvent* event) {
   if (!centred_) {
     centred_ = true;
     const QScreen* screen =
@@ -279,14 +280,14 @@ void FrmMain::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
 }
 
-void FrmMain::closeEvent(QCloseEvent* event) {
+void MainDialog::closeEvent(QCloseEvent* event) {
   event->accept();
   EndProgram();
 }
 
-void FrmMain::reject() { EndProgram(); }
+void MainDialog::reject() { EndProgram(); }
 
-void FrmMain::OnFinish() {
+void MainDialog::OnOk() {
   if (running_ || ended_) return;
   running_ = true;
   CopyFieldsToOptions();
@@ -296,17 +297,17 @@ void FrmMain::OnFinish() {
   if (!stop) EndProgram();
 }
 
-void FrmMain::OnBrowse() {
-  txtFileName_->setText(Browse(*services_.desktop, browse_, this, true, txtFileName_->text(),
+void MainDialog::OnBrowseOutput() {
+  outputField_->setText(Browse(*services_.desktop, browse_, this, true, outputField_->text(),
                                ctx_.table.Get(text_id::kFileFilter)));
 }
 
-void FrmMain::OnBrowseTemplate() {
-  txtTemplateName_->setText(Browse(*services_.desktop, browse_, this, false,
-                                   txtTemplateName_->text(), ctx_.table.Get(text_id::kFileFilter)));
+void MainDialog::OnBrowseHeader() {
+  headerField_->setText(Browse(*services_.desktop, browse_, this, false, headerField_->text(),
+                               ctx_.table.Get(text_id::kFileFilter)));
 }
 
-void FrmMain::OnHelp() {
+void MainDialog::OnHelp() {
   HelpComponent help(*services_.desktop, services_.helpFolders);
   const QString helpFile = QString::fromStdString(ctx_.table.Get(text_id::kHelpFile));
   if (const auto problem = help.Open(helpFile, kHelpStartTopic)) {
@@ -315,7 +316,7 @@ void FrmMain::OnHelp() {
   }
 }
 
-void FrmMain::EndProgram() {
+void MainDialog::EndProgram() {
   if (ended_) return;
   ended_ = true;
   hide();

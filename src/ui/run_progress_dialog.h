@@ -4,19 +4,21 @@
 #include <memory>
 
 #include "run/services.h"
+#include "run/string_table.h"
 
 class QLabel;
 class QProgressBar;
 
 namespace tw::ui {
 
-// frmProgress: "Generating netlist.", the bar over the shape list and the percentage.
-// A title bar without a close box or any other button, topmost, centred on the screen.
-class FrmProgress : public QDialog {
+// The progress window of a run: "Generating netlist.", the bar over the shape list and the
+// percentage. A title bar without a close box or any other button, topmost, centred on the screen.
+class RunProgressDialog : public QDialog {
   Q_OBJECT
 
  public:
-  FrmProgress();
+  // The captions come from `table`.
+  explicit RunProgressDialog(const StringTable& table);
 
   // The bar's range and value are single precision; the widget shows them on a fine
   // integer scale. Values outside the range leave the bar where it is.
@@ -24,8 +26,6 @@ class FrmProgress : public QDialog {
   void SetValue(float value);
   void SetLabel(const QString& text);
 
-  float Minimum() const { return min_; }
-  float Maximum() const { return max_; }
   float Value() const { return value_; }
   // The share of the bar shown filled, 0 to 1.
   double ShownFraction() const;
@@ -46,11 +46,12 @@ class FrmProgress : public QDialog {
   float value_ = 0;
 };
 
-// The run's progress window on FrmProgress: Load creates the window (hidden), Unload
+// The run's progress window on a RunProgressDialog: Load creates the window (hidden), Unload
 // destroys it, and every other call loads it first when it is not there.
 class QtProgressWindow : public ProgressWindow {
  public:
-  QtProgressWindow();
+  // The window's captions come from `table`, which must outlive it.
+  explicit QtProgressWindow(const StringTable& table);
   ~QtProgressWindow() override;
 
   void Load() override;
@@ -62,11 +63,12 @@ class QtProgressWindow : public ProgressWindow {
   void SetLabel(const std::string& text) override;
 
   // The window while it is loaded; otherwise none.
-  FrmProgress* Window() const { return window_.get(); }
+  RunProgressDialog* Window() const { return window_.get(); }
 
  private:
-  FrmProgress& Loaded();
-  std::unique_ptr<FrmProgress> window_;
+  RunProgressDialog& Loaded();
+  const StringTable& table_;
+  std::unique_ptr<RunProgressDialog> window_;
 };
 
 }  // namespace tw::ui

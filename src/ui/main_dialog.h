@@ -29,15 +29,15 @@ struct MainDialogServices {
 
 class SimulateCommand;
 
-// frmMain: the three lines of instructions, the four settings of a run, the two Browse
+// The main dialog: the three lines of instructions, the four settings of a run, the two Browse
 // buttons, help, OK and Cancel. Topmost from load to the end of the program; its end is
 // the end of the program.
-class FrmMain : public QDialog {
+class MainDialog : public QDialog {
   Q_OBJECT
 
  public:
-  FrmMain(RunContext& ctx, MainDialogServices services);
-  ~FrmMain() override;
+  MainDialog(RunContext& ctx, MainDialogServices services);
+  ~MainDialog() override;
 
   // Simulate: a run as OK makes it, without the completion dialog and without ending the
   // program, then the simulation of the netlist it wrote.
@@ -63,10 +63,10 @@ class FrmMain : public QDialog {
   void BuildControls();
   void LoadSettings();
   void CopyFieldsToOptions();
-  void OnFinish();
+  void OnOk();
   void BuildSimulateButton();
-  void OnBrowse();
-  void OnBrowseTemplate();
+  void OnBrowseOutput();
+  void OnBrowseHeader();
   void OnHelp();
   void EndProgram();
   void RestorePlace();
@@ -77,16 +77,16 @@ class FrmMain : public QDialog {
   bool centred_ = false;
   QRect placeAtHide_;  // the inside of the window when it was last hidden by the program
   // The place at the last OK, in twips; none before the first.
-  float savedLeft_ = 0;
-  float savedTop_ = 0;
-  bool restorePosition_ = false;
+  float leftAtOk_ = 0;
+  float topAtOk_ = 0;
+  bool placeNoted_ = false;
   bool running_ = false;
   bool ended_ = false;
 
-  QLineEdit* txtPrefix_ = nullptr;
-  QCheckBox* chkError_ = nullptr;
-  QLineEdit* txtFileName_ = nullptr;
-  QLineEdit* txtTemplateName_ = nullptr;
+  QLineEdit* prefixField_ = nullptr;
+  QCheckBox* errorCheckBox_ = nullptr;
+  QLineEdit* outputField_ = nullptr;
+  QLineEdit* headerField_ = nullptr;
   std::unique_ptr<SimulateCommand> simulate_;
 };
 

@@ -1,4 +1,4 @@
-#include "ui/frm_progress.h"
+#include "ui/run_progress_dialog.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/captions.h"
 #include "ui/dialog_fonts.h"
 #include "ui/twips.h"
 
@@ -19,28 +20,29 @@ constexpr int kBarSteps = 100000;
 
 }  // namespace
 
-FrmProgress::FrmProgress() {
-  setObjectName(QStringLiteral("frmProgress"));
+RunProgressDialog::RunProgressDialog(const StringTable& table) {
+  const std::string& captions = table.Get(text_id::kRunProgressCaptions);
+  setObjectName(QStringLiteral("runProgressDialog"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowStaysOnTopHint);
-  setWindowTitle(QStringLiteral("Progress"));
+  setWindowTitle(Caption(captions, kRunProgressTitle));
   setFont(DialogFont(kDialogPointSize));
   const double dpi = ScreenDpi(this);
   setFixedSize(TwipsToPixels(4995, dpi), TwipsToPixels(900, dpi));
 
-  auto* heading = new QLabel(QStringLiteral("Generating netlist."), this);
-  heading->setObjectName(QStringLiteral("Label2"));
+  auto* heading = new QLabel(Caption(captions, kRunProgressHeading), this);
+  heading->setObjectName(QStringLiteral("heading"));
   PlaceInTwips(*heading, 144, 48, 2004, 216);
 
   bar_ = new QProgressBar(this);
-  bar_->setObjectName(QStringLiteral("ProgressBar1"));
+  bar_->setObjectName(QStringLiteral("progressBar"));
   bar_->setTextVisible(false);
   bar_->setRange(0, kBarSteps);
   bar_->setValue(0);
   PlaceInTwips(*bar_, 132, 324, 4692, 240);
 
-  percent_ = new QLabel(QStringLiteral("0 %"), this);
-  percent_->setObjectName(QStringLiteral("Label1"));
+  percent_ = new QLabel(Caption(captions, kRunProgressStartLabel), this);
+  percent_->setObjectName(QStringLiteral("percentage"));
   percent_->setFont(DialogFont(9.75));
   PlaceInTwips(*percent_, 2160, 576, 336, 240);
   percent_->adjustSize();  // the label sizes itself to its text
@@ -54,50 +56,50 @@ FrmProgress::FrmProgress() {
   setCursor(Qt::WaitCursor);
 }
 
-void FrmProgress::SetRange(float min, float max) {
+void RunProgressDialog::SetRange(float min, float max) {
   min_ = min;
   max_ = max;
   ShowValue();
 }
 
-void FrmProgress::SetValue(float value) {
+void RunProgressDialog::SetValue(float value) {
   if (value < min_ || value > max_) return;
   value_ = value;
   ShowValue();
 }
 
-void FrmProgress::SetLabel(const QString& text) {
+void RunProgressDialog::SetLabel(const QString& text) {
   percent_->setText(text);
   percent_->adjustSize();
 }
 
-double FrmProgress::ShownFraction() const {
+double RunProgressDialog::ShownFraction() const {
   return static_cast<double>(bar_->value() - bar_->minimum()) / (bar_->maximum() - bar_->minimum());
 }
 
-QString FrmProgress::LabelText() const { return percent_->text(); }
+QString RunProgressDialog::LabelText() const { return percent_->text(); }
 
-void FrmProgress::ShowValue() {
+void RunProgressDialog::ShowValue() {
   const double span = static_cast<double>(max_) - min_;
   const double fraction =
       span > 0 ? std::clamp((static_cast<double>(value_) - min_) / span, 0.0, 1.0) : 0.0;
   bar_->setValue(static_cast<int>(std::lround(fraction * kBarSteps)));
 }
 
-void FrmProgress::closeEvent(QCloseEvent* event) { event->ignore(); }
+void RunProgressDialog::closeEvent(QCloseEvent* event) { event->ignore(); }
 
-QtProgressWindow::QtProgressWindow() = default;
+QtProgressWindow::QtProgressWindow(const StringTable& table) : table_(table) {}
 QtProgressWindow::~QtProgressWindow() = default;
 
-FrmProgress& QtProgressWindow::Loaded() {
-  if (!window_) window_ = std::make_unique<FrmProgress>();
+RunProgressDialog& QtProgressWindow::Loaded() {
+  if (!window_) window_ = std::make_unique<RunProgressDialog>(table_);
   return *window_;
 }
 
 void QtProgressWindow::Load() { Loaded(); }
 
 void QtProgressWindow::Show() {
-  FrmProgress& window = Loaded();
+  RunProgressDialog& window = Loaded();
   window.show();
   window.raise();
 }
