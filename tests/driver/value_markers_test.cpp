@@ -15,9 +15,7 @@ namespace {
 TEST(ValueMarkers, TheUsersOwnLettersAreNeverCut) {
   testing::ScratchDir scratch("markers");
   testing::TestRun run;
-  run.Open("driver/fixtures/own_letters.drafton.json");
-  run.app->SelectAllTopLevel();
-  run.ctx.options.outputPath = (scratch.path() / "out.net").string();
+  run.OpenAllSelected("driver/fixtures/own_letters.drafton.json", scratch.path() / "out.net");
 
   const StageOutcome stop = GenerateNetlist(run.ctx);
 

@@ -16,9 +16,7 @@ namespace {
 TEST(WrittenDesignations, AreTheRecordsDesignationsInTheModelsOrder) {
   testing::ScratchDir scratch("designations");
   testing::TestRun run;
-  run.Open("../examples/potentiometer.drafton.json");
-  run.app->SelectAllTopLevel();
-  run.ctx.options.outputPath = (scratch.path() / "out.net").string();
+  run.OpenAllSelected("../examples/potentiometer.drafton.json", scratch.path() / "out.net");
   ASSERT_EQ(GenerateNetlist(run.ctx), std::nullopt);
 
   std::vector<std::string> inModel;

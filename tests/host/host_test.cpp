@@ -7,17 +7,13 @@
 #include <string>
 
 #include "host/host_provider.h"
+#include "support/error_text.h"
 
 namespace tw::host {
 namespace {
 
 std::string ErrorOf(int index, std::size_t count) {
-  try {
-    CheckIndex(index, count);
-  } catch (const HostError& error) {
-    return error.what();
-  }
-  return "in range";
+  return testing::ErrorText<HostError>([&] { CheckIndex(index, count); }, "in range");
 }
 
 TEST(CheckIndex, ListsAreIndexedFromOneAndAWrongIndexIsAHostError) {

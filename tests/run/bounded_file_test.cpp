@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "support/error_text.h"
 #include "support/scratch_dir.h"
 
 namespace tw {
@@ -20,12 +21,7 @@ std::string Write(const std::filesystem::path& path, const std::string& bytes) {
 }
 
 std::string ErrorOf(const std::string& path, std::uint64_t limit) {
-  try {
-    ReadBoundedFile(path, limit);
-  } catch (const FileReadError& error) {
-    return error.what();
-  }
-  return "read";
+  return testing::ErrorText<FileReadError>([&] { ReadBoundedFile(path, limit); }, "read");
 }
 
 TEST(BoundedFile, ReadsARegularFileWholeOrInPiecesWithinItsLimit) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -129,6 +130,12 @@ struct TestRun {
   void Open(const std::string& fixture) {
     app = drafton::OpenDrawingFile(std::string(TW_FIXTURES) + "/" + fixture);
     ctx.hostApp = app;
+  }
+  // Opens it with every top-level shape selected, the netlist to go to `outputPath`.
+  void OpenAllSelected(const std::string& fixture, const std::filesystem::path& outputPath) {
+    Open(fixture);
+    app->SelectAllTopLevel();
+    ctx.options.outputPath = outputPath.string();
   }
 };
 

@@ -24,8 +24,6 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-using ::testing::IsEmpty;
-using ::testing::UnorderedElementsAre;
 using namespace drafton::testing;
 
 TEST(DrawioContainers, EveryContainerGivesThePagesInFileOrder) {
