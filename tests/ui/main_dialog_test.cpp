@@ -23,12 +23,8 @@ TEST_F(MainDialogTest, IsAFixedTopmostToolWindowWithItsControls) {
   StartOn("divider");
   MainDialog& dialog = *program_->MainWindow();
   EXPECT_EQ(dialog.windowTitle(), "Tracewright");
-  EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
-  const Qt::WindowFlags flags = dialog.windowFlags();
-  EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
-  EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
-  EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
-  EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+  ExpectFixedTopmost(dialog, true);
+  EXPECT_FALSE(dialog.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
   EXPECT_EQ(dialog.windowType(), Qt::Tool);  // kept out of the taskbar
 
   EXPECT_EQ(qobject_cast<QLabel*>(Control("prefixLabel"))->buddy(), Control("prefixField"));

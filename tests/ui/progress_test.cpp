@@ -124,11 +124,7 @@ TEST_F(ProgressWindow, AFailedCheckShowsItEmptyForAMoment) {
 TEST(ProgressDialog, IsTopmostWithoutButtonsAndThePercentageGrowsFromItsLeftEdge) {
   RunProgressDialog window{StringTable()};
   EXPECT_EQ(window.windowTitle(), "Progress");
-  EXPECT_EQ(window.minimumSize(), window.maximumSize());
-  const Qt::WindowFlags flags = window.windowFlags();
-  EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
-  EXPECT_FALSE(flags.testFlag(Qt::WindowCloseButtonHint));
-  EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+  ExpectFixedTopmost(window, false);
   ASSERT_NE(window.findChild<QWidget*>("progressBar"), nullptr);
 
   // The percentage keeps its left edge and grows with its text.

@@ -8,6 +8,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWidget>
 #include <deque>
 #include <functional>
 #include <map>
@@ -126,5 +127,15 @@ class ProgramFixture : public ::testing::Test {
   QTemporaryDir work_;
   QStringList helpFolders_{QStringLiteral(TW_HELP_SOURCE)};
 };
+
+// A dialog of fixed size, above every other window, that cannot be minimized; whether it
+// has a close box is the dialog's own.
+inline void ExpectFixedTopmost(const QWidget& window, bool closeBox) {
+  EXPECT_EQ(window.minimumSize(), window.maximumSize());
+  const Qt::WindowFlags flags = window.windowFlags();
+  EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_EQ(flags.testFlag(Qt::WindowCloseButtonHint), closeBox);
+  EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+}
 
 }  // namespace tw::ui::testing
