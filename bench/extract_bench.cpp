@@ -228,6 +228,7 @@ ResolvedLadder& ResolvedLadderOf(int shapes) {
   ctx.HostApp = ladder->app;
   ctx.State.ShapeList = ladder->app->ActiveWindow()->Selection();
   ctx.State.ShapeCount = ctx.State.ShapeList->Count();
+  ctx.State.DocumentName = ladder->app->ActiveDocument()->Name();
   ladder->shapes = ctx.State.ShapeCount;
   const tw::Reporter report(ctx);
   tw::StageOutcome stop = tw::CollectShapes(ctx.State, ctx.Options.CheckErrors, ctx.Model, report);
@@ -259,11 +260,11 @@ void BM_Write(benchmark::State& state) {
     state.ResumeTiming();
     tw::StageOutcome stop;
     if constexpr (kToFile) {
-      stop = tw::WriteNetlist(ctx.Model, ctx.Options, ctx.HostApp.get(), ladder.clock, report);
+      stop = tw::WriteNetlist(ctx.Model, ctx.Options, ctx.State.DocumentName, ladder.clock, report);
     } else {
       std::string netlist;
-      stop = tw::ComposeNetlist(ctx.Model, ctx.Options.CheckErrors, ctx.HostApp.get(), ladder.clock,
-                                report, "", netlist);
+      stop = tw::ComposeNetlist(ctx.Model, ctx.Options.CheckErrors, ctx.State.DocumentName,
+                                ladder.clock, report, "", netlist);
       bytes = netlist.size();
       benchmark::DoNotOptimize(netlist.data());
     }

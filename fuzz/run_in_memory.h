@@ -50,8 +50,8 @@ inline void RunInMemory(const std::shared_ptr<drafton::InProcessApplication>& ap
     if (!stop) stop = CollectShapes(ctx.State, ctx.Options.CheckErrors, ctx.Model, report);
     if (!stop) stop = ResolveNodes(ctx.Model, ctx.Options, report);
     if (!stop)
-      stop = ComposeNetlist(ctx.Model, ctx.Options.CheckErrors, ctx.HostApp.get(), clock, report,
-                            "* header\r\n", netlist);
+      stop = ComposeNetlist(ctx.Model, ctx.Options.CheckErrors, ctx.State.DocumentName, clock,
+                            report, "* header\r\n", netlist);
   } catch (const host::HostError&) {
     return;  // the driver reports these as Drafton's failure
   }

@@ -42,11 +42,14 @@ RunStop FailWithTableText(const RunContext& ctx, int textId, const std::string& 
                                           ctx.Table.Get(text_id::kErrorTitle)}};
 }
 
-// The output must not replace the drawing or the header: reported with both paths.
+// The output must not replace the drawing or the header: reported with both paths. Keeps
+// the document's name for the netlist's title.
 StageOutcome CheckOutputNeighbours(RunContext& ctx) {
   const RunOptions& options = ctx.Options;
   const auto document = ctx.HostApp->ActiveDocument();
-  const std::string drawing = document ? document->FullName() : std::string();
+  if (document == nullptr) throw host::HostError("no document is active");
+  ctx.State.DocumentName = document->Name();
+  const std::string drawing = document->FullName();
   if (IsSameFile(options.OutputPath, drawing))
     return FailWithTableText(ctx, text_id::kOutputIsDrawing, options.OutputPath + "\n" + drawing);
   if (IsSameFile(options.OutputPath, options.HeaderPath))
@@ -109,7 +112,7 @@ StageOutcome RunStages(RunContext& ctx) {
     return stop;
   if (auto stop = RunStage(ctx, [&] { return ResolveNodes(model, options, report); })) return stop;
   return RunStage(ctx, [&] {
-    return WriteNetlist(model, options, ctx.HostApp.get(), *ctx.Services.Time, report);
+    return WriteNetlist(model, options, ctx.State.DocumentName, *ctx.Services.Time, report);
   });
 }
 
@@ -120,6 +123,7 @@ StageOutcome PrepareRun(RunContext& ctx) {
   ctx.State.ShapeList.reset();
   ctx.State.ShapeCount = 0;
   ctx.State.ShapeListIsGroup = false;
+  ctx.State.DocumentName.clear();
 
   if (!CanWriteFile(ctx.Options.OutputPath))
     return FailOnPath(ctx, text_id::kBadOutputPath, ctx.Options.OutputPath);

@@ -11,8 +11,8 @@ namespace tw {
 StageOutcome GenerateNetlist(RunContext& ctx);
 
 // Empties the model, probes the files, checks document, window and selection, fixes
-// ShapeList and ShapeCount and saves the settings. Returns the check that failed, whose
-// message it leaves to the caller to show.
+// ShapeList, ShapeCount and DocumentName and saves the settings. Returns the check that failed,
+// whose message it leaves to the caller to show.
 StageOutcome PrepareRun(RunContext& ctx);
 
 }  // namespace tw

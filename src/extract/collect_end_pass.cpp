@@ -46,8 +46,9 @@ void DeselectAll(const CollectJob& job, const Collection& records, NameOf nameOf
     const std::string& name = nameOf(record);
     where.name = &name;
     if (places != nullptr) {
-      const std::uint32_t place = (*places)[static_cast<std::size_t>(j)];
-      window.Select(*(*collected.list)[place], host::SelectAction::kDeselect);
+      const auto place = static_cast<int>((*places)[static_cast<std::size_t>(j)]);
+      window.Select(*Need(collected.list->Item(place + 1), "the list has no shape at this place"),
+                    host::SelectAction::kDeselect);
     } else {
       window.Select(*Need(finder.Find(name), "the active page has no shape of this name"),
                     host::SelectAction::kDeselect);
@@ -86,8 +87,9 @@ void SelectUnusedMembers(const CollectJob& job, const std::vector<UnusedShape>& 
   auto next = unused.begin();
   for (std::int32_t k = 1; k <= n; ++k) {
     if (next != unused.end() && next->index == k) {
-      where.Set(ShapeLabel(next->shape->Name()));
-      window->Select(*next->shape, host::SelectAction::kSelect);
+      where.Set(ShapeLabel(next->name));
+      window->Select(*Need(job.State.ShapeList->Item(k), "the list has no shape at this place"),
+                     host::SelectAction::kSelect);
       ++next;
     }
     const double share = static_cast<double>(k) / n * 0.2 + 0.8;

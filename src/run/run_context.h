@@ -35,6 +35,8 @@ struct RunState {
   std::shared_ptr<host::ShapeList> ShapeList;
   // True when ShapeList is the member list of the one selected group shape.
   bool ShapeListIsGroup = false;
+  // The drawing the run converts, as the netlist's title names it: the active document's.
+  std::string DocumentName;
 };
 
 // The user-interface services a run reports through. Each pointer but Observer must be

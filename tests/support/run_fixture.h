@@ -121,7 +121,7 @@ struct TestRun {
   }
   bool Write() {
     return Run([](RunContext& c) {
-      return WriteNetlist(c.Model, c.Options, c.HostApp.get(), *c.Services.Time, Reporter(c));
+      return WriteNetlist(c.Model, c.Options, c.State.DocumentName, *c.Services.Time, Reporter(c));
     });
   }
 
