@@ -63,16 +63,13 @@ void AddCells(const ShapeImpl& shape, const RecordCells& cells, const CellLookup
   }
   record.valuesAt = static_cast<std::uint32_t>(out.values.size());
   for (std::size_t i = 0; i < count; ++i) {
-    std::optional<double> point;
-    if (named[i] == nullptr) {
-      if (!lookup.points[i]) continue;
-      point = shape.PointValue(*lookup.points[i]);
-      if (!point) continue;
-    }
+    const std::optional<ConnectionCell>& point = lookup.points[i];
+    // A point's value needs the shape's size, which lies elsewhere: it is read only when asked.
+    if (named[i] == nullptr && !(point && point->row <= data.connectionPoints.size())) continue;
     record.cells |= std::uint32_t{1} << i;
     if (!cells.IsValued(i)) continue;
     out.values.push_back(named[i] != nullptr ? RecordValueOf(*named[i], out)
-                                             : RecordValueOf(CellValue(*point), out));
+                                             : RecordValueOf(*shape.PointValue(*point), out));
   }
 }
 
