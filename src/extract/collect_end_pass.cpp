@@ -33,8 +33,8 @@ struct Where {
 };
 
 // Deselects every record's shape, with the progress share [base, base + 0.1]. The shape is
-// the one collection met (`shapes`, when given) or the one of the record's name on the
-// active page (group members included: a reader may select members).
+// ShapeList's item where collection met it (`places`, when given) or the one of the record's
+// name on the active page (group members included: a reader may select members).
 template <typename Collection, typename NameOf>
 void DeselectAll(const CollectJob& job, const Collection& records, NameOf nameOf,
                  const CollectedShapes& collected, const std::vector<std::uint32_t>* places,

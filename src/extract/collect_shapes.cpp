@@ -29,14 +29,14 @@
 namespace tw {
 namespace {
 
-// Kept as strings: the host takes names as strings, and these are too long to build
-// without an allocation at every ask.
+// Kept as strings: the host is asked for cells by name (RecordCells, Shape::Cells), and these
+// are too long to build without an allocation.
 const std::string kSliderCell = "Prop.Slider_Position.Value";
 const std::string kDcOffsetCell = "Prop.DC_offset.Value";
 const std::string kAcRippleCell = "Prop.AC_Ripple.Value";
 
-// The cells collection reads of every shape, in the order it asks the host for them; the
-// connection points follow, from kFirstPoint on, under error checking.
+// The cells collection reads of every shape, by their places in the RecordCells it hands
+// the host; the connection points follow from kFirstPoint on, under error checking.
 enum CellSlot : std::size_t { kJunction, kSlider, kDcOffset, kAcRipple, kFirstPoint };
 
 host::RecordCells CellsToRead(const ShapeKinds& kinds, bool checking) {
