@@ -18,10 +18,6 @@ using tw::host::ShapeRecords;
 
 constexpr std::size_t kMaxCells = RecordCells::kMaxCells;
 
-// Ahead of the shape whose record is made, the shapes glued to it are fetched: they lie
-// anywhere in the drawing, and their names and places are read.
-constexpr std::size_t kGluedAhead = 8;
-
 // The cells asked for, with the connection-point ones parsed once for the whole list.
 struct CellLookup {
   explicit CellLookup(const RecordCells& cells) : names(cells.names) {
@@ -73,10 +69,6 @@ void AddCells(const ShapeImpl& shape, const RecordCells& cells, const CellLookup
   }
 }
 
-void FetchGlued(const ShapeImpl& shape) {
-  for (const Glue& glue : shape.Glued()) __builtin_prefetch(glue.from);
-}
-
 }  // namespace
 
 void ShapeListImpl::ReadRecords(int first, int count, const RecordCells& cells,
@@ -88,10 +80,8 @@ void ShapeListImpl::ReadRecords(int first, int count, const RecordCells& cells,
       inRange == 0 ? std::span<ShapeImpl* const>()
                    : items_.subspan(static_cast<std::size_t>(first - 1), inRange);
   out.shapes.reserve(items.size());
-  for (std::size_t i = 0; i < items.size() && i < kGluedAhead; ++i) FetchGlued(*items[i]);
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (i + kGluedAhead < items.size()) FetchGlued(*items[i + kGluedAhead]);
-    const ShapeImpl& shape = *items[i];
+  for (const ShapeImpl* const item : items) {
+    const ShapeImpl& shape = *item;
     const ShapeData& data = shape.Data();
     ShapeRecord& record = out.shapes.emplace_back();
     record.name = data.name;
