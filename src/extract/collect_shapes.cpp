@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -59,7 +60,7 @@ std::shared_ptr<T> Need(std::shared_ptr<T> answer, const char* what) {
 // Names are unique on a page, so a key that is taken means the host broke that promise.
 template <typename Record>
 Record& AddUnique(KeyedCollection<Record>& collection, std::string_view name, Place place,
-                  Record&& record) {
+                  std::type_identity_t<Record>&& record) {
   Record* added = collection.TryAdd(name, place, std::move(record));
   if (added == nullptr) throw host::HostError("another shape of the list has the same name");
   return *added;
