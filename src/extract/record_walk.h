@@ -25,7 +25,6 @@ class RecordWalk {
   const host::RecordValue& Value(const host::ShapeRecord& record, std::size_t cell) const {
     return block_.ValueOf(record, cells_, cell);
   }
-  const host::RecordCells& Cells() const { return cells_; }
   std::span<const host::GluedRecord> Glued(const host::ShapeRecord& record) const {
     return block_.GluedOf(record);
   }
