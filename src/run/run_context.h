@@ -36,6 +36,8 @@ struct RunState {
   std::shared_ptr<host::ShapeList> shapeList;
   // True when shapeList is the member list of the one selected group shape.
   bool shapeListIsGroup = false;
+  // The drawing the run converts, as the netlist's title names it: the active document's.
+  std::string documentName;
 };
 
 // The user-interface services a run reports through. Each pointer but observer must be
