@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "output/file_charset.h"
+#include "output/model_cards.h"
 #include "output/netlist_builder.h"
 #include "output/netlist_checks.h"
 #include "output/output_files.h"
@@ -49,6 +50,13 @@ StageOutcome ComposePieces(const Circuit& model, ErrorChecking checking,
   return std::nullopt;
 }
 
+// The header, then the model cards and library includes on lines of their own.
+std::string WithCards(std::string header, const std::string& cards) {
+  if (cards.empty()) return header;
+  if (!header.empty() && header.back() != '\n') header += "\r\n";
+  return header + cards;
+}
+
 }  // namespace
 
 StageOutcome ComposeNetlist(const Circuit& model, ErrorChecking checking,
@@ -77,6 +85,11 @@ StageOutcome WriteNetlist(const Circuit& model, const RunOptions& options,
         Message{table.Get(text_id::kHeaderUnusable), options.headerPath + ": " + error.what(),
                 MessageStyle::kStop, table.Get(text_id::kErrorTitle)}};
   }
+  // The records name no model yet: only the user's libraries are included.
+  ModelCards cards;
+  if (auto stop = ChooseModelCards({}, options.libraryPaths, table, cards, options.headerByteLimit))
+    return stop;
+  header = WithCards(std::move(header), cards.text);
   NetlistText netlist;
   if (auto stop =
           ComposePieces(model, options.checkErrors, documentName, clock, report, header, netlist))
