@@ -1,10 +1,11 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
+
+#include "base/place.h"
 
 // The Drafton automation interface: exactly the operations the system uses. Lists are
 // indexed from 1. Every operation may throw HostError when the host cannot answer (a
@@ -53,11 +54,9 @@ class ConnectList {
   virtual std::shared_ptr<Connection> Item(int index) const = 0;
 };
 
-// A shape's place: a number the host gives every shape of a document, the same for every
-// object that stands for the shape and different for any two shapes. Hosts that have none
-// answer kNoPlace, and the shape is then known by its name only.
-using Place = std::int64_t;
-inline constexpr Place kNoPlace = -1;
+// A shape's place (base/place.h); hosts that have none answer kNoPlace.
+using tw::kNoPlace;
+using tw::Place;
 
 class Shape {
  public:
