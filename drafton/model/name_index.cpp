@@ -104,9 +104,9 @@ bool NameIndex::InsertMany(std::span<const std::string_view> names, std::uint32_
 }
 
 std::uint32_t NameIndex::Find(std::string_view name) const {
-  if (table_.Size() == 0) return kNone;
   const tw::FoldedName key(name);
-  const std::uint32_t entry = EntryFrom(table_.Start(key.Hash()), key);
+  const std::uint32_t entry =
+      table_.Find(key.Hash(), [&](std::uint32_t e) { return Same(key, entries_[e]); });
   return entry == kNone ? kNone : entries_[entry].value;
 }
 

@@ -23,14 +23,11 @@ char32_t FoldCodePoint(char32_t cp) {
 
 }  // namespace
 
-void AppendFoldedKey(std::string& out, std::string_view key) {
-  out.reserve(out.size() + key.size());
-  // Most keys are ASCII: fold those bytes directly and decode only from the first other one.
+void AppendFoldedBeyondAscii(std::string& out, std::string_view key) {
+  // The ASCII bytes before the first other one as an ASCII key, then each character decoded.
   std::size_t i = 0;
-  for (; i < key.size() && static_cast<unsigned char>(key[i]) < 0x80; ++i) {
-    const char c = key[i];
-    out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 0x20) : c;
-  }
+  while (static_cast<unsigned char>(key[i]) < 0x80) ++i;
+  AppendFoldedKey(out, key.substr(0, i));
   while (i < key.size()) {
     const Utf8Char d = DecodeUtf8At(key, i);
     if (d.length == 1 && d.cp >= 0x80) {
@@ -44,6 +41,7 @@ void AppendFoldedKey(std::string& out, std::string_view key) {
 
 std::string FoldKey(std::string_view key) {
   std::string out;
+  out.reserve(key.size());
   AppendFoldedKey(out, key);
   return out;
 }
@@ -64,17 +62,9 @@ bool FoldedEqual(std::string_view a, std::string_view b) {
   return FoldKey(a) == FoldKey(b);
 }
 
-FoldedName::FoldedName(std::string_view name) : name_(name) {
-  std::uint64_t any = 0;
-  hash_ = hash::Words<true>(name, [&](std::size_t at, std::uint64_t word) {
-    if (at < 16) head_[at / 8] = word;
-    any |= word;
-  });
-  ascii_ = (any & hash::kHighBits) == 0;
-  if (!ascii_) {
-    folded_ = FoldKey(name);
-    hash_ = FoldedKeyHash(folded_);
-  }
+void FoldedName::FoldBeyondAscii() {
+  folded_ = FoldKey(name_);
+  hash_ = FoldedKeyHash(folded_);
 }
 
 bool FoldedName::Matches(std::string_view other) const {

@@ -15,14 +15,27 @@ namespace tw {
 // Additional), Greek and Cyrillic capitals become small letters. Two keys are the same
 // key when their folded forms are equal.
 std::string FoldKey(std::string_view key);
-// Appends FoldKey(key) to `out`.
-void AppendFoldedKey(std::string& out, std::string_view key);
 
 // True when every byte of `text` is ASCII.
 inline bool IsAscii(std::string_view text) {
   std::uint64_t any = 0;
   for (std::size_t at = 0; at < text.size(); at += 8) any |= hash::Word(text, at);
   return (any & hash::kHighBits) == 0;
+}
+
+// AppendFoldedKey for a key with a byte beyond ASCII.
+void AppendFoldedBeyondAscii(std::string& out, std::string_view key);
+// Appends FoldKey(key) to `out`. Inline for an ASCII key, nearly every one: copied at once
+// and lowered where it lies, by a loop without branches that the compiler widens.
+inline void AppendFoldedKey(std::string& out, std::string_view key) {
+  if (!IsAscii(key)) return AppendFoldedBeyondAscii(out, key);
+  const std::size_t at = out.size();
+  out.append(key);
+  char* lowered = out.data() + at;
+  for (std::size_t k = 0; k < key.size(); ++k) {
+    const char c = lowered[k];
+    lowered[k] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 0x20) : c;
+  }
 }
 
 // The hash of a key already folded (FoldKey(folded) == folded), as FoldedHash gives it.
@@ -39,7 +52,16 @@ bool FoldedEqual(std::string_view a, std::string_view b);
 class FoldedName {
  public:
   FoldedName() = default;
-  explicit FoldedName(std::string_view name);
+  // Inline: lookups of single names fold and hash in line with their probe.
+  explicit FoldedName(std::string_view name) : name_(name) {
+    std::uint64_t any = 0;
+    hash_ = hash::Words<true>(name, [&](std::size_t at, std::uint64_t word) {
+      if (at < 16) head_[at / 8] = word;
+      any |= word;
+    });
+    ascii_ = (any & hash::kHighBits) == 0;
+    if (!ascii_) FoldBeyondAscii();
+  }
 
   std::string_view Name() const { return name_; }
   std::uint64_t Hash() const { return hash_; }  // FoldedHash(Name())
@@ -55,6 +77,8 @@ class FoldedName {
   }
 
  private:
+  void FoldBeyondAscii();
+
   std::string_view name_;
   std::uint64_t hash_ = FoldedKeyHash({});
   bool ascii_ = true;

@@ -11,8 +11,8 @@ namespace tw {
 // 8-byte slots, each the top half of a hash and its number, probed in line from the slot
 // those bits pick, never more than half full. Keys are compared only where the kept half
 // matches, through the caller's `same(number)`, so a miss rarely touches a key and growing
-// never asks for one. A node-based map, or abseil's flat_hash_map, costs a cache miss more
-// per lookup on the large drawings (docs/performance.md).
+// never asks for one. abseil's flat_hash_map, doing the same work with the same hashes, took
+// two to four times as long on a million names (bench/hash_bench, docs/performance.md).
 //
 // Callers hash with the family of base/hash.h: TextHash for exact texts, FoldedHash (or a
 // FoldedName's) for names that ignore letter case. Nothing is ever removed.
@@ -57,8 +57,9 @@ class HashIndex {
   }
 
   // Starts fetching the slot where `hash` is looked up, so that a later lookup finds it in
-  // cache.
-  void Prefetch(std::uint64_t hash) const {
+  // cache. Always inlined: GCC 12 otherwise takes a call that only prefetches for one
+  // without effect and drops it from the caller.
+  [[gnu::always_inline]] void Prefetch(std::uint64_t hash) const {
     if (!slots_.empty()) __builtin_prefetch(&slots_[Home(Tag(hash))]);
   }
 
