@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "base/fold_key.h"
 #include "drafton/drawio/container.h"
 #include "drafton/drawio/page_reader.h"
 #include "model/text.h"
@@ -28,37 +29,6 @@ std::string DocumentName(const std::string& sourceName) {
 }
 
 constexpr std::size_t kShownText = 40;
-
-// A name's folded form, without building it when the name is ASCII (as the reader's own
-// names are); names differing only in letter case are the same name.
-std::uint64_t FoldedHash(std::string_view name) {
-  const auto ascii = [](std::string_view text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  };
-  std::string folded;
-  if (!ascii(name)) {
-    folded = tw::FoldKey(name);
-    name = folded;
-  }
-  std::uint64_t hash = 0xcbf29ce484222325ULL;
-  for (char c : name) {
-    const char low = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 0x20) : c;
-    hash = (hash ^ static_cast<unsigned char>(low)) * 0x100000001b3ULL;
-  }
-  return hash;
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-        const auto lower = [](char c) {
-          return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 0x20) : c;
-        };
-        return lower(x) == lower(y);
-      }))
-    return true;
-  return tw::FoldKey(a) == tw::FoldKey(b);
-}
 
 // `owned`, when given, holds `bytes` and is emptied as soon as nothing views it any more.
 DrawingData ReadDrawio(std::string_view bytes, const std::string& sourceName, std::string* owned) {
@@ -176,30 +146,20 @@ void SourceCells::Add(const ShapeData& shape) {
 // The table is made on the first question: most runs ask none.
 const SourceCells::Entry* SourceCells::Find(std::string_view shapeName) const {
   if (entries_.empty()) return nullptr;
-  if (slots_.empty()) {
-    std::size_t size = 16;
-    while (size < 2 * entries_.size()) size *= 2;
-    slots_.assign(size, 0);
-    const std::size_t mask = size - 1;
+  if (byName_.Size() == 0) {
+    byName_.Reserve(entries_.size());
     for (std::size_t e = 0; e < entries_.size(); ++e) {
       const std::string_view name = Name(entries_[e]);
       // Names are unique in a document, so the first one counts.
-      for (std::size_t at = FoldedHash(name) & mask;; at = (at + 1) & mask) {
-        if (slots_[at] == 0) {
-          slots_[at] = static_cast<std::uint32_t>(e + 1);
-          break;
-        }
-        const Entry& known = entries_[slots_[at] - 1];
-        if (SameName(Name(known), name)) break;
-      }
+      byName_.Insert(tw::FoldedHash(name), static_cast<std::uint32_t>(e), [&](std::uint32_t known) {
+        return tw::FoldedEqual(Name(entries_[known]), name);
+      });
     }
   }
-  const std::size_t mask = slots_.size() - 1;
-  for (std::size_t at = FoldedHash(shapeName) & mask; slots_[at] != 0; at = (at + 1) & mask) {
-    const Entry& entry = entries_[slots_[at] - 1];
-    if (SameName(Name(entry), shapeName)) return &entry;
-  }
-  return nullptr;
+  const tw::FoldedName key(shapeName);
+  const std::uint32_t e = byName_.Find(
+      key.Hash(), [&](std::uint32_t known) { return key.Matches(Name(entries_[known])); });
+  return e == tw::HashIndex::kNone ? nullptr : &entries_[e];
 }
 
 std::string SourceCells::CellId(const std::string& shapeName) const {

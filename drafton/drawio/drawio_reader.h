@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/hash_index.h"
 #include "drafton/model/drawing.h"
 
 // draw.io drawings (.drawio, .xml, .drawio.svg, .drawio.png) read as Drafton drawings.
@@ -25,8 +26,8 @@ DrawingData ReadDrawioOwnedText(std::string& bytes, const std::string& sourceNam
 
 // Where each shape of a drawing read from draw.io came from, so that messages can name
 // the cell a user finds in draw.io. It is read only when a message names a shape, so it is
-// built for little: the texts in one buffer, and a flat table by the folded name's hash
-// made when the first message asks.
+// built for little: the texts in one buffer, and the table of names made when the first
+// message asks.
 class SourceCells {
  public:
   SourceCells() = default;
@@ -63,9 +64,9 @@ class SourceCells {
 
   std::string texts_;
   std::vector<Entry> entries_;
-  // Entry + 1 by the folded name's hash, 0 when free; made on the first lookup, so a
-  // SourceCells is not for lookups from two threads at once.
-  mutable std::vector<std::uint32_t> slots_;
+  // Entries by their names' folded hashes; made on the first lookup, so a SourceCells is
+  // not for lookups from two threads at once.
+  mutable tw::HashIndex byName_;
 };
 
 }  // namespace drafton

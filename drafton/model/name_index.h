@@ -7,16 +7,19 @@
 #include <string_view>
 #include <vector>
 
+#include "base/fold_key.h"
+#include "base/hash_index.h"
+
 namespace drafton {
 
 // Shape and page names by their folded form (letter case ignored, as tw::FoldKey folds),
-// each folded and hashed once. Holds views: the named texts must outlive the index. ASCII
-// names, nearly all of them, are compared without building their folded form. Slots are
-// small and hold part of the hash, so a probe rarely touches a name that does not match;
-// the batch forms overlap the cache misses of many names.
+// each folded and hashed once (tw::FoldedName), in a tw::HashIndex of their entries. Holds
+// views: the named texts must outlive the index. A short ASCII name is compared with the
+// copy of its first bytes in its entry, without fetching its text; the batch forms overlap
+// the cache misses of many names.
 class NameIndex {
  public:
-  static constexpr std::uint32_t kNone = UINT32_MAX;
+  static constexpr std::uint32_t kNone = tw::HashIndex::kNone;
 
   // Room for `count` names without growing.
   void Reserve(std::size_t count);
@@ -40,10 +43,6 @@ class NameIndex {
   std::size_t Size() const { return entries_.size(); }
 
  private:
-  struct Slot {
-    std::uint32_t hash = 0;       // the upper half of the name's hash
-    std::uint32_t entry = kNone;  // kNone: empty slot
-  };
   // A short ASCII name is compared with its copy here, without fetching the text it names.
   struct alignas(32) Entry {
     static constexpr std::uint32_t kAscii = 1u << 31;
@@ -56,26 +55,17 @@ class NameIndex {
     bool Ascii() const { return (sizeAndAscii & kAscii) != 0; }
     bool InHead() const { return Ascii() && Name().size() <= kHead; }
   };
-  struct Key {
-    std::uint64_t hash;
-    bool ascii;
-    std::string folded;     // only for names that are not ASCII
-    std::uint64_t head[2];  // the name's first 16 bytes as Entry::head holds them
-  };
-
-  static Key KeyOf(std::string_view name);
-  static bool Same(const Key& key, std::string_view query, const Entry& stored);
+  static bool Same(const tw::FoldedName& key, const Entry& stored);
   static bool Exact(std::string_view query, const Entry& stored);
-  static bool Exact(const Key& key, std::string_view query, const Entry& stored);
-  // The keys of names[start, start + count), each with its home slot asked for ahead of use.
+  static bool Exact(const tw::FoldedName& key, const Entry& stored);
+  // The keys of names[start, start + count), each with its slot asked for ahead of use.
   void KeysAhead(std::span<const std::string_view> names, std::size_t start, std::size_t count,
-                 Key* keys) const;
-  // The slot holding `name`, or the empty slot where it would go; starts at slot `from`.
-  std::size_t Probe(const Key& key, std::string_view name, std::size_t from) const;
-  void Add(const Key& key, std::string_view name, std::size_t slot, std::uint32_t value);
-  void Grow(std::size_t slotCount);
+                 tw::FoldedName* keys) const;
+  // The value of the entry under `key`, or kNone; the lookup goes on from `slot`.
+  std::uint32_t EntryFrom(std::size_t slot, const tw::FoldedName& key) const;
+  void Add(const tw::FoldedName& key, std::uint32_t value);
 
-  std::vector<Slot> slots_;
+  tw::HashIndex table_;  // entries by their names' folded hashes
   std::vector<Entry> entries_;
 };
 

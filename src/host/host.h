@@ -1,11 +1,11 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
+#include "base/place.h"
 #include "host/shape_records.h"
 
 // The Drafton automation interface: exactly the operations the system uses. Lists are

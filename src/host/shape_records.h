@@ -10,16 +10,17 @@
 #include <string_view>
 #include <vector>
 
+#include "base/place.h"
+
 // What a run reads of the shapes of a list, handed over for many shapes at once
 // (ShapeList::ReadRecords): a call per shape field would cost a virtual call, and an
 // allocation for every text, at each of them.
 namespace tw::host {
 
-// A shape's place: a number the host gives every shape of a document, the same for every
-// object that stands for the shape and different for any two shapes. Hosts that have none
-// answer kNoPlace, and the shape is then known by its name only.
-using Place = std::int64_t;
-inline constexpr Place kNoPlace = -1;
+// A shape's place (base/place.h); hosts that have none answer kNoPlace, and the shape is
+// then known by its name only.
+using tw::kNoPlace;
+using tw::Place;
 
 // The cells a run asks about, the same for every shape of the list: whether each is there
 // and, for those marked in `valued`, its value.

@@ -10,47 +10,11 @@
 #include <utility>
 #include <vector>
 
-#include "model/text.h"
+#include "base/fold_key.h"
+#include "base/hash_index.h"
+#include "base/place.h"
 
 namespace tw {
-
-// A shape's place as the host hands it out (the same numbers as host::Place): a number
-// that identifies a shape as its name does. kNoPlace: the shape is known by name only.
-using Place = std::int64_t;
-inline constexpr Place kNoPlace = -1;
-
-namespace keyed {
-
-inline bool IsAscii(std::string_view key) {
-  for (const char c : key)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
-}
-
-inline char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 0x20) : c; }
-
-// FNV-1a over the folded bytes, then spread over the high bits for the table's slot.
-inline std::uint64_t HashFolded(std::string_view folded) {
-  std::uint64_t h = 14695981039346656037ull;
-  for (const char c : folded) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-  return h * 0x9E3779B97F4A7C15ull;
-}
-
-// The hash of a key as the caller gives it, folding ASCII on the fly.
-inline std::uint64_t HashRaw(std::string_view raw) {
-  std::uint64_t h = 14695981039346656037ull;
-  for (const char c : raw) h = (h ^ static_cast<unsigned char>(FoldAscii(c))) * 1099511628211ull;
-  return h * 0x9E3779B97F4A7C15ull;
-}
-
-inline bool EqualsFoldedAscii(std::string_view raw, std::string_view folded) {
-  if (raw.size() != folded.size()) return false;
-  for (std::size_t i = 0; i < folded.size(); ++i)
-    if (FoldAscii(raw[i]) != folded[i]) return false;
-  return true;
-}
-
-}  // namespace keyed
 
 // An insertion-ordered collection of records under unique keys that ignore letter case
 // (see FoldKey). The collection owns its records, which never move once added; lookups
@@ -120,7 +84,7 @@ class KeyedCollection {
     } else {
       BuildKeyIndex();
     }
-    if (indexed_ && FindSlot(key) != nullptr) return nullptr;
+    if (indexed_ && FindKey(key) != HashIndex::kNone) return nullptr;
 
     const std::size_t position = Count();
     AppendKey(key);
@@ -165,8 +129,8 @@ class KeyedCollection {
     }
     if (place >= 0 && placeless_ == 0) return kAbsent;
     BuildKeyIndex();
-    const std::uint32_t* slot = FindSlot(key);
-    return slot == nullptr ? kAbsent : *slot - 1;
+    const std::uint32_t position = FindKey(key);
+    return position == HashIndex::kNone ? kAbsent : position;
   }
 
   std::size_t Count() const { return count_; }
@@ -186,7 +150,7 @@ class KeyedCollection {
     byPlace_.clear();
     placeless_ = 0;
     expected_ = 0;
-    slots_.clear();
+    byKey_.Clear();
     indexed_ = false;
   }
 
@@ -267,17 +231,11 @@ class KeyedCollection {
   // Keys are kept folded, end to end in one text. Ends are kept in 32 bits: the keys of one
   // collection stay far below 4 GiB (a drawing's names lie within its file, at most 1 GiB).
   void AppendKey(std::string_view key) {
-    const bool ascii = keyed::IsAscii(key);
-    std::string folded;
-    if (!ascii) folded = FoldKey(key);
     const std::size_t at = keys_.size();
-    if ((ascii ? key.size() : folded.size()) > UINT32_MAX - at)
+    AppendFoldedKey(keys_, key);
+    if (keys_.size() > UINT32_MAX) {
+      keys_.resize(at);
       throw std::length_error("the keys of one collection exceed 4 GiB");
-    if (ascii) {
-      keys_.append(key);
-      for (std::size_t i = at; i < keys_.size(); ++i) keys_[i] = keyed::FoldAscii(keys_[i]);
-    } else {
-      keys_ += folded;
     }
     keyEnds_.push_back(static_cast<std::uint32_t>(keys_.size()));
   }
@@ -286,57 +244,26 @@ class KeyedCollection {
     return std::string_view(keys_).substr(begin, keyEnds_[position] - begin);
   }
 
-  // The folded-key index: open addressing over a power-of-two table of positions + 1.
-  std::size_t SlotOf(std::uint64_t hash) const { return static_cast<std::size_t>(hash >> shift_); }
+  // The folded-key index: positions by their keys' hashes.
   void IndexKey(std::size_t position) const {
-    if (2 * (Count() + 1) > slots_.size()) {
-      Rehash(2 * (Count() + 1));
-      return;  // the rehash indexed every record, this one included
-    }
-    Insert(position);
-  }
-  void Insert(std::size_t position) const {
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t slot = SlotOf(keyed::HashFolded(KeyAt(position)));
-    while (slots_[slot] != 0) slot = (slot + 1) & mask;
-    slots_[slot] = static_cast<std::uint32_t>(position + 1);
-  }
-  void Rehash(std::size_t least) const {
-    std::size_t size = 16;
-    int bits = 4;
-    while (size < least) {
-      size *= 2;
-      ++bits;
-    }
-    slots_.assign(size, 0);
-    shift_ = 64 - bits;
-    for (std::size_t position = 0; position < Count(); ++position) InsertUnlessPresent(position);
-  }
-  // A key taken twice (only possible when places were trusted) keeps its first record.
-  void InsertUnlessPresent(std::size_t position) const {
-    if (FindSlot(KeyAt(position), true) == nullptr) Insert(position);
+    byKey_.Add(FoldedKeyHash(KeyAt(position)), static_cast<std::uint32_t>(position));
   }
   void BuildKeyIndex() const {
     if (indexed_) return;
     indexed_ = true;
-    Rehash(2 * (Count() + 1));
+    byKey_.Reserve(Count() + 1);
+    for (std::size_t position = 0; position < Count(); ++position) {
+      // A key taken twice (only possible when places were trusted) keeps its first record.
+      const std::string_view key = KeyAt(position);
+      byKey_.Insert(FoldedKeyHash(key), static_cast<std::uint32_t>(position),
+                    [&](std::uint32_t earlier) { return KeyAt(earlier) == key; });
+    }
   }
-  const std::uint32_t* FindSlot(std::string_view key, bool folded = false) const {
-    if (slots_.empty()) return nullptr;
-    std::string refolded;
-    const bool ascii = folded || keyed::IsAscii(key);
-    if (!ascii) {
-      refolded = FoldKey(key);
-      key = refolded;
-    }
-    const bool exact = !ascii || folded;
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t slot = SlotOf(exact ? keyed::HashFolded(key) : keyed::HashRaw(key));
-    for (; slots_[slot] != 0; slot = (slot + 1) & mask) {
-      const std::string_view stored = KeyAt(slots_[slot] - 1);
-      if (exact ? stored == key : keyed::EqualsFoldedAscii(key, stored)) return &slots_[slot];
-    }
-    return nullptr;
+  // The position of the record under `key` (any letter case), or HashIndex::kNone.
+  std::uint32_t FindKey(std::string_view key) const {
+    const FoldedName name(key);
+    return byKey_.Find(name.Hash(),
+                       [&](std::uint32_t position) { return name.MatchesFolded(KeyAt(position)); });
   }
 
   // Records by position, chunk after chunk, and the position of each chunk's first record.
@@ -349,8 +276,7 @@ class KeyedCollection {
   std::size_t placeless_ = 0;
   std::size_t expected_ = 0;
   // Built on the first lookup by key; const lookups may build it.
-  mutable std::vector<std::uint32_t> slots_;
-  mutable int shift_ = 60;
+  mutable HashIndex byKey_;
   mutable bool indexed_ = false;
 };
 

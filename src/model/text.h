@@ -5,6 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/fold_key.h"  // FoldKey: names as keys ignoring letter case
+#include "base/utf8.h"      // AppendUtf8
+
 // Text helpers for the UTF-8 texts the model holds. Comparisons are ordinal unless a
 // function says otherwise.
 namespace tw {
@@ -47,14 +50,6 @@ std::string ControlsAsBlanks(std::string_view text);
 
 // "U+1F600": the code point in the form Unicode writes it.
 std::string CodePointName(char32_t cp);
-
-// Appends the UTF-8 form of one code point.
-void AppendUtf8(std::string& out, char32_t cp);
-
-// Case-folded form of a collection key: Latin (ASCII, Latin-1, Latin Extended-A and
-// Additional), Greek and Cyrillic capitals become small letters. Two keys are the same
-// key when their folded forms are equal.
-std::string FoldKey(std::string_view key);
 
 // Orders two texts by their UTF-16 code units, as an ordinal comparison of UTF-16 text
 // would. Returns <0, 0 or >0.

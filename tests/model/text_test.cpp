@@ -9,19 +9,6 @@
 namespace tw {
 namespace {
 
-TEST(Text, FoldKeyTreatsLatinGreekAndCyrillicCapitalsAsSmall) {
-  const std::pair<const char*, const char*> same[] = {
-      {"Resistor.1", "resistor.1"}, {"ÉTÉ", "été"},       {"ŁÓDŹ", "łódź"}, {"ĀĒĪ", "āēī"},
-      {"ΩΜΕΓΑ", "ωμεγα"},           {"ЖЁЛТЫЙ", "жёлтый"}, {"Ÿ", "ÿ"},
-  };
-  for (const auto& [a, b] : same) EXPECT_EQ(FoldKey(a), FoldKey(b)) << a;
-  const std::pair<const char*, const char*> different[] = {
-      {"Wire.1", "Wire.2"}, {"ß", "ss"}, {"×", "÷"}, {"e", "é"}};
-  for (const auto& [a, b] : different) EXPECT_NE(FoldKey(a), FoldKey(b)) << a;
-  // A stray byte that is not UTF-8 survives folding.
-  EXPECT_EQ(FoldKey("A\xff"), "a\xff");
-}
-
 TEST(Text, CompareUtf16FollowsCodeUnitsNotCodePoints) {
   EXPECT_LT(CompareUtf16("X1", "X10"), 0);
   EXPECT_LT(CompareUtf16("X10", "X2"), 0);

@@ -43,7 +43,8 @@ TEST(NameIndex, FindsNamesInAnyLetterCase) {
 }
 
 // Letter case is ignored eight bytes at a time: the characters next to the capitals and the
-// small letters stay apart, and so do long names that differ only past their first words.
+// small letters stay apart, and so do long names that differ only past their first words;
+// beyond ASCII names are the same when FoldKey folds them alike.
 TEST(NameIndex, IgnoresOnlyLetterCase) {
   const struct {
     const char* stored;
@@ -59,7 +60,11 @@ TEST(NameIndex, IgnoresOnlyLetterCase) {
                {"Resistor.s123456", "Resistor.s123457", false},
                {"Resistor.s1234567", "resistor.S1234567", true},
                {"Resistor.s1234567", "Resistor.s1234568", false},
-               {"Wire.a", "Wire.a\xC3\xA4", false}};
+               {"Wire.a", "Wire.a\xC3\xA4", false},
+               // A letter in an over-long sequence folds as the letter, as FoldKey has it.
+               {"A", "\xC1\x81", true},
+               {"\xC1\x81", "a", true},
+               {"\xC1\x81", "b", false}};
   for (const auto& c : cases) {
     NameIndex index;
     index.Insert(c.stored, 7);
