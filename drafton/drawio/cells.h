@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/hash.h"
+#include "base/hash_index.h"
 #include "drafton/drawio/cell_tree.h"
 #include "drafton/drawio/container.h"
 #include "drafton/drawio/geometry.h"
@@ -129,61 +131,32 @@ inline bool IsDot(const Part& part) {
 // Cells by id: open addressing over one flat table of (hash, cell) pairs, so that a page of
 // a million cells costs no node per id and a lookup mostly one probe.
 class IdIndex {
+  // Whether the cell filed under an id's hash has that id.
+  struct Same {
+    std::string_view id;
+    const std::vector<Cell>& cells;
+    bool operator()(std::uint32_t cell) const { return cells[cell].id == id; }
+  };
+
  public:
-  void Reserve(std::size_t count) {
-    std::size_t size = 16;
-    while (size < 2 * count) size *= 2;
-    if (size > slots_.size()) Rehash(size);
-  }
+  void Reserve(std::size_t count) { index_.Reserve(count); }
   // The cell that already has this id, or kNone once `cell` is entered under it.
   std::size_t Insert(std::string_view id, std::size_t cell, const std::vector<Cell>& cells) {
-    if (2 * (used_ + 1) > slots_.size()) Rehash(std::max<std::size_t>(16, 2 * slots_.size()));
-    const std::uint32_t hash = HashOf(id);
-    for (std::size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
-      Slot& slot = slots_[at];
-      if (slot.cell == kNone) {
-        slot = {hash, cell};
-        ++used_;
-        return kNone;
-      }
-      if (slot.hash == hash && cells[slot.cell].id == id) return slot.cell;
-    }
+    if (cell >= tw::HashIndex::kNone) throw std::length_error("too many cells");
+    const std::uint32_t found =
+        index_.Insert(tw::TextHash(id), static_cast<std::uint32_t>(cell), Same{id, cells});
+    return found == tw::HashIndex::kNone ? kNone : found;
   }
   void Prefetch(std::string_view id) const {
-    if (!slots_.empty() && !id.empty())
-      __builtin_prefetch(&slots_[HashOf(id) & (slots_.size() - 1)]);
+    if (!id.empty()) index_.Prefetch(tw::TextHash(id));
   }
   std::size_t Find(std::string_view id, const std::vector<Cell>& cells) const {
-    if (slots_.empty()) return kNone;
-    const std::uint32_t hash = HashOf(id);
-    for (std::size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
-      const Slot& slot = slots_[at];
-      if (slot.cell == kNone) return kNone;
-      if (slot.hash == hash && cells[slot.cell].id == id) return slot.cell;
-    }
+    const std::uint32_t found = index_.Find(tw::TextHash(id), Same{id, cells});
+    return found == tw::HashIndex::kNone ? kNone : found;
   }
 
  private:
-  // The low half of the id's hash is enough to place it and to skip most other ids.
-  static std::uint32_t HashOf(std::string_view id) {
-    return static_cast<std::uint32_t>(std::hash<std::string_view>{}(id));
-  }
-  struct Slot {
-    std::uint32_t hash = 0;
-    Index32 cell;
-  };
-  void Rehash(std::size_t size) {
-    std::vector<Slot> old(size);
-    old.swap(slots_);
-    for (const Slot& slot : old) {
-      if (slot.cell == kNone) continue;
-      std::size_t at = slot.hash & (size - 1);
-      while (slots_[at].cell != kNone) at = (at + 1) & (size - 1);
-      slots_[at] = slot;
-    }
-  }
-  std::vector<Slot> slots_;
-  std::size_t used_ = 0;
+  tw::HashIndex index_;
 };
 
 // A wire the page implies without drawing it, joining cell `a` at its glue cell `aCell` to

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/hash.h"
 #include "drafton/drawio/geometry.h"
 
 // Lookups of a page's items by place: which boxes may cover a point. The questions are asked
@@ -142,10 +143,7 @@ struct Grid {
   };
   std::size_t SlotOf(Pt p) const { return Slot(Key(Index(p.x), Index(p.y))); }
   static std::size_t Hashed(std::uint64_t key) {
-    key ^= key >> 33;
-    key *= 0xff51afd7ed558ccdULL;
-    key ^= key >> 33;
-    return static_cast<std::size_t>(key);
+    return static_cast<std::size_t>(tw::hash::Mix(key));
   }
   std::size_t Slot(std::uint64_t key) const { return Hashed(key) & mask; }
   template <typename Each>
