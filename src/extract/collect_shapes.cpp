@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "devices/device_table.h"
 #include "extract/collect_checks.h"
 #include "extract/collect_end_pass.h"
 #include "extract/collect_job.h"
@@ -33,6 +34,8 @@ namespace {
 const std::string kSliderCell = "Prop.Slider_Position.Value";
 const std::string kDcOffsetCell = "Prop.DC_offset.Value";
 const std::string kAcRippleCell = "Prop.AC_Ripple.Value";
+const std::string kDeviceCell(devices::kDeviceCell);
+const std::string kModelCell = "Prop.model.Value";
 
 // The host's answer, which must be there; kept by value so that it outlives its use.
 template <typename T>
@@ -65,6 +68,13 @@ std::string_view TrimmedBlanks(std::string_view text) {
   while (first < last && IsBlank(text[first])) ++first;
   while (last > first && IsBlank(text[last - 1])) --last;
   return text.substr(first, last - first);
+}
+
+// A shape name's kind word ("Light bulb.7" gives "Light_bulb"): a subcircuit's name.
+std::string KindWord(std::string_view name) {
+  std::string word(name.substr(0, name.rfind('.')));
+  std::replace(word.begin(), word.end(), ' ', '_');
+  return word;
 }
 
 // SplitComponentText of a text that is trimmed already, which it leaves as it is.
@@ -229,6 +239,7 @@ class Collector {
     // The table is far larger than the caches; its slot arrives while the pins are asked.
     designations_.Prefetch(element.shapeDesignation);
     const bool hasSlider = ApplySourceRule(shape, element);
+    ReadDevice(shape, element);
     element.pins.reserve(static_cast<std::size_t>(m));
     for (std::int32_t i = 1; i <= m; ++i) {
       const auto connection = Need(incoming.Item(i), "no connection at this place");
@@ -296,6 +307,22 @@ class Collector {
     const bool oneD = shape.OneD();
     const bool junctionCell = shape.CellExists(kinds_.JunctionCell(), 0);
     return kinds_.IsShort(name, oneD, junctionCell);
+  }
+
+  // The device the shape names, the model its Edit Data gives where the label names none,
+  // and how many connection points it has.
+  static void ReadDevice(const host::Shape& shape, Component& element) {
+    if (shape.CellExists(kDeviceCell, 0)) {
+      element.device = devices::IdOf(Need(shape.Cells(kDeviceCell), "no cell")->ResultStr(""));
+      const devices::Device* device = devices::DeviceOf(element.device);
+      if (element.shapeValue.empty() && shape.CellExists(kModelCell, 0))
+        element.shapeValue = Need(shape.Cells(kModelCell), "no cell")->ResultStr("");
+      if (element.shapeValue.empty() && device && device->form == devices::RecordForm::kSubcircuit)
+        element.shapeValue = KindWord(element.shapeName);
+    }
+    std::int32_t count = 0;
+    while (shape.CellExists("Connections.X" + std::to_string(count + 1), 0)) ++count;
+    element.pointCount = count;
   }
 
   // True when the shape has the slider cell.
