@@ -75,4 +75,52 @@ std::vector<std::string_view> GenericModels() {
   return models;
 }
 
+namespace {
+
+std::string_view FormWords(RecordForm form) {
+  switch (form) {
+    case kPlain:
+      return "plain";
+    case kPotentiometer:
+      return "split into `RT_` and `RB_` halves";
+    case kSource:
+      return "source value (`DC`, `AC`)";
+    case kModel:
+      return "model: the label's word or the `model` property, else this";
+    case kBulkOnSource:
+      return "model; the source node again as the bulk";
+    case kStandIn:
+      return "stand-in resistor under a comment line";
+    case kSubcircuit:
+      return "subcircuit call, named by the part's kind";
+    case kNoElement:
+      return "no record";
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string MarkdownTable() {
+  std::string out = "| Device | Letter | Terminals in SPICE order | Without a value | Record |\n";
+  out += "|---|---|---|---|---|\n";
+  for (const Device& device : Table()) {
+    std::string roles;
+    for (const std::string_view role : device.roles) {
+      if (!roles.empty()) roles += ", ";
+      roles += role;
+    }
+    if (device.roles.empty()) roles = device.form == kSubcircuit ? "the stencil's" : "-";
+    if (device.gluedPointsOnly) roles += " (the two glued points)";
+    out += "| " + std::string(device.name) + " | " +
+           (device.letter.empty() ? std::string("-") : std::string(device.letter)) + " | " + roles +
+           " | " +
+           (device.fallback.empty() ? std::string("-") : "`" + std::string(device.fallback) + "`") +
+           " | " + std::string(FormWords(device.form));
+    if (!device.standsFor.empty()) out += ": " + std::string(device.standsFor);
+    out += " |\n";
+  }
+  return out;
+}
+
 }  // namespace tw::devices

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -54,5 +55,8 @@ DeviceId IdOf(std::string_view name);
 // The generic model names the kModel and kBulkOnSource devices fall back to, in table
 // order, each once.
 std::vector<std::string_view> GenericModels();
+
+// The table as docs/drawio.md shows it: a Markdown table, one row per device.
+std::string MarkdownTable();
 
 }  // namespace tw::devices
