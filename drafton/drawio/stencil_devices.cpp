@@ -139,6 +139,7 @@ StencilDevice Opto(std::string_view leaf) {
 
 StencilDevice SignalSource(std::string_view leaf) {
   if (leaf == "current_source") return {"current source", {"N", "S"}};
+  if (leaf == "vdd" || leaf == "vss2") return {"rail", {}};
   if (leaf == "source" || leaf.starts_with("dc_source") || leaf == "ac_source")
     return {"voltage source", {}};
   if (OneOf(leaf, std::array<std::string_view, 4>{"signal_ground", "protective_earth",

@@ -43,6 +43,7 @@ const std::vector<Device>& Table() {
       {"motor", "R", {"+", "-"}, "10", kStandIn, "a motor at stall as 10 Ohm"},
       {"ammeter", "V", {"+", "-"}, "DC 0", kPlain, "", true},
       {"voltmeter", "", {"+", "-"}, "", kNoElement, "", true},
+      {"rail", "V", {"+"}, "", kRail, ""},
       {"subcircuit", "X", {}, "", kSubcircuit, ""},
       {"not an element", "", {}, "", kNoElement, ""},
   };
@@ -95,6 +96,9 @@ std::string_view FormWords(RecordForm form) {
       return "subcircuit call, named by the part's kind";
     case kNoElement:
       return "no record";
+    case kRail:
+      return "names its net by its label; a voltage there gives `V_<name> <net> 0 DC <volts>`, "
+             "once per name";
   }
   return "";
 }

@@ -21,6 +21,7 @@ enum class RecordForm : std::uint8_t {
   kStandIn,        // a resistor for a part SPICE has no element for, under a comment line
   kSubcircuit,     // an X call, the kind as the subcircuit's name
   kNoElement,      // drawn, but not a circuit element: no record
+  kRail,           // a supply rail: names its net; a voltage in its label a source to ground
 };
 
 struct Device {

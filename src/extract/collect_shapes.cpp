@@ -319,6 +319,9 @@ class Collector {
         element.shapeValue = Need(shape.Cells(kModelCell), "no cell")->ResultStr("");
       if (element.shapeValue.empty() && device && device->form == devices::RecordForm::kSubcircuit)
         element.shapeValue = KindWord(element.shapeName);
+      // Rails of one name are one net, not parts named twice: the label is read later.
+      if (device && device->form == devices::RecordForm::kRail)
+        element.shapeDesignation = element.shapeName;
     }
     std::int32_t count = 0;
     while (shape.CellExists("Connections.X" + std::to_string(count + 1), 0)) ++count;

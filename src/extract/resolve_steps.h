@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "run/report.h"
@@ -28,6 +29,10 @@ void SortAndJoinPins(Circuit& model);
 StageOutcome NumberNodes(const ResolveJob& job);
 // Steps 5 to 7: ground, wire labels and default names.
 StageOutcome NameNodes(const ResolveJob& job);
+// Within step 6: each supply rail names its net by its label (the folded name joins
+// `labels`); the first rail of each name with a voltage keeps "0 DC <volts>" as its value,
+// the others none.
+StageOutcome NameRails(const ResolveJob& job, std::unordered_set<std::string>& labels);
 // Step 8: every element's terminal list.
 StageOutcome BuildTerminalLists(const ResolveJob& job);
 // Under error checking, after step 8: asks whether to go on when elements are glued at

@@ -43,6 +43,11 @@ void ApplyPotentiometerHalves(ElementParts& parts);
 std::optional<ElementParts> DeviceParts(const Component& component, const devices::Device& device) {
   using enum devices::RecordForm;
   if (device.form == kNoElement) return std::nullopt;
+  // A rail is its net; only the first of its name with a voltage writes its source.
+  if (device.form == kRail) {
+    if (component.shapeValue.empty()) return std::nullopt;
+    return ElementParts{device.letter, component.shapeDesignation, {component.shapeValue}};
+  }
   ElementParts parts{device.letter, component.shapeDesignation, {component.shapeValue}};
   if (component.shapeValue.empty()) parts.value = {device.fallback};
   parts.bulkOnSource = device.form == kBulkOnSource;

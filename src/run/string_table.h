@@ -106,6 +106,8 @@ inline constexpr int kNothingToPlot = 84;
 inline constexpr int kMainDialogCaptions = 85;
 inline constexpr int kRunProgressCaptions = 86;
 inline constexpr int kCompletionCaptions = 87;
+// Two supply rails of one name labelled with different voltages.
+inline constexpr int kRailVoltages = 88;
 }  // namespace text_id
 
 // The `index`th of the parts of `text` that bars separate, from 0; empty past the last.

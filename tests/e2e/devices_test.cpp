@@ -62,5 +62,73 @@ TEST(Devices, NativeElementGluedAtOneEndKeepsBothNodes) {
   EXPECT_NE(records.find("R_R1          NC_R2_2 OUT 1k\r\n"), std::string::npos) << records;
 }
 
+// Two supply rails, each feeding a resistor to ground, labelled `first` and `second`.
+std::string TwoRails(const std::string& first, const std::string& second) {
+  std::string cells;
+  const auto add = [&](const std::string& text) { cells += text; };
+  for (int k = 1; k <= 2; ++k) {
+    const std::string n = std::to_string(k);
+    const std::string x = std::to_string(200 * k);
+    add(R"(<mxCell id="rail)" + n + R"(" value=")" + (k == 1 ? first : second) +
+        R"(" style="shape=mxgraph.electrical.signal_sources.vdd;" vertex="1" parent="1">)"
+        R"(<mxGeometry x=")" +
+        x + R"(" y="0" width="20" height="40" as="geometry"/></mxCell>)");
+    add(R"(<mxCell id="r)" + n + R"(" value="R)" + n +
+        R"( 1k" style="shape=mxgraph.electrical.)"
+        R"(resistors.resistor_1;rotation=90;" vertex="1" parent="1"><mxGeometry x=")" +
+        std::to_string(200 * k - 40) +
+        R"(" y="80" width="100" height="20" as="geometry"/></mxCell>)");
+    add(R"(<mxCell id="g)" + n +
+        R"(" style="shape=mxgraph.electrical.signal_sources.)"
+        R"(signal_ground;" vertex="1" parent="1"><mxGeometry x=")" +
+        x + R"(" y="200" width="30" height="20" as="geometry"/></mxCell>)");
+    add(R"(<mxCell id="wa)" + n +
+        R"(" style="endArrow=none;exitX=0.5;exitY=0;entryX=0;entryY=0.5;" )"
+        R"(edge="1" parent="1" source="rail)" +
+        n + R"(" target="r)" + n + R"("><mxGeometry relative="1" as="geometry"/></mxCell>)");
+    add(R"(<mxCell id="wb)" + n +
+        R"(" style="endArrow=none;exitX=1;exitY=0.5;entryX=0.5;entryY=0;" )"
+        R"(edge="1" parent="1" source="r)" +
+        n + R"(" target="g)" + n + R"("><mxGeometry relative="1" as="geometry"/></mxCell>)");
+  }
+  return R"(<mxfile><diagram name="P" id="p"><mxGraphModel><root><mxCell id="0"/>)"
+         R"(<mxCell id="1" parent="0"/>)" +
+         cells + "</root></mxGraphModel></diagram></mxfile>";
+}
+
+// Rails of one name are one net named by the label; a voltage in a label gives one
+// source per name, however the label writes it.
+TEST(Devices, RailsOfOneNameAreOneNetWithOneSource) {
+  ScratchDir folder("devices-rails");
+  const struct {
+    std::string first, second, records;
+  } cases[] = {
+      {"VCC 5V", "VCC 5V",
+       "V_VCC         VCC 0 DC 5\r\nR_R1          VCC 0 1k\r\nR_R2          VCC 0 1k\r\n"},
+      {"VCC", "VCC", "R_R1          VCC 0 1k\r\nR_R2          VCC 0 1k\r\n"},
+      {"+5V", "vdd 3.3V",
+       "V_+5V         +5V 0 DC 5\r\nR_R1          +5V 0 1k\r\nV_vdd         vdd 0 DC 3.3\r\n"
+       "R_R2          vdd 0 1k\r\n"},
+      {"5 V", "VEE -12V",
+       "V_5V          5V 0 DC 5\r\nR_R1          5V 0 1k\r\nV_VEE         VEE 0 DC -12\r\n"
+       "R_R2          VEE 0 1k\r\n"},
+  };
+  EXPECT_EQ(Records(ConvertFile(folder.path(), kDrawio / "habits" / "rail_symbol.drawio")),
+            "V_V1          VCC 0 DC 5\r\n"
+            "R_R1          VCC N1 1k\r\n"
+            "R_R2          N1 0 2k\r\n");
+  for (const auto& c : cases) {
+    const fs::path file = folder.path() / "rails.drawio";
+    WriteFile(file, TwoRails(c.first, c.second));
+    EXPECT_EQ(Records(ConvertFile(folder.path(), file)), c.records) << c.first << " / " << c.second;
+  }
+  // Two voltages for one name, or a label of two names, stop the run.
+  for (const auto& [first, second] : {std::pair{"VCC 5V", "VCC 12V"}, {"VCC VDD", "VCC"}}) {
+    const fs::path file = folder.path() / "bad.drawio";
+    WriteFile(file, TwoRails(first, second));
+    EXPECT_EQ(ConvertFile(folder.path(), file), "") << first << " / " << second;
+  }
+}
+
 }  // namespace
 }  // namespace tw::e2e
