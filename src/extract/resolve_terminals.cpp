@@ -64,6 +64,7 @@ class UnconnectedNames {
       name = base + "_" + std::to_string(k);
     const auto number = static_cast<std::int32_t>(model_.nodeMaps.Count() + 1);
     model_.nodeMaps.Add(NodeMapKey(number), number, NodeMap{number, name});
+    model_.unconnectedNodes.push_back({element.shapeName, name});
     return number;
   }
 

@@ -136,6 +136,13 @@ struct Circuit {
   KeyedCollection<NodeMap> nodeMaps;
   // The connection-point names the pins of components point into.
   PointNames points;
+  // The nodes made for terminals glued to nothing (NC_<designation>_<pin>), with the
+  // shape of each, in the order they were made: the partly glued warning lists them.
+  struct UnconnectedNode {
+    std::string shapeName;
+    std::string nodeName;
+  };
+  std::vector<UnconnectedNode> unconnectedNodes;
 
   // The NodeMap of a node number, or nullptr. Numbers are issued from 1 together with their
   // NodeMaps, so number n is normally the n-th entry; the keyed lookup is the fallback.

@@ -108,6 +108,11 @@ inline constexpr int kRunProgressCaptions = 86;
 inline constexpr int kCompletionCaptions = 87;
 // Two supply rails of one name labelled with different voltages.
 inline constexpr int kRailVoltages = 88;
+// After the partly glued elements: the nodes made for their unglued terminals.
+inline constexpr int kUnconnectedNodes = 89;
+inline constexpr int kMoreNodes = 90;
+// The kinds written as subcircuit calls, which need a .subckt each.
+inline constexpr int kSubcircuitCalls = 91;
 }  // namespace text_id
 
 // The `index`th of the parts of `text` that bars separate, from 0; empty past the last.

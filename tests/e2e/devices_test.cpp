@@ -24,6 +24,15 @@ std::string Records(const std::string& netlist) {
   return at == std::string::npos ? netlist : netlist.substr(at + 6);
 }
 
+// The questions the command line prints on its way, answered "go on".
+std::string Questions(const fs::path& folder, const fs::path& drawing) {
+  const fs::path errors = folder / "out.err";
+  Shell("LC_ALL=C " + Quoted(TW_CLI) + " --on-warning continue -o " +
+        Quoted((folder / "out.net").string()) + " " + Quoted(drawing.string()) + " 2>" +
+        Quoted(errors.string()));
+  return ReadFile(errors);
+}
+
 // An NPN drawn with the stencil's pin order is written collector, base, emitter; with its
 // base unwired, the base gets a node of its own instead of the emitter's node moving into
 // its place and the model name into the emitter's.
@@ -128,6 +137,22 @@ TEST(Devices, RailsOfOneNameAreOneNetWithOneSource) {
     WriteFile(file, TwoRails(first, second));
     EXPECT_EQ(ConvertFile(folder.path(), file), "") << first << " / " << second;
   }
+}
+
+// The partly glued question names the node each unglued terminal got, for kinds whose
+// number of points error checking does not know too; the kinds written as X calls are
+// named once in a question of their own.
+TEST(Devices, QuestionsNameUnconnectedNodesAndSubcircuitKinds) {
+  ScratchDir folder("devices-questions");
+  const std::string pinshift = Questions(folder.path(), kDrawio / "habits" / "pinshift.drawio");
+  EXPECT_NE(pinshift.find("than they have terminals:\nTransistor.3 (draw.io cell \"q1\", \"Q1 "
+                          "2N3904\")\nTheir terminals glued to nothing are written on nodes of "
+                          "their own:\nNC_Q1_base\n"),
+            std::string::npos)
+      << pinshift;
+  const std::string sample =
+      Questions(folder.path(), kDrawio / "jgraph__drawio-diagrams__electrical_1.xml");
+  EXPECT_NE(sample.find("from the header or a library:\nDac\n\n"), std::string::npos) << sample;
 }
 
 }  // namespace
