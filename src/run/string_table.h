@@ -113,6 +113,8 @@ inline constexpr int kUnconnectedNodes = 89;
 inline constexpr int kMoreNodes = 90;
 // The kinds written as subcircuit calls, which need a .subckt each.
 inline constexpr int kSubcircuitCalls = 91;
+// A designation whose first character would make its record another card or a comment.
+inline constexpr int kCardDesignation = 92;
 }  // namespace text_id
 
 // The `index`th of the parts of `text` that bars separate, from 0; empty past the last.

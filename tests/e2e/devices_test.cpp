@@ -155,5 +155,32 @@ TEST(Devices, QuestionsNameUnconnectedNodesAndSubcircuitKinds) {
   EXPECT_NE(sample.find("from the header or a library:\nDac\n\n"), std::string::npos) << sample;
 }
 
+// A native designation that would begin its line with a comment, continuation or control
+// card mark writes no netlist, and the message names the shape.
+TEST(Devices, DesignationThatWouldStartAnotherCardIsRefused) {
+  ScratchDir folder("devices-cards");
+  // A shape of no kind of its own, whose letter is its designation's first character.
+  std::string drawing = ReadFile(ExamplePath("divider"));
+  for (auto at = drawing.find("Resistor.4"); at != std::string::npos;
+       at = drawing.find("Resistor.4"))
+    drawing.replace(at, 10, "Part.4");
+  const std::string label = R"("text": "R1 1k")";
+  ASSERT_NE(drawing.find(label), std::string::npos);
+  for (const std::string designation : {"*R1", "+R1", ".R1"}) {
+    std::string changed = drawing;
+    changed.replace(changed.find(label), label.size(), R"("text": ")" + designation + R"( 1k")");
+    const fs::path file = folder.path() / "card.drafton.json";
+    WriteFile(file, changed);
+    const fs::path errors = folder.path() / "card.err";
+    fs::remove(folder.path() / "card.net");
+    Shell("LC_ALL=C " + Quoted(TW_CLI) + " -o " + Quoted((folder.path() / "card.net").string()) +
+          " " + Quoted(file.string()) + " 2>" + Quoted(errors.string()));
+    EXPECT_FALSE(fs::exists(folder.path() / "card.net")) << designation;
+    const std::string said = ReadFile(errors);
+    EXPECT_NE(said.find("a comment or another card"), std::string::npos) << said;
+    EXPECT_NE(said.find("Part.4"), std::string::npos) << said;
+  }
+}
+
 }  // namespace
 }  // namespace tw::e2e
