@@ -21,17 +21,20 @@ const StencilDevice kNoElement{"not an element", {}};
 
 StencilDevice TwoPin(std::string_view device) { return {device, {"in", "out"}}; }
 
-// Most of the library draws transistors with the collector (drain) at the top right, the
-// emitter (source) at the bottom right and the base (gate) on the left, PNP and p-channel
-// parts as well: only the arrow turns.
+// The library draws transistors with the base (gate) on the left and the other two leads
+// at the top and bottom right. Where the emitter (source) is, is read from the arrow as
+// draw.io draws each stencil: at the bottom for the N parts and pnp_transistor_2 to _4, at
+// the top for pnp_transistor_1 and _5 and the p-channel MOSFETs.
 StencilDevice Transistor(std::string_view leaf) {
   const std::vector<std::string_view> cbe = {"NE", "W", "SE"};
+  const std::vector<std::string_view> emitterUp = {"SE", "W", "NE"};
   if (leaf.starts_with("npn_transistor")) return {"npn", cbe};
+  if (leaf == "pnp_transistor_1" || leaf == "pnp_transistor_5") return {"pnp", emitterUp};
   if (leaf.starts_with("pnp_transistor")) return {"pnp", cbe};
   if (leaf == "nmos") return {"nmos3", cbe};
-  if (leaf == "pmos") return {"pmos3", cbe};
+  if (leaf == "pmos") return {"pmos3", emitterUp};
   if (leaf == "nmos_bulk") return {"nmos", {"NE", "W", "SE", "E"}};
-  if (leaf == "pmos_bulk") return {"pmos", {"NE", "W", "SE", "E"}};
+  if (leaf == "pmos_bulk") return {"pmos", {"SE", "W", "NE", "E"}};
   if (leaf == "n-channel_jfet_1") return {"njf", cbe};
   if (leaf == "p-channel_jfet_1" || leaf == "p-channel_jfet_2") return {"pjf", cbe};
   if (leaf == "n-channel_jfet_2") return kNoElement;  // drawn without points
