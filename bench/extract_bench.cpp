@@ -228,6 +228,7 @@ ResolvedLadder& ResolvedLadderOf(int shapes) {
   ctx.hostApp = ladder->app;
   ctx.state.shapeList = ladder->app->ActiveWindow()->Selection();
   ctx.state.shapeCount = ctx.state.shapeList->Count();
+  ctx.state.documentName = ladder->app->ActiveDocument()->Name();
   ladder->shapes = ctx.state.shapeCount;
   const tw::Reporter report(ctx);
   tw::StageOutcome stop = tw::CollectShapes(ctx.state, ctx.options.checkErrors, ctx.model, report);
@@ -259,11 +260,11 @@ void BM_Write(benchmark::State& state) {
     state.ResumeTiming();
     tw::StageOutcome stop;
     if constexpr (kToFile) {
-      stop = tw::WriteNetlist(ctx.model, ctx.options, ctx.hostApp.get(), ladder.clock, report);
+      stop = tw::WriteNetlist(ctx.model, ctx.options, ctx.state.documentName, ladder.clock, report);
     } else {
       std::string netlist;
-      stop = tw::ComposeNetlist(ctx.model, ctx.options.checkErrors, ctx.hostApp.get(), ladder.clock,
-                                report, "", netlist);
+      stop = tw::ComposeNetlist(ctx.model, ctx.options.checkErrors, ctx.state.documentName,
+                                ladder.clock, report, "", netlist);
       bytes = netlist.size();
       benchmark::DoNotOptimize(netlist.data());
     }

@@ -50,8 +50,8 @@ inline void RunInMemory(const std::shared_ptr<drafton::InProcessApplication>& ap
     if (!stop) stop = CollectShapes(ctx.state, ctx.options.checkErrors, ctx.model, report);
     if (!stop) stop = ResolveNodes(ctx.model, ctx.options, report);
     if (!stop)
-      stop = ComposeNetlist(ctx.model, ctx.options.checkErrors, ctx.hostApp.get(), clock, report,
-                            "* header\r\n", netlist);
+      stop = ComposeNetlist(ctx.model, ctx.options.checkErrors, ctx.state.documentName, clock,
+                            report, "* header\r\n", netlist);
   } catch (const host::HostError&) {
     return;  // the driver reports these as Drafton's failure
   }

@@ -27,6 +27,7 @@ struct CliOptions {
   std::string drawing;
   std::string output;
   std::string header;
+  std::vector<std::string> libraries;
   std::string prefix = "$N000";
   bool noErrorChecking = false;
   std::string page;
@@ -43,6 +44,10 @@ void DefineOptions(CLI::App& app, CliOptions& o) {
   app.add_option("-o,--output", o.output,
                  "The netlist file; default: the drawing's name with \".net\", here");
   app.add_option("--header", o.header, "A file whose text is copied into the netlist");
+  app.add_option("--library", o.libraries,
+                 "A file of .model and .subckt cards the netlist includes (repeat for more)")
+      ->type_name("FILE")
+      ->allow_extra_args(false);  // one file each time: the drawing may follow
   app.add_option("--prefix", o.prefix, "The prefix of the names of unlabelled nodes")
       ->capture_default_str();
   app.add_flag("--no-error-checking", o.noErrorChecking,
@@ -204,6 +209,7 @@ int RunCli(const std::vector<std::string>& args, CliEnvironment& env) {
   ctx.options.outputPath = app.count("--output") ? o.output : DefaultOutputPath(o.drawing);
   ctx.options.headerByteLimit = o.headerLimitMib << 20;
   ctx.options.headerPath = o.header;
+  ctx.options.libraryPaths = o.libraries;
   ctx.options.unnamedPrefix = o.prefix;
   ctx.options.checkErrors = o.noErrorChecking ? ErrorChecking::kOff : ErrorChecking::kOn;
 

@@ -127,9 +127,14 @@ std::optional<CellValue> ShapeImpl::ValueOf(std::string_view cellName) const {
     if (cell.name == cellName) return cell.value;
   }
   const auto point = ParseConnectionCell(cellName);
-  if (!point || point->row > data_->connectionPoints.size()) return std::nullopt;
-  const Point& fraction = data_->connectionPoints[point->row - 1];
-  if (point->isX) return data_->hasBox ? fraction.x * data_->Geometry().size.x : fraction.x;
+  if (!point) return std::nullopt;
+  return PointValue(*point);
+}
+
+std::optional<double> ShapeImpl::PointValue(ConnectionCell point) const {
+  if (point.row > data_->connectionPoints.size()) return std::nullopt;
+  const Point& fraction = data_->connectionPoints[point.row - 1];
+  if (point.isX) return data_->hasBox ? fraction.x * data_->Geometry().size.x : fraction.x;
   return data_->hasBox ? fraction.y * data_->Geometry().size.y : fraction.y;
 }
 

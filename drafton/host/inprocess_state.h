@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "drafton/model/cell_values.h"
 #include "drafton/model/drawing.h"
 #include "drafton/model/name_index.h"
 #include "host/host.h"
@@ -86,6 +87,8 @@ class ShapeImpl final : public tw::host::Shape, public tw::host::ConnectList {
 
   // The value of a named or connection-point cell; nothing when the shape has no such cell.
   std::optional<CellValue> ValueOf(std::string_view cellName) const;
+  // The value of a connection-point cell; nothing when the shape has no such row.
+  std::optional<double> PointValue(ConnectionCell point) const;
 
   const ShapeData& Data() const { return *data_; }
   DocState& Doc() const;
@@ -213,6 +216,9 @@ class ShapeListImpl final : public tw::host::ShapeList {
 
   int Count() const override { return static_cast<int>(items_.size()); }
   std::shared_ptr<tw::host::Shape> Item(int index) const override;
+  // From the shapes' data, which the document keeps (inprocess_records.cpp).
+  void ReadRecords(int first, int count, const tw::host::RecordCells& cells,
+                   tw::host::ShapeRecords& out) const override;
 
  private:
   std::shared_ptr<DocState> doc_;

@@ -82,6 +82,9 @@ class ShapeBatch : public std::enable_shared_from_this<ShapeBatch> {
     return {shared_from_this(), &shapes_[index]};
   }
   std::shared_ptr<tw::host::ConnectList> FromConnects(std::size_t index);
+  // ShapeList::ReadRecords of the batch's shapes, from the records as they came.
+  void ReadRecords(int first, int count, const tw::host::RecordCells& cells,
+                   tw::host::ShapeRecords& out) const;
   const std::shared_ptr<BusLink>& Link() const { return link_; }
   const Records& Set() const { return records_; }
 
@@ -98,6 +101,10 @@ class RemoteShapeList final : public tw::host::ShapeList {
   explicit RemoteShapeList(std::shared_ptr<ShapeBatch> batch) : batch_(std::move(batch)) {}
   int Count() const override { return static_cast<int>(batch_->Size()); }
   std::shared_ptr<tw::host::Shape> Item(int index) const override;
+  void ReadRecords(int first, int count, const tw::host::RecordCells& cells,
+                   tw::host::ShapeRecords& out) const override {
+    batch_->ReadRecords(first, count, cells, out);
+  }
 
  private:
   std::shared_ptr<ShapeBatch> batch_;

@@ -43,11 +43,14 @@ RunStop FailWithTableText(const RunContext& ctx, int textId, const std::string& 
                                           ctx.table.Get(text_id::kErrorTitle)}};
 }
 
-// The output must not replace the drawing or the header: reported with both paths.
+// The output must not replace the drawing or the header: reported with both paths. Keeps
+// the document's name for the netlist's title.
 StageOutcome CheckOutputNeighbours(RunContext& ctx) {
   const RunOptions& options = ctx.options;
   const auto document = ctx.hostApp->ActiveDocument();
-  const std::string drawing = document ? document->FullName() : std::string();
+  if (document == nullptr) throw host::HostError("no document is active");
+  ctx.state.documentName = document->Name();
+  const std::string drawing = document->FullName();
   if (IsSameFile(options.outputPath, drawing))
     return FailWithTableText(ctx, text_id::kOutputIsDrawing, options.outputPath + "\n" + drawing);
   if (IsSameFile(options.outputPath, options.headerPath))
@@ -110,7 +113,7 @@ StageOutcome RunStages(RunContext& ctx) {
     return stop;
   if (auto stop = RunStage(ctx, [&] { return ResolveNodes(model, options, report); })) return stop;
   return RunStage(ctx, [&] {
-    return WriteNetlist(model, options, ctx.hostApp.get(), *ctx.services.time, report);
+    return WriteNetlist(model, options, ctx.state.documentName, *ctx.services.time, report);
   });
 }
 
@@ -121,6 +124,7 @@ StageOutcome PrepareRun(RunContext& ctx) {
   ctx.state.shapeList.reset();
   ctx.state.shapeCount = 0;
   ctx.state.shapeListIsGroup = false;
+  ctx.state.documentName.clear();
 
   if (!CanWriteFile(ctx.options.outputPath))
     return FailOnPath(ctx, text_id::kBadOutputPath, ctx.options.outputPath);

@@ -16,8 +16,8 @@ namespace tw {
 StageOutcome GenerateNetlist(RunContext& ctx);
 
 // Empties the model, probes the files, checks document, window and selection, fixes
-// shapeList and shapeCount and saves the settings. Returns the check that failed, whose
-// message it leaves to the caller to show.
+// shapeList, shapeCount and documentName and saves the settings. Returns the check that failed,
+// whose message it leaves to the caller to show.
 StageOutcome PrepareRun(RunContext& ctx);
 
 // The designation each element's record writes, in the order of the model's components: a

@@ -33,9 +33,9 @@ struct Where {
 };
 
 // Deselects every record's shape, with the progress share from `base` on, a tenth of the bar
-// (kPassesPerBar). The shape is
-// the one collection met (`shapes`, when given) or the one of the record's name on the
-// active page (group members included: a reader may select members).
+// (kPassesPerBar). The shape is shapeList's item where collection met it (`places`, when
+// given) or the one of the record's name on the active page (group members included: a
+// reader may select members).
 template <typename Collection, typename NameOf>
 void DeselectAll(const CollectJob& job, const Collection& records, NameOf nameOf,
                  const CollectedShapes& collected, const std::vector<std::uint32_t>* places,
@@ -47,8 +47,9 @@ void DeselectAll(const CollectJob& job, const Collection& records, NameOf nameOf
     const std::string& name = nameOf(record);
     where.name = &name;
     if (places != nullptr) {
-      const std::uint32_t place = (*places)[static_cast<std::size_t>(j)];
-      window.Select(*(*collected.list)[place], host::SelectAction::kDeselect);
+      const auto place = static_cast<int>((*places)[static_cast<std::size_t>(j)]);
+      window.Select(*Need(collected.list->Item(place + 1), "the list has no shape at this place"),
+                    host::SelectAction::kDeselect);
     } else {
       window.Select(*Need(finder.Find(name), "the active page has no shape of this name"),
                     host::SelectAction::kDeselect);
@@ -87,8 +88,9 @@ void SelectUnusedMembers(const CollectJob& job, const std::vector<UnusedShape>& 
   auto next = unused.begin();
   for (std::int32_t k = 1; k <= n; ++k) {
     if (next != unused.end() && next->index == k) {
-      where.Set(ShapeLabel(next->shape->Name()));
-      window->Select(*next->shape, host::SelectAction::kSelect);
+      where.Set(ShapeLabel(next->name));
+      window->Select(*Need(job.state.shapeList->Item(k), "the list has no shape at this place"),
+                     host::SelectAction::kSelect);
       ++next;
     }
     const double share = static_cast<double>(k) / n * kEndPassShare + kEndPassStart;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
+#include <string>
 #include <vector>
 
 #include "extract/collect_job.h"
@@ -13,16 +13,16 @@ namespace tw::collect {
 // A shape of shapeList that entered no collection, with its 1-based place in the list.
 struct UnusedShape {
   std::int32_t index;
-  std::shared_ptr<host::Shape> shape;
+  std::string name;
 };
 
-// The host's shapes of the collected records, as collection met them: shapeList's shapes
-// and, in the order of components and of nodes, the 0-based places in it of the records'
-// shapes. When not known (the model held records before), the end pass looks the shapes up
-// by name on the active page.
+// Where the collected records' shapes are in shapeList: in the order of components and of
+// nodes, the 0-based places of the records' shapes, as collection met them. When not known
+// (the model held records before), the end pass looks the shapes up by name on the active
+// page.
 struct CollectedShapes {
   bool known = false;
-  const std::vector<std::shared_ptr<host::Shape>>* list = nullptr;
+  const host::ShapeList* list = nullptr;
   std::vector<std::uint32_t> elements;
   std::vector<std::uint32_t> wires;
 };

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -20,6 +21,7 @@
 #include "extract/collect_number.h"
 #include "extract/collect_points.h"
 #include "extract/collect_progress.h"
+#include "extract/record_walk.h"
 #include "extract/text_index.h"
 #include "model/text.h"
 #include "run/highlight.h"
@@ -29,13 +31,37 @@
 namespace tw {
 namespace {
 
-// Kept as strings: the host takes names as strings, and these are too long to build
-// without an allocation at every ask.
+// Kept as strings: the host is asked for cells by name (RecordCells, Shape::Cells), and these
+// are too long to build without an allocation.
 const std::string kSliderCell = "Prop.Slider_Position.Value";
 const std::string kDcOffsetCell = "Prop.DC_offset.Value";
 const std::string kAcRippleCell = "Prop.AC_Ripple.Value";
 const std::string kDeviceCell(devices::kDeviceCell);
 const std::string kModelCell = "Prop.model.Value";
+
+// The cells collection reads of every shape, by their places in the RecordCells it hands
+// the host; the connection points follow from kFirstPoint on, under error checking.
+enum CellSlot : std::size_t {
+  kJunction,
+  kSlider,
+  kDcOffset,
+  kAcRipple,
+  kDevice,
+  kModel,
+  kFirstPoint
+};
+
+host::RecordCells CellsToRead(const ShapeKinds& kinds, bool checking) {
+  host::RecordCells cells;
+  cells.names = {kinds.JunctionCell(), kSliderCell, kDcOffsetCell,
+                 kAcRippleCell,        kDeviceCell, kModelCell};
+  if (checking) {
+    for (const std::string& point : collect::PointCells()) cells.names.push_back(point);
+  }
+  cells.valued =
+      (1u << kSlider) | (1u << kDcOffset) | (1u << kAcRipple) | (1u << kDevice) | (1u << kModel);
+  return cells;
+}
 
 // The host's answer, which must be there; kept by value so that it outlives its use.
 template <typename T>
@@ -46,18 +72,12 @@ std::shared_ptr<T> Need(std::shared_ptr<T> answer, const char* what) {
 
 // Names are unique on a page, so a key that is taken means the host broke that promise.
 template <typename Record>
-Record& AddUnique(KeyedCollection<Record>& collection, const std::string& name, Place place,
-                  Record&& record) {
+Record& AddUnique(KeyedCollection<Record>& collection, std::string_view name, Place place,
+                  std::type_identity_t<Record>&& record) {
   Record* added = collection.TryAdd(name, place, std::move(record));
   if (added == nullptr) throw host::HostError("another shape of the list has the same name");
   return *added;
 }
-
-// The shape glued at a connection, with its name and place.
-struct GluedShape {
-  std::string name;
-  Place place;
-};
 
 enum class Outcome { kUnused, kCollected };
 
@@ -78,7 +98,7 @@ std::string KindWord(std::string_view name) {
 }
 
 // SplitComponentText of a text that is trimmed already, which it leaves as it is.
-bool SplitTrimmedText(const std::string& name, std::string_view text, std::string& designation,
+bool SplitTrimmedText(std::string_view name, std::string_view text, std::string& designation,
                       std::string& value) {
   const auto blank = FindBlank(text);
   if (blank == std::string::npos) {
@@ -100,7 +120,8 @@ class Collector {
       : job_(job),
         model_(job.model),
         kinds_(job.report.table.Kinds()),
-        checking_(IsOn(job.checkErrors)) {}
+        checking_(IsOn(job.checkErrors)),
+        cells_(CellsToRead(kinds_, checking_)) {}
 
   StageOutcome Run() {
     const auto& list = job_.state.shapeList;
@@ -116,37 +137,26 @@ class Collector {
     if (checking_) {
       elementSlots_.reserve(room);
       wireSlots_.reserve(room);
-      counted_.reserve(room);
     }
     elementsBefore_ = model_.components.Count();
     wiresBefore_ = model_.nodes.Count();
     count_ = n;
+    collect::RecordWalk walk(list.get(), n, cells_);
     for (std::int32_t k = 1; k <= n; ++k) {
       collect::ShowProgress(job_.report, mainShare * k, static_cast<double>(k) / n * mainPercent);
       collect::Yield(job_.report);
-      std::optional<std::string> name;  // the failure message names the shape once it is known
+      std::optional<std::string_view> name;  // the failure message names the shape once known
       try {
-        const auto slot = static_cast<std::size_t>(k - 1);
-        // Under error checking every shape is kept for the end pass (counting labels may
-        // have fetched it already). Its name and text are asked again rather than kept: both
-        // hosts answer them from the shape's record.
-        std::shared_ptr<host::Shape> fetched;
-        if (slot >= counted_.size()) {
-          fetched = Need(job_.state.shapeList->Item(k), "the list has no shape at this place");
-          if (checking_) counted_.push_back(std::move(fetched));
-        }
-        // A kept shape is used through the kept handle, without a count of its own.
-        const host::Shape& current = fetched ? *fetched : *counted_[slot];
-        name = current.Name();
-        const std::string text = current.Text();
-        slot_ = slot;
-        const auto outcome = CollectOne(current, *name, current.PlaceOf(), text);
+        const host::ShapeRecord* record = walk.At(k);
+        if (record == nullptr) return ReadFailure(walk.Failure(), k);
+        name = record->name;
+        slot_ = static_cast<std::size_t>(k - 1);
+        const auto outcome = CollectOne(walk, *record, k);
         if (const auto* stop = std::get_if<RunStop>(&outcome)) return *stop;
         if (std::get<Outcome>(outcome) == Outcome::kUnused && job_.state.shapeListIsGroup)
-          unused.push_back({k, fetched ? fetched : counted_[slot]});
+          unused.push_back({k, std::string(record->name)});
       } catch (const std::exception& error) {
-        const std::string where = name ? collect::ShapeLabel(*name) : ListPlace(k);
-        return HostFailure(job_.report.table, where + ": " + error.what());
+        return Failure(name, k, error.what());
       }
     }
     if (checking_) return collect::RunEndPass(job_, unused, TakeCollectedShapes());
@@ -156,32 +166,25 @@ class Collector {
  private:
   // Counts the labels of the whole list's shapes that will become Nodes (wires and shorts),
   // so that a repeated label's one question can say how many carry it. Done once, when the
-  // first label repeats: most drawings repeat none and are walked once. The shapes fetched
-  // here are kept for the main loop and the end pass, which then need not fetch them again.
+  // first label repeats: most drawings repeat none and are walked once.
   StageOutcome CountLabels() {
+    collect::RecordWalk walk(job_.state.shapeList.get(), count_, cells_);
     for (std::int32_t k = 1; k <= count_; ++k) {
-      std::optional<std::string> name;
+      std::optional<std::string_view> name;
       try {
-        const auto slot = static_cast<std::size_t>(k - 1);
-        if (slot >= counted_.size())
-          counted_.push_back(
-              Need(job_.state.shapeList->Item(k), "the list has no shape at this place"));
-        const host::Shape& current = *counted_[slot];
-        name = current.Name();
-        const std::string text = current.Text();
-        if (!text.empty() && BecomesNode(current, *name)) ++labelCount_[text];
+        const host::ShapeRecord* record = walk.At(k);
+        if (record == nullptr) return ReadFailure(walk.Failure(), k);
+        name = record->name;
+        if (!record->text.empty() && BecomesNode(*record)) ++labelCount_[std::string(record->text)];
       } catch (const std::exception& error) {
-        const std::string where = name ? collect::ShapeLabel(*name) : ListPlace(k);
-        return HostFailure(job_.report.table, where + ": " + error.what());
+        return Failure(name, k, error.what());
       }
     }
     return std::nullopt;
   }
 
-  bool BecomesNode(const host::Shape& shape, const std::string& name) const {
-    if (shape.ConnectsCount() > 0) return true;
-    const auto incoming = Need(shape.FromConnects(), "no incoming connections list");
-    return incoming->Count() > 0 && IsShort(shape, name);
+  bool BecomesNode(const host::ShapeRecord& record) const {
+    return record.connectsCount > 0 || (record.gluedCount > 0 && IsShort(record));
   }
 
   std::string ListPlace(std::int32_t k) const {
@@ -189,65 +192,74 @@ class Collector {
            (job_.state.shapeListIsGroup ? " of the selected group" : " of the selection");
   }
 
+  // The host's failure at item k, naming the shape when its name is known.
+  RunStop Failure(std::optional<std::string_view> name, std::int32_t k,
+                  std::string_view what) const {
+    const std::string where = name ? collect::ShapeLabel(std::string(*name)) : ListPlace(k);
+    return HostFailure(job_.report.table, where + ": " + std::string(what));
+  }
+
+  RunStop ReadFailure(const host::RecordFailure& failure, std::int32_t k) const {
+    const std::optional<std::string_view> name = failure.name;
+    return Failure(name, k, failure.what);
+  }
+
   // A shape's part in the circuit, or what stopped the run.
   using ShapeOutcome = std::variant<Outcome, RunStop>;
 
-  ShapeOutcome CollectOne(const host::Shape& shape, const std::string& name, Place place,
-                          const std::string& text) {
-    const bool wire = shape.ConnectsCount() > 0;
+  ShapeOutcome CollectOne(const collect::RecordWalk& walk, const host::ShapeRecord& record,
+                          std::int32_t k) {
+    const std::string_view name = record.name;
+    const std::string_view text = record.text;
+    const bool wire = record.connectsCount > 0;
     if (wire) {
       if (auto stop = collect::CheckShapeText(job_.report.table, name, text)) return *stop;
       if (checking_) {
         if (auto stop = WarnOfLabelUses(text)) return *stop;
       }
-      AddNode(name, place, text);
+      AddNode(name, record.place, text);
     }
-    const auto incomingList = Need(shape.FromConnects(), "no incoming connections list");
-    const host::ConnectList& incoming = *incomingList;
-    const std::int32_t m = incoming.Count();
-    if (m <= 0) return wire ? Outcome::kCollected : Outcome::kUnused;
+    const std::uint32_t m = record.gluedCount;
+    if (m == 0) return wire ? Outcome::kCollected : Outcome::kUnused;
     if (!wire) {
       if (auto stop = collect::CheckShapeText(job_.report.table, name, text)) return *stop;
     }
 
-    if (IsShort(shape, name)) {
+    if (IsShort(record)) {
       ShortCircuit junction;
       junction.shapeName = name;
-      junction.shapePlace = place;
-      junction.gluedShapes.reserve(static_cast<std::size_t>(m));
-      junction.gluedPlaces.reserve(static_cast<std::size_t>(m));
-      for (std::int32_t i = 1; i <= m; ++i) {
-        GluedShape glued = GluedShapeOf(*Need(incoming.Item(i), "no connection at this place"));
-        junction.AddGlued(std::move(glued.name), glued.place);
-      }
-      AddUnique(model_.shortCircuits, name, place, std::move(junction));
-      if (!wire) AddNode(name, place, text);
+      junction.shapePlace = record.place;
+      junction.gluedShapes.reserve(m);
+      junction.gluedPlaces.reserve(m);
+      for (const host::GluedRecord& glued : walk.Glued(record))
+        junction.AddGlued(std::string(glued.name), glued.place);
+      AddUnique(model_.shortCircuits, name, record.place, std::move(junction));
+      if (!wire) AddNode(name, record.place, text);
       return Outcome::kCollected;
     }
-    return CollectElement(shape, name, place, text, incoming, m);
+    return CollectElement(walk, record, k);
   }
 
-  ShapeOutcome CollectElement(const host::Shape& shape, const std::string& name, Place place,
-                              const std::string& text, const host::ConnectList& incoming,
-                              std::int32_t m) {
+  ShapeOutcome CollectElement(const collect::RecordWalk& walk, const host::ShapeRecord& record,
+                              std::int32_t k) {
+    const std::string_view name = record.name;
     Component element;
-    element.shapeText = text;
+    element.shapeText = record.text;
     element.shapeName = name;
-    const std::string_view trimmed = TrimmedBlanks(text);
+    const std::string_view trimmed = TrimmedBlanks(record.text);
     if (!SplitTrimmedText(name, trimmed, element.shapeDesignation, element.shapeValue))
       return StopWithError(text_id::kTooManySpaces, VisibleText(trimmed));
     // The table is far larger than the caches; its slot arrives while the pins are asked.
     designations_.Prefetch(element.shapeDesignation);
-    const bool hasSlider = ApplySourceRule(shape, element);
-    ReadDevice(shape, element);
-    element.pins.reserve(static_cast<std::size_t>(m));
-    for (std::int32_t i = 1; i <= m; ++i) {
-      const auto connection = Need(incoming.Item(i), "no connection at this place");
-      GluedShape glued = GluedShapeOf(*connection);
-      const std::string point = Need(connection->ToCell(), "a connection without a cell")->Name();
-      element.pins.push_back({std::move(glued.name), model_.points.Intern(point), glued.place});
+    const bool hasSlider = ApplySourceRule(walk, record, k, element);
+    ReadDevice(walk, record, k, element);
+    element.pins.reserve(record.gluedCount);
+    for (const host::GluedRecord& glued : walk.Glued(record)) {
+      element.pins.push_back(
+          {std::string(glued.name), model_.points.Intern(std::string(glued.cell)), glued.place});
     }
-    if (checking_) element.neededPoints = collect::NeededPoints(kinds_, shape, name, hasSlider);
+    if (checking_)
+      element.neededPoints = collect::NeededPoints(kinds_, name, hasSlider, LeadingPoints(record));
     const std::string& designation = element.shapeDesignation;
     const auto designationOf = [this](std::uint32_t position) -> const std::string& {
       return model_.components.At(position).shapeDesignation;
@@ -257,9 +269,9 @@ class Collector {
       return StopWithError(text_id::kDuplicateDesignation,
                            VisibleText(designation) + "\n" +
                                ShapeDetail(model_.components.At(earlier).shapeName) + "\n" +
-                               ShapeDetail(name));
+                               ShapeDetail(element.shapeName));
     const auto position = static_cast<std::uint32_t>(model_.components.Count());
-    const Component& added = AddUnique(model_.components, name, place, std::move(element));
+    const Component& added = AddUnique(model_.components, name, record.place, std::move(element));
     designations_.Add(added.shapeDesignation, position);
     if (checking_) elementSlots_.push_back(static_cast<std::uint32_t>(slot_));
     return Outcome::kCollected;
@@ -267,9 +279,10 @@ class Collector {
 
   // Asks once per repeated label, at the first wire that repeats it. The stop on Cancel, or
   // when counting the labels failed.
-  StageOutcome WarnOfLabelUses(const std::string& text) {
-    if (text.empty() || !labelUses_.contains(text) || !askedLabels_.insert(text).second)
-      return std::nullopt;
+  StageOutcome WarnOfLabelUses(std::string_view label) {
+    if (label.empty()) return std::nullopt;
+    const std::string text(label);
+    if (!labelUses_.contains(text) || !askedLabels_.insert(text).second) return std::nullopt;
     if (!labelsCounted_) {
       labelsCounted_ = true;
       if (auto stop = CountLabels()) return stop;
@@ -282,11 +295,11 @@ class Collector {
     return std::nullopt;
   }
 
-  void AddNode(const std::string& name, Place place, const std::string& text) {
-    AddUnique(model_.nodes, name, place, Node{name, text});
+  void AddNode(std::string_view name, Place place, std::string_view text) {
+    AddUnique(model_.nodes, name, place, Node{std::string(name), text});
     if (checking_) {
       wireSlots_.push_back(static_cast<std::uint32_t>(slot_));
-      if (!text.empty()) ++labelUses_[text];
+      if (!text.empty()) ++labelUses_[std::string(text)];
     }
   }
 
@@ -296,58 +309,76 @@ class Collector {
     collect::CollectedShapes shapes;
     if (elementsBefore_ != 0 || wiresBefore_ != 0) return shapes;
     shapes.known = true;
-    shapes.list = &counted_;
+    shapes.list = job_.state.shapeList.get();
     shapes.elements = std::move(elementSlots_);
     shapes.wires = std::move(wireSlots_);
     return shapes;
   }
 
-  // Both host answers are asked, whatever the name says.
-  bool IsShort(const host::Shape& shape, const std::string& name) const {
-    const bool oneD = shape.OneD();
-    const bool junctionCell = shape.CellExists(kinds_.JunctionCell(), 0);
-    return kinds_.IsShort(name, oneD, junctionCell);
+  // Both host answers count, whatever the name says.
+  bool IsShort(const host::ShapeRecord& record) const {
+    return kinds_.IsShort(record.name, record.oneD, record.Has(kJunction));
+  }
+
+  // How many of the first connection points the shape has, from the first on without a gap.
+  static std::int32_t LeadingPoints(const host::ShapeRecord& record) {
+    std::int32_t points = 0;
+    while (points < static_cast<std::int32_t>(collect::PointCells().size()) &&
+           record.Has(kFirstPoint + static_cast<std::size_t>(points)))
+      ++points;
+    return points;
   }
 
   // The device the shape names, the model its Edit Data gives where the label names none,
   // and how many connection points it has.
-  static void ReadDevice(const host::Shape& shape, Component& element) {
-    if (shape.CellExists(kDeviceCell, 0)) {
-      element.device = devices::IdOf(Need(shape.Cells(kDeviceCell), "no cell")->ResultStr(""));
+  void ReadDevice(const collect::RecordWalk& walk, const host::ShapeRecord& record, std::int32_t k,
+                  Component& element) const {
+    if (record.Has(kDevice)) {
+      element.device = devices::IdOf(TextIn(walk, record, k, kDevice));
       const devices::Device* device = devices::DeviceOf(element.device);
-      if (element.shapeValue.empty() && shape.CellExists(kModelCell, 0))
-        element.shapeValue = Need(shape.Cells(kModelCell), "no cell")->ResultStr("");
+      if (element.shapeValue.empty() && record.Has(kModel))
+        element.shapeValue = TextIn(walk, record, k, kModel);
       if (element.shapeValue.empty() && device && device->form == devices::RecordForm::kSubcircuit)
         element.shapeValue = KindWord(element.shapeName);
       // Rails of one name are one net, not parts named twice: the label is read later.
       if (device && device->form == devices::RecordForm::kRail)
         element.shapeDesignation = element.shapeName;
     }
-    std::int32_t count = 0;
-    while (shape.CellExists("Connections.X" + std::to_string(count + 1), 0)) ++count;
-    element.pointCount = count;
+    element.pointCount = record.pointCount;
   }
 
   // True when the shape has the slider cell.
-  static bool ApplySourceRule(const host::Shape& shape, Component& element) {
+  bool ApplySourceRule(const collect::RecordWalk& walk, const host::ShapeRecord& record,
+                       std::int32_t k, Component& element) const {
     std::string& value = element.shapeValue;
     const auto appended = value.size();
-    const bool hasSlider = shape.CellExists(kSliderCell, 0);
+    const bool hasSlider = record.Has(kSlider);
     if (hasSlider) {
-      value += "SP" +
-               collect::FormatGeneralNumber(Need(shape.Cells(kSliderCell), "no cell")->Result(""));
-    } else if (shape.CellExists(kDcOffsetCell, 0)) {
-      value += "DC" + Need(shape.Cells(kDcOffsetCell), "no cell")->ResultStr("");
-    } else if (shape.CellExists(kAcRippleCell, 0)) {
-      value += "AC" + Need(shape.Cells(kAcRippleCell), "no cell")->ResultStr("");
+      value += "SP" + collect::FormatGeneralNumber(NumberIn(walk, record, k, kSlider));
+    } else if (record.Has(kDcOffset)) {
+      value += "DC" + TextIn(walk, record, k, kDcOffset);
+    } else if (record.Has(kAcRipple)) {
+      value += "AC" + TextIn(walk, record, k, kAcRipple);
     }
     if (value.size() > appended) element.markerAt = appended;
     return hasSlider;
   }
 
-  static GluedShape GluedShapeOf(const host::Connection& connection) {
-    const auto glued = Need(connection.FromSheet(), "a connection without a glued shape");
-    return {glued->Name(), glued->PlaceOf()};
+  // A cell's value as Result("") and ResultStr("") give it: from the record, or, where the
+  // record lacks it, from the cell, with the host's own words when it cannot answer.
+  double NumberIn(const collect::RecordWalk& walk, const host::ShapeRecord& record, std::int32_t k,
+                  std::size_t cell) const {
+    const host::RecordValue& value = walk.Value(record, cell);
+    return value.isNumber ? value.number : CellOf(k, cell)->Result("");
+  }
+  std::string TextIn(const collect::RecordWalk& walk, const host::ShapeRecord& record,
+                     std::int32_t k, std::size_t cell) const {
+    const host::RecordValue& value = walk.Value(record, cell);
+    return value.hasText ? std::string(value.text) : CellOf(k, cell)->ResultStr("");
+  }
+  std::shared_ptr<host::Cell> CellOf(std::int32_t k, std::size_t cell) const {
+    const auto shape = Need(job_.state.shapeList->Item(k), "the list has no shape at this place");
+    return Need(shape->Cells(cells_.names[cell]), "no cell");
   }
 
   RunStop StopWithError(int promptId, const std::string& detail) const {
@@ -358,20 +389,19 @@ class Collector {
   Circuit& model_;
   const ShapeKinds& kinds_;
   const bool checking_;
+  const host::RecordCells cells_;
   // Label text -> number of Nodes carrying it so far, and in the whole list; kept only
   // while error checking is on.
   std::unordered_map<std::string, std::int32_t> labelUses_;
   std::unordered_map<std::string, std::int32_t> labelCount_;
   std::unordered_set<std::string> askedLabels_;
-  // shapeList's shapes from the first on, kept under error checking; labelsCounted_ once
-  // the labels of all count_ of them are counted.
-  std::vector<std::shared_ptr<host::Shape>> counted_;
+  // The number of ShapeList's shapes; labelsCounted_ once the labels of all are counted.
   std::int32_t count_ = 0;
   bool labelsCounted_ = false;
   // Designation -> the position of its element in components.
   collect::TextIndex designations_;
-  // The slot in counted_ of the shape being collected, and of every element and wire
-  // collected, for the end pass.
+  // The 0-based place in ShapeList of the shape being collected, and of every element and
+  // wire collected, for the end pass.
   std::size_t slot_ = 0;
   std::vector<std::uint32_t> elementSlots_;
   std::vector<std::uint32_t> wireSlots_;

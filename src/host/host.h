@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "host/shape_records.h"
+
 // The Drafton automation interface: exactly the operations the system uses. Lists are
 // indexed from 1. Every operation may throw HostError when the host cannot answer (a
 // shape that is not there, a cell that cannot be read, a host that has gone away).
@@ -18,6 +20,10 @@ class HostError : public std::runtime_error {
 
 // Throws HostError unless 1 <= index <= count: the check of every 1-based list item.
 void CheckIndex(int index, std::size_t count);
+
+// For a host's ReadRecords: how many of the `count` items from `first` a list of `size` items
+// has. When it has fewer, out.failure is the error Item gives for the first that is missing.
+std::size_t RecordsInRange(int first, int count, std::size_t size, ShapeRecords& out);
 
 class Shape;
 
@@ -44,6 +50,12 @@ class ShapeList {
   virtual ~ShapeList() = default;
   virtual int Count() const = 0;
   virtual std::shared_ptr<Shape> Item(int index) const = 0;
+  // The records of the items from `first` on, at most `count` of them (fewer at the end of
+  // the list), in `out`, which is emptied first. This one asks each item and keeps what it
+  // answers; a host that holds its shapes' data answers from there. An item that cannot be
+  // read ends the records before it, and out.failure says why; a value that cannot be read
+  // is left for its cell to answer.
+  virtual void ReadRecords(int first, int count, const RecordCells& cells, ShapeRecords& out) const;
 };
 
 class ConnectList {
@@ -52,12 +64,6 @@ class ConnectList {
   virtual int Count() const = 0;
   virtual std::shared_ptr<Connection> Item(int index) const = 0;
 };
-
-// A shape's place: a number the host gives every shape of a document, the same for every
-// object that stands for the shape and different for any two shapes. Hosts that have none
-// answer kNoPlace, and the shape is then known by its name only.
-using Place = std::int64_t;
-inline constexpr Place kNoPlace = -1;
 
 class Shape {
  public:

@@ -66,6 +66,12 @@ bool StartsAnotherCard(std::string_view body) {
 
 }  // namespace
 
+std::optional<char32_t> FirstUnwritableInName(std::string_view name) {
+  if (const auto blank = FindBlank(name); blank != std::string_view::npos)
+    return static_cast<char32_t>(name[blank]);
+  return FirstControlCharacter(name, false);
+}
+
 RecordChecks::RecordChecks(const Circuit& model, ErrorChecking checking, const Reporter& report,
                            const CharsetProbe& charset, std::size_t stretches)
     : model_(model),

@@ -12,6 +12,11 @@
 
 namespace tw {
 
+// The first character that a name in the netlist (a model's, a subcircuit's) cannot hold:
+// a blank, which would end the name, or a control character, which the records' check
+// refuses anywhere. Nothing when the name can be written.
+std::optional<char32_t> FirstUnwritableInName(std::string_view name);
+
 // The last checks before the netlist is written, made on each record as it is made and
 // settled once all are (Finish):
 // - No record holds a control character: each is one line of ngspice input.

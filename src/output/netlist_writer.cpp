@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "output/file_charset.h"
+#include "output/model_cards.h"
 #include "output/netlist_builder.h"
 #include "output/netlist_checks.h"
 #include "output/output_files.h"
@@ -13,14 +14,6 @@
 
 namespace tw {
 namespace {
-
-// The drawing the netlist comes from: the document of the active window.
-std::string ActiveDocumentName(const host::Application* app) {
-  if (app == nullptr) throw host::HostError("Drafton is not attached");
-  const auto document = app->ActiveDocument();
-  if (document == nullptr) throw host::HostError("no document is active");
-  return document->Name();
-}
 
 bool HasElementRecord(const Circuit& model, const OutputTexts& texts) {
   for (const Component& component : model.components) {
@@ -42,15 +35,9 @@ bool ConfirmEmptyNetlist(const Circuit& model, ErrorChecking checking, const Rep
 
 // ComposeNetlist, with the netlist in the pieces it was made in.
 StageOutcome ComposePieces(const Circuit& model, ErrorChecking checking,
-                           const host::Application* host, const Clock& clock,
+                           std::string_view documentName, const Clock& clock,
                            const Reporter& report, std::string_view header, NetlistText& netlist) {
   const OutputTexts texts = OutputTexts::From(report.table);
-  std::string documentName;
-  try {
-    documentName = ActiveDocumentName(host);
-  } catch (const host::HostError& error) {
-    return HostFailure(report.table, error.what());
-  }
   const NetlistInputs inputs{documentName, clock.Now(), header};
   const CharsetProbe charset(UserCtypeLocaleName());
   RecordChecks checks(model, checking, report, charset, RecordStretches(model));
@@ -63,19 +50,27 @@ StageOutcome ComposePieces(const Circuit& model, ErrorChecking checking,
   return std::nullopt;
 }
 
+// The header, then the model cards and library includes on lines of their own.
+std::string WithCards(std::string header, const std::string& cards) {
+  if (cards.empty()) return header;
+  if (!header.empty() && header.back() != '\n') header += "\r\n";
+  return header + cards;
+}
+
 }  // namespace
 
 StageOutcome ComposeNetlist(const Circuit& model, ErrorChecking checking,
-                            const host::Application* host, const Clock& clock,
+                            std::string_view documentName, const Clock& clock,
                             const Reporter& report, std::string_view header, std::string& netlist) {
   NetlistText text;
-  if (auto stop = ComposePieces(model, checking, host, clock, report, header, text)) return stop;
+  if (auto stop = ComposePieces(model, checking, documentName, clock, report, header, text))
+    return stop;
   netlist = text.Joined();
   return std::nullopt;
 }
 
 StageOutcome WriteNetlist(const Circuit& model, const RunOptions& options,
-                          const host::Application* host, const Clock& clock,
+                          std::string_view documentName, const Clock& clock,
                           const Reporter& report) {
   const StringTable& table = report.table;
   if (!ConfirmEmptyNetlist(model, options.checkErrors, report, OutputTexts::From(table)))
@@ -90,8 +85,14 @@ StageOutcome WriteNetlist(const Circuit& model, const RunOptions& options,
         Message{table.Get(text_id::kHeaderUnusable), options.headerPath + ": " + error.what(),
                 MessageStyle::kStop, table.Get(text_id::kErrorTitle)}};
   }
+  // The records name no model yet: only the user's libraries are included.
+  ModelCards cards;
+  if (auto stop = ChooseModelCards({}, options.libraryPaths, table, cards, options.headerByteLimit))
+    return stop;
+  header = WithCards(std::move(header), cards.text);
   NetlistText netlist;
-  if (auto stop = ComposePieces(model, options.checkErrors, host, clock, report, header, netlist))
+  if (auto stop =
+          ComposePieces(model, options.checkErrors, documentName, clock, report, header, netlist))
     return stop;
 
   const std::vector<std::string_view> pieces(netlist.pieces.begin(), netlist.pieces.end());

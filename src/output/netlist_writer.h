@@ -3,7 +3,6 @@
 #include <string>
 #include <string_view>
 
-#include "host/host.h"
 #include "model/circuit.h"
 #include "run/report.h"
 #include "run/run_context.h"
@@ -13,17 +12,16 @@ namespace tw {
 
 // Writes the netlist file of the resolved model to options.outputPath, in the character
 // set of the user's locale (see WriteOutputFile for how an existing file is replaced); the
-// title names the host's active document and the clock's moment. A failure to write it
+// title names the drawing (`documentName`) and the clock's moment. A failure to write it
 // stops the run. The model is only read.
 StageOutcome WriteNetlist(const Circuit& model, const RunOptions& options,
-                          const host::Application* host, const Clock& clock,
+                          std::string_view documentName, const Clock& clock,
                           const Reporter& report);
 
 // The netlist's bytes in `netlist`, as WriteNetlist would write them with this header, once
-// its records pass the checks; else the stop of the check that failed. A failed Drafton call
-// is a stop too.
+// its records pass the checks; else the stop of the check that failed.
 StageOutcome ComposeNetlist(const Circuit& model, ErrorChecking checking,
-                            const host::Application* host, const Clock& clock,
+                            std::string_view documentName, const Clock& clock,
                             const Reporter& report, std::string_view header, std::string& netlist);
 
 }  // namespace tw

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/host.h"
 #include "model/circuit.h"
@@ -22,10 +23,12 @@ constexpr std::int16_t NumberOf(ErrorChecking checking) {
   return static_cast<std::int16_t>(checking);
 }
 
-// The four settings of a run as they stand when the run starts.
+// The settings of a run as they stand when the run starts.
 struct RunOptions {
   std::string outputPath;
   std::string headerPath;  // empty: no header
+  // The user's model libraries, included after the header in this order.
+  std::vector<std::string> libraryPaths;
   std::string unnamedPrefix;
   ErrorChecking checkErrors = ErrorChecking::kOn;
   std::uint64_t headerByteLimit = kHeaderByteLimit;  // a larger header is refused
@@ -36,6 +39,8 @@ struct RunState {
   std::shared_ptr<host::ShapeList> shapeList;
   // True when shapeList is the member list of the one selected group shape.
   bool shapeListIsGroup = false;
+  // The drawing the run converts, as the netlist's title names it: the active document's.
+  std::string documentName;
 };
 
 // The user-interface services a run reports through. Each pointer but observer must be

@@ -88,6 +88,12 @@ inline constexpr int kMoreShapes = 51;
 inline constexpr int kOutputIsDrawing = 55;
 inline constexpr int kOutputIsHeader = 56;
 inline constexpr int kHeaderUnusable = 57;
+// Model cards and the user's libraries.
+inline constexpr int kLibraryUnusable = 58;
+inline constexpr int kLibraryControl = 59;
+inline constexpr int kLibraryPathUnwritable = 60;
+inline constexpr int kUnknownModel = 61;
+inline constexpr int kUnwritableModelName = 62;
 inline constexpr int kNoSessionBus = 65;
 inline constexpr int kCannotStartDrafton = 66;
 inline constexpr int kWrittenTo = 67;

@@ -9,8 +9,10 @@
 
 #include "cli_app.h"
 #include "cli_services.h"
+#include "run/string_table.h"
 #include "support/locales.h"
 #include "support/scratch_dir.h"
+#include "support/test_files.h"
 
 namespace tw::cli {
 namespace {
@@ -112,6 +114,40 @@ TEST_F(CliTest, VerboseSaysWhereTheNetlistWasWritten) {
   EXPECT_EQ(stopped.err.find("written to"), std::string::npos) << stopped.err;
 }
 
+// Libraries are included after the header, by absolute path and in the order given; one
+// with a .control section stops the run before a netlist is written.
+TEST_F(CliTest, LibrariesAreIncludedAfterTheHeaderOrStopTheRun) {
+  const std::string divider = std::string(TW_EXAMPLES) + "/divider.drafton.json";
+  testing::WriteFile(dir_ / "header.txt", "* my header");
+  testing::WriteFile(dir_ / "my parts.lib", ".model D1N914 D\n");
+  testing::WriteFile(dir_ / "more.lib", ".subckt AMP 1 2 3\n.ends\n");
+  testing::WriteFile(dir_ / "commands.lib", ".model A D\n.control\nshell true\n.endc\n");
+  const fs::path absolute = fs::absolute(dir_).lexically_normal();
+  const auto written =
+      Run({divider, "-o", Output(), "--header", (dir_ / "header.txt").string(), "--library",
+           (dir_ / "my parts.lib").string(), "--library", (dir_ / "more.lib").string()});
+  EXPECT_EQ(written.status, kExitWritten);
+  EXPECT_EQ(written.err, "");
+  EXPECT_NE(
+      ReadOutput().find("\r\n* my header\r\n.include \"" + (absolute / "my parts.lib").string() +
+                        "\"\r\n.include \"" + (absolute / "more.lib").string() + "\"\r\n\r\nV_V1 "),
+      std::string::npos)
+      << ReadOutput();
+
+  fs::remove(Output());
+  const auto stopped =
+      Run({divider, "-o", Output(), "--library", (dir_ / "commands.lib").string()});
+  EXPECT_EQ(stopped.status, kExitStopped);
+  EXPECT_EQ(stopped.err, "Error: " + StringTable().Get(text_id::kLibraryControl) + "\n\n" +
+                             (absolute / "commands.lib").string() + ":2: .control\n");
+  EXPECT_FALSE(fs::exists(Output()));
+
+  const auto missing = Run({divider, "--library"});
+  EXPECT_EQ(missing.status, kExitUsage);
+  EXPECT_EQ(missing.err.rfind("tracewright-cli: --library: 1 required FILE missing\n", 0), 0u)
+      << missing.err;
+}
+
 // The title's date has four-digit years: a later moment would be written wrapped.
 TEST_F(CliTest, BadSourceDateEpochIsAUsageError) {
   const std::string notANumber =
@@ -146,6 +182,7 @@ TEST_F(CliTest, HelpAndVersionGoToStandardOutput) {
   const auto help = Run({"--help"});
   EXPECT_EQ(help.status, kExitWritten);
   EXPECT_NE(help.out.find("--on-warning"), std::string::npos);
+  EXPECT_NE(help.out.find("--library FILE"), std::string::npos) << help.out;
   EXPECT_EQ(help.err, "");
   const auto version = Run({"--version"});
   EXPECT_EQ(version.status, kExitWritten);

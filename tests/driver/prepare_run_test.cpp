@@ -5,6 +5,7 @@
 #include <functional>
 #include <sstream>
 
+#include "drafton/native/drawing_reader.h"
 #include "support/run_fixture.h"
 #include "support/scratch_dir.h"
 
@@ -119,6 +120,23 @@ TEST_F(PrepareRunTest, OneSelectedGroupStandsForItsMembers) {
   EXPECT_EQ(run_.progress.range, (std::pair<float, float>{0.0f, 3.0f}));
 }
 
+// The netlist's title names the drawing the run converts: of two open drawings, the active
+// one, whose name is read with the document check.
+TEST_F(PrepareRunTest, KeepsTheActiveDocumentsNameForTheTitle) {
+  run_.Run(PrepareRun);
+  ASSERT_TRUE(run_.GoesOn());
+  EXPECT_EQ(run_.ctx.state.documentName, "Checks");
+
+  auto second =
+      drafton::ReadDrawingFile(std::string(TW_FIXTURES) + "/driver/fixtures/circuit.drafton.json");
+  second.name = "Second drawing";
+  run_.app->Open(std::move(second));
+  run_.app->SelectAllTopLevel();
+  run_.Run(PrepareRun);
+  ASSERT_TRUE(run_.GoesOn());
+  EXPECT_EQ(run_.ctx.state.documentName, "Second drawing");
+}
+
 TEST_F(PrepareRunTest, OutputProbeKeepsAnExistingNetlistAndLeavesNoNewFile) {
   const auto existing = dir_ / "out.net";
   std::ofstream(existing) << "previous netlist\r\n";
@@ -159,14 +177,49 @@ class DeadApplication : public host::Application {
   static host::HostError Gone() { return host::HostError("Drafton is not running"); }
 };
 
+// A document whose name cannot be read; the rest is the inner host's.
+class NamelessDocument : public host::Document {
+ public:
+  std::string Name() const override { throw host::HostError("the document has no name"); }
+};
+
+class NamelessDocumentHost : public host::Application {
+ public:
+  explicit NamelessDocumentHost(std::shared_ptr<host::Application> inner)
+      : inner_(std::move(inner)) {}
+  std::shared_ptr<host::Documents> GetDocuments() const override { return inner_->GetDocuments(); }
+  std::shared_ptr<host::Window> ActiveWindow() const override { return inner_->ActiveWindow(); }
+  std::shared_ptr<host::Page> ActivePage() const override { return inner_->ActivePage(); }
+  std::shared_ptr<host::Document> ActiveDocument() const override {
+    return std::make_shared<NamelessDocument>();
+  }
+  void SetScreenupdating(bool on) override { inner_->SetScreenupdating(on); }
+
+ private:
+  std::shared_ptr<host::Application> inner_;
+};
+
+// Before any stage runs, so that a netlist already written stays as it was.
 TEST_F(PrepareRunTest, FailingHostIsReportedAndStopsTheRun) {
-  run_.ctx.hostApp = std::make_shared<DeadApplication>();
-  const StageOutcome stop = PrepareRun(run_.ctx);
-  ASSERT_TRUE(stop);
-  EXPECT_EQ(*stop, (RunStop{StopKind::kHostFailure,
-                            ShownMessage{"Drafton did not answer as expected.",
-                                         "Drafton is not running", MessageStyle::kStop, "Error"}}));
-  EXPECT_TRUE(run_.settings.writes.empty());
+  const struct {
+    const char* name;
+    std::shared_ptr<host::Application> host;
+    const char* detail;
+  } cases[] = {
+      {"every call fails", std::make_shared<DeadApplication>(), "Drafton is not running"},
+      {"the document cannot be named", std::make_shared<NamelessDocumentHost>(run_.app),
+       "the document has no name"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    run_.ctx.hostApp = c.host;
+    const StageOutcome stop = PrepareRun(run_.ctx);
+    ASSERT_TRUE(stop);
+    EXPECT_EQ(*stop, (RunStop{StopKind::kHostFailure,
+                              ShownMessage{"Drafton did not answer as expected.", c.detail,
+                                           MessageStyle::kStop, "Error"}}));
+    EXPECT_TRUE(run_.settings.writes.empty());
+  }
 }
 
 }  // namespace

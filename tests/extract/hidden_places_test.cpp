@@ -176,12 +176,11 @@ std::string ReadAll(const fs::path& path) {
   return text.str();
 }
 
-Outcome Convert(const fs::path& drawing, bool hidePlaces, bool everyShape, ErrorChecking checking,
-                const fs::path& output) {
+Outcome Convert(std::shared_ptr<drafton::InProcessApplication> app, bool hidePlaces,
+                ErrorChecking checking, const fs::path& output) {
   fs::remove(output);
   testing::TestRun run;
-  run.app = drafton::OpenDrawingFile(drawing.string());
-  if (everyShape) run.app->SelectAllTopLevel();
+  run.app = std::move(app);
   run.ctx.hostApp = run.app;
   if (hidePlaces) run.ctx.hostApp = std::make_shared<PlacelessApplication>(run.app);
   run.ctx.options.outputPath = output.string();
@@ -195,6 +194,22 @@ Outcome Convert(const fs::path& drawing, bool hidePlaces, bool everyShape, Error
   outcome.labels = run.progress.labels;
   if (stop) outcome.stop = stop->kind;
   return outcome;
+}
+
+Outcome Convert(const fs::path& drawing, bool hidePlaces, bool everyShape, ErrorChecking checking,
+                const fs::path& output) {
+  auto app = drafton::OpenDrawingFile(drawing.string());
+  if (everyShape) app->SelectAllTopLevel();
+  return Convert(std::move(app), hidePlaces, checking, output);
+}
+
+void ExpectSame(const Outcome& byName, const Outcome& byPlace) {
+  EXPECT_EQ(byName.netlist, byPlace.netlist);
+  EXPECT_EQ(byName.messages, byPlace.messages);
+  EXPECT_EQ(byName.selected, byPlace.selected);
+  EXPECT_EQ(byName.progress, byPlace.progress);
+  EXPECT_EQ(byName.labels, byPlace.labels);
+  EXPECT_EQ(byName.stop, byPlace.stop);
 }
 
 // Every drawing of the project: the examples and the tests' files in either format (those
@@ -232,18 +247,83 @@ TEST(HiddenPlaces, EveryDrawingConvertsToTheSameBytesAndMessages) {
           // Fixtures that do not open (malformed on purpose) have nothing to compare.
           continue;
         }
-        EXPECT_EQ(byName.netlist, byPlace.netlist);
-        EXPECT_EQ(byName.messages, byPlace.messages);
-        EXPECT_EQ(byName.selected, byPlace.selected);
-        EXPECT_EQ(byName.progress, byPlace.progress);
-        EXPECT_EQ(byName.labels, byPlace.labels);
-        EXPECT_EQ(byName.stop, byPlace.stop);
+        ExpectSame(byName, byPlace);
         if (!byPlace.netlist.empty()) ++written;
       }
     }
   }
   // The comparison is worth something only when many of the runs reach writing.
   EXPECT_GE(written, 40) << written;
+}
+
+// A chain of resistors and wires a few blocks of records long (collection reads the host's
+// records a block at a time), with a label repeated two blocks apart, a shape glued to
+// nothing, and a source further on; `brokenSlider` makes that a potentiometer whose slider is
+// a text, which stops the run there with the host's own words.
+std::shared_ptr<drafton::InProcessApplication> LongChain(bool brokenSlider) {
+  constexpr int kLinks = 1400;
+  drafton::DrawingData drawing;
+  drawing.name = "Chain";
+  drafton::PageData& page = drawing.pages.emplace_back();
+  page.name = "Page-1";
+  const auto elementName = [brokenSlider](int i) {
+    return (i != 1200      ? "Resistor."
+            : brokenSlider ? "Potentiometer."
+                           : "DC source.") +
+           std::to_string(i);
+  };
+  for (int i = 0; i < kLinks; ++i) {
+    const std::string n = std::to_string(i);
+    drafton::ShapeData element;
+    element.name = elementName(i);
+    element.text = "R" + n + " 1k";
+    if (i == 1200) {
+      element.text = "V" + n + " 5";
+      element.cells.push_back(brokenSlider
+                                  ? drafton::NamedCell{"Prop.Slider_Position.Value", "half"}
+                                  : drafton::NamedCell{"Prop.DC_offset.Value", 1.5});
+    }
+    page.shapes.push_back(std::move(element));
+    drafton::ShapeData wire;
+    wire.name = "Wire." + n;
+    wire.oneD = true;
+    if (i == 3 || i == 1100) wire.text = "OUT";
+    page.AddConnect(wire.name, "BeginX", elementName(i), "Connections.X2");
+    if (i + 1 < kLinks) page.AddConnect(wire.name, "EndX", elementName(i + 1), "Connections.X1");
+    page.shapes.push_back(std::move(wire));
+  }
+  drafton::ShapeData loose;
+  loose.name = "Sheet.1";
+  page.shapes.push_back(std::move(loose));
+  auto app = std::make_shared<drafton::InProcessApplication>();
+  app->Open(std::move(drawing));
+  app->SelectAllTopLevel();
+  return app;
+}
+
+TEST(HiddenPlaces, ALongListConvertsToTheSameBytesAndMessages) {
+  testing::ScratchDir scratch("places");
+  const fs::path output = scratch.path() / "out.net";
+  for (const bool brokenSlider : {false, true}) {
+    for (const ErrorChecking checking : {ErrorChecking::kOn, ErrorChecking::kOff}) {
+      SCOPED_TRACE(std::string(brokenSlider ? "a broken slider" : "a source") +
+                   (checking == ErrorChecking::kOn ? ", checking" : ""));
+      const Outcome byPlace = Convert(LongChain(brokenSlider), false, checking, output);
+      ExpectSame(Convert(LongChain(brokenSlider), true, checking, output), byPlace);
+      EXPECT_EQ(byPlace.netlist.empty(), brokenSlider);
+      if (brokenSlider) {
+        ASSERT_FALSE(byPlace.messages.empty());
+        EXPECT_TRUE(byPlace.messages.back().detail.value_or("").starts_with(
+            "Shape \"Potentiometer.1200\": "));
+      }
+      if (checking == ErrorChecking::kOn) {
+        ASSERT_FALSE(byPlace.messages.empty());
+        EXPECT_TRUE(byPlace.messages.front().prompt.find("OUT\nNumber of wires that carry it: 2") !=
+                    std::string::npos)
+            << byPlace.messages.front().prompt;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -18,46 +18,6 @@ namespace tw {
 namespace {
 namespace fs = std::filesystem;
 
-class NamedDocument : public host::Document {
- public:
-  explicit NamedDocument(std::string name) : name_(std::move(name)) {}
-  std::string Name() const override { return name_; }
-
- private:
-  std::string name_;
-};
-
-class DocumentList : public host::Documents {
- public:
-  std::vector<std::shared_ptr<host::Document>> items;
-  int Count() const override { return static_cast<int>(items.size()); }
-  std::shared_ptr<host::Document> Item(int index) const override {
-    return items.at(static_cast<std::size_t>(index - 1));
-  }
-};
-
-// Two open drawings; the active window shows the second. Only documents are served.
-class TwoDocumentsHost : public host::Application {
- public:
-  TwoDocumentsHost() {
-    documents_->items = {std::make_shared<NamedDocument>("Other"),
-                         std::make_shared<NamedDocument>("Divider")};
-  }
-  bool failActiveDocument = false;
-
-  std::shared_ptr<host::Documents> GetDocuments() const override { return documents_; }
-  std::shared_ptr<host::Document> ActiveDocument() const override {
-    if (failActiveDocument) throw host::HostError("Drafton has gone away");
-    return documents_->items.at(1);
-  }
-  std::shared_ptr<host::Window> ActiveWindow() const override { return nullptr; }
-  std::shared_ptr<host::Page> ActivePage() const override { return nullptr; }
-  void SetScreenupdating(bool) override {}
-
- private:
-  std::shared_ptr<DocumentList> documents_ = std::make_shared<DocumentList>();
-};
-
 using testing::FolderEntries;
 using testing::ReadFile;
 using testing::WriteFile;
@@ -69,8 +29,7 @@ const std::string kRecord = "R_R1          A 0 1k\r\n";
 class WriteNetlistStage : public ::testing::Test {
  protected:
   void SetUp() override {
-    host_ = std::make_shared<TwoDocumentsHost>();
-    run_.ctx.hostApp = host_;
+    run_.ctx.state.documentName = "Divider";
     run_.ctx.options.outputPath = (folder_ / "out.net").string();
     AddResistor();
   }
@@ -95,11 +54,10 @@ class WriteNetlistStage : public ::testing::Test {
 
   testing::ScratchDir scratch_{"writer"};
   const fs::path& folder_ = scratch_.path();
-  std::shared_ptr<TwoDocumentsHost> host_;
   testing::TestRun run_;
 };
 
-TEST_F(WriteNetlistStage, NamesTheActiveDocumentAndReplacesTheOldFileWhole) {
+TEST_F(WriteNetlistStage, NamesTheDocumentAndReplacesTheOldFileWhole) {
   WriteFile(run_.ctx.options.outputPath, std::string(500, 'x'));
   fs::permissions(run_.ctx.options.outputPath, fs::perms::owner_read | fs::perms::owner_write);
   run_.Write();
@@ -162,19 +120,6 @@ TEST_F(WriteNetlistStage, FailureToWriteStopsTheRunAndLeavesNoFile) {
   }
   EXPECT_EQ(FolderEntries(folder_), std::vector<std::string>{"taken"});
   EXPECT_EQ(FolderEntries(folderAsOutput), std::vector<std::string>{"keep.txt"});
-}
-
-TEST_F(WriteNetlistStage, HostFailureLeavesThePreviousNetlist) {
-  WriteFile(run_.ctx.options.outputPath, "previous\r\n");
-  host_->failActiveDocument = true;
-  run_.Write();
-  EXPECT_EQ(Output(), "previous\r\n");
-  ASSERT_EQ(run_.messages.shown.size(), 1u);
-  EXPECT_EQ(run_.messages.shown[0],
-            (testing::ShownMessage{"Drafton did not answer as expected.", "Drafton has gone away",
-                                   MessageStyle::kStop, "Error"}));
-  ASSERT_FALSE(run_.GoesOn());
-  EXPECT_EQ(run_.stop->kind, StopKind::kHostFailure);
 }
 
 // Nothing but grounds (or nothing at all) to write: error checking asks first, Cancel

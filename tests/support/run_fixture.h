@@ -122,7 +122,7 @@ struct TestRun {
   }
   bool Write() {
     return Run([](RunContext& c) {
-      return WriteNetlist(c.model, c.options, c.hostApp.get(), *c.services.time, Reporter(c));
+      return WriteNetlist(c.model, c.options, c.state.documentName, *c.services.time, Reporter(c));
     });
   }
 

@@ -16,6 +16,7 @@
 #include "driver/draftonreg.h"
 #include "support/bus_support.h"
 #include "support/run_fixture.h"
+#include "support/shape_records.h"
 
 namespace drafton::testing {
 namespace {
@@ -241,6 +242,41 @@ TEST_F(RunningViewer, ConnectionsOfASelectionGiveItsShapesAndOutliveIt) {
   EXPECT_DOUBLE_EQ(cell->Result(""), 0);
   EXPECT_EQ(cell->ResultStr(""), "0");
   EXPECT_THAT(HostErrorOf([&] { cell->ResultStr("mm"); }), HasSubstr("the unit \"mm\""));
+}
+
+// The records of a selection and of a group's members come from the answers the viewer
+// sent: they hold what the shapes, connections and cells answer one call (and, for a text
+// that is not a number, one bus call) at a time, and are the in-process host's records of
+// the same drawing.
+TEST_F(RunningViewer, RecordsHoldWhatTheItemsAnswer) {
+  const std::string path = std::string(TW_FIXTURES) + "/drafton/fixtures/records.drafton.json";
+  OpenInViewer(QString::fromStdString(path));
+  const auto app = RunningHost();
+  SelectAllIfNothingIs(*app);
+  const auto selection = app->ActiveWindow()->Selection();
+  ASSERT_EQ(selection->Count(), 7);
+  const auto local = OpenDrawingFile(path);
+  local->SelectAllTopLevel();
+  const auto localSelection = local->ActiveWindow()->Selection();
+  const auto cells = tw::testing::TestCells();
+  const struct {
+    const char* name;
+    std::shared_ptr<tw::host::ShapeList> bus;
+    std::shared_ptr<tw::host::ShapeList> inProcess;
+    int first;
+    int count;
+  } cases[] = {
+      {"the selection", selection, localSelection, 1, 7},
+      {"past its end", selection, localSelection, 5, 4},
+      {"the group's members", selection->Item(7)->Shapes(), localSelection->Item(7)->Shapes(), 1,
+       2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto records = tw::testing::HostRecords(*c.bus, c.first, c.count, cells);
+    EXPECT_EQ(records, tw::testing::ItemRecords(*c.bus, c.first, c.count, cells));
+    EXPECT_EQ(records, tw::testing::HostRecords(*c.inProcess, c.first, c.count, cells));
+  }
 }
 
 // A page finds its top-level shapes among the records of the latest selection, but a
