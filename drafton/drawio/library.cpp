@@ -3,6 +3,7 @@
 #include <charconv>
 #include <unordered_map>
 
+#include "drafton/drawio/stencil_devices.h"
 #include "run/string_table.h"
 
 namespace drafton::drawio {
@@ -285,6 +286,17 @@ std::optional<Part> ElectricalPart(const Style& style, double width, double heig
   bool overridden = false;
   const std::vector<PinPoint> all = PartPoints(style, name, stencil, overridden);
   ClassifyStencil(part, name, all, overridden ? nullptr : stencil, style, texts);
+  if (part.role == Role::kElement) {
+    // The pins in the device's terminal order, where the stencil names them.
+    const StencilDevice device = DeviceOfStencil(Lower(name));
+    part.device = device.device;
+    if (!device.points.empty() && !overridden && stencil) {
+      std::vector<PinPoint> picked;
+      for (const std::string_view point : device.points)
+        if (const PinPoint* found = Named(*stencil, point)) picked.push_back(*found);
+      if (picked.size() == device.points.size()) part.pins = std::move(picked);
+    }
+  }
   return part;
 }
 

@@ -36,6 +36,9 @@ struct Part {
   std::string kind;  // "Resistor", "Ground", "Diode", ...
   Role role = Role::kElement;
   std::vector<PinPoint> pins;  // Connections.X1, X2, ... in this order
+  // The device table's name for an element (src/devices), carried to the run in the
+  // shape's device cell; empty for grounds, dots and terminals.
+  std::string_view device = {};
   double stencilWidth = 0, stencilHeight = 0;
   bool fixedAspect = false;
 };

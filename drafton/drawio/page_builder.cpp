@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "devices/device_table.h"
 #include "drafton/drawio/cells.h"
 #include "drafton/model/huge_pages.h"
 #include "model/text.h"
@@ -185,6 +186,8 @@ void PageCells::Builder::AddBoxParts(const Cell& cell, std::size_t index, ShapeD
   if (cell.part && (cell.part->role == Role::kJunction))
     shape.cells.push_back(
         {page_.texts_.Get(tw::text_id::kJunctionCell), cell.box.Centre().x * kMmPerPx});
+  if (cell.part && !cell.part->device.empty())
+    shape.cells.push_back({std::string(tw::devices::kDeviceCell), std::string(cell.part->device)});
   static const detail::Props kNoProps;
   for (const auto& [key, value] : cell.props == kNone ? kNoProps : page_.props_[cell.props])
     shape.cells.push_back({"Prop." + key + ".Value", PropValue(value)});

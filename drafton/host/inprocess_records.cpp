@@ -69,6 +69,23 @@ void AddCells(const ShapeImpl& shape, const RecordCells& cells, const CellLookup
   }
 }
 
+// Connections.X1, X2, ... as CellExists finds them: the shape's rows, then the named cells
+// that go on from them without a gap.
+std::int32_t PointCount(const ShapeData& data) {
+  std::size_t count = data.connectionPoints.size();
+  for (bool found = !data.cells.empty(); found;) {
+    found = false;
+    for (const NamedCell& cell : data.cells) {
+      const std::optional<ConnectionCell> point = ParseConnectionCell(cell.name);
+      if (point && point->isX && point->row == count + 1) {
+        ++count;
+        found = true;
+      }
+    }
+  }
+  return static_cast<std::int32_t>(count);
+}
+
 }  // namespace
 
 void ShapeListImpl::ReadRecords(int first, int count, const RecordCells& cells,
@@ -89,6 +106,7 @@ void ShapeListImpl::ReadRecords(int first, int count, const RecordCells& cells,
     record.place = shape.Id();
     record.connectsCount = shape.ConnectsCount();
     record.oneD = data.oneD;
+    record.pointCount = PointCount(data);
     const std::span<Glue> glued = shape.Glued();
     record.gluedAt = static_cast<std::uint32_t>(out.glued.size());
     record.gluedCount = static_cast<std::uint32_t>(glued.size());

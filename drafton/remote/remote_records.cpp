@@ -1,4 +1,7 @@
 #include <array>
+#include <charconv>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "drafton/remote/remote_shapes.h"
@@ -55,6 +58,35 @@ void AddCells(const wire::ShapeViews& views, const wire::ShapeView& shape,
   }
 }
 
+// The row of a "Connections.X<row>" cell name (a decimal without leading zeros), or 0.
+std::size_t PointRow(std::string_view name) {
+  constexpr std::string_view kPrefix = "Connections.X";
+  if (!name.starts_with(kPrefix)) return 0;
+  const std::string_view digits = name.substr(kPrefix.size());
+  if (digits.empty() || digits.front() == '0') return 0;
+  std::size_t row = 0;
+  const char* const last = digits.data() + digits.size();
+  const auto [end, ec] = std::from_chars(digits.data(), last, row);
+  return ec == std::errc() && end == last ? row : 0;
+}
+
+// Connections.X1, X2, ... among the cells the answer gives the shape, which are all it has,
+// up to the first missing. The viewer sends the rows in order, so one pass mostly counts
+// them all and a second finds no more.
+std::int32_t PointCount(const wire::ShapeViews& views, const wire::ShapeView& shape) {
+  std::size_t count = 0;
+  for (bool found = true; found;) {
+    found = false;
+    for (auto cell = views.CellsBegin(shape); cell != views.CellsEnd(shape); ++cell) {
+      if (PointRow(cell->name) == count + 1) {
+        ++count;
+        found = true;
+      }
+    }
+  }
+  return static_cast<std::int32_t>(count);
+}
+
 }  // namespace
 
 void ShapeBatch::ReadRecords(int first, int count, const host::RecordCells& cells,
@@ -72,6 +104,7 @@ void ShapeBatch::ReadRecords(int first, int count, const host::RecordCells& cell
     record.place = shape.id;
     record.connectsCount = shape.connectsCount;
     record.oneD = shape.oneD;
+    record.pointCount = PointCount(views, shape);
     record.gluedAt = static_cast<std::uint32_t>(out.glued.size());
     record.gluedCount = shape.glueCount;
     for (auto glue = views.GlueBegin(shape); glue != views.GlueEnd(shape); ++glue)

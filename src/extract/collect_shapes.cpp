@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "devices/device_table.h"
 #include "extract/collect_checks.h"
 #include "extract/collect_end_pass.h"
 #include "extract/collect_job.h"
@@ -35,18 +36,30 @@ namespace {
 const std::string kSliderCell = "Prop.Slider_Position.Value";
 const std::string kDcOffsetCell = "Prop.DC_offset.Value";
 const std::string kAcRippleCell = "Prop.AC_Ripple.Value";
+const std::string kDeviceCell(devices::kDeviceCell);
+const std::string kModelCell = "Prop.model.Value";
 
 // The cells collection reads of every shape, by their places in the RecordCells it hands
 // the host; the connection points follow from kFirstPoint on, under error checking.
-enum CellSlot : std::size_t { kJunction, kSlider, kDcOffset, kAcRipple, kFirstPoint };
+enum CellSlot : std::size_t {
+  kJunction,
+  kSlider,
+  kDcOffset,
+  kAcRipple,
+  kDevice,
+  kModel,
+  kFirstPoint
+};
 
 host::RecordCells CellsToRead(const ShapeKinds& kinds, bool checking) {
   host::RecordCells cells;
-  cells.names = {kinds.JunctionCell(), kSliderCell, kDcOffsetCell, kAcRippleCell};
+  cells.names = {kinds.JunctionCell(), kSliderCell, kDcOffsetCell,
+                 kAcRippleCell,        kDeviceCell, kModelCell};
   if (checking) {
     for (const std::string& point : collect::PointCells()) cells.names.push_back(point);
   }
-  cells.valued = (1u << kSlider) | (1u << kDcOffset) | (1u << kAcRipple);
+  cells.valued =
+      (1u << kSlider) | (1u << kDcOffset) | (1u << kAcRipple) | (1u << kDevice) | (1u << kModel);
   return cells;
 }
 
@@ -75,6 +88,13 @@ std::string_view TrimmedBlanks(std::string_view text) {
   while (first < last && IsBlank(text[first])) ++first;
   while (last > first && IsBlank(text[last - 1])) --last;
   return text.substr(first, last - first);
+}
+
+// A shape name's kind word ("Light bulb.7" gives "Light_bulb"): a subcircuit's name.
+std::string KindWord(std::string_view name) {
+  std::string word(name.substr(0, name.rfind('.')));
+  std::replace(word.begin(), word.end(), ' ', '_');
+  return word;
 }
 
 // SplitComponentText of a text that is trimmed already, which it leaves as it is.
@@ -232,6 +252,7 @@ class Collector {
     // The table is far larger than the caches; its slot arrives while the pins are asked.
     designations_.Prefetch(element.shapeDesignation);
     const bool hasSlider = ApplySourceRule(walk, record, k, element);
+    ReadDevice(walk, record, k, element);
     element.pins.reserve(record.gluedCount);
     for (const host::GluedRecord& glued : walk.Glued(record)) {
       element.pins.push_back(
@@ -306,6 +327,24 @@ class Collector {
            record.Has(kFirstPoint + static_cast<std::size_t>(points)))
       ++points;
     return points;
+  }
+
+  // The device the shape names, the model its Edit Data gives where the label names none,
+  // and how many connection points it has.
+  void ReadDevice(const collect::RecordWalk& walk, const host::ShapeRecord& record, std::int32_t k,
+                  Component& element) const {
+    if (record.Has(kDevice)) {
+      element.device = devices::IdOf(TextIn(walk, record, k, kDevice));
+      const devices::Device* device = devices::DeviceOf(element.device);
+      if (element.shapeValue.empty() && record.Has(kModel))
+        element.shapeValue = TextIn(walk, record, k, kModel);
+      if (element.shapeValue.empty() && device && device->form == devices::RecordForm::kSubcircuit)
+        element.shapeValue = KindWord(element.shapeName);
+      // Rails of one name are one net, not parts named twice: the label is read later.
+      if (device && device->form == devices::RecordForm::kRail)
+        element.shapeDesignation = element.shapeName;
+    }
+    element.pointCount = record.pointCount;
   }
 
   // True when the shape has the slider cell.

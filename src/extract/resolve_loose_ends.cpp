@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "devices/device_table.h"
 #include "extract/resolve_steps.h"
 #include "run/highlight.h"
 #include "run/report.h"
@@ -90,8 +91,13 @@ LooseShapes FindLooseShapes(const Circuit& model) {
   const auto inTable = [limit](std::int32_t n) {
     return n >= 0 && static_cast<std::size_t>(n) < limit;
   };
+  // An element with a terminal glued to nothing is partly glued whatever its kind.
+  std::unordered_set<std::string_view> withUnconnected;
+  for (const Circuit::UnconnectedNode& node : model.unconnectedNodes)
+    withUnconnected.insert(node.shapeName);
   for (const Component& element : model.components) {
-    if (element.neededPoints > 0 && DistinctPoints(element) < element.neededPoints)
+    if ((element.neededPoints > 0 && DistinctPoints(element) < element.neededPoints) ||
+        withUnconnected.contains(element.shapeName))
       shapes.partlyGlued.push_back(element.shapeName);
     for (const std::int32_t terminal : element.terminals) {
       if (inTable(terminal))
@@ -123,16 +129,28 @@ LooseShapes FindLooseShapes(const Circuit& model) {
   return shapes;
 }
 
-// Highlights the shapes and asks; false after Cancel.
-bool Ask(const ResolveJob& job, int promptId, const std::vector<std::string>& names) {
-  if (names.empty()) return true;
-  HighlightShapes(job.report, names);
-  std::string prompt = job.report.table.Get(promptId);
+// The first names of a list under its heading, and how many are left out.
+void AppendList(std::string& prompt, const std::vector<std::string>& names,
+                const std::string& more) {
   for (std::size_t i = 0; i < names.size() && i < kListedShapes; ++i) prompt += "\n" + names[i];
   if (names.size() > kListedShapes)
-    prompt += "\n" + job.report.table.Get(text_id::kMoreShapes) +
-              std::to_string(names.size() - kListedShapes);
-  prompt += "\n\n" + job.report.table.Get(text_id::kContinueOrStop);
+    prompt += "\n" + more + std::to_string(names.size() - kListedShapes);
+}
+
+// Highlights the shapes and asks, with a second list (`extraId` its heading) under the
+// shapes where one is given; false after Cancel.
+bool Ask(const ResolveJob& job, int promptId, const std::vector<std::string>& names,
+         const std::vector<std::string>& extra = {}, int extraId = 0) {
+  if (names.empty()) return true;
+  HighlightShapes(job.report, names);
+  const StringTable& table = job.report.table;
+  std::string prompt = table.Get(promptId);
+  AppendList(prompt, names, table.Get(text_id::kMoreShapes));
+  if (!extra.empty()) {
+    prompt += "\n" + table.Get(extraId);
+    AppendList(prompt, extra, table.Get(text_id::kMoreNodes));
+  }
+  prompt += "\n\n" + table.Get(text_id::kContinueOrStop);
   job.report.services.progress->Hide();
   return AskToGoOn(job.report, prompt);
 }
@@ -143,9 +161,35 @@ StageOutcome WarnOfLooseEnds(const ResolveJob& job) {
   if (!IsOn(job.options.checkErrors)) return std::nullopt;
   // Asking changes nothing in the model, so both lists are made before the first question.
   const LooseShapes found = FindLooseShapes(job.model);
-  if (!Ask(job, text_id::kPartlyGlued, found.partlyGlued) ||
+  std::vector<std::string> unconnected;
+  for (const Circuit::UnconnectedNode& node : job.model.unconnectedNodes)
+    unconnected.push_back(node.nodeName);
+  if (!Ask(job, text_id::kPartlyGlued, found.partlyGlued, unconnected,
+           text_id::kUnconnectedNodes) ||
       !Ask(job, text_id::kLooseEnds, found.looseEnds))
     return Cancelled();
+  return std::nullopt;
+}
+
+StageOutcome WarnOfSubcircuitCalls(const ResolveJob& job) {
+  if (!IsOn(job.options.checkErrors)) return std::nullopt;
+  std::vector<std::string> shapes;
+  std::vector<std::string> kinds;
+  std::unordered_set<std::string> seen;  // folded: SPICE reads names in any case
+  for (const Component& element : job.model.components) {
+    const devices::Device* device = devices::DeviceOf(element.device);
+    if (device == nullptr || device->form != devices::RecordForm::kSubcircuit) continue;
+    shapes.push_back(element.shapeName);
+    if (seen.insert(FoldKey(element.shapeValue)).second) kinds.push_back(element.shapeValue);
+  }
+  if (shapes.empty()) return std::nullopt;
+  HighlightShapes(job.report, shapes);
+  const StringTable& table = job.report.table;
+  std::string prompt = table.Get(text_id::kSubcircuitCalls);
+  for (const std::string& kind : kinds) prompt += "\n" + kind;
+  prompt += "\n\n" + table.Get(text_id::kContinueOrStop);
+  job.report.services.progress->Hide();
+  if (!AskToGoOn(job.report, prompt)) return Cancelled();
   return std::nullopt;
 }
 

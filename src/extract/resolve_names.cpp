@@ -89,6 +89,7 @@ StageOutcome NameNodes(const ResolveJob& job) {
   std::int32_t nameCounter = 0;
   LabelSet labels;
   if (auto stop = NameLabelledNodes(job, nameCounter, labels)) return stop;
+  if (auto stop = NameRails(job, labels)) return stop;
   NameUnnamedNodes(job, nameCounter, labels);
   return std::nullopt;
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "run/report.h"
@@ -28,11 +29,18 @@ void SortAndJoinPins(Circuit& model);
 StageOutcome NumberNodes(const ResolveJob& job);
 // Steps 5 to 7: ground, wire labels and default names.
 StageOutcome NameNodes(const ResolveJob& job);
+// Within step 6: each supply rail names its net by its label (the folded name joins
+// `labels`); the first rail of each name with a voltage keeps "0 DC <volts>" as its value,
+// the others none.
+StageOutcome NameRails(const ResolveJob& job, std::unordered_set<std::string>& labels);
 // Step 8: every element's terminal list.
 StageOutcome BuildTerminalLists(const ResolveJob& job);
 // Under error checking, after step 8: asks whether to go on when elements are glued at
 // fewer points than they need, and when unlabelled nodes reach a single element terminal.
 StageOutcome WarnOfLooseEnds(const ResolveJob& job);
+// Under error checking, after those questions: asks whether to go on when parts are
+// written as subcircuit calls, naming each kind (the subcircuit each call needs) once.
+StageOutcome WarnOfSubcircuitCalls(const ResolveJob& job);
 // Step 9: three-terminal resistors become two resistors; other resistors lose the slider.
 void SplitPotentiometers(Circuit& model);
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -6,6 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "devices/device_table.h"
 #include "extract/resolve_nodes.h"
 #include "extract/resolve_steps.h"
 #include "model/text.h"
@@ -44,9 +46,72 @@ class TerminalRule {
   std::unordered_set<std::int32_t> listed_;
 };
 
-StageOutcome BuildTerminalList(const ResolveJob& job, Component& element) {
+// Names for the nodes of terminals glued to nothing, NC_<designation>_<pin>, each unlike
+// every node name of the run; the names in use are gathered at the first such terminal.
+class UnconnectedNames {
+ public:
+  explicit UnconnectedNames(Circuit& model) : model_(model) {}
+
+  // A new node of its own for the pin, named and numbered after every other node.
+  std::int32_t Add(const Component& element, std::string_view pin) {
+    if (!gathered_) {
+      gathered_ = true;
+      for (const NodeMap& map : model_.nodeMaps) taken_.insert(FoldKey(map.netlistName));
+    }
+    const std::string base = "NC_" + element.shapeDesignation + "_" + std::string(pin);
+    std::string name = base;
+    for (int k = 2; !taken_.insert(FoldKey(name)).second; ++k)
+      name = base + "_" + std::to_string(k);
+    const auto number = static_cast<std::int32_t>(model_.nodeMaps.Count() + 1);
+    model_.nodeMaps.Add(NodeMapKey(number), number, NodeMap{number, name});
+    model_.unconnectedNodes.push_back({element.shapeName, name});
+    return number;
+  }
+
+ private:
+  Circuit& model_;
+  bool gathered_ = false;
+  std::unordered_set<std::string> taken_;
+};
+
+// The pin's name in a node name: the device's role for its terminal, else its number.
+std::string PinLabel(const Component& element, std::size_t index) {
+  if (const devices::Device* device = devices::DeviceOf(element.device))
+    if (index < device->roles.size()) return std::string(device->roles[index]);
+  return std::to_string(index + 1);
+}
+
+// Every connection point of the element without a pin gets a node of its own, in its place
+// among the terminals (which follow the pins' connection-point order).
+void AddUnconnectedTerminals(Component& element, const std::vector<const std::string*>& from,
+                             UnconnectedNames& names) {
+  std::vector<std::pair<std::string, std::size_t>> missing;  // point name, its index
+  for (std::int32_t k = 1; k <= element.pointCount; ++k) {
+    std::string point = "Connections.X" + std::to_string(k);
+    const bool glued = std::any_of(element.pins.begin(), element.pins.end(), [&](const Pin& pin) {
+      return pin.connectionPoint.Text() == point;
+    });
+    if (!glued) missing.emplace_back(std::move(point), static_cast<std::size_t>(k - 1));
+  }
+  if (missing.empty()) return;
+  // The pins are sorted by point name as texts: the missing points take the same order.
+  std::sort(missing.begin(), missing.end());
+  std::vector<std::int32_t> terminals;
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < element.terminals.size(); ++i) {
+    while (next < missing.size() && missing[next].first < *from[i])
+      terminals.push_back(names.Add(element, PinLabel(element, missing[next++].second)));
+    terminals.push_back(element.terminals[i]);
+  }
+  while (next < missing.size())
+    terminals.push_back(names.Add(element, PinLabel(element, missing[next++].second)));
+  element.terminals = std::move(terminals);
+}
+
+StageOutcome BuildTerminalList(const ResolveJob& job, Component& element, UnconnectedNames& names) {
   element.terminals.clear();
   element.terminals.reserve(element.pins.size());
+  std::vector<const std::string*> from;  // each terminal's connection point
   TerminalRule rule(element);
   for (std::size_t i = 0; i < element.pins.size(); ++i) {
     const Pin& pin = element.pins[i];
@@ -58,9 +123,13 @@ StageOutcome BuildTerminalList(const ResolveJob& job, Component& element) {
     const bool isShared = rule.IsShared(i);
     if (isNew || !isShared) {
       element.terminals.push_back(x);
+      from.push_back(&pin.connectionPoint.Text());
       rule.Added(x);
     }
   }
+  const devices::Device* device = devices::DeviceOf(element.device);
+  if (element.pointCount > 0 && !(device && device->gluedPointsOnly))
+    AddUnconnectedTerminals(element, from, names);
   return std::nullopt;
 }
 
@@ -101,6 +170,8 @@ class LowerHalfKeys {
   std::unordered_set<std::string> taken_;
 };
 
+const devices::DeviceId kPotentiometer = devices::IdOf("potentiometer");
+
 void SplitPotentiometer(KeyedCollection<Component>& components, LowerHalfKeys& keys,
                         Component& element, std::string::size_type marker) {
   std::string fraction = ".5";
@@ -112,6 +183,7 @@ void SplitPotentiometer(KeyedCollection<Component>& components, LowerHalfKeys& k
   const std::string& value = element.shapeValue;
 
   Component lower;
+  lower.device = element.device;
   lower.shapeText = element.shapeText;
   lower.shapeName = keys.Take(element.shapeName);
   lower.shapeDesignation = "RB_" + element.shapeDesignation;
@@ -129,8 +201,9 @@ void SplitPotentiometer(KeyedCollection<Component>& components, LowerHalfKeys& k
 }  // namespace
 
 StageOutcome BuildTerminalLists(const ResolveJob& job) {
+  UnconnectedNames names(job.model);
   for (Component& element : job.model.components) {
-    if (auto stop = BuildTerminalList(job, element)) return stop;
+    if (auto stop = BuildTerminalList(job, element, names)) return stop;
   }
   return std::nullopt;
 }
@@ -142,7 +215,10 @@ void SplitPotentiometers(Circuit& model) {
   LowerHalfKeys keys(components);
   for (std::size_t i = 0; i < count; ++i) {
     Component& element = components.At(i);
-    if (!BeginsWith(element.shapeDesignation, "R")) continue;
+    const bool potentiometer =
+        element.device == kPotentiometer ||
+        (element.device == devices::kNoDevice && BeginsWith(element.shapeDesignation, "R"));
+    if (!potentiometer) continue;
     const auto marker = SliderMarker(element);
     if (element.terminals.size() == 3) {
       SplitPotentiometer(components, keys, element, marker);

@@ -59,6 +59,8 @@ void AddRecord(const Shape& shape, const RecordCells& cells, ShapeRecords& out,
   }
   record.gluedCount = static_cast<std::uint32_t>(count > 0 ? count : 0);
   record.oneD = shape.OneD();
+  while (shape.CellExists("Connections.X" + std::to_string(record.pointCount + 1), 0))
+    ++record.pointCount;
   record.valuesAt = static_cast<std::uint32_t>(out.values.size());
   for (std::size_t i = 0; i < cells.names.size(); ++i) {
     if (!shape.CellExists(cells.names[i], 0)) continue;

@@ -52,13 +52,16 @@ struct GluedRecord {
   std::string_view cell;
 };
 
-// One shape: Name, Text, PlaceOf, ConnectsCount, OneD, its FromConnects and the cells of
-// RecordCells it has, with their values where they are read.
+// One shape: Name, Text, PlaceOf, ConnectsCount, OneD, its FromConnects, how many
+// connection points it has and the cells of RecordCells it has, with their values where
+// they are read.
 struct ShapeRecord {
   std::string_view name;
   std::string_view text;
   Place place = kNoPlace;
   std::int32_t connectsCount = 0;
+  // The Connections.X1, X2, ... cells the shape has, counted from X1 up to the first missing.
+  std::int32_t pointCount = 0;
   std::uint32_t cells = 0;  // bit i: the shape has RecordCells::names[i]
   std::uint32_t gluedAt = 0;
   std::uint32_t gluedCount = 0;

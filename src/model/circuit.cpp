@@ -54,6 +54,7 @@ void Circuit::Clear() {
   shortCircuits.Clear();
   nodes.Clear();
   nodeMaps.Clear();
+  unconnectedNodes.clear();
 }
 
 NodeMap* Circuit::FindNodeMap(std::int32_t internalNodeNum) const {

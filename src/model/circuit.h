@@ -81,6 +81,12 @@ struct Component {
   // The number of distinct connection points the element's kind needs glued (0: no
   // known number), for the partly-glued check of error checking.
   std::int32_t neededPoints = 0;
+  // The connection points the shape has (Connections.X1 ... Xn): each is a terminal, and
+  // one glued to nothing still gets a node of its own.
+  std::int32_t pointCount = 0;
+  // The device table's id of the element's kind (devices::DeviceId; 0 where the shape
+  // names none, as native drawings' shapes do).
+  std::uint16_t device = 0;
   // In the order the host lists the connections, then sorted by connection point.
   std::vector<Pin> pins;
   // The internal node numbers of the element's terminals, in the order the record
@@ -130,6 +136,13 @@ struct Circuit {
   KeyedCollection<NodeMap> nodeMaps;
   // The connection-point names the pins of components point into.
   PointNames points;
+  // The nodes made for terminals glued to nothing (NC_<designation>_<pin>), with the
+  // shape of each, in the order they were made: the partly glued warning lists them.
+  struct UnconnectedNode {
+    std::string shapeName;
+    std::string nodeName;
+  };
+  std::vector<UnconnectedNode> unconnectedNodes;
 
   // The NodeMap of a node number, or nullptr. Numbers are issued from 1 together with their
   // NodeMaps, so number n is normally the n-th entry; the keyed lookup is the fallback.

@@ -37,6 +37,25 @@ std::string_view ElementLetter(const Component& component, const OutputTexts& te
   return FirstCharacter(component.shapeDesignation);
 }
 
+void ApplyPotentiometerHalves(ElementParts& parts);
+
+// An element of a device of the table: its letter, whatever the designation's.
+std::optional<ElementParts> DeviceParts(const Component& component, const devices::Device& device) {
+  using enum devices::RecordForm;
+  if (device.form == kNoElement) return std::nullopt;
+  // A rail is its net; only the first of its name with a voltage writes its source.
+  if (device.form == kRail) {
+    if (component.shapeValue.empty()) return std::nullopt;
+    return ElementParts{device.letter, component.shapeDesignation, {component.shapeValue}};
+  }
+  ElementParts parts{device.letter, component.shapeDesignation, {component.shapeValue}};
+  if (component.shapeValue.empty()) parts.value = {device.fallback};
+  parts.bulkOnSource = device.form == kBulkOnSource;
+  if (device.form == kStandIn) parts.standsFor = device.standsFor;
+  if (device.form == kPotentiometer) ApplyPotentiometerHalves(parts);
+  return parts;
+}
+
 // The halves of a split potentiometer are written as RT_<designation> and RB_<designation>.
 void ApplyPotentiometerHalves(ElementParts& parts) {
   for (std::string_view half : {"RT_", "RB_"}) {
@@ -94,12 +113,14 @@ void AppendRecordBody(std::string& out, const ElementParts& parts,
   out += parts.designation;
   // The "_" is ASCII, so the name's characters are those of its parts.
   out.append(GapWidth(Characters(parts.letter) + 1 + Characters(parts.designation)), ' ');
-  for (const std::int32_t terminal : terminals) {
+  const auto appendNode = [&](std::int32_t terminal) {
     const NodeMap* map = model.FindNodeMap(terminal);
-    if (map == nullptr) continue;
+    if (map == nullptr) return;
     out += map->netlistName;
     out += ' ';
-  }
+  };
+  for (const std::int32_t terminal : terminals) appendNode(terminal);
+  if (parts.bulkOnSource && terminals.size() == 3) appendNode(terminals[2]);
   for (const std::string_view piece : parts.value) out += piece;
 }
 
@@ -129,6 +150,13 @@ bool AppendElementRecords(std::string& out, const Circuit& model, const OutputTe
     const Component& component = components.At(i);
     const auto parts = ElementPartsOf(component, texts);
     if (!parts) continue;
+    if (!parts->standsFor.empty()) {
+      out += "* ";
+      out += parts->designation;
+      out += ": ";
+      out += parts->standsFor;
+      out += kRecordEnd;
+    }
     const std::size_t start = out.size();
     AppendRecordBody(out, *parts, component.terminals, model);
     if (check && !check(component, *parts, std::string_view(out).substr(start))) return false;
@@ -232,6 +260,8 @@ WrittenElement ElementParts::Written() const {
 
 std::optional<ElementParts> ElementPartsOf(const Component& component, const OutputTexts& texts) {
   if (texts.kinds.IsGround(component.shapeName)) return std::nullopt;
+  if (const devices::Device* device = devices::DeviceOf(component.device))
+    if (device->form != devices::RecordForm::kSource) return DeviceParts(component, *device);
   ElementParts parts{
       ElementLetter(component, texts), component.shapeDesignation, {component.shapeValue}};
   if (parts.letter == "O") {

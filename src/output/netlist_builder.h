@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "devices/device_table.h"
 #include "model/circuit.h"
 #include "run/services.h"
 #include "run/shape_kinds.h"
@@ -57,6 +58,10 @@ struct ElementParts {
   std::string_view letter;  // "C", "R", "V", "X", "RT", "RB" or the designation's first character
   std::string_view designation;
   std::array<std::string_view, 4> value;  // written one after the other
+  // A MOSFET without a bulk pin: its source node written again as the bulk.
+  bool bulkOnSource = false;
+  // What a stand-in means, written as a comment line above its record; else empty.
+  std::string_view standsFor = {};
 
   WrittenElement Written() const;
 };

@@ -55,6 +55,15 @@ RunStop StopUnwritableName(const StringTable& table, const std::string& shapeNam
                      ShapeDetail(shapeName) + ": " + Unwritable(name, cp));
 }
 
+// A first character that makes a line another card or a comment: "*" a comment, "+" a
+// continuation of the line above, "." a control card, a blank or a control character a line
+// ngspice reads in another way.
+bool StartsAnotherCard(std::string_view body) {
+  if (body.empty()) return false;
+  const auto c = static_cast<unsigned char>(body.front());
+  return c == '*' || c == '+' || c == '.' || c == ' ' || c < 0x20 || c == 0x7F;
+}
+
 }  // namespace
 
 std::optional<char32_t> FirstUnwritableInName(std::string_view name) {
@@ -84,6 +93,11 @@ bool RecordChecks::See(std::size_t stretch, const Component& element, const Elem
   Found& found = found_.at(stretch);
   if (MayHoldControl(body) && FirstControlCharacter(body, false)) {
     found.control = RecordError(report_.table, text_id::kControlCharacter,
+                                ShapeDetail(element.shapeName) + ": " + VisibleText(body));
+    return false;
+  }
+  if (StartsAnotherCard(body)) {
+    found.control = RecordError(report_.table, text_id::kCardDesignation,
                                 ShapeDetail(element.shapeName) + ": " + VisibleText(body));
     return false;
   }

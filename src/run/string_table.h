@@ -112,6 +112,15 @@ inline constexpr int kNothingToPlot = 84;
 inline constexpr int kMainDialogCaptions = 85;
 inline constexpr int kRunProgressCaptions = 86;
 inline constexpr int kCompletionCaptions = 87;
+// Two supply rails of one name labelled with different voltages.
+inline constexpr int kRailVoltages = 88;
+// After the partly glued elements: the nodes made for their unglued terminals.
+inline constexpr int kUnconnectedNodes = 89;
+inline constexpr int kMoreNodes = 90;
+// The kinds written as subcircuit calls, which need a .subckt each.
+inline constexpr int kSubcircuitCalls = 91;
+// A designation whose first character would make its record another card or a comment.
+inline constexpr int kCardDesignation = 92;
 }  // namespace text_id
 
 // The `index`th of the parts of `text` that bars separate, from 0; empty past the last.

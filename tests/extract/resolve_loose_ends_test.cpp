@@ -73,8 +73,13 @@ TEST_F(LooseEnds, AsksAboutPartlyGluedElementsThenUnlabelledStubs) {
   ASSERT_TRUE(run.GoesOn());
   const std::vector<std::string> partly = {"Resistor.3", "Resistor.4", "Potentiometer.6"};
   const std::vector<std::string> stubs = {"Wire.14", "Wire.18"};
-  EXPECT_EQ(messages.shown, (std::vector<ShownMessage>{Question(kPartlyGlued, partly),
-                                                       Question(kLooseEnds, stubs)}));
+  // The unglued terminals' own nodes are listed under the shapes.
+  ShownMessage partlyQuestion = Question(kPartlyGlued, partly);
+  partlyQuestion.prompt.insert(partlyQuestion.prompt.find("\n\nHit"),
+                               "\nTheir terminals glued to nothing are written on nodes of their "
+                               "own:\nNC_R3_2\nNC_R5_2");
+  EXPECT_EQ(messages.shown,
+            (std::vector<ShownMessage>{partlyQuestion, Question(kLooseEnds, stubs)}));
   EXPECT_EQ(messages.selected, (std::vector<std::vector<std::string>>{partly, stubs}));
 }
 

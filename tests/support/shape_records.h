@@ -21,8 +21,9 @@ inline host::RecordCells TestCells() {
                  "Prop.DC_offset.Value", "Prop.AC_Ripple.Value",
                  "Connections.X1",       "Connections.X2",
                  "Connections.X3",       "Connections.Y1",
-                 "Prop.Missing"};
-  for (const unsigned valued : {1u, 2u, 3u, 4u, 5u, 6u, 7u}) cells.valued |= 1u << valued;
+                 "Prop.Missing",         "User.Device.Value",
+                 "Prop.model.Value"};
+  for (const unsigned valued : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 9u, 10u}) cells.valued |= 1u << valued;
   return cells;
 }
 
@@ -45,6 +46,7 @@ struct PlainRecord {
   host::Place place = host::kNoPlace;
   std::int32_t connectsCount = 0;
   bool oneD = false;
+  std::int32_t pointCount = 0;
   std::vector<std::string> cells;  // the names of the cells it has
   std::vector<PlainGlued> glued;
   std::vector<PlainValue> values;  // in the order of the names
@@ -53,7 +55,7 @@ struct PlainRecord {
 
 inline void PrintTo(const PlainRecord& r, std::ostream* os) {
   *os << r.name << " [" << r.text << "] place " << r.place << ", " << r.connectsCount << " connects"
-      << (r.oneD ? ", 1-D" : "") << "; cells:";
+      << (r.oneD ? ", 1-D" : "") << ", " << r.pointCount << " points; cells:";
   for (const auto& cell : r.cells) *os << " " << cell;
   *os << "; glued:";
   for (const auto& g : r.glued) *os << " " << g.name << "@" << g.place << "/" << g.cell;
@@ -71,6 +73,7 @@ inline PlainRecord Plain(const host::ShapeRecords& block, const host::RecordCell
   plain.place = record.place;
   plain.connectsCount = record.connectsCount;
   plain.oneD = record.oneD;
+  plain.pointCount = record.pointCount;
   for (std::size_t i = 0; i < cells.names.size(); ++i) {
     if (!record.Has(i)) continue;
     plain.cells.push_back(cells.names[i]);
@@ -90,6 +93,14 @@ struct PlainBlock {
   std::optional<std::string> failure;  // "name: what", or ": what" without a name
   bool operator==(const PlainBlock&) const = default;
 };
+
+inline void PrintTo(const PlainBlock& b, std::ostream* os) {
+  for (const PlainRecord& r : b.records) {
+    *os << "\n  ";
+    PrintTo(r, os);
+  }
+  if (b.failure) *os << "\n  failure: " << *b.failure;
+}
 
 inline PlainBlock Plain(const host::ShapeRecords& block, const host::RecordCells& cells) {
   PlainBlock plain;

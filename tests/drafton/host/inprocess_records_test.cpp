@@ -35,8 +35,9 @@ class InProcessRecords : public ::testing::Test {
 };
 
 // Wires, elements, sources, potentiometers (one slider a number, one a text), a named cell
-// that stands for a connection point, and a group's members: read from the data, the records
-// hold what the shapes, connections and cells answer one call at a time.
+// that stands for a connection point, one past a missing point, a device and its model, and
+// a group's members: read from the data, the records hold what the shapes, connections and
+// cells answer one call at a time.
 TEST_F(InProcessRecords, HoldWhatTheItemsAnswer) {
   const auto cells = TestCells();
   const struct {
@@ -58,7 +59,8 @@ TEST_F(InProcessRecords, HoldWhatTheItemsAnswer) {
 }
 
 // What the drawing says, written out: the shapes' places in the document, connections in
-// the order the glue was made, numbers written as the cells give them.
+// the order the glue was made, numbers written as the cells give them, connection points
+// counted on through a named cell that follows the rows but not past a missing one.
 TEST_F(InProcessRecords, GiveTheDrawingsShapesGlueAndCells) {
   const auto cells = TestCells();
   const PlainBlock top = HostRecords(*selection, 1, 4, cells);
@@ -69,6 +71,7 @@ TEST_F(InProcessRecords, GiveTheDrawingsShapesGlueAndCells) {
                          0,
                          0,
                          false,
+                         3,
                          {"Prop.Slider_Position.Value", "Connections.X1", "Connections.X2",
                           "Connections.X3", "Connections.Y1"},
                          {{"Wire.4", 3, "Connections.X1"}, {"Wire.5", 4, "Connections.X3"}},
@@ -76,9 +79,13 @@ TEST_F(InProcessRecords, GiveTheDrawingsShapesGlueAndCells) {
   EXPECT_EQ(
       top.records[1].values,
       (std::vector<PlainValue>{{" 1.5", 1.5}, {"half", {}}, {"0.5", 0.5}, {"0.5", 0.5}, {"0", 0}}));
-  EXPECT_EQ(top.records[2].values,
-            (std::vector<PlainValue>{{"0", 0}, {"10", 10}, {"named third", {}}, {"2", 2}}));
-  EXPECT_EQ(top.records[3], (PlainRecord{"Wire.4", "IN", 3, 2, true, {}, {}, {}}));
+  EXPECT_EQ(top.records[1].pointCount, 2);
+  EXPECT_EQ(top.records[2].pointCount, 3);
+  EXPECT_EQ(
+      top.records[2].values,
+      (std::vector<PlainValue>{
+          {"0", 0}, {"10", 10}, {"named third", {}}, {"2", 2}, {"resistor", {}}, {"RMOD", {}}}));
+  EXPECT_EQ(top.records[3], (PlainRecord{"Wire.4", "IN", 3, 2, true, 0, {}, {}, {}}));
 
   const PlainBlock group = HostRecords(*members, 1, 2, cells);
   ASSERT_EQ(group.records.size(), 2u);
@@ -87,6 +94,7 @@ TEST_F(InProcessRecords, GiveTheDrawingsShapesGlueAndCells) {
             (std::vector<PlainGlued>{{"Wire.6", 5, "PinX"}, {"Potentiometer.9", 8, "PinX"}}));
   EXPECT_EQ(group.records[1].place, 8);
   EXPECT_EQ(group.records[1].connectsCount, 1);
+  EXPECT_EQ(group.records[1].pointCount, 3);
   EXPECT_EQ(group.records[1].values.front(), (PlainValue{"not a number", {}}));
 }
 

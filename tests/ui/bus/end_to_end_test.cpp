@@ -138,7 +138,11 @@ TEST(EndToEnd, TheDialogsConvertTheViewersSelectionAsTheCommandLineDoes) {
     });
     dialog.findChild<QAbstractButton*>(QStringLiteral("okButton"))->click();
 
-    for (const auto& shown : messages.shown) ADD_FAILURE() << shown.title << ": " << shown.prompt;
+    // Questions (a sample's partly glued parts, its subcircuit calls) are answered OK, as
+    // the command line goes on past them; any other message is a fault.
+    for (const auto& shown : messages.shown)
+      if (shown.style != MessageStyle::kOkCancel)
+        ADD_FAILURE() << shown.title << ": " << shown.prompt;
     EXPECT_EQ(ended, 1);
     QFile written(output);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
