@@ -87,7 +87,8 @@ TEST(StringTable, TextsAValueIsAppendedToEndInTheirJoint) {
 
 // The file dialogs' filter: pairs of a description and its patterns, parted by bars.
 TEST(StringTable, TheFileFilterIsPairsOfADescriptionAndItsPatterns) {
-  const std::string& filter = StringTable().Get(text_id::kFileFilter);
+  const StringTable table;
+  const std::string& filter = table.Get(text_id::kFileFilter);
   const auto parts = static_cast<std::size_t>(std::count(filter.begin(), filter.end(), '|')) + 1;
   ASSERT_EQ(parts % 2, 0u) << filter;
   for (std::size_t pair = 0; pair < parts / 2; ++pair) {
