@@ -40,7 +40,8 @@ std::string_view ElementLetter(const Component& component, const OutputTexts& te
 void ApplyPotentiometerHalves(ElementParts& parts);
 
 // An element of a device of the table: its letter, whatever the designation's.
-std::optional<ElementParts> DeviceParts(const Component& component, const devices::Device& device) {
+std::optional<ElementParts> DeviceParts(const Component& component, const devices::Device& device,
+                                        const OutputTexts& texts) {
   using enum devices::RecordForm;
   if (device.form == kNoElement) return std::nullopt;
   // A rail is its net; only the first of its name with a voltage writes its source.
@@ -50,6 +51,10 @@ std::optional<ElementParts> DeviceParts(const Component& component, const device
   }
   ElementParts parts{device.letter, component.shapeDesignation, {component.shapeValue}};
   if (component.shapeValue.empty()) parts.value = {device.fallback};
+  if ((device.form == kModel || device.form == kBulkOnSource) && texts.modelNames != nullptr) {
+    const auto chosen = texts.modelNames->find(&component);
+    if (chosen != texts.modelNames->end()) parts.value = {chosen->second};
+  }
   parts.bulkOnSource = device.form == kBulkOnSource;
   if (device.form == kStandIn) parts.standsFor = device.standsFor;
   if (device.form == kPotentiometer) ApplyPotentiometerHalves(parts);
@@ -261,7 +266,7 @@ WrittenElement ElementParts::Written() const {
 std::optional<ElementParts> ElementPartsOf(const Component& component, const OutputTexts& texts) {
   if (texts.kinds.IsGround(component.shapeName)) return std::nullopt;
   if (const devices::Device* device = devices::DeviceOf(component.device))
-    if (device->form != devices::RecordForm::kSource) return DeviceParts(component, *device);
+    if (device->form != devices::RecordForm::kSource) return DeviceParts(component, *device, texts);
   ElementParts parts{
       ElementLetter(component, texts), component.shapeDesignation, {component.shapeValue}};
   if (parts.letter == "O") {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "devices/device_table.h"
@@ -22,6 +23,9 @@ namespace tw {
 struct OutputTexts {
   std::string titleStart;
   ShapeKinds kinds;
+  // The model each D, Q, M or J record writes, by element; none, or an element missing
+  // from it: the label's model, else the device's generic one.
+  const std::unordered_map<const Component*, std::string>* modelNames = nullptr;
 
   static OutputTexts From(const StringTable& table);
 };

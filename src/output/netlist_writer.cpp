@@ -1,8 +1,12 @@
 #include "output/netlist_writer.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
+
+#include "devices/device_table.h"
 
 #include "output/file_charset.h"
 #include "output/model_cards.h"
@@ -33,11 +37,53 @@ bool ConfirmEmptyNetlist(const Circuit& model, ErrorChecking checking, const Rep
   return AskToGoOn(report, prompt);
 }
 
+using ModelNames = std::unordered_map<const Component*, std::string>;
+
+// The device table's generic model names, as the shipped generic cards spell them.
+std::string_view ShippedGeneric(std::string_view tableName) {
+  static constexpr std::pair<std::string_view, std::string_view> kGenerics[] = {
+      {"D", generic_model::kDiode},     {"LED", generic_model::kLed},
+      {"ZENER", generic_model::kZener}, {"SCHOTTKY", generic_model::kSchottky},
+      {"NPN", generic_model::kNpn},     {"PNP", generic_model::kPnp},
+      {"NMOS", generic_model::kNmos},   {"PMOS", generic_model::kPmos},
+      {"NJF", generic_model::kNjf},     {"PJF", generic_model::kPjf},
+  };
+  for (const auto& [table, shipped] : kGenerics)
+    if (table == tableName) return shipped;
+  return {};  // ChooseModelCards refuses it: the two tables disagree
+}
+
+bool SameInAnyCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    return lower(x) == lower(y);
+  });
+}
+
+// The elements whose records name a model, and what each asks for: a label naming the
+// device's generic model, as the device table spells it, asks for the shipped generic one.
+void CollectModelUses(const Circuit& model, const OutputTexts& texts,
+                      std::vector<const Component*>& elements, std::vector<ModelUse>& uses) {
+  using enum devices::RecordForm;
+  for (const Component& component : model.components) {
+    const devices::Device* device = devices::DeviceOf(component.device);
+    if (device == nullptr || (device->form != kModel && device->form != kBulkOnSource)) continue;
+    if (IsGroundElement(component, texts)) continue;
+    const bool generic =
+        component.shapeValue.empty() || SameInAnyCase(component.shapeValue, device->fallback);
+    elements.push_back(&component);
+    uses.push_back({std::string(ShippedGeneric(device->fallback)),
+                    generic ? std::string() : component.shapeValue, component.shapeName});
+  }
+}
+
 // ComposeNetlist, with the netlist in the pieces it was made in.
 StageOutcome ComposePieces(const Circuit& model, ErrorChecking checking,
                            std::string_view documentName, const Clock& clock,
-                           const Reporter& report, std::string_view header, NetlistText& netlist) {
-  const OutputTexts texts = OutputTexts::From(report.table);
+                           const Reporter& report, std::string_view header, NetlistText& netlist,
+                           const ModelNames* modelNames = nullptr) {
+  OutputTexts texts = OutputTexts::From(report.table);
+  texts.modelNames = modelNames;
   const NetlistInputs inputs{documentName, clock.Now(), header};
   const CharsetProbe charset(UserCtypeLocaleName());
   RecordChecks checks(model, checking, report, charset, RecordStretches(model));
@@ -85,14 +131,22 @@ StageOutcome WriteNetlist(const Circuit& model, const RunOptions& options,
         Message{table.Get(text_id::kHeaderUnusable), options.headerPath + ": " + error.what(),
                 MessageStyle::kStop, table.Get(text_id::kErrorTitle)}};
   }
-  // The records name no model yet: only the user's libraries are included.
+  std::vector<const Component*> elements;
+  std::vector<ModelUse> uses;
+  CollectModelUses(model, OutputTexts::From(table), elements, uses);
   ModelCards cards;
-  if (auto stop = ChooseModelCards({}, options.libraryPaths, table, cards, options.headerByteLimit))
+  if (auto stop =
+          ChooseModelCards(uses, options.libraryPaths, table, cards, options.headerByteLimit))
     return stop;
+  for (const Message& warning : cards.warnings) ShowMessage(report, warning);
+  ModelNames names;
+  names.reserve(elements.size());
+  for (std::size_t i = 0; i < elements.size(); ++i)
+    names.emplace(elements[i], std::move(cards.names[i]));
   header = WithCards(std::move(header), cards.text);
   NetlistText netlist;
-  if (auto stop =
-          ComposePieces(model, options.checkErrors, documentName, clock, report, header, netlist))
+  if (auto stop = ComposePieces(model, options.checkErrors, documentName, clock, report, header,
+                                netlist, &names))
     return stop;
 
   const std::vector<std::string_view> pieces(netlist.pieces.begin(), netlist.pieces.end());

@@ -18,10 +18,13 @@ std::string ConvertFile(const fs::path& folder, const fs::path& drawing) {
   return ReadFile(netlist);
 }
 
-// The records after the title and the header's empty lines.
+// The records: after the title, its empty line, then the header and model cards up to the
+// next empty line.
 std::string Records(const std::string& netlist) {
-  const auto at = netlist.find("\r\n\r\n\r\n");
-  return at == std::string::npos ? netlist : netlist.substr(at + 6);
+  const auto title = netlist.find("\r\n\r\n");
+  if (title == std::string::npos) return netlist;
+  const auto at = netlist.find("\r\n\r\n", title + 2);
+  return at == std::string::npos ? netlist : netlist.substr(at + 4);
 }
 
 // The questions the command line prints on its way, answered "go on".

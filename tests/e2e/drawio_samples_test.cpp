@@ -59,6 +59,8 @@ std::string Golden(const std::string& name) {
 // N12 Q2's bottom and R5's left; N13 L2's other pin and the left arrow; N14 Q4's top and
 // its arrow; N15 Q3's bottom and R6's top. The arrows are drawn as DAC symbols, so they are
 // written as elements with their one glued pin ("D_Dac.20 N1"), which ngspice would not take.
+// The diode's and transistors' model names (DI, Q1 to Q4) are no card's: the generic TW_D
+// and TW_PNP are written, with their cards after the header.
 TEST(DrawioSamples, ConvertToTheirCheckedNetlists) {
   ScratchDir folder("drawio-samples");
   for (const std::string name :

@@ -11,6 +11,7 @@
 
 #include "drafton/remote/bus_host.h"
 #include "run/regional_clock.h"
+#include "run/string_table.h"
 #include "ui_fixture.h"
 
 // The dialogs program against the real viewer on this test's private session bus: the
@@ -139,9 +140,11 @@ TEST(EndToEnd, TheDialogsConvertTheViewersSelectionAsTheCommandLineDoes) {
     dialog.findChild<QAbstractButton*>(QStringLiteral("okButton"))->click();
 
     // Questions (a sample's partly glued parts, its subcircuit calls) are answered OK, as
-    // the command line goes on past them; any other message is a fault.
+    // the command line goes on past them, and a model name no card defines only informs
+    // (the amplifier sample's DI and Q1 to Q4); any other message is a fault.
+    const std::string unknownModel = StringTable().Get(text_id::kUnknownModel);
     for (const auto& shown : messages.shown)
-      if (shown.style != MessageStyle::kOkCancel)
+      if (shown.style != MessageStyle::kOkCancel && shown.prompt != unknownModel)
         ADD_FAILURE() << shown.title << ": " << shown.prompt;
     EXPECT_EQ(ended, 1);
     QFile written(output);
