@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "devices/device_table.h"
+#include "extract/resolve_model.h"
 #include "extract/resolve_nodes.h"
 #include "support/run_fixture.h"
 
@@ -113,6 +115,42 @@ TEST(MissingValues, NoQuestionWithoutErrorChecking) {
 
   EXPECT_TRUE(conversion.run.GoesOn());
   EXPECT_EQ(conversion.QuestionAt(), std::string::npos);
+}
+
+// Shapes of draw.io drawings: the device table decides, whatever the shape's name says.
+TEST(MissingValues, TheDeviceTableDecidesForDrawioParts) {
+  struct Case {
+    std::string device;
+    std::string value;
+    bool named;
+  };
+  const Case cases[] = {
+      {"resistor", "", true},       {"potentiometer", "", true}, {"capacitor", "", true},
+      {"inductor", "", true},       {"battery", "", true},       {"voltage source", "", true},
+      {"current source", "", true}, {"inductor", "10m", false},  {"diode", "", false},
+      {"lamp", "", false},          {"ammeter", "", false},      {"npn", "", false},
+  };
+  testing::TestRun run;
+  testing::RecordingMessageBox messages;
+  run.ctx.services.messages = &messages;
+  run.ctx.options.checkErrors = ErrorChecking::kOn;
+  testing::ModelBuilder build(run.ctx.model);
+  build.Wire("W1").Wire("W2");
+  std::string expected = kNoValue;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    // Named as a native resistor would be, so only the device can tell them apart.
+    const std::string name = "Resistor." + std::to_string(i + 1);
+    build.Element(name, "X" + std::to_string(i + 1), cases[i].value,
+                  {{"Connections.X1", "W1"}, {"Connections.X2", "W2"}});
+    run.ctx.model.components.Find(name)->device = devices::IdOf(cases[i].device);
+    if (cases[i].named) expected += "\n" + name;
+  }
+  expected += "\n\nHit OK to continue or hit Cancel to stop.";
+
+  run.Resolve();
+
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].prompt, expected);
 }
 
 }  // namespace
