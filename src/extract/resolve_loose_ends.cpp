@@ -13,6 +13,7 @@
 #include "extract/resolve_steps.h"
 #include "run/highlight.h"
 #include "run/report.h"
+#include "run/shape_kinds.h"
 
 namespace tw::resolve {
 namespace {
@@ -155,6 +156,26 @@ bool Ask(const ResolveJob& job, int promptId, const std::vector<std::string>& na
   return AskToGoOn(job.report, prompt);
 }
 
+// A kind whose record is letter, nodes and the label's value: the table's parts with no
+// fallback (resistors, potentiometers, capacitors, inductors, sources); in native drawings,
+// the kinds the text table names and any shape with a slider.
+bool NeedsValue(const Component& element, const ShapeKinds& kinds) {
+  using enum devices::RecordForm;
+  if (const devices::Device* device = devices::DeviceOf(element.device))
+    return device->fallback.empty() &&
+           (device->form == kPlain || device->form == kPotentiometer || device->form == kSource);
+  if (element.device != devices::kNoDevice) return false;
+  const bool slider = element.markerAt != std::string::npos &&
+                      element.shapeValue.compare(element.markerAt, 2, "SP") == 0;
+  return slider || kinds.IsAnyKind(element.shapeName);
+}
+
+// The label's own value, without what collection appended from the shape's cells.
+bool HasOwnValue(const Component& element) {
+  const std::string_view value = element.shapeValue;
+  return !value.substr(0, element.markerAt).empty();
+}
+
 }  // namespace
 
 StageOutcome WarnOfLooseEnds(const ResolveJob& job) {
@@ -168,6 +189,16 @@ StageOutcome WarnOfLooseEnds(const ResolveJob& job) {
            text_id::kUnconnectedNodes) ||
       !Ask(job, text_id::kLooseEnds, found.looseEnds))
     return Cancelled();
+  return std::nullopt;
+}
+
+StageOutcome WarnOfMissingValues(const ResolveJob& job) {
+  if (!IsOn(job.options.checkErrors)) return std::nullopt;
+  const ShapeKinds& kinds = job.report.table.Kinds();
+  std::vector<std::string> shapes;
+  for (const Component& element : job.model.components)
+    if (NeedsValue(element, kinds) && !HasOwnValue(element)) shapes.push_back(element.shapeName);
+  if (!Ask(job, text_id::kNoValue, shapes)) return Cancelled();
   return std::nullopt;
 }
 

@@ -38,6 +38,9 @@ StageOutcome BuildTerminalLists(const ResolveJob& job);
 // Under error checking, after step 8: asks whether to go on when elements are glued at
 // fewer points than they need, and when unlabelled nodes reach a single element terminal.
 StageOutcome WarnOfLooseEnds(const ResolveJob& job);
+// Under error checking, after those questions: asks whether to go on when elements of a
+// kind that needs a value (resistors, capacitors, sources, ...) are labelled without one.
+StageOutcome WarnOfMissingValues(const ResolveJob& job);
 // Under error checking, after those questions: asks whether to go on when parts are
 // written as subcircuit calls, naming each kind (the subcircuit each call needs) once.
 StageOutcome WarnOfSubcircuitCalls(const ResolveJob& job);

@@ -121,6 +121,8 @@ inline constexpr int kMoreNodes = 90;
 inline constexpr int kSubcircuitCalls = 91;
 // A designation whose first character would make its record another card or a comment.
 inline constexpr int kCardDesignation = 92;
+// Elements whose kind needs a value (resistors, capacitors, sources, ...) labelled without one.
+inline constexpr int kNoValue = 93;
 }  // namespace text_id
 
 // The `index`th of the parts of `text` that bars separate, from 0; empty past the last.

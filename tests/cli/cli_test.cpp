@@ -270,6 +270,31 @@ TEST_F(CliTest, ConvertsSilentlyAndAnswersWarningsByPolicy) {
   }
 }
 
+// An unlabelled resistor, which has no value, is asked about under its name; going on writes the
+// netlist that a run without error checking writes, and stopping writes none.
+TEST_F(CliTest, AResistorWithoutValueIsAskedAbout) {
+  const std::string drawing = Fixture("missing_value.drafton.json");
+  ASSERT_EQ(Run({drawing, "--no-error-checking", "-o", Output()}).status, kExitWritten);
+  const std::string unchecked = ReadOutput();
+  const std::string question =
+      "Tracewright: The highlighted elements are of a kind that needs a value, and their labels "
+      "give none; their netlist lines are written without one:\n"
+      "Resistor.2\n\n"
+      "Hit OK to continue or hit Cancel to stop.\n";
+
+  fs::remove(Output());
+  const auto goesOn = Run({drawing, "-o", Output()});
+  EXPECT_EQ(goesOn.status, kExitWritten);
+  EXPECT_EQ(goesOn.err, question);
+  EXPECT_EQ(ReadOutput(), unchecked);
+
+  fs::remove(Output());
+  const auto stopped = Run({drawing, "--on-warning", "stop", "-o", Output()});
+  EXPECT_EQ(stopped.status, kExitStopped);
+  EXPECT_EQ(stopped.err, question);
+  EXPECT_FALSE(fs::exists(Output()));
+}
+
 TEST_F(CliTest, StoppedRunExitsWithOneAndKeepsThePreviousNetlist) {
   std::ofstream(Output(), std::ios::binary) << "previous\r\n";
   const auto result = Run({Fixture("labels.drafton.json"), "-o", Output(), "--select", "Resistor.2",
