@@ -11,21 +11,8 @@
 namespace tw {
 namespace {
 
+using testing::SelectionAtQuestion;
 using testing::ShownMessage;
-
-// Records, with every question, the shapes selected in Drafton while it is shown.
-class SelectionAtQuestion : public testing::RecordingMessageBox {
- public:
-  explicit SelectionAtQuestion(const drafton::InProcessApplication*& app) : app_(app) {}
-  Answer Show(const Message& message) override {
-    selected.push_back(app_ ? app_->SelectedNames() : std::vector<std::string>{});
-    return RecordingMessageBox::Show(message);
-  }
-  std::vector<std::vector<std::string>> selected;
-
- private:
-  const drafton::InProcessApplication*& app_;
-};
 
 ShownMessage Question(const std::string& first, const std::vector<std::string>& shapes) {
   std::string prompt = first;

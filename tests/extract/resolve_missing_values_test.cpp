@@ -12,25 +12,12 @@
 namespace tw {
 namespace {
 
+using testing::SelectionAtQuestion;
 using testing::ShownMessage;
 
 const std::string kNoValue =
     "The highlighted elements are of a kind that needs a value, and their labels give none; "
     "their netlist lines are written without one:";
-
-// Records, with every question, the shapes selected in Drafton while it is shown.
-class SelectionAtQuestion : public testing::RecordingMessageBox {
- public:
-  explicit SelectionAtQuestion(const drafton::InProcessApplication*& app) : app_(app) {}
-  Answer Show(const Message& message) override {
-    selected.push_back(app_ ? app_->SelectedNames() : std::vector<std::string>{});
-    return RecordingMessageBox::Show(message);
-  }
-  std::vector<std::vector<std::string>> selected;
-
- private:
-  const drafton::InProcessApplication*& app_;
-};
 
 // The fixture's shapes, in page order, and whether the question names each: the label's own
 // value counts, not what the shape's cells add (the DC source's ripple, the sliders).

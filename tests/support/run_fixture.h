@@ -86,6 +86,20 @@ class FixedClock : public Clock {
 };
 
 // A context wired to recording services.
+// Records, with every question, the shapes selected in Drafton while it is shown.
+class SelectionAtQuestion : public RecordingMessageBox {
+ public:
+  explicit SelectionAtQuestion(const drafton::InProcessApplication*& app) : app_(app) {}
+  Answer Show(const Message& message) override {
+    selected.push_back(app_ ? app_->SelectedNames() : std::vector<std::string>{});
+    return RecordingMessageBox::Show(message);
+  }
+  std::vector<std::vector<std::string>> selected;
+
+ private:
+  const drafton::InProcessApplication*& app_;
+};
+
 struct TestRun {
   RecordingMessageBox messages;
   RecordingProgress progress;
