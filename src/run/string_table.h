@@ -123,6 +123,10 @@ inline constexpr int kSubcircuitCalls = 91;
 inline constexpr int kCardDesignation = 92;
 // Elements whose kind needs a value (resistors, capacitors, sources, ...) labelled without one.
 inline constexpr int kNoValue = 93;
+// Values that are not SPICE numbers, expressions or source specifications.
+inline constexpr int kUnreadableValues = 94;
+// Values that ngspice reads otherwise than they look ("4k7" as 4k).
+inline constexpr int kMisreadValues = 95;
 }  // namespace text_id
 
 // The `index`th of the parts of `text` that bars separate, from 0; empty past the last.
