@@ -12,6 +12,16 @@ namespace {
 
 // Lines named in a question; the rest are highlighted and counted.
 constexpr std::size_t kListedLines = 10;
+// A value is shown up to this many bytes: a label may be megabytes long.
+constexpr std::size_t kShownValueBytes = 60;
+
+// The value's first bytes, cut before a UTF-8 continuation byte, "..." after a cut.
+std::string ShownValue(std::string_view value) {
+  if (value.size() <= kShownValueBytes) return VisibleText(value);
+  std::size_t end = kShownValueBytes;
+  while (end > 0 && (static_cast<unsigned char>(value[end]) & 0xC0) == 0x80) --end;
+  return VisibleText(value.substr(0, end)) + "...";
+}
 
 struct Listed {
   std::vector<std::string> shapes;
@@ -45,7 +55,7 @@ StageOutcome WarnOfUnreadableValues(const ResolveJob& job) {
     if (!NeedsValue(element, kinds) || !HasOwnValue(element)) continue;
     const std::string_view value = OwnValue(element);
     const ValueJudgement judged = JudgeValue(value);
-    const std::string line = VisibleText(element.shapeName) + ": " + VisibleText(value);
+    const std::string line = VisibleText(element.shapeName) + ": " + ShownValue(value);
     if (judged.form == ValueForm::kNotAValue) {
       unreadable.shapes.push_back(element.shapeName);
       unreadable.lines.push_back(line);

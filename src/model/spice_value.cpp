@@ -43,9 +43,18 @@ std::string Decimal(double value) {
   return std::string(text.data(), result.ptr);
 }
 
+// A part of a word as the reading shows it: its first bytes, whole characters, "..." after.
+std::string Shown(std::string_view part) {
+  constexpr std::size_t kShownBytes = 40;
+  if (part.size() <= kShownBytes) return VisibleText(part);
+  std::size_t end = kShownBytes;
+  while (end > 0 && (static_cast<unsigned char>(part[end]) & 0xC0) == 0x80) --end;
+  return VisibleText(part.substr(0, end)) + "...";
+}
+
 std::string ReadingText(const SpiceNumberReading& reading) {
-  return std::string(reading.number) + std::string(reading.scale) + " (" + Decimal(reading.value) +
-         "); it ignores \"" + VisibleText(reading.rest) + "\"";
+  return Shown(reading.number) + std::string(reading.scale) + " (" + Decimal(reading.value) +
+         "); it ignores \"" + Shown(reading.rest) + "\"";
 }
 
 // Why ngspice reads the word otherwise than it looks, or nothing.

@@ -127,6 +127,21 @@ inline constexpr int kNoValue = 93;
 inline constexpr int kUnreadableValues = 94;
 // Values that ngspice reads otherwise than they look ("4k7" as 4k).
 inline constexpr int kMisreadValues = 95;
+// Before a simulation: elements that need a value and have none, which it refuses.
+inline constexpr int kSimulationNeedsValues = 96;
+// Before a simulation, the hazards of the circuit's graph: no ground, nodes with no DC path
+// to ground, nodes of one terminal, an AC analysis without an AC source, a transient
+// without a changing source.
+inline constexpr int kNoGround = 97;
+inline constexpr int kNoDcPath = 98;
+inline constexpr int kOneTerminalNodes = 99;
+inline constexpr int kNoAcSource = 100;
+inline constexpr int kNoChangingSource = 101;
+// After a simulation: the simulator's own warnings.
+inline constexpr int kSimulatorWarnings = 102;
+// Under the nodes of a question, the heading of the shapes on them.
+inline constexpr int kShapesOnNodes = 103;
+inline constexpr int kMoreLines = 104;
 }  // namespace text_id
 
 // The `index`th of the parts of `text` that bars separate, from 0; empty past the last.

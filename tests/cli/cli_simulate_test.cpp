@@ -135,8 +135,10 @@ TEST_F(CliSimulateTest, TransientPlotsEveryLabelledNodeByDefault) {
 }
 
 TEST_F(CliSimulateTest, UnknownProbeIsAUsageError) {
-  const CliResult result = Run({"--simulate", "tran 10u 1m", "--results", Path("r.csv"), "--plot",
-                                Path("p.svg"), "--probe", "NOWHERE", Example("rc_lowpass")});
+  // From zero ("uic"): the low-pass's source does not change, which would be asked about.
+  const CliResult result =
+      Run({"--simulate", "tran 10u 1m uic", "--results", Path("r.csv"), "--plot", Path("p.svg"),
+           "--probe", "NOWHERE", Example("rc_lowpass")});
   EXPECT_EQ(result.status, 2);
   EXPECT_EQ(result.err, "Error: The circuit has no node of this name to plot:\n\nNOWHERE\n");
   EXPECT_FALSE(fs::exists(Path("p.svg")));
