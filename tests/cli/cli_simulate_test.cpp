@@ -146,3 +146,31 @@ TEST_F(CliSimulateTest, UnknownProbeIsAUsageError) {
 
 }  // namespace
 }  // namespace tw::cli
+
+namespace tw::cli {
+namespace {
+
+// The checks before a simulation answer to --on-warning like every other question: "stop"
+// ends the run before ngspice, "continue" simulates; a part without a value stops it
+// whatever the answer.
+TEST_F(CliSimulateTest, ChecksBeforeSimulatingAnswerToOnWarning) {
+  const CliResult stopped = Run({"--on-warning", "stop", "--simulate", "tran 10u 1m", "--results",
+                                 Path("r.csv"), Example("rc_lowpass")});
+  EXPECT_EQ(stopped.status, 1);
+  EXPECT_NE(stopped.err.find("The transient analysis has no source that changes"),
+            std::string::npos)
+      << stopped.err;
+  EXPECT_FALSE(fs::exists(Path("r.csv")));
+  const CliResult continued = Run({"--on-warning", "continue", "--simulate", "tran 10u 1m",
+                                   "--results", Path("r.csv"), Example("rc_lowpass")});
+  EXPECT_EQ(continued.status, 0) << continued.err;
+  EXPECT_TRUE(fs::exists(Path("r.csv")));
+  const CliResult valueless =
+      Run({"--on-warning", "continue", "--no-error-checking", "--simulate", "op",
+           std::string(TW_FIXTURES) + "/extract/fixtures/missing_values.drafton.json"});
+  EXPECT_EQ(valueless.status, 1);
+  EXPECT_NE(valueless.err.find("The simulation cannot run"), std::string::npos) << valueless.err;
+}
+
+}  // namespace
+}  // namespace tw::cli

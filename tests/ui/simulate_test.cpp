@@ -191,7 +191,11 @@ TEST_F(Simulate, CancelStopsALongTransientWithoutAMessage) {
   StartOn("rc_lowpass");
   SetFieldText("outputField", WorkPath("lp.net"));
   WhenModalNamed("tw::ui::SweepDialog", [](QWidget* window) {
-    window->findChild<QLineEdit*>("sweep")->setText("tran 10n 100m");  // minutes of work
+    auto* sweep = window->findChild<QLineEdit*>("sweep");
+    // Five of the low-pass's 1 ms time constants, proposed from the circuit.
+    EXPECT_EQ(sweep->text(), "tran 20u 5m");
+    // Minutes of work; from zero, since the source does not change.
+    sweep->setText("tran 10n 100m uic");
     static_cast<QDialog*>(window)->accept();
   });
   MainDialog& dialog = *program_->MainWindow();
