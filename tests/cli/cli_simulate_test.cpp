@@ -113,7 +113,8 @@ TEST_F(CliSimulateTest, LowPassAcWritesCsvAndPlotsTheProbe) {
   EXPECT_EQ(result.err, "");
   const std::string csv = Read(Path("lp.csv"));
   EXPECT_TRUE(csv.starts_with(
-      "frequency,V(IN) dB,V(IN) deg,V(OUT) dB,V(OUT) deg,I(V_V1) dB,I(V_V1) deg\r\n"))
+      "frequency [Hz],V(IN) [dB],V(IN) [deg],V(OUT) [dB],V(OUT) [deg],I(V_V1) [dB],I(V_V1) "
+      "[deg]\r\n"))
       << csv.substr(0, 100);
   EXPECT_EQ(Count(csv, "\r\n"), 122u);
   const std::string svg = Read(Path("lp.svg"));
@@ -126,7 +127,7 @@ TEST_F(CliSimulateTest, TransientPlotsEveryLabelledNodeByDefault) {
   const CliResult result =
       Run({"--simulate", "tran 10u 1m", "--plot", Path("j.svg"), Example("junctions")});
   ASSERT_EQ(result.status, 0) << result.err;
-  EXPECT_TRUE(result.out.starts_with("time,V(IN),V($N0003),V(OUT),I(V_V1)\r\n"))
+  EXPECT_TRUE(result.out.starts_with("time [s],V(IN) [V],V($N0003) [V],V(OUT) [V],I(V_V1) [A]\r\n"))
       << result.out.substr(0, 80);
   const std::string svg = Read(Path("j.svg"));
   EXPECT_EQ(Count(svg, "class=\"curve\""), 2u);
