@@ -15,9 +15,9 @@
 namespace tw::sim {
 namespace {
 
-constexpr double kWidth = 760;
+constexpr double kWidth = 800;
 constexpr double kLeft = 80;
-constexpr double kRight = 180;  // room for the legend
+constexpr double kRight = 190;  // room for the legend
 constexpr double kTop = 20;
 constexpr double kPanelHeight = 260;
 constexpr double kPanelGap = 60;
@@ -172,7 +172,7 @@ std::vector<Curve> CurvesOf(const Results& results, const std::string& label,
   std::vector<Curve> curves;
   for (std::size_t i = 0; i < x.size(); ++i) {
     if (i == 0 || outer[i] != outer[i - 1])
-      curves.push_back({label + " (" + results.outer->name + " = " + TickText(outer[i], step) +
+      curves.push_back({label + " (" + results.outer->name + "=" + TickText(outer[i], step) +
                             (unit.empty() ? "" : " " + unit) + ")",
                         {},
                         {}});

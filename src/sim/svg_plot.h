@@ -26,9 +26,9 @@ struct Plot {
 
 // What to draw of a sweep for the probed nodes: magnitude in dB and continuous phase in
 // degrees for AC (on a logarithmic frequency axis unless the sweep is linear), voltages
-// over the scale otherwise, a nested DC sweep as one curve per outer value ("OUT (V_V2 =
-// 1 V)"). The x title carries the swept quantity's unit. Throws SimulationError for an
-// operating point or a node the results lack.
+// over the scale otherwise, a nested DC sweep as one curve per outer value ("OUT (V_V2=1 V)"). The
+// x title carries the swept quantity's unit. Throws SimulationError for an operating point or a
+// node the results lack.
 Plot PlotOf(const Results& results, const std::vector<std::string>& probes, bool linearSweep);
 
 // Curves a legend names; the others are drawn in grey and counted ("and 91 more").
