@@ -27,15 +27,18 @@ CliResult ConvertFile(const fs::path& folder, const fs::path& drawing) {
 fs::path OneSource(const fs::path& folder, const std::string& kind, const std::string& text) {
   const fs::path path = folder / "source.drafton.json";
   WriteFile(path, R"({"drafton": 1, "name": "Source", "pages": [{"name": "Page-1", "shapes": [
-  {"name": ")" + kind + R"(.1", "text": ")" + text + R"(", "connections": [[0.5, 0], [0.5, 1]]},
+  {"name": ")" + kind +
+                      R"(.1", "text": ")" + text + R"(", "connections": [[0.5, 0], [0.5, 1]]},
   {"name": "Resistor.2", "text": "R1 1k", "connections": [[0.5, 0], [0.5, 1]]},
   {"name": "Ground.3", "connections": [[0.5, 0]]},
   {"name": "Wire.4", "text": "IN", "oneD": true}, {"name": "Wire.5", "oneD": true},
   {"name": "Wire.6", "oneD": true}],
  "connects": [
-  {"from": "Wire.4", "fromCell": "BeginX", "to": ")" + kind + R"(.1", "toCell": "Connections.X1"},
+  {"from": "Wire.4", "fromCell": "BeginX", "to": ")" +
+                      kind + R"(.1", "toCell": "Connections.X1"},
   {"from": "Wire.4", "fromCell": "EndX", "to": "Resistor.2", "toCell": "Connections.X1"},
-  {"from": "Wire.5", "fromCell": "BeginX", "to": ")" + kind + R"(.1", "toCell": "Connections.X2"},
+  {"from": "Wire.5", "fromCell": "BeginX", "to": ")" +
+                      kind + R"(.1", "toCell": "Connections.X2"},
   {"from": "Wire.5", "fromCell": "EndX", "to": "Ground.3", "toCell": "Connections.X1"},
   {"from": "Wire.6", "fromCell": "BeginX", "to": "Resistor.2", "toCell": "Connections.X2"},
   {"from": "Wire.6", "fromCell": "EndX", "to": "Ground.3", "toCell": "Connections.X1"}]}]})");
@@ -88,7 +91,8 @@ TEST(SourceWaveforms, ASineSourceSimulatesAsASine) {
     const CliResult converted = ConvertFile(folder.path(), drawing);
     ASSERT_EQ(converted.status, 0) << converted.errors;
     EXPECT_NE(converted.netlist.find(" SIN(0 1 1k)\r\n"), std::string::npos) << converted.netlist;
-    const sim::Results results = sim::Simulate(converted.netlist, sim::ParseAnalysis("tran 10u 2m"));
+    const sim::Results results =
+        sim::Simulate(converted.netlist, sim::ParseAnalysis("tran 10u 2m"));
     const sim::Vector* in = results.Find("IN", sim::Quantity::kVoltage);
     ASSERT_NE(in, nullptr);
     const auto [low, high] = std::minmax_element(in->real.begin(), in->real.end());

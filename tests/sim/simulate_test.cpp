@@ -187,3 +187,21 @@ TEST(SimulatorWarnings, KeepsNgspicesWarningsOnce) {
 
 }  // namespace
 }  // namespace tw::sim
+
+namespace tw::sim {
+namespace {
+
+// A resistor of 100,000 digits once overflowed the stack while its value was read.
+TEST(Simulate, AValueOfAHundredThousandDigitsSimulates) {
+  const Results results = Simulate(
+      "* huge\nV_V1 IN 0 5\nR_R1 IN 0 " + std::string(100'000, '1') + "\n", ParseAnalysis("op"));
+  const Vector* in = results.Find("IN", Quantity::kVoltage);
+  ASSERT_NE(in, nullptr);
+  EXPECT_DOUBLE_EQ(in->real.at(0), 5);
+  const Vector* current = results.Find("R_R1", Quantity::kCurrent);
+  ASSERT_NE(current, nullptr);
+  EXPECT_EQ(current->real.at(0), 0);
+}
+
+}  // namespace
+}  // namespace tw::sim
