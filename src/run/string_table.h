@@ -123,25 +123,29 @@ inline constexpr int kSubcircuitCalls = 91;
 inline constexpr int kCardDesignation = 92;
 // Elements whose kind needs a value (resistors, capacitors, sources, ...) labelled without one.
 inline constexpr int kNoValue = 93;
+// A meter (ammeter, voltmeter, motor circle) reached by wires at other than two points.
+inline constexpr int kMeterPoints = 94;
+// A part no record can stand for (a noise or dependent source, a wave without its label).
+inline constexpr int kRefusedPart = 95;
 // Values that are not SPICE numbers, expressions or source specifications.
-inline constexpr int kUnreadableValues = 94;
+inline constexpr int kUnreadableValues = 96;
 // Values that ngspice reads otherwise than they look ("4k7" as 4k).
-inline constexpr int kMisreadValues = 95;
+inline constexpr int kMisreadValues = 97;
 // Before a simulation: elements that need a value and have none, which it refuses.
-inline constexpr int kSimulationNeedsValues = 96;
+inline constexpr int kSimulationNeedsValues = 98;
 // Before a simulation, the hazards of the circuit's graph: no ground, nodes with no DC path
 // to ground, nodes of one terminal, an AC analysis without an AC source, a transient
 // without a changing source.
-inline constexpr int kNoGround = 97;
-inline constexpr int kNoDcPath = 98;
-inline constexpr int kOneTerminalNodes = 99;
-inline constexpr int kNoAcSource = 100;
-inline constexpr int kNoChangingSource = 101;
+inline constexpr int kNoGround = 99;
+inline constexpr int kNoDcPath = 100;
+inline constexpr int kOneTerminalNodes = 101;
+inline constexpr int kNoAcSource = 102;
+inline constexpr int kNoChangingSource = 103;
 // After a simulation: the simulator's own warnings.
-inline constexpr int kSimulatorWarnings = 102;
+inline constexpr int kSimulatorWarnings = 104;
 // Under the nodes of a question, the heading of the shapes on them.
-inline constexpr int kShapesOnNodes = 103;
-inline constexpr int kMoreLines = 104;
+inline constexpr int kShapesOnNodes = 105;
+inline constexpr int kMoreLines = 106;
 }  // namespace text_id
 
 // The `index`th of the parts of `text` that bars separate, from 0; empty past the last.
