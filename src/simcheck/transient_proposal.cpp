@@ -84,15 +84,16 @@ std::string SpiceNumberText(double value) {
     double factor;
     const char* name;
   };
-  static constexpr std::array<Scale, 9> kScales{{{1e12, "t"},
-                                                 {1e9, "g"},
-                                                 {1e6, "meg"},
-                                                 {1e3, "k"},
-                                                 {1, ""},
-                                                 {1e-3, "m"},
-                                                 {1e-6, "u"},
-                                                 {1e-9, "n"},
-                                                 {1e-12, "p"}}};
+  static constexpr std::array<Scale, 10> kScales{{{1e12, "t"},
+                                                  {1e9, "g"},
+                                                  {1e6, "meg"},
+                                                  {1e3, "k"},
+                                                  {1, ""},
+                                                  {1e-3, "m"},
+                                                  {1e-6, "u"},
+                                                  {1e-9, "n"},
+                                                  {1e-12, "p"},
+                                                  {1e-15, "f"}}};
   Scale scale = kScales.back();
   for (const Scale& candidate : kScales)
     if (value >= candidate.factor * 0.9995) {

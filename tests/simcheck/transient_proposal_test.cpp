@@ -12,8 +12,8 @@ namespace {
 
 TEST(SpiceNumberText, WritesThreeDigitsAndAScale) {
   const std::pair<double, const char*> cases[] = {
-      {5e-3, "5m"},  {2.5e-6, "2.5u"}, {1.5915e6, "1.59meg"}, {100, "100"},
-      {0.02, "20m"}, {999.96, "1k"},   {4e-9, "4n"},          {12.34, "12.3"},
+      {5e-3, "5m"},   {2.5e-6, "2.5u"}, {1.5915e6, "1.59meg"}, {100, "100"},  {0.02, "20m"},
+      {999.96, "1k"}, {4e-9, "4n"},     {12.34, "12.3"},       {2e-15, "2f"},
   };
   for (const auto& [value, text] : cases)
     EXPECT_EQ(simcheck::SpiceNumberText(value), text) << value;
