@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "cli_epoch.h"
+#include "cli_findings.h"
 #include "cli_highlight.h"
 #include "cli_services.h"
 #include "cli_simulate.h"
@@ -97,12 +98,15 @@ std::optional<std::string> ApplySelection(drafton::InProcessApplication& app, co
   return std::nullopt;
 }
 
-// Opens a drawing of any format; `cells` learns where its shapes came from in draw.io.
+// Opens a drawing of any format; `cells` learns where its shapes came from in draw.io, and
+// `facts`, when given, where they lie and the drawing checks they carry.
 std::shared_ptr<drafton::InProcessApplication> OpenWithSourceCells(const std::string& path,
                                                                    std::uint64_t limit,
-                                                                   drafton::SourceCells& cells) {
+                                                                   drafton::SourceCells& cells,
+                                                                   DrawingFacts* facts) {
   drafton::DrawingData data = drafton::ReadAnyDrawingFile(path, limit);
   cells = drafton::SourceCells(data);
+  if (facts != nullptr) *facts = FactsOf(data);
   auto app = std::make_shared<drafton::InProcessApplication>();
   app->Open(std::move(data));
   return app;
@@ -161,6 +165,8 @@ int RunCli(const std::vector<std::string>& args, CliEnvironment& env) {
   DefineOptions(app, o);
   SimulateOptions simulate;
   DefineSimulateOptions(app, simulate);
+  FindingsOptions findings;
+  DefineFindingsOptions(app, findings);
   try {
     std::vector<std::string> reversed(args.rbegin(), args.rend() - 1);
     app.parse(reversed);
@@ -191,12 +197,17 @@ int RunCli(const std::vector<std::string>& args, CliEnvironment& env) {
     const std::uintmax_t bytes = std::filesystem::file_size(o.drawing, failed);
     if (!failed) env.beforeReading(bytes);
   }
+  DrawingFacts facts;
   try {
-    drawing = OpenWithSourceCells(o.drawing, o.drawingLimitMib << 20, sourceCells);
+    drawing = OpenWithSourceCells(o.drawing, o.drawingLimitMib << 20, sourceCells,
+                                  findings.Any() ? &facts : nullptr);
   } catch (const drafton::DrawingError& error) {
     return UsageError(env, error.what());
   }
   if (auto problem = ApplySelection(*drawing, o)) return UsageError(env, *problem);
+  const std::string outputPath = app.count("--output") ? o.output : DefaultOutputPath(o.drawing);
+  if (auto problem = CheckFindingsOptions(findings, o.drawing, outputPath))
+    return UsageError(env, *problem);
 
   TerminalProgress progress(env.err, env.errIsTerminal);
   StderrMessageBox stderrMessages(env.in, env.err, PolicyOf(o, env), progress);
@@ -206,7 +217,7 @@ int RunCli(const std::vector<std::string>& args, CliEnvironment& env) {
   RunContext ctx;
   ctx.services = {&messages, &progress, nullptr, nullptr, &clock};
   // An empty -o is the empty path, which the output check refuses.
-  ctx.options.outputPath = app.count("--output") ? o.output : DefaultOutputPath(o.drawing);
+  ctx.options.outputPath = outputPath;
   ctx.options.headerByteLimit = o.headerLimitMib << 20;
   ctx.options.headerPath = o.header;
   ctx.options.libraryPaths = o.libraries;
@@ -220,9 +231,21 @@ int RunCli(const std::vector<std::string>& args, CliEnvironment& env) {
   const StageOutcome stop = GenerateNetlist(ctx);
   if (stop) return ExitStatusOf(stop->kind);
   if (o.verbose) ReportWritten(env, ctx.options.outputPath);
-  if (!simulate.analysis.empty()) return RunSimulation(simulate, ctx, env);
-  if (env.endWhenWritten) EndProcess(env, kExitWritten);
-  return kExitWritten;
+  int status = stderrMessages.AnyAnsweredOk() ? kExitWarned : kExitWritten;
+  std::optional<sim::Results> operatingPoint;
+  if (!simulate.analysis.empty()) {
+    const int simulated = RunSimulation(simulate, ctx, env, &operatingPoint);
+    if (simulated != kExitWritten) return simulated;
+  }
+  if (findings.Any()) {
+    const PageFacts* page = facts.Converted(o.page);
+    if (page == nullptr) return kExitStopped;  // the page the run converted is known
+    const int reported = ReportFindings({findings, o.drawing, o.drawingLimitMib << 20, *page, ctx,
+                                         stderrMessages, operatingPoint, env});
+    if (reported != kExitWritten) return reported;
+  }
+  if (env.endWhenWritten) EndProcess(env, status);
+  return status;
 }
 
 }  // namespace tw::cli
