@@ -59,7 +59,7 @@ std::string CliQuestionPrompt(const std::string& prompt, const StringTable& tabl
 Answer StderrMessageBox::Show(const Message& message) {
   progress_.ClearLine();
   const bool question = message.style == MessageStyle::kOkCancel;
-  const std::string prompt = question ? CliQuestionPrompt(message.prompt, table_) : message.prompt;
+  const std::string prompt = CliQuestionPrompt(message.prompt, table_);
   err_ << VisibleText(message.title) << ": " << PromptLines(prompt);
   if (message.detail) err_ << "\n\n" << PromptLines(*message.detail);
   err_ << '\n';

@@ -63,8 +63,8 @@ class StderrMessageBox : public MessageBox {
   std::vector<Warning> warnings_;
 };
 
-// A question's prompt in the command line's words: the dialogs' "highlighted shapes" is a
-// heading of the list below it, and the line that asks to go on goes (the policy's answer
+// A prompt in the command line's words: the dialogs' "highlighted shapes" is a heading of
+// the list below it, and a question's line that asks to go on goes (the policy's answer
 // takes its place).
 std::string CliQuestionPrompt(const std::string& prompt, const StringTable& table);
 

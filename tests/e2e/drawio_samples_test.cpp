@@ -67,7 +67,7 @@ TEST(DrawioSamples, ConvertToTheirCheckedNetlists) {
        {"jgraph__drawio-diagrams__electrical_5", "jgraph__drawio-diagrams__electrical_4",
         "jgraph__drawio-diagrams__electrical_1"}) {
     const CliResult result = ConvertSample(folder.path(), name + ".xml");
-    EXPECT_EQ(result.status, 0) << name << ": " << result.errors;
+    EXPECT_EQ(result.status, 4) << name << ": " << result.errors;  // written, warnings answered OK
     EXPECT_EQ(result.netlist, Golden(name)) << name;
   }
 }
