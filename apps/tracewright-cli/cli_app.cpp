@@ -130,6 +130,24 @@ void ReportWritten(CliEnvironment& env, const std::string& outputPath) {
           << VisibleText(where) << '\n';
 }
 
+// Of two statuses of a written netlist, the one a script most needs to know: a simulation
+// that failed or a file not written, then a failed drawing check, then warnings.
+int MostTelling(int a, int b) {
+  const auto rank = [](int status) {
+    switch (status) {
+      case kExitWritten:
+        return 0;
+      case kExitWarned:
+        return 1;
+      case kExitCheckFailed:
+        return 2;
+      default:
+        return 3;
+    }
+  };
+  return rank(b) > rank(a) ? b : a;
+}
+
 }  // namespace
 
 int ExitStatusOf(StopKind kind) {
@@ -234,15 +252,16 @@ int RunCli(const std::vector<std::string>& args, CliEnvironment& env) {
   int status = stderrMessages.AnyAnsweredOk() ? kExitWarned : kExitWritten;
   std::optional<sim::Results> operatingPoint;
   if (!simulate.analysis.empty()) {
+    // A failed simulation still leaves the findings of the conversion to write.
     const int simulated = RunSimulation(simulate, ctx, env, &operatingPoint);
-    if (simulated != kExitWritten) return simulated;
+    status = MostTelling(status, simulated);
   }
   if (findings.Any()) {
     const PageFacts* page = facts.Converted(o.page);
     if (page == nullptr) return kExitStopped;  // the page the run converted is known
     const int reported = ReportFindings({findings, o.drawing, o.drawingLimitMib << 20, *page, ctx,
                                          stderrMessages, operatingPoint, env});
-    if (reported != kExitWritten) return reported;
+    status = MostTelling(status, reported);
   }
   if (env.endWhenWritten) EndProcess(env, status);
   return status;
