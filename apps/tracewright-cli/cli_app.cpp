@@ -69,6 +69,10 @@ void DefineOptions(CLI::App& app, CliOptions& o) {
       ->check(CLI::Range(std::uint64_t{1}, std::uint64_t{1} << 24));
   app.add_flag("-v,--verbose", o.verbose, "Say where the netlist was written");
   app.set_version_flag("--version", std::string("tracewright-cli ") + TW_VERSION);
+  app.footer(
+      "Exit status: 0 written, no warning; 1 stopped (an error-checking stop, a Cancel, "
+      "--on-warning stop); 2 usage or unreadable input; 3 the simulation failed or its results "
+      "could not be written; 4 written, with warnings answered OK; 5 a drawing check failed.");
 }
 
 WarningAnswer PolicyOf(const CliOptions& o, const CliEnvironment& env) {

@@ -11,7 +11,7 @@
 #include "drafton/drawio/drawio_reader.h"
 #include "drafton/model/drawing.h"
 #include "drafton/native/drawing_reader.h"
-#include "output/output_files.h"
+#include "driver/netlist_main.h"
 #include "run/bounded_file.h"
 #include "run/file_probe.h"
 #include "run/report.h"
@@ -68,7 +68,7 @@ int WriteAnnotated(const FindingsRun& run, const std::vector<CheckRow>& checks) 
   } catch (const drafton::DrawingError& error) {
     return NotWritten(run, target, error.what());
   }
-  if (const std::string failed = WriteOutputFile(target, text); !failed.empty())
+  if (const std::string failed = WriteRunFile(target, text); !failed.empty())
     return NotWritten(run, target, failed);
   return kExitWritten;
 }
@@ -134,7 +134,7 @@ int ReportFindings(const FindingsRun& run) {
   if (!run.options.junit.empty()) {
     const std::string text =
         JunitText(DrawingName(run.drawingPath), checks, run.messages.Warnings());
-    if (const std::string failed = WriteOutputFile(run.options.junit, text); !failed.empty())
+    if (const std::string failed = WriteRunFile(run.options.junit, text); !failed.empty())
       return NotWritten(run, run.options.junit, failed);
   }
   if (!run.options.annotate.empty() || run.options.annotateInPlace) {

@@ -123,13 +123,16 @@ inline constexpr int kSubcircuitCalls = 91;
 inline constexpr int kCardDesignation = 92;
 // Elements whose kind needs a value (resistors, capacitors, sources, ...) labelled without one.
 inline constexpr int kNoValue = 93;
+// A meter (ammeter, voltmeter, motor circle) reached by wires at other than two points.
+inline constexpr int kMeterPoints = 94;
+// A part no record can stand for (a noise or dependent source, a wave without its label).
+inline constexpr int kRefusedPart = 95;
 // The command line's own words for a question it answers by --on-warning.
 inline constexpr int kCliNotGlued = 100;
 inline constexpr int kCliContinuing = 101;
 inline constexpr int kCliStopped = 102;
-// Drawing checks: the table's headings, the verdicts, and what fails before judging.
+// Drawing checks: the table's headings and the verdicts.
 inline constexpr int kCheckTable = 103;
-inline constexpr int kChecksFailed = 104;
 // The annotated copy: a wire's end joined by where it lies, not by glue.
 inline constexpr int kGluedByGeometry = 105;
 }  // namespace text_id
