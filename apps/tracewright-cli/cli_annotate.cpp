@@ -102,7 +102,10 @@ drafton::Point LabelPlace(const ShapeFact& wire) {
   }
   const drafton::Point a = wire.path[best];
   const drafton::Point b = wire.path[std::min(best + 1, wire.path.size() - 1)];
-  return {(a.x + b.x) / 2 + 3, (a.y + b.y) / 2 - kLineHeight - 1};
+  const drafton::Point middle{(a.x + b.x) / 2, (a.y + b.y) / 2};
+  // Above a level segment, to the right of an upright one.
+  if (std::abs(b.x - a.x) >= std::abs(b.y - a.y)) return {middle.x + 3, middle.y - kLineHeight - 1};
+  return {middle.x + 6, middle.y - kLineHeight / 2};
 }
 
 const sim::Reading* FindReading(const std::vector<sim::Reading>& readings,
@@ -152,11 +155,14 @@ void AddCurrents(const RunFindings& f, const sim::OperatingPoint& point,
     const ShapeFact* shape = f.page.Find(element.shapeName);
     const sim::Reading* reading = CurrentOf(point.currents, element.shapeDesignation);
     if (!Placed(shape) || !shape->hasBox || reading == nullptr) continue;
+    // Beside an upright symbol, under a level one: clear of the wires at its ends.
     const Bounds b = BoundsOf(*shape);
-    marks.push_back(
-        Text({b.x0, b.y1 + 2},
-             "I(" + element.shapeDesignation + ") = " + sim::EngineeringText(reading->value, "A"),
-             kCurrentColour));
+    const std::string text =
+        "I(" + element.shapeDesignation + ") = " + sim::EngineeringText(reading->value, "A");
+    const bool upright = b.y1 - b.y0 > b.x1 - b.x0;
+    marks.push_back(Text(upright ? drafton::Point{b.x1 + 4, (b.y0 + b.y1 - kLineHeight) / 2}
+                                 : drafton::Point{b.x0, b.y1 + 2},
+                         text, kCurrentColour));
   }
 }
 
@@ -197,7 +203,7 @@ void AddChecks(const RunFindings& f, std::vector<AnnotationMark>& marks) {
     const std::string line = verdict + ": " + value;
     marks.push_back(Outline(*shape, colour, row.text + "\n" + line));
     const Bounds b = BoundsOf(*shape);
-    marks.push_back(Text({b.x0, b.y1 + 5}, line, colour, row.text));
+    marks.push_back(Text({b.x1 + 8, b.y0}, line, colour, row.text));
   }
 }
 

@@ -114,5 +114,17 @@ TEST(DrawioSamples, TheCompletedNetworkSimulatesAsCalculated) {
   }
 }
 
+// Circuits drawn by draw.io itself (tests/drawio_app/drawio_app_test.py --make) with its
+// Electrical library's shapes, each wire connected to the parts' points as the editor
+// connects them: a divider (IN 5 V, OUT between R1 and R2) and an RC low-pass.
+TEST(DrawioSamples, DrawingsMadeInDrawioConvert) {
+  ScratchDir folder("drawio-made");
+  for (const std::string name : {"made_divider", "made_lowpass"}) {
+    const CliResult result = ConvertSample(folder.path(), "made/" + name + ".drawio");
+    EXPECT_EQ(result.status, 0) << name << ": " << result.errors;
+    EXPECT_EQ(result.netlist, Golden(name)) << name;
+  }
+}
+
 }  // namespace
 }  // namespace tw::e2e
