@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <set>
+#include <unordered_map>
 
 #include "base/fold_key.h"
 #include "sim/operating_point.h"
@@ -108,27 +109,26 @@ drafton::Point LabelPlace(const ShapeFact& wire) {
   return {middle.x + 6, middle.y - kLineHeight / 2};
 }
 
-const sim::Reading* FindReading(const std::vector<sim::Reading>& readings,
-                                const std::string& name) {
+// Readings by their names' folded forms, so that a large circuit's lookups stay linear.
+using ReadingIndex = std::unordered_map<std::string, const sim::Reading*>;
+
+ReadingIndex IndexOf(const std::vector<sim::Reading>& readings, std::size_t skip = 0) {
+  ReadingIndex index;
   for (const sim::Reading& reading : readings)
-    if (FoldKey(reading.name) == FoldKey(name)) return &reading;
-  return nullptr;
+    if (reading.name.size() > skip) index.emplace(FoldKey(reading.name.substr(skip)), &reading);
+  return index;
 }
 
-// The netlist writes an element as its letter, "_" and its designation.
-const sim::Reading* CurrentOf(const std::vector<sim::Reading>& currents,
-                              const std::string& designation) {
-  for (const sim::Reading& reading : currents)
-    if (reading.name.size() > 2 && reading.name[1] == '_' &&
-        FoldKey(reading.name.substr(2)) == FoldKey(designation))
-      return &reading;
-  return nullptr;
+const sim::Reading* Find(const ReadingIndex& index, const std::string& name) {
+  const auto found = index.find(FoldKey(name));
+  return found == index.end() ? nullptr : found->second;
 }
 
 void AddNets(const RunFindings& f, const sim::OperatingPoint* point,
              std::vector<AnnotationMark>& marks) {
   // Nodes of one name (grounds, equal labels) are one net: named once.
   std::set<std::string> named;
+  const ReadingIndex voltages = point != nullptr ? IndexOf(point->voltages) : ReadingIndex();
   for (const Node& wire : f.model.nodes) {
     const ShapeFact* shape = f.page.Find(wire.shapeName);
     if (!Placed(shape) || !shape->hasLine) continue;
@@ -138,7 +138,7 @@ void AddNets(const RunFindings& f, const sim::OperatingPoint* point,
       continue;
     std::string text = map->netlistName;
     if (point != nullptr) {
-      const sim::Reading* reading = FindReading(point->voltages, map->netlistName);
+      const sim::Reading* reading = Find(voltages, map->netlistName);
       if (reading != nullptr) {
         text += " = " + sim::EngineeringText(reading->value, "V");
       } else if (map->netlistName == "0") {
@@ -151,9 +151,14 @@ void AddNets(const RunFindings& f, const sim::OperatingPoint* point,
 
 void AddCurrents(const RunFindings& f, const sim::OperatingPoint& point,
                  std::vector<AnnotationMark>& marks) {
+  // The netlist writes an element as its letter, "_" and its designation.
+  std::vector<sim::Reading> lettered;
+  for (const sim::Reading& reading : point.currents)
+    if (reading.name.size() > 2 && reading.name[1] == '_') lettered.push_back(reading);
+  const ReadingIndex currents = IndexOf(lettered, 2);
   for (const Component& element : f.model.components) {
     const ShapeFact* shape = f.page.Find(element.shapeName);
-    const sim::Reading* reading = CurrentOf(point.currents, element.shapeDesignation);
+    const sim::Reading* reading = Find(currents, element.shapeDesignation);
     if (!Placed(shape) || !shape->hasBox || reading == nullptr) continue;
     // Beside an upright symbol, under a level one: clear of the wires at its ends.
     const Bounds b = BoundsOf(*shape);

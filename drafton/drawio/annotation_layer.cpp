@@ -186,15 +186,25 @@ void AnnotateCompressed(pugi::xml_node diagram, std::span<const AnnotationMark> 
   diagram.text().set(repacked.c_str());
 }
 
+void Load(pugi::xml_document& doc, const std::string& xml, const std::string& source) {
+  const pugi::xml_parse_result parsed =
+      doc.load_buffer(xml.data(), xml.size(), kParseOptions, pugi::encoding_utf8);
+  if (!parsed) throw DrawingError(source + ": not valid XML: " + parsed.description());
+}
+
 }  // namespace
 
 std::string AnnotatedDrawing(std::string_view bytes, std::size_t pageIndex,
                              std::span<const AnnotationMark> marks, const std::string& source) {
-  const std::string xml = DrawingXmlOf(bytes, source);
+  std::string xml = DrawingXmlOf(bytes, source);
   pugi::xml_document doc;
-  const pugi::xml_parse_result parsed =
-      doc.load_buffer(xml.data(), xml.size(), kParseOptions, pugi::encoding_utf8);
-  if (!parsed) throw DrawingError(source + ": not valid XML: " + parsed.description());
+  Load(doc, xml, source);
+  if (Named(doc.document_element(), "svg")) {
+    // The copy is the drawing the image holds, not the image.
+    xml = doc.document_element().attribute("content").as_string();
+    if (xml.empty()) throw DrawingError(source + ": the SVG image holds no draw.io drawing");
+    Load(doc, xml, source);
+  }
   const pugi::xml_node top = doc.document_element();
   if (Named(top, "mxGraphModel")) {
     if (pageIndex != 0) throw DrawingError(source + ": the drawing has one page");

@@ -271,15 +271,7 @@ std::string PercentDecode(std::string_view text) {
 
 std::string DrawingXmlOf(std::string_view bytes, const std::string& source) {
   if (bytes.starts_with(kPngSignature)) return FromPng(bytes, source);
-  pugi::xml_document doc;
-  const std::string text(bytes);
-  if (!doc.load_buffer(text.data(), text.size(), pugi::parse_minimal, pugi::encoding_utf8))
-    return text;
-  const pugi::xml_node root = doc.document_element();
-  if (!HasName(root, "svg")) return text;
-  const std::string_view content = root.attribute("content").as_string();
-  if (content.empty()) throw DrawingError(source + ": the SVG image holds no draw.io drawing");
-  return std::string(content);
+  return std::string(bytes);
 }
 
 std::string PercentEncode(std::string_view text) {

@@ -56,8 +56,8 @@ bool LooksLikeDrawio(std::string_view bytes);
 // from them.
 Pages ReadPages(std::string_view bytes, const std::string& source);
 
-// The drawing's own XML text: a PNG's or an SVG's embedded drawing, else the bytes as they
-// are. Throws DrawingError when an image holds none.
+// The drawing's XML text: a PNG's embedded drawing, else the bytes as they are (an SVG
+// still holds its drawing in its content attribute). Throws DrawingError for a PNG without.
 std::string DrawingXmlOf(std::string_view bytes, const std::string& source);
 
 // The steps of a compressed page, exposed for the tests. Each throws DrawingError with

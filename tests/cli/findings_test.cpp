@@ -236,5 +236,61 @@ TEST_F(FindingsTest, ChecksPrintATableAndWriteJunit) {
                   }));
 }
 
+// The drawing inside an image, with its text XML-escaped (SVG) or URL-encoded (PNG).
+std::string AsSvg(const std::string& drawing) {
+  pugi::xml_document svg;
+  svg.append_child("svg").append_attribute("content") = drawing.c_str();
+  std::ostringstream out;
+  svg.save(out);
+  return out.str();
+}
+
+std::string AsPng(const std::string& drawing) {
+  std::string data = "mxfile";
+  data += '\0';
+  data += drafton::drawio::PercentEncode(drawing);
+  const auto chunk = [](const std::string& type, const std::string& body) {
+    std::string bytes;
+    for (int shift = 24; shift >= 0; shift -= 8)
+      bytes += static_cast<char>((body.size() >> shift) & 0xFF);
+    return bytes + type + body + std::string(4, '\0');  // the reader does not check CRCs
+  };
+  return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("tEXt", data) + chunk("IEND", "");
+}
+
+// A drawing inside an SVG or a PNG is annotated as the drawing itself, and the copy is a
+// .drawio file that converts as the image does; in place, only a .drawio file is rewritten.
+TEST_F(FindingsTest, ImagesGiveDrawioCopiesAndInPlaceRewritesOnlyDrawioFiles) {
+  const std::string drawing = Read(Fixture("divider.drawio"));
+  std::ofstream(Path("d.drawio.svg"), std::ios::binary) << AsSvg(drawing);
+  std::ofstream(Path("d.drawio.png"), std::ios::binary) << AsPng(drawing);
+  ASSERT_EQ(Run({Fixture("divider.drawio"), "-o", Path("plain.net")}).status, kExitWritten);
+  for (const char* image : {"d.drawio.svg", "d.drawio.png"}) {
+    SCOPED_TRACE(image);
+    const CliResult run =
+        Run({Path(image), "-o", Path("image.net"), "--annotate", Path("copy.drawio")});
+    ASSERT_EQ(run.status, kExitWritten) << run.err;
+    const std::string copy = Read(Path("copy.drawio"));
+    EXPECT_TRUE(copy.starts_with("<mxfile")) << copy.substr(0, 40);
+    EXPECT_EQ(Decode(copy).drawing, Decode(drawing).drawing);
+    EXPECT_EQ(Decode(copy).layers, 1);
+    EXPECT_EQ(Run({Path("copy.drawio"), "-o", Path("copy.net")}).status, kExitWritten);
+    EXPECT_EQ(Records(Read(Path("copy.net"))), Records(Read(Path("plain.net"))));
+    EXPECT_EQ(Run({Path(image), "-o", Path("image.net"), "--annotate-in-place"}).status,
+              kExitUsage);
+  }
+  EXPECT_EQ(Run({std::string(TW_FIXTURES) + "/cli/fixtures/labels.drafton.json", "-o",
+                 Path("n.net"), "--annotate", Path("n.drawio")})
+                .status,
+            kExitUsage);
+
+  fs::copy_file(Fixture("divider.drawio"), Path("own.drawio"));
+  for (int pass = 0; pass < 2; ++pass)
+    ASSERT_EQ(Run({Path("own.drawio"), "-o", Path("own.net"), "--annotate-in-place"}).status,
+              kExitWritten);
+  EXPECT_EQ(Decode(Read(Path("own.drawio"))).layers, 1);
+  EXPECT_EQ(Decode(Read(Path("own.drawio"))).drawing, Decode(drawing).drawing);
+}
+
 }  // namespace
 }  // namespace tw::cli
