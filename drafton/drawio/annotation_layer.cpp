@@ -186,7 +186,21 @@ void AnnotateCompressed(pugi::xml_node diagram, std::span<const AnnotationMark> 
   diagram.text().set(repacked.c_str());
 }
 
-void Load(pugi::xml_document& doc, const std::string& xml, const std::string& source) {
+bool IsPng(std::string_view bytes) { return bytes.starts_with("\x89PNG\r\n\x1a\n"); }
+
+// Appends what pugixml writes to a text, without a stream's second copy.
+class TextWriter : public pugi::xml_writer {
+ public:
+  explicit TextWriter(std::string& text) : text_(text) {}
+  void write(const void* data, std::size_t size) override {
+    text_.append(static_cast<const char*>(data), size);
+  }
+
+ private:
+  std::string& text_;
+};
+
+void Load(pugi::xml_document& doc, std::string_view xml, const std::string& source) {
   const pugi::xml_parse_result parsed =
       doc.load_buffer(xml.data(), xml.size(), kParseOptions, pugi::encoding_utf8);
   if (!parsed) throw DrawingError(source + ": not valid XML: " + parsed.description());
@@ -196,12 +210,12 @@ void Load(pugi::xml_document& doc, const std::string& xml, const std::string& so
 
 std::string AnnotatedDrawing(std::string_view bytes, std::size_t pageIndex,
                              std::span<const AnnotationMark> marks, const std::string& source) {
-  std::string xml = DrawingXmlOf(bytes, source);
   pugi::xml_document doc;
-  Load(doc, xml, source);
+  // A PNG's drawing is decoded first; any other text is parsed as it is (pugixml copies it).
+  Load(doc, IsPng(bytes) ? std::string_view(DrawingXmlOf(bytes, source)) : bytes, source);
   if (Named(doc.document_element(), "svg")) {
     // The copy is the drawing the image holds, not the image.
-    xml = doc.document_element().attribute("content").as_string();
+    const std::string xml = doc.document_element().attribute("content").as_string();
     if (xml.empty()) throw DrawingError(source + ": the SVG image holds no draw.io drawing");
     Load(doc, xml, source);
   }
@@ -224,9 +238,11 @@ std::string AnnotatedDrawing(std::string_view bytes, std::size_t pageIndex,
   } else {
     throw DrawingError(source + ": not a draw.io drawing");
   }
-  std::ostringstream out;
-  doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-  return out.str();
+  std::string text;
+  text.reserve(bytes.size() + bytes.size() / 8);
+  TextWriter writer(text);
+  doc.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+  return text;
 }
 
 }  // namespace drafton::drawio

@@ -109,7 +109,7 @@ std::vector<fs::path> SharedDrawings() {
 // doubled), and the copies convert to the netlist of the original.
 TEST_F(FindingsTest, AnnotatedCopiesKeepTheDrawingAndItsNetlist) {
   const auto drawings = SharedDrawings();
-  ASSERT_GE(drawings.size(), 10u);
+  ASSERT_GE(drawings.size(), 15u);  // the five samples, their neighbour and the habits
   for (const fs::path& drawing : drawings) {
     SCOPED_TRACE(drawing.filename().string());
     for (const char* file : {"plain.net", "once.net", "twice.net", "once.drawio", "twice.drawio"})
