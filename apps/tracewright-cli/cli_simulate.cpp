@@ -166,21 +166,24 @@ std::optional<std::string> CheckSimulateOptions(const SimulateOptions& options,
   return std::nullopt;
 }
 
-int RunSimulation(const SimulateOptions& options, RunContext& ctx, CliEnvironment& env) {
+int RunSimulation(const SimulateOptions& options, RunContext& ctx, CliEnvironment& env,
+                  std::optional<sim::Results>* operatingPoint) {
   const std::string& netlistPath = ctx.options.outputPath;
   const auto netlist = ReadNetlist(netlistPath);
   if (!netlist) return Failed(ctx, sim::SimulationError(text_id::kNetlistNotReadBack, netlistPath));
   try {
     const sim::Analysis analysis = sim::ParseAnalysis(options.analysis);
+    // A refusal is a simulation that failed (the netlist is written); a Cancel stops.
     if (const StageOutcome stop = simcheck::CheckBeforeSimulating(ctx.model, analysis, ctx)) {
       if (stop->message) ShowMessage(ctx, *stop->message);
-      return ExitStatusOf(stop->kind);
+      return stop->kind == StopKind::kCancelled ? ExitStatusOf(stop->kind) : kExitSimulationFailed;
     }
     const sim::Results results = sim::Simulate(*netlist, analysis);
     if (!simcheck::AcceptSimulatorWarnings(results, ctx)) return ExitStatusOf(StopKind::kCancelled);
     if (analysis.kind != sim::AnalysisKind::kOp)
       return WriteSweep(options, analysis, results, ctx, env);
     PrintOperatingPoint(env.out, sim::OperatingPointOf(results), *netlist);
+    if (operatingPoint != nullptr) *operatingPoint = results;
     if (!options.results.empty()) {
       std::ostringstream csv;
       sim::WriteCsv(results, csv);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli_app.h"
+#include "cli_simulate.h"
 #include "support/scratch_dir.h"
 
 namespace tw::cli {
@@ -124,8 +125,9 @@ TEST_F(CliSimulateTest, LowPassAcWritesCsvAndPlotsTheProbe) {
 
 TEST_F(CliSimulateTest, TransientPlotsEveryLabelledNodeByDefault) {
   // The junction's node is named by the prefix: it is not plotted unless asked for.
+  // From zero ("uic"): the DC source does not change, which would be asked about.
   const CliResult result =
-      Run({"--simulate", "tran 10u 1m", "--plot", Path("j.svg"), Example("junctions")});
+      Run({"--simulate", "tran 10u 1m uic", "--plot", Path("j.svg"), Example("junctions")});
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_TRUE(result.out.starts_with("time [s],V(IN) [V],V($N0003) [V],V(OUT) [V],I(V_V1) [A]\r\n"))
       << result.out.substr(0, 80);
@@ -152,8 +154,8 @@ namespace tw::cli {
 namespace {
 
 // The checks before a simulation answer to --on-warning like every other question: "stop"
-// ends the run before ngspice, "continue" simulates; a part without a value stops it
-// whatever the answer.
+// ends the run before ngspice, "continue" simulates (a netlist written with warnings); a
+// part without a value fails the simulation whatever the answer.
 TEST_F(CliSimulateTest, ChecksBeforeSimulatingAnswerToOnWarning) {
   const CliResult stopped = Run({"--on-warning", "stop", "--simulate", "tran 10u 1m", "--results",
                                  Path("r.csv"), Example("rc_lowpass")});
@@ -164,12 +166,12 @@ TEST_F(CliSimulateTest, ChecksBeforeSimulatingAnswerToOnWarning) {
   EXPECT_FALSE(fs::exists(Path("r.csv")));
   const CliResult continued = Run({"--on-warning", "continue", "--simulate", "tran 10u 1m",
                                    "--results", Path("r.csv"), Example("rc_lowpass")});
-  EXPECT_EQ(continued.status, 0) << continued.err;
+  EXPECT_EQ(continued.status, kExitWarned) << continued.err;
   EXPECT_TRUE(fs::exists(Path("r.csv")));
   const CliResult valueless =
       Run({"--on-warning", "continue", "--no-error-checking", "--simulate", "op",
            std::string(TW_FIXTURES) + "/extract/fixtures/missing_values.drafton.json"});
-  EXPECT_EQ(valueless.status, 1);
+  EXPECT_EQ(valueless.status, kExitSimulationFailed);
   EXPECT_NE(valueless.err.find("The simulation cannot run"), std::string::npos) << valueless.err;
 }
 
