@@ -214,6 +214,8 @@ class PageCells {
   std::string_view Keep(const char* value);
   [[noreturn]] void Fail(const Cell& cell, const std::string& what) const;
   void ParseCells(const pugi::xml_node& root);
+  void AddElements(const pugi::xml_node& top, CellTree& tree,
+                   std::vector<std::pair<pugi::xml_node, std::size_t>>& open);
   void ParseCell(const CellTree& tree, std::size_t node, std::size_t wrapper);
   void ParseWrapper(const CellTree& tree, std::size_t wrapper, Cell& cell);
   void ParseGeometry(const CellTree& tree, std::size_t node, Cell& cell);
@@ -228,6 +230,7 @@ class PageCells {
     return cells_[i].parent != kNone && cells_[cells_[i].parent].parent == kNone;
   }
   void Classify();
+  std::string Filled(const Cell& cell);
   Pt PinPosition(const Cell& cell, const PinPoint& pin) const;
 
   // Routing and glue found from geometry (glue_geometry.cpp).
@@ -284,6 +287,7 @@ class PageCells {
   detail::IdIndex byId_;
   std::size_t root_ = kNone;
   std::vector<detail::Synthetic> synthetic_;
+  std::size_t placeholderBudget_ = std::size_t{1} << 20;  // see Filled
 };
 
 // Where a pin of a symbol lies on the page: asked for every pin and every glued end.

@@ -44,10 +44,9 @@ DrawingData ReadDrawio(std::string_view bytes, const std::string& sourceName, st
     pages = drawio::ReadPages(bytes, sourceName);
     scanned.emplace();
     for (const drawio::RawPage& raw : pages.pages) {
-      std::string name = drawio::UniquePageName(scanned->names, raw.name);
+      const std::string name = scanned->names.Add(raw.name);
       scanned->cells.push_back(
           drawio::TakeCells(raw, sourceName + ": page " + Quoted(name), texts));
-      scanned->names.push_back(std::move(name));
     }
     pages.ReleaseTrees();
   } else if (owned) {

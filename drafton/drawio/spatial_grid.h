@@ -24,12 +24,15 @@ namespace drafton::drawio::detail {
 // share a slot only add candidates, which every caller checks by distance; an item is
 // listed once per slot, in the order added.
 struct Grid {
+  static constexpr std::int64_t kMaxCover = 4096;  // grid cells of one item at most
   double size = 32;
   static std::uint64_t Key(std::int64_t ix, std::int64_t iy) {
     return (static_cast<std::uint64_t>(ix) << 32) ^ static_cast<std::uint32_t>(iy);
   }
   std::int64_t Index(double v) const {
-    return static_cast<std::int64_t>(std::floor(std::clamp(v, -1e12, 1e12) / size));
+    // Not a number has no place; any cell answers for it, and the cast stays defined.
+    const double clamped = std::isnan(v) ? 0 : std::clamp(v, -1e12, 1e12);
+    return static_cast<std::int64_t>(std::floor(clamped / size));
   }
   // The grid cells a box covers, grown by the tolerance; nothing for a box so large that it
   // would fill the grid, which goes into the catch-all list instead.
@@ -40,7 +43,9 @@ struct Grid {
   std::optional<Cover> Covers(const Box& b) const {
     const Cover cover{Index(b.x - kTolerance), Index(b.y - kTolerance),
                       Index(b.x + b.w + kTolerance), Index(b.y + b.h + kTolerance)};
-    if ((cover.x1 - cover.x0 + 1) * (cover.y1 - cover.y0 + 1) > 4096) return std::nullopt;
+    // Each side is checked before the product: coordinates near the clamp would overflow it.
+    const std::int64_t columns = cover.x1 - cover.x0 + 1, rows = cover.y1 - cover.y0 + 1;
+    if (columns > kMaxCover || rows > kMaxCover || columns * rows > kMaxCover) return std::nullopt;
     return cover;
   }
   void Add(const Box& b, std::size_t item) {
