@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "drafton/drawio/cells.h"
+#include "drafton/drawio/join_limit.h"
 #include "drafton/drawio/spatial_grid.h"
 
 namespace drafton::drawio {
@@ -202,9 +203,20 @@ class PageCells::LooseEnds {
   std::vector<std::pair<std::uint32_t, std::uint32_t>> segmentRefs_;  // edge, point
   std::vector<std::uint8_t> wires_;  // which cells are wires, in a byte each
   bool loose_ = false;
+  // The joins made, by unit: cells (wires and dots) by their index, pins after them.
+  std::size_t PinUnit(std::size_t item) const { return cells_.size() + item; }
+  void Join(std::size_t a, const std::string& aCell, std::size_t b, const std::string& bCell, Pt at,
+            std::size_t bUnit = kNone) {
+    limit_.Made(a, bUnit == kNone ? b : bUnit);
+    page_.AddSyntheticWire(a, aCell, b, bCell, at);
+  }
+  detail::JoinLimit limit_{0};
+  std::vector<std::size_t> lastJoin_;
 };
 
 void PageCells::LooseEnds::Collect() {
+  limit_ = detail::JoinLimit(cells_.size() + page_.pins_.size());
+  lastJoin_.assign(cells_.size(), kNone);
   // At most every pin.
   pinItems_.reserve(page_.pins_.size());
   // Dots and wire ends are only asked for loose ends; a drawing glued by its terminals
@@ -274,24 +286,27 @@ void PageCells::LooseEnds::GlueEnd(std::size_t i, Pt q, EndGlue& glue) const {
     }
   });
   if (glue.kind != Glue::kUnglued) return;
+  // The first found counts: each question ends there.
   shapeGrid_.Near(q, [&](std::size_t c) {
-    if (glue.kind == Glue::kUnglued && cells_[c].box.Contains(q, kTolerance))
-      glue = {Glue::kShape, c, 0};
+    if (cells_[c].box.Contains(q, kTolerance)) glue = {Glue::kShape, c, 0};
+    return glue.kind != Glue::kUnglued;
   });
   if (glue.kind != Glue::kUnglued) return;
   // Loose ends that meet join the later wire to the earlier one, so that no pair is glued
   // twice.
   endGrid_.Near(q, [&](std::size_t item) {
     const auto [c, e] = endItems_[item];
-    if (c >= i || glue.kind != Glue::kUnglued) return;
+    if (c >= i) return false;
     const Pt p = e == 0 ? cells_[c].path.front() : cells_[c].path.back();
     if (Distance(p, q) <= kTolerance) glue = {Glue::kWireEnd, c, static_cast<std::size_t>(e)};
+    return glue.kind != Glue::kUnglued;
   });
   if (glue.kind != Glue::kUnglued) return;
   segmentGrid_.Near(q, [&](std::size_t item) {
     const Segment& s = segmentItems_[item];
-    if (s.edge == i || glue.kind != Glue::kUnglued || s.NearEnd(q, kTolerance)) return;
+    if (s.edge == i || s.NearEnd(q, kTolerance)) return false;
     if (DistanceToSegment(q, s.a, s.b) <= kTolerance) glue = {Glue::kWireSegment, s.edge, 0};
+    return glue.kind != Glue::kUnglued;
   });
 }
 
@@ -326,19 +341,18 @@ void PageCells::LooseEnds::JoinBends() {
   if (expected.empty()) return;
   if (!loose_) FillSegments();
   segmentGrid_.Expect(expected);
+  // Each wire joins another once: lastJoin_ holds, by wire, the last wire that joined it.
   for (std::size_t i = 0; i < cells_.size(); ++i) {
     const Cell& cell = cells_[i];
     if (!cell.wire) continue;
-    std::vector<std::size_t> joined;
     for (std::size_t k = 1; k + 1 < cell.path.size(); ++k) {
       const Pt q = cell.path[k];
       segmentGrid_.Near(q, [&](std::size_t item) {
         const Segment& s = segmentItems_[item];
-        if (s.edge <= i || !wires_[s.edge]) return;
-        if (std::find(joined.begin(), joined.end(), s.edge) != joined.end()) return;
-        if (DistanceToSegment(q, s.a, s.b) > kTolerance) return;
-        joined.push_back(s.edge);
-        page_.AddSyntheticWire(i, "PinX", s.edge, "PinX", q);
+        if (s.edge <= i || !wires_[s.edge] || lastJoin_[s.edge] == i) return;
+        if (DistanceToSegment(q, s.a, s.b) > kTolerance || !limit_.Wanted(i, s.edge)) return;
+        lastJoin_[s.edge] = i;
+        Join(i, "PinX", s.edge, "PinX", q);
       });
     }
   }
@@ -391,24 +405,22 @@ void PageCells::LooseEnds::JoinDot(std::size_t i, std::size_t dot, const detail:
   const double reach = small ? std::max(cell.box.w, cell.box.h) / 2 + kTolerance : kTolerance;
   const auto pin = [&](std::size_t item) {
     const auto [c, p, at] = pinItems_[item];
-    if (Within(at, centre, reach))
-      page_.AddSyntheticWire(i, "Connections.X1", c, "Connections.X" + std::to_string(p + 1),
-                             centre);
+    if (Within(at, centre, reach) && limit_.Wanted(i, PinUnit(item)))
+      Join(i, "Connections.X1", c, "Connections.X" + std::to_string(p + 1), centre,
+           PinUnit(item));
   };
-  for (std::size_t item : nearPins.Of(dot)) pin(item);
-  for (std::size_t item : nearPins.wide) pin(item);
-  std::vector<std::size_t> joined;
+  nearPins.Each(dot, pin);
+  // The dot joins each wire once (lastJoin_ as in JoinBends).
   const auto segment = [&](std::size_t item) {
     const Segment s = SegmentOf(item);
-    if (!wires_[s.edge] || std::find(joined.begin(), joined.end(), s.edge) != joined.end()) return;
+    if (!wires_[s.edge] || lastJoin_[s.edge] == i) return;
     // A wire ending at the dot is glued to it, or to the pin the dot sits on.
     if (s.NearEnd(centre, reach)) return;
-    if (DistanceToSegment(centre, s.a, s.b) > reach) return;
-    joined.push_back(s.edge);
-    page_.AddSyntheticWire(i, "Connections.X1", s.edge, "PinX", centre);
+    if (DistanceToSegment(centre, s.a, s.b) > reach || !limit_.Wanted(i, s.edge)) return;
+    lastJoin_[s.edge] = i;
+    Join(i, "Connections.X1", s.edge, "PinX", centre);
   };
-  for (std::size_t item : nearSegments.Of(dot)) segment(item);
-  for (std::size_t item : nearSegments.wide) segment(item);
+  nearSegments.Each(dot, segment);
 }
 
 void PageCells::MatchLooseEnds() { LooseEnds(*this).Run(); }
@@ -430,12 +442,15 @@ void PageCells::LabelFromTexts() {
   for (std::size_t t = 0; t < cells_.size(); ++t) {
     const Cell& text = cells_[t];
     if (!text.isText || !text.shown || text.text.empty()) continue;
+    // Only a text near exactly one symbol labels it: the search ends at a second one.
     std::vector<std::size_t> near;
     const auto look = [&](Pt p) {
+      if (near.size() > 1) return;
       symbols.Near(p, [&](std::size_t s) {
         if (std::find(near.begin(), near.end(), s) == near.end() &&
             cells_[s].Bounds().Gap(text.box) <= kLabelGap)
           near.push_back(s);
+        return near.size() > 1;
       });
     };
     look({text.box.x, text.box.y});

@@ -75,11 +75,37 @@ TEST(DrawioGrid, ListsEveryBoxThatReachesAPointOnceInTheOrderAdded) {
         EXPECT_LE(count, 1u) << item;
       }
     }
-    // The slot's items in the order added, then the catch-all ones.
-    const auto wideStart = items.end() - static_cast<std::ptrdiff_t>(grid.wide.size());
-    EXPECT_TRUE(std::is_sorted(items.begin(), wideStart));
-    EXPECT_TRUE(std::equal(wideStart, items.end(), grid.wide.begin(), grid.wide.end()));
+    // The slot's items in the order added, then those too large for its cells, ascending.
+    const auto large = std::find_if(items.begin(), items.end(), [&](std::size_t item) {
+      return !grid.Covers(scene.boxes[item]);
+    });
+    EXPECT_TRUE(std::is_sorted(items.begin(), large));
+    EXPECT_TRUE(std::is_sorted(large, items.end()));
+    EXPECT_TRUE(std::none_of(items.begin(), large, [&](std::size_t item) {
+      return !grid.Covers(scene.boxes[item]);
+    }));
+    EXPECT_TRUE(std::none_of(large, items.end(), [&](std::size_t item) {
+      return grid.Covers(scene.boxes[item]).has_value();
+    }));
   }
+}
+
+// Large boxes far from a point are not asked about: a question costs what the items near it
+// cost. Boxes of every size up to the clamp, ten thousand pixels apart.
+TEST(DrawioGrid, LargeBoxesFarAwayAreNotListed) {
+  Grid grid;
+  std::vector<Box> boxes;
+  for (int k = 0; k < 600; ++k) {
+    const double side = k % 3 == 0 ? 3000 : k % 3 == 1 ? 9000 : 1e8;
+    boxes.push_back({k * (k % 3 == 2 ? 1e9 : 1e4), 0, side, side});
+    grid.Add(boxes.back(), boxes.size() - 1);
+  }
+  for (std::size_t item : {0u, 1u, 2u, 301u, 599u}) {
+    const std::vector<std::size_t> items = Answer(grid, boxes[item].Centre());
+    EXPECT_THAT(items, ::testing::Contains(item));
+    EXPECT_LE(items.size(), 4u) << item;
+  }
+  EXPECT_TRUE(grid.wide.empty());
 }
 
 TEST(DrawioGrid, ExpectedPointsGetTheSealedGridsAnswers) {
@@ -106,8 +132,8 @@ TEST(DrawioGrid, ListsMadeWithoutTheGridMatchItsAnswers) {
       for (std::size_t item = 0; item < scene.boxes.size(); ++item) visit(item, scene.boxes[item]);
     });
     for (std::size_t k = 0; k < scene.points.size(); ++k) {
-      std::vector<std::size_t> items(listed.Of(k).begin(), listed.Of(k).end());
-      items.insert(items.end(), listed.wide.begin(), listed.wide.end());
+      std::vector<std::size_t> items;
+      listed.Each(k, [&](std::size_t item) { items.push_back(item); });
       EXPECT_EQ(items, Answer(grid, scene.points[k])) << "seed " << c.seed << ", point " << k;
     }
   }
