@@ -37,6 +37,10 @@ struct RawPage {
 };
 
 struct Pages {
+  // What the inflated and embedded drawings of the file may take in all, and have taken.
+  std::size_t inflateLimit = 0, inflated = 0;
+  // Keeps an inflated or embedded drawing, counted against the file's limit.
+  const std::string& Keep(std::string text, const std::string& where);
   struct Document {
     std::unique_ptr<char[]> copy;
     std::unique_ptr<pugi::xml_document> tree;
@@ -53,13 +57,16 @@ struct Pages {
 bool LooksLikeDrawio(std::string_view bytes);
 
 // The pages of a drawing in file order. `bytes` must outlive the pages and what is read
-// from them.
-Pages ReadPages(std::string_view bytes, const std::string& source);
+// from them. The drawings inflated from compressed pages and taken from an image's container
+// may take `limit` bytes in all (each page also at most kMaxInflated).
+Pages ReadPages(std::string_view bytes, const std::string& source, std::size_t limit);
 
 // The steps of a compressed page, exposed for the tests. Each throws DrawingError with
 // `where` in front of the reason.
 std::string DecodeBase64(std::string_view text, const std::string& where);
-std::string InflateRaw(std::string_view data, std::size_t limit, const std::string& where);
+// `tooLarge` says why beyond `limit` (by default: the page's own cap).
+std::string InflateRaw(std::string_view data, std::size_t limit, const std::string& where,
+                       const std::string& tooLarge = {});
 std::string PercentDecode(std::string_view text);
 
 }  // namespace drafton::drawio
