@@ -24,6 +24,7 @@
 #include "drafton/drawio/geometry.h"
 #include "drafton/drawio/library.h"
 #include "drafton/drawio/page_reader.h"
+#include "drafton/drawio/stable_list.h"
 #include "drafton/drawio/style.h"
 
 namespace tw {
@@ -248,13 +249,13 @@ class PageCells {
 
   const std::string where_;
   TextSource source_;  // the copy is gone once the cells are taken
-  std::deque<std::string> decoded_;
+  detail::StableList<std::string> decoded_;
   const tw::StringTable& texts_;
   // Styles by their text and what electrical part each one is: a drawing has few distinct
   // styles, so a cell's costs a lookup instead of a parse, and its part a pointer.
-  std::deque<SharedStyle> styles_;
+  detail::StableList<SharedStyle> styles_;
   std::unordered_map<std::string_view, SharedStyle*> styleByText_;
-  std::deque<Part> parts_;
+  detail::StableList<Part> parts_;
   std::vector<Cell> cells_;
   std::vector<std::array<std::optional<Pt>, 2>> endPoints_;  // see Cell::endPoints
   std::vector<detail::Props> props_;                         // see Cell::props
@@ -270,7 +271,7 @@ class PageCells {
     return std::span<const Pt>(points_).subspan(pointStarts_[i],
                                                 pointStarts_[i + 1] - pointStarts_[i]);
   }
-  std::deque<std::string> madeTexts_;  // texts that differ from labels
+  detail::StableList<std::string> madeTexts_;  // texts that differ from labels
   std::string ownText_;                // ids and labels, once the text they were read from is gone
   std::string_view KeepText(std::string text) {
     return text.empty() ? std::string_view() : madeTexts_.emplace_back(std::move(text));

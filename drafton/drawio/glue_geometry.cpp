@@ -8,6 +8,7 @@
 #include "drafton/drawio/cells.h"
 #include "drafton/drawio/join_limit.h"
 #include "drafton/drawio/spatial_grid.h"
+#include "drafton/drawio/stacked_segments.h"
 
 namespace drafton::drawio {
 namespace {
@@ -188,6 +189,8 @@ class PageCells::LooseEnds {
   void GlueEnd(std::size_t i, Pt q, EndGlue& glue) const;
   void MarkWires();
   void JoinBends();
+  void JoinStack(std::size_t i, Pt q, detail::StackedSegments::Item& s,
+                 const std::vector<std::uint32_t>& wires);
   void JoinDotsAndPins();
   void JoinDot(std::size_t i, std::size_t dot, const detail::Listed& nearPins,
                const detail::Listed& nearSegments);
@@ -339,23 +342,51 @@ void PageCells::LooseEnds::JoinBends() {
     if (cell.wire)
       for (std::size_t k = 1; k + 1 < cell.path.size(); ++k) expected.push_back(cell.path[k]);
   if (expected.empty()) return;
-  if (!loose_) FillSegments();
-  segmentGrid_.Expect(expected);
+  detail::StackedSegments segments([&](const auto& visit) {
+    for (const auto& [edge, k] : segmentRefs_)
+      if (wires_[edge]) visit(edge, cells_[edge].path[k - 1], cells_[edge].path[k]);
+  });
+  Grid grid;
+  grid.Reserve(segments.items.size());
+  for (std::size_t item = 0; item < segments.items.size(); ++item)
+    grid.Add(detail::BoxOf(segments.items[item].a, segments.items[item].b), item);
+  grid.Expect(expected);
   // Each wire joins another once: lastJoin_ holds, by wire, the last wire that joined it.
   for (std::size_t i = 0; i < cells_.size(); ++i) {
     const Cell& cell = cells_[i];
     if (!cell.wire) continue;
     for (std::size_t k = 1; k + 1 < cell.path.size(); ++k) {
       const Pt q = cell.path[k];
-      segmentGrid_.Near(q, [&](std::size_t item) {
-        const Segment& s = segmentItems_[item];
-        if (s.edge <= i || !wires_[s.edge] || lastJoin_[s.edge] == i) return;
-        if (DistanceToSegment(q, s.a, s.b) > kTolerance || !limit_.Wanted(i, s.edge)) return;
-        lastJoin_[s.edge] = i;
-        Join(i, "PinX", s.edge, "PinX", q);
+      grid.Near(q, [&](std::size_t item) {
+        detail::StackedSegments::Item& s = segments.items[item];
+        if (DistanceToSegment(q, s.a, s.b) > kTolerance) return;
+        if (s.Stack()) {
+          JoinStack(i, q, s, segments.wires);
+          return;
+        }
+        const std::size_t j = segments.wires[s.first];
+        if (j <= i || lastJoin_[j] == i || !limit_.Wanted(i, j)) return;
+        lastJoin_[j] = i;
+        Join(i, "PinX", j, "PinX", q);
       });
     }
   }
+}
+
+// Wire `i` bent at `q` on a stack of wires joins those after it. They are joined to each other
+// from s.joinedFrom on, so that from there one join is enough; each wire of the stack is then
+// looked at once for all the questions about it.
+void PageCells::LooseEnds::JoinStack(std::size_t i, Pt q, detail::StackedSegments::Item& s,
+                                     const std::vector<std::uint32_t>& wires) {
+  const auto begin = wires.begin() + s.first, end = wires.begin() + s.end;
+  const auto after = static_cast<std::uint32_t>(std::upper_bound(begin, end, i) - wires.begin());
+  if (after == s.end) return;
+  const auto join = [&](std::size_t j) {
+    if (!limit_.Connected(i, j)) Join(i, "PinX", j, "PinX", q);
+  };
+  for (std::uint32_t k = after; k < s.joinedFrom; ++k) join(wires[k]);
+  if (s.joinedFrom < s.end) join(wires[s.joinedFrom]);
+  s.joinedFrom = std::min(s.joinedFrom, after);
 }
 
 // Junction dots on a pin or a wire's path, and pins of symbols that touch, in page order.

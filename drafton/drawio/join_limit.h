@@ -22,6 +22,7 @@ class JoinLimit {
     if (joins_[a] < kEveryJoin && joins_[b] < kEveryJoin) return true;
     return Root(a) != Root(b);
   }
+  bool Connected(std::size_t a, std::size_t b) { return Root(a) == Root(b); }
   void Made(std::size_t a, std::size_t b) {
     parent_[Root(a)] = Root(b);
     ++joins_[a];
