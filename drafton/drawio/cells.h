@@ -272,7 +272,7 @@ class PageCells {
                                                 pointStarts_[i + 1] - pointStarts_[i]);
   }
   detail::StableList<std::string> madeTexts_;  // texts that differ from labels
-  std::string ownText_;                // ids and labels, once the text they were read from is gone
+  std::string ownText_;  // ids and labels, once the text they were read from is gone
   std::string_view KeepText(std::string text) {
     return text.empty() ? std::string_view() : madeTexts_.emplace_back(std::move(text));
   }

@@ -82,10 +82,10 @@ void ReadDiagram(Pages& pages, const pugi::xml_node& diagram, const TextSource& 
     // The page's cap, or what the file has left when that is less.
     const std::size_t left = pages.inflateLimit - pages.inflated;
     const std::string tooLarge = left < kMaxInflated ? FileTooLarge(pages) : std::string();
-    const std::string& xml = pages.Keep(
-        PercentDecode(InflateRaw(DecodeBase64(packed, where), std::min(left, kMaxInflated), where,
-                                 tooLarge)),
-        where);
+    const std::string& xml =
+        pages.Keep(PercentDecode(InflateRaw(DecodeBase64(packed, where),
+                                            std::min(left, kMaxInflated), where, tooLarge)),
+                   where);
     auto [doc, inner] = Parse(pages, xml, where);
     page.model = doc.child("mxGraphModel");
     page.source = inner;

@@ -437,8 +437,7 @@ void PageCells::LooseEnds::JoinDot(std::size_t i, std::size_t dot, const detail:
   const auto pin = [&](std::size_t item) {
     const auto [c, p, at] = pinItems_[item];
     if (Within(at, centre, reach) && limit_.Wanted(i, PinUnit(item)))
-      Join(i, "Connections.X1", c, "Connections.X" + std::to_string(p + 1), centre,
-           PinUnit(item));
+      Join(i, "Connections.X1", c, "Connections.X" + std::to_string(p + 1), centre, PinUnit(item));
   };
   nearPins.Each(dot, pin);
   // The dot joins each wire once (lastJoin_ as in JoinBends).

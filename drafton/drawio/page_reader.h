@@ -51,9 +51,9 @@ class PageNames {
   const std::string& operator[](std::size_t page) const { return names_[page]; }
 
  private:
-  std::vector<std::string> names_;                       // in file order
-  std::unordered_set<std::string> taken_;                // folded
-  std::unordered_map<std::string, int> nextNumber_;      // by folded raw name
+  std::vector<std::string> names_;                   // in file order
+  std::unordered_set<std::string> taken_;            // folded
+  std::unordered_map<std::string, int> nextNumber_;  // by folded raw name
 };
 
 struct ScannedPages {

@@ -49,9 +49,8 @@ FilledText FillPlaceholders(std::string_view label,
   while (!stack.empty()) {
     Frame& frame = stack.back();
     const std::size_t mark = frame.text.find('%', frame.at);
-    const std::size_t close = mark == std::string_view::npos
-                                  ? std::string_view::npos
-                                  : frame.text.find('%', mark + 1);
+    const std::size_t close =
+        mark == std::string_view::npos ? std::string_view::npos : frame.text.find('%', mark + 1);
     const std::size_t plain = close == std::string_view::npos ? frame.text.size() : mark;
     if (out.text.size() + (plain - frame.at) > limit) {
       out.fault = "its placeholders make a text more than " + std::to_string(budget) +

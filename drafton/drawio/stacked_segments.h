@@ -31,7 +31,7 @@ class StackedSegments {
     each([&](std::size_t, Pt a, Pt b) { ++counts[KeyOf(a, b)]; });
     // While built: a single segment's wire, or a stack's list of wires.
     std::vector<std::uint32_t> single;
-    std::vector<std::int64_t> stackOf;  // by item: its list, or -1
+    std::vector<std::int64_t> stackOf;                       // by item: its list, or -1
     std::unordered_map<Key, std::uint32_t, KeyHash> stacks;  // by place: its list
     std::vector<std::vector<std::uint32_t>> lists;
     each([&](std::size_t wire, Pt a, Pt b) {
@@ -77,9 +77,9 @@ class StackedSegments {
   };
   struct KeyHash {
     std::size_t operator()(const Key& k) const {
-      return static_cast<std::size_t>(
-          tw::hash::Mix(k.bits[0] ^ tw::hash::Mix(k.bits[1] ^ tw::hash::Mix(k.bits[2] ^
-                                                                            tw::hash::Mix(k.bits[3])))));
+      return static_cast<std::size_t>(tw::hash::Mix(
+          k.bits[0] ^
+          tw::hash::Mix(k.bits[1] ^ tw::hash::Mix(k.bits[2] ^ tw::hash::Mix(k.bits[3])))));
     }
   };
   static Key KeyOf(Pt a, Pt b) {

@@ -410,7 +410,8 @@ TEST(DrawioFiles, OnlyRegularFilesWithinTheLimitAreRead) {
             drawio + ": larger than the limit of " + std::to_string(size - 1) + " bytes");
   // The limit also holds for what the image's drawing and its compressed page unpack to.
   EXPECT_EQ(MessageOf([&] { ReadAnyDrawingFile(drawio, size); }),
-            drawio + ": page \"First\": the drawing's compressed pages and images inflate to more " +
+            drawio +
+                ": page \"First\": the drawing's compressed pages and images inflate to more " +
                 "than " + std::to_string(size) + " bytes in all (the drawing limit)");
 }
 

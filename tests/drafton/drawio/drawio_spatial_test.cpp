@@ -81,9 +81,8 @@ TEST(DrawioGrid, ListsEveryBoxThatReachesAPointOnceInTheOrderAdded) {
     });
     EXPECT_TRUE(std::is_sorted(items.begin(), large));
     EXPECT_TRUE(std::is_sorted(large, items.end()));
-    EXPECT_TRUE(std::none_of(items.begin(), large, [&](std::size_t item) {
-      return !grid.Covers(scene.boxes[item]);
-    }));
+    EXPECT_TRUE(std::none_of(items.begin(), large,
+                             [&](std::size_t item) { return !grid.Covers(scene.boxes[item]); }));
     EXPECT_TRUE(std::none_of(large, items.end(), [&](std::size_t item) {
       return grid.Covers(scene.boxes[item]).has_value();
     }));
