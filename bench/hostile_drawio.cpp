@@ -96,6 +96,47 @@ std::string StackedBends(std::size_t n) {
   return Model(cells);
 }
 
+std::string Edge(std::size_t k, double x0, double y0, double x1, double y1) {
+  return "<mxCell id=\"e" + N(k) +
+         "\" style=\"endArrow=none;\" edge=\"1\" parent=\"1\"><mxGeometry relative=\"1\" "
+         "as=\"geometry\"><mxPoint x=\"" +
+         std::to_string(x0) + "\" y=\"" + std::to_string(y0) +
+         "\" as=\"sourcePoint\"/><mxPoint x=\"" + std::to_string(x1) + "\" y=\"" +
+         std::to_string(y1) + "\" as=\"targetPoint\"/></mxGeometry></mxCell>";
+}
+
+// n stacked resistors and n loose wires ending on their left pins.
+std::string LooseEndsOnStack(std::size_t n) {
+  std::string cells;
+  for (std::size_t k = 0; k < n; ++k) cells += Resistor(N(k), 100, 100, "R" + N(k) + " 1k");
+  for (std::size_t k = 0; k < n; ++k)
+    cells += Edge(k, 100, 110, 0, 500 + 10 * static_cast<double>(k));
+  return Model(cells);
+}
+
+// n junction dots on one spot and n wires through it.
+std::string DotsOnWires(std::size_t n) {
+  std::string cells;
+  for (std::size_t k = 0; k < n; ++k)
+    cells += "<mxCell id=\"d" + N(k) +
+             "\" style=\"ellipse;fillColor=#000000;\" vertex=\"1\" "
+             "parent=\"1\"><mxGeometry x=\"-3\" y=\"-3\" width=\"6\" height=\"6\" "
+             "as=\"geometry\"/></mxCell>";
+  for (std::size_t k = 0; k < n; ++k) cells += Edge(k, -100, -100, 100, 100);
+  return Model(cells);
+}
+
+// n unlabelled resistors on one spot and n texts beside them.
+std::string TextsOnStack(std::size_t n) {
+  std::string cells;
+  for (std::size_t k = 0; k < n; ++k) cells += Resistor(N(k), 100, 100, "");
+  for (std::size_t k = 0; k < n; ++k)
+    cells += "<mxCell id=\"t" + N(k) + "\" style=\"text\" value=\"R" + N(k) +
+             " 1k\" vertex=\"1\" parent=\"1\"><mxGeometry x=\"100\" y=\"90\" width=\"30\" "
+             "height=\"10\" as=\"geometry\"/></mxCell>";
+  return Model(cells);
+}
+
 std::string GroupChain(std::size_t n) {
   std::string cells =
       "<mxCell id=\"c0\" style=\"group\" vertex=\"1\" parent=\"1\"><mxGeometry "
@@ -172,6 +213,9 @@ const std::vector<HostileCase>& HostileCases() {
          return Model(Resistor("1", 0, 0, "R1 1k", 100, 20, kResistor, "1",
                                Repeat("<a>", n) + Repeat("</a>", n)));
        }},
+      {"loose_ends_on_stack", 2000, LooseEndsOnStack},
+      {"dots_on_wires", 2000, DotsOnWires},
+      {"texts_on_stack", 2000, TextsOnStack},
       {"packed_pages", 2, PackedPages},
   };
   return cases;

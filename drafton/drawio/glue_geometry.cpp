@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <unordered_map>
 
 #include "drafton/drawio/cells.h"
 #include "drafton/drawio/join_limit.h"
@@ -15,6 +16,9 @@ namespace {
 
 using detail::Grid;
 using detail::kTolerance;
+
+// Dots on one box beyond this many join only what they first reach (see JoinDot).
+constexpr std::uint32_t kStackedDots = 16;
 
 // A free text this close to a symbol's box labels it.
 constexpr double kLabelGap = 10;
@@ -184,6 +188,7 @@ class PageCells::LooseEnds {
     const std::span<const Pt> path = cells_[edge].path;
     return Segment{edge, path[k - 1], path[k], path.front(), path.back()};
   }
+  void FillPins();
   void FillSegments();
   void GlueEnds();
   void GlueEnd(std::size_t i, Pt q, EndGlue& glue) const;
@@ -193,7 +198,7 @@ class PageCells::LooseEnds {
                  const std::vector<std::uint32_t>& wires);
   void JoinDotsAndPins();
   void JoinDot(std::size_t i, std::size_t dot, const detail::Listed& nearPins,
-               const detail::Listed& nearSegments);
+               const detail::Listed& nearSegments, bool stacked);
 
   PageCells& page_;
   std::vector<Cell>& cells_;
@@ -229,17 +234,14 @@ void PageCells::LooseEnds::Collect() {
     return cell.candidate &&
            (cell.ends[0].kind == Glue::kUnglued || cell.ends[1].kind == Glue::kUnglued);
   });
-  if (loose_) pinGrid_.Reserve(page_.pins_.size());
   for (std::size_t i = 0; i < cells_.size(); ++i) {
     const Cell& cell = cells_[i];
     if (cell.part && cell.shown) {
       if (detail::IsDot(*cell.part)) {
         if (loose_) shapeGrid_.Add(cell.box, i);
       } else {
-        for (std::size_t p = 0; p < cell.pins.size(); ++p) {
-          if (loose_) pinGrid_.Add({cell.pins[p].x, cell.pins[p].y, 0, 0}, pinItems_.size());
+        for (std::size_t p = 0; p < cell.pins.size(); ++p)
           pinItems_.push_back({i, p, cell.pins[p]});
-        }
       }
     }
     if (cell.candidate) {
@@ -252,7 +254,25 @@ void PageCells::LooseEnds::Collect() {
         segmentRefs_.emplace_back(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(k));
     }
   }
-  if (loose_) FillSegments();
+  if (loose_) {
+    FillPins();
+    FillSegments();
+  }
+}
+
+// A loose end glues to the nearest pin, the last one asked of those as near: of pins lying
+// exactly on each other only the last can win, so only it is asked about, and a thousand
+// pins on one spot cost a loose end there one question.
+void PageCells::LooseEnds::FillPins() {
+  std::unordered_map<detail::PlaceKey, std::uint32_t, detail::PlaceKey::Hash> last;
+  last.reserve(pinItems_.size());
+  for (std::size_t item = 0; item < pinItems_.size(); ++item)
+    last[{pinItems_[item].at.x, pinItems_[item].at.y}] = static_cast<std::uint32_t>(item);
+  pinGrid_.Reserve(last.size());
+  for (std::size_t item = 0; item < pinItems_.size(); ++item) {
+    const Pt at = pinItems_[item].at;
+    if (last.at({at.x, at.y}) == item) pinGrid_.Add({at.x, at.y, 0, 0}, item);
+  }
 }
 
 void PageCells::LooseEnds::FillSegments() {
@@ -409,11 +429,15 @@ void PageCells::LooseEnds::JoinDotsAndPins() {
   dots = {};
   const detail::Touching touching = TouchingPins(pinItems_);
   std::size_t pinAsk = 0, dotAsk = 0;  // pins and dots are asked in the order they were listed
+  // Dots by their boxes: how many came before on the same box.
+  std::unordered_map<detail::PlaceKey, std::uint32_t, detail::PlaceKey::Hash> sameBox;
   for (std::size_t i = 0; i < cells_.size(); ++i) {
     const Cell& cell = cells_[i];
     if (!cell.part || !cell.shown) continue;
     if (detail::IsDot(*cell.part)) {
-      JoinDot(i, dotAsk++, nearPins, nearSegments);
+      const Box& b = cell.box;
+      const bool stacked = sameBox[{b.x, b.y, b.w, b.h}]++ >= kStackedDots;
+      JoinDot(i, dotAsk++, nearPins, nearSegments, stacked);
       continue;
     }
     for (std::size_t p = 0; p < cell.pins.size(); ++p) {
@@ -427,28 +451,38 @@ void PageCells::LooseEnds::JoinDotsAndPins() {
   }
 }
 
-// Dot `i`, the `dot`th, joins the pins and the wires' segments that reach it.
+// Dot `i`, the `dot`th, joins the pins and the wires' segments that reach it. A dot `stacked`
+// on the same box as many before it reaches what they reach, which the first of them joined:
+// it joins the first it reaches and is joined to all.
 void PageCells::LooseEnds::JoinDot(std::size_t i, std::size_t dot, const detail::Listed& nearPins,
-                                   const detail::Listed& nearSegments) {
+                                   const detail::Listed& nearSegments, bool stacked) {
   const Cell& cell = cells_[i];
   const Pt centre = cell.box.Centre();
   const bool small = std::max(cell.box.w, cell.box.h) <= 12;
   const double reach = small ? std::max(cell.box.w, cell.box.h) / 2 + kTolerance : kTolerance;
+  bool reached = false;
   const auto pin = [&](std::size_t item) {
     const auto [c, p, at] = pinItems_[item];
-    if (Within(at, centre, reach) && limit_.Wanted(i, PinUnit(item)))
+    if (!Within(at, centre, reach)) return false;
+    reached = true;
+    if (limit_.Wanted(i, PinUnit(item)))
       Join(i, "Connections.X1", c, "Connections.X" + std::to_string(p + 1), centre, PinUnit(item));
+    return stacked;
   };
   nearPins.Each(dot, pin);
+  if (stacked && reached) return;
   // The dot joins each wire once (lastJoin_ as in JoinBends).
   const auto segment = [&](std::size_t item) {
     const Segment s = SegmentOf(item);
-    if (!wires_[s.edge] || lastJoin_[s.edge] == i) return;
+    if (!wires_[s.edge] || lastJoin_[s.edge] == i) return false;
     // A wire ending at the dot is glued to it, or to the pin the dot sits on.
-    if (s.NearEnd(centre, reach)) return;
-    if (DistanceToSegment(centre, s.a, s.b) > reach || !limit_.Wanted(i, s.edge)) return;
-    lastJoin_[s.edge] = i;
-    Join(i, "Connections.X1", s.edge, "PinX", centre);
+    if (s.NearEnd(centre, reach)) return false;
+    if (DistanceToSegment(centre, s.a, s.b) > reach) return false;
+    if (limit_.Wanted(i, s.edge)) {
+      lastJoin_[s.edge] = i;
+      Join(i, "Connections.X1", s.edge, "PinX", centre);
+    }
+    return stacked;
   };
   nearSegments.Each(dot, segment);
 }

@@ -261,16 +261,25 @@ struct Listed {
   }
   // The point's items in the order Grid::Near gives them: its slot's, then the coarser ones
   // ascending.
+  // A visit that returns true ends it, as in Grid::Near.
   template <typename Visit>
   void Each(std::size_t point, Visit visit) const {
-    for (const std::uint32_t item : Of(point)) visit(std::size_t{item});
+    const auto stop = [&](std::size_t item) {
+      if constexpr (std::is_same_v<std::invoke_result_t<Visit&, std::size_t>, bool>)
+        return visit(item);
+      else
+        return visit(item), false;
+    };
+    for (const std::uint32_t item : Of(point))
+      if (stop(item)) return;
     std::vector<std::size_t> merged(wide.begin(), wide.end());
     for (const Listed* level = coarser.get(); level; level = level->coarser.get()) {
       merged.insert(merged.end(), level->Of(point).begin(), level->Of(point).end());
       merged.insert(merged.end(), level->wide.begin(), level->wide.end());
     }
     if (coarser) std::sort(merged.begin(), merged.end());
-    for (const std::size_t item : merged) visit(item);
+    for (const std::size_t item : merged)
+      if (stop(item)) return;
   }
 };
 

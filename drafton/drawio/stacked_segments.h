@@ -11,6 +11,24 @@
 
 namespace drafton::drawio::detail {
 
+// Exact places (points or segments, up to four coordinates) as hash keys: zero of either sign
+// is one place.
+struct PlaceKey {
+  std::uint64_t bits[4] = {0, 0, 0, 0};
+  PlaceKey(double a, double b, double c = 0, double d = 0) {
+    const double values[4] = {a + 0.0, b + 0.0, c + 0.0, d + 0.0};
+    std::memcpy(bits, values, sizeof bits);
+  }
+  bool operator==(const PlaceKey& o) const { return std::memcmp(bits, o.bits, sizeof bits) == 0; }
+  struct Hash {
+    std::size_t operator()(const PlaceKey& k) const {
+      std::uint64_t h = 0;
+      for (const std::uint64_t word : k.bits) h = tw::hash::Mix(h ^ word);
+      return static_cast<std::size_t>(h);
+    }
+  };
+};
+
 // The segments of the wires, each on its own, except that one drawn exactly over many others
 // (more than kStacked wires on one segment) is one item for all their wires: a question about
 // a point on it then costs one item, not one for each wire.
@@ -27,15 +45,15 @@ class StackedSegments {
   // `each(visit)` gives visit(wire, a, b) for each segment of a wire, in page order.
   template <class Each>
   explicit StackedSegments(Each each) {
-    std::unordered_map<Key, std::uint32_t, KeyHash> counts;
-    each([&](std::size_t, Pt a, Pt b) { ++counts[KeyOf(a, b)]; });
+    std::unordered_map<PlaceKey, std::uint32_t, PlaceKey::Hash> counts;
+    each([&](std::size_t, Pt a, Pt b) { ++counts[PlaceKey(a.x, a.y, b.x, b.y)]; });
     // While built: a single segment's wire, or a stack's list of wires.
     std::vector<std::uint32_t> single;
-    std::vector<std::int64_t> stackOf;                       // by item: its list, or -1
-    std::unordered_map<Key, std::uint32_t, KeyHash> stacks;  // by place: its list
+    std::vector<std::int64_t> stackOf;                                   // by item: its list, or -1
+    std::unordered_map<PlaceKey, std::uint32_t, PlaceKey::Hash> stacks;  // by place: its list
     std::vector<std::vector<std::uint32_t>> lists;
     each([&](std::size_t wire, Pt a, Pt b) {
-      const Key key = KeyOf(a, b);
+      const PlaceKey key(a.x, a.y, b.x, b.y);
       if (counts[key] <= kStacked) {
         items.push_back({a, b});
         single.push_back(static_cast<std::uint32_t>(wire));
@@ -69,26 +87,6 @@ class StackedSegments {
 
   std::vector<Item> items;
   std::vector<std::uint32_t> wires;
-
- private:
-  struct Key {
-    std::uint64_t bits[4];
-    bool operator==(const Key& o) const { return std::memcmp(bits, o.bits, sizeof bits) == 0; }
-  };
-  struct KeyHash {
-    std::size_t operator()(const Key& k) const {
-      return static_cast<std::size_t>(tw::hash::Mix(
-          k.bits[0] ^
-          tw::hash::Mix(k.bits[1] ^ tw::hash::Mix(k.bits[2] ^ tw::hash::Mix(k.bits[3])))));
-    }
-  };
-  static Key KeyOf(Pt a, Pt b) {
-    Key key;
-    // Zero of either sign is one place.
-    const double values[4] = {a.x + 0.0, a.y + 0.0, b.x + 0.0, b.y + 0.0};
-    std::memcpy(key.bits, values, sizeof key.bits);
-    return key;
-  }
 };
 
 }  // namespace drafton::drawio::detail

@@ -196,6 +196,32 @@ TEST(DrawioHostile, StackedResistorsJoinWithAWireForEachPin) {
   EXPECT_NE(root("r0.Connections.X1"), root("r0.Connections.X2"));
 }
 
+// A loose end on the pins of stacked resistors glues to the last of them, as the nearest pin
+// asked last always did; stacked junction dots on a wire each join it, with one made-up wire
+// each once many share the box.
+TEST(DrawioHostile, LooseEndsAndDotsOnStacks) {
+  std::string cells;
+  for (int k = 0; k < 100; ++k)
+    cells += Vertex("r" + std::to_string(k), kResistor, 100, 100, 100, 20, "R1 1k");
+  cells +=
+      Edge("w", "endArrow=none;", "", "", At("sourcePoint", 100, 110) + At("targetPoint", 0, 300));
+  const ReadPage stacked(Page(cells));
+  EXPECT_THAT(stacked.Glue(), ::testing::Contains("w.BeginX>r99.Connections.X1"));
+
+  const std::string dot = "ellipse;fillColor=#000000;";
+  std::string dots =
+      Vertex("r", kResistor, 200, 190, 100, 20, "R1 1k") +
+      Edge("v", "endArrow=none;", "r", "", At("sourcePoint", 200, 200) + At("targetPoint", 0, 200));
+  for (int k = 0; k < 40; ++k) dots += Vertex("d" + std::to_string(k), dot, 97, 197, 6, 6);
+  const ReadPage onWire(Page(dots));
+  std::set<std::string> joined;
+  for (const std::string& glue : onWire.MadeGlue()) joined.insert(glue.substr(glue.find('>') + 1));
+  for (int k = 0; k < 40; ++k)
+    EXPECT_TRUE(joined.contains("d" + std::to_string(k) + ".Connections.X1")) << k;
+  EXPECT_TRUE(joined.contains("v.PinX"));
+  EXPECT_EQ(onWire.MadeGlue().size(), 2u * 40);
+}
+
 // Loose wires a thousand billion pixels long, one of them past the clamp, with a short one at a
 // resistor: the grid's count of a segment's cells once overflowed and the page was called too
 // large to read.
