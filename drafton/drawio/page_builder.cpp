@@ -162,9 +162,8 @@ void PageCells::Builder::OrderMeterPins() {
     if (const auto pin = PinOfCell(join.bCell)) mark(join.b, *pin);
   }
   for (const auto& entry : glued) {
-    // Not a structured binding: clang 14 (the fuzz build's) cannot capture one in a lambda.
     const std::size_t cell = entry.first;
-    const auto& reached = entry.second;
+    const std::vector<bool>& reached = entry.second;  // a lambda cannot capture a binding
     const std::span<const Pt> pins = cells_[cell].pins;
     std::vector<std::size_t> order(pins.size());
     for (std::size_t p = 0; p < order.size(); ++p) order[p] = p;
