@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -16,16 +17,20 @@ namespace tw::fuzz {
 
 class DrawioBuilder {
  public:
-  static constexpr std::size_t kMaxCount = 30000;
+  // Sizes where a cost that grows with the square shows at once, and what one input may hold
+  // in all, so that an input takes a few seconds at most under the sanitizers.
+  static constexpr std::size_t kMaxCount = 10000;
+  static constexpr std::size_t kMaxTotal = 20000;
   static constexpr std::size_t kMaxBytes = std::size_t{4} << 20;
 
   std::string Build(std::string_view steps) {
     while (steps.size() >= 4 && file_.size() + page_.size() < kMaxBytes) {
       const auto kind = static_cast<std::uint8_t>(steps[0]);
       const std::size_t count =
-          std::min<std::size_t>(std::size_t{static_cast<std::uint8_t>(steps[1])} << 8 |
-                                    std::size_t{static_cast<std::uint8_t>(steps[2])},
-                                kMaxCount);
+          std::min<std::size_t>({std::size_t{static_cast<std::uint8_t>(steps[1])} << 8 |
+                                     std::size_t{static_cast<std::uint8_t>(steps[2])},
+                                 kMaxCount, kMaxTotal - total_});
+      total_ += count;
       const std::size_t length =
           std::min<std::size_t>(static_cast<std::uint8_t>(steps[3]) % 17, steps.size() - 4);
       raw_ = steps.substr(4, length);
@@ -164,6 +169,7 @@ class DrawioBuilder {
   std::string file_, page_, text_, pageName_ = "P";
   std::string_view raw_;
   std::size_t next_ = 2;
+  std::size_t total_ = 0;  // the counts of the steps so far
 };
 
 }  // namespace tw::fuzz

@@ -20,6 +20,8 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr std::size_t kMaxLabelShown = 40;
 // The deepest a cell may lie below the page's root; drawings nest groups a few levels.
 constexpr int kMaxCellDepth = 200;
+// The most connection points a symbol may have; draw.io's stencils have a few dozen at most.
+constexpr std::size_t kMaxPins = 256;
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
@@ -465,6 +467,10 @@ void PageCells::Classify() {
     if (cell.isText || cell.style().HasToken("edgelabel")) continue;
     cell.part = PartOf(*cell.shared, cell.box.w, cell.box.h, cell.text);
     if (!cell.part) continue;
+    // A style's own `points` may list any number; the run looks at a symbol's points as pairs.
+    if (cell.part->pins.size() > kMaxPins)
+      Fail(cell, "its style lists " + std::to_string(cell.part->pins.size()) +
+                     " connection points; a symbol may have at most " + std::to_string(kMaxPins));
     // A meter's letter is its symbol, not a label: its designation comes from the shape.
     if (cell.part->role == Role::kElement && shape == "ellipse") cell.text = {};
     for (const PinPoint& pin : cell.part->pins) pins_.push_back(PinPosition(cell, pin));

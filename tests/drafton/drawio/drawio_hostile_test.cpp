@@ -102,6 +102,10 @@ TEST(DrawioHostile, RefusalsNameTheFilePageAndCell) {
        "t.drawio: page \"P\": cell \"u\": its placeholders make a text more than"},
       {"placeholders that name each other deeply", Placeholders(40, 1), tw::kDrawingByteLimit,
        "cell \"u\": its placeholders name each other more than 32 levels deep"},
+      {"a style listing too many pins",
+       Page(Vertex("r", kResistor + "points=[" + Repeat("[0,0.5],", 257) + "];", 0, 0, 100, 20)),
+       tw::kDrawingByteLimit,
+       "cell \"r\": its style lists 257 connection points; a symbol may have at most 256"},
       {"compressed pages beyond the file's limit", PackedPages(3, 400 << 10), 1 << 20,
        "t.drawio: page \"p2\": the drawing's compressed pages and images inflate to more than "
        "1 MiB in all (the drawing limit)"},
