@@ -190,5 +190,54 @@ TEST(DrawioTouchingPins, EdgesOfReach) {
   });
 }
 
+// The pins each pin is joined to, through any chain of pairs: its component, by the lowest pin.
+std::vector<std::size_t> Components(std::size_t count,
+                                    const std::vector<std::vector<std::uint32_t>>& partners) {
+  std::vector<std::size_t> root(count);
+  for (std::size_t k = 0; k < count; ++k) root[k] = k;
+  const auto find = [&](std::size_t k) {
+    while (root[k] != k) k = root[k] = root[root[k]];
+    return k;
+  };
+  for (std::size_t a = 0; a < count; ++a)
+    for (const std::uint32_t b : partners[a]) {
+      const std::size_t ra = find(a), rb = find(b);
+      root[std::max(ra, rb)] = std::min(ra, rb);
+    }
+  for (std::size_t k = 0; k < count; ++k) root[k] = find(k);
+  return root;
+}
+
+// Many pins on one spot are joined with a pair for each pin, not for each pair of pins, and
+// join what every pair would join: one cell's pins alone on a spot, beside a spot of many
+// cells, a crowded spot far away and scattered pins.
+TEST(DrawioTouchingPins, CrowdedSpotsJoinAsEveryPairWouldWithFewPairs) {
+  std::vector<PlacedPin> pins;
+  for (std::size_t k = 0; k < 40; ++k) pins.push_back({0, k, {0, 0}});  // one cell's pins
+  for (std::size_t k = 0; k < 30; ++k) pins.push_back({1 + k, 0, {3, 0}});
+  for (std::size_t k = 0; k < 60; ++k) pins.push_back({100 + k % 7, k, {100, 100}});
+  for (std::size_t k = 0; k < 25; ++k) pins.push_back({200, k, {500, 500}});  // never touch
+  pins.push_back({300, 0, {500, 503}});  // touches all 25 of cell 200
+  std::mt19937 random(11);
+  for (std::size_t k = 0; k < 200; ++k)
+    pins.push_back({400 + k,
+                    0,
+                    {2.0 * std::uniform_int_distribution<int>(-5, 60)(random),
+                     2.0 * std::uniform_int_distribution<int>(-5, 60)(random)}});
+  const Touching touching = TouchingPins(pins);
+  std::vector<std::vector<std::uint32_t>> found(pins.size());
+  for (std::size_t k = 0; k < pins.size(); ++k) {
+    for (std::size_t t = touching.starts[k]; t < touching.starts[k + 1]; ++t) {
+      const std::uint32_t partner = touching.partners[t];
+      EXPECT_GT(partner, k);
+      EXPECT_NE(pins[partner].cell, pins[k].cell);
+      EXPECT_LE(Distance(pins[partner].at, pins[k].at), kTolerance);
+      found[k].push_back(partner);
+    }
+  }
+  EXPECT_EQ(Components(pins.size(), found), Components(pins.size(), TouchingByEveryPair(pins)));
+  EXPECT_LT(touching.partners.size(), 2 * pins.size());
+}
+
 }  // namespace
 }  // namespace drafton::drawio::detail
