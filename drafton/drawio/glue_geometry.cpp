@@ -10,6 +10,7 @@
 #include "drafton/drawio/join_limit.h"
 #include "drafton/drawio/spatial_grid.h"
 #include "drafton/drawio/stacked_segments.h"
+#include "model/text.h"
 
 namespace drafton::drawio {
 namespace {
@@ -505,7 +506,8 @@ void PageCells::LabelFromTexts() {
   std::vector<std::pair<std::size_t, std::size_t>> assigned;  // symbol, text
   for (std::size_t t = 0; t < cells_.size(); ++t) {
     const Cell& text = cells_[t];
-    if (!text.isText || !text.shown || text.text.empty()) continue;
+    if (!text.isText || !text.shown || text.text.empty() || tw::ReadsAsDrawingCheck(text.text))
+      continue;
     // Only a text near exactly one symbol labels it: the search ends at a second one.
     std::vector<std::size_t> near;
     const auto look = [&](Pt p) {
