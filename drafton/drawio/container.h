@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "run/bounded_file.h"
+
 // The containers a draw.io drawing comes in: a .drawio/.xml file (plain or compressed
 // pages, or a bare graph model), an SVG or a PNG with the drawing embedded. Every fault
 // throws DrawingError naming the source and the page.
@@ -59,7 +61,8 @@ bool LooksLikeDrawio(std::string_view bytes);
 // The pages of a drawing in file order. `bytes` must outlive the pages and what is read
 // from them. The drawings inflated from compressed pages and taken from an image's container
 // may take `limit` bytes in all (each page also at most kMaxInflated).
-Pages ReadPages(std::string_view bytes, const std::string& source, std::size_t limit);
+Pages ReadPages(std::string_view bytes, const std::string& source,
+                std::size_t limit = tw::kDrawingByteLimit);
 
 // The drawing's XML text: a PNG's embedded drawing, else the bytes as they are (an SVG
 // still holds its drawing in its content attribute). Throws DrawingError for a PNG without.
