@@ -5,6 +5,7 @@
 
 #include "devices/device_table.h"
 #include "drafton/drawio/cells.h"
+#include "drafton/drawio/label_cells.h"
 #include "drafton/model/huge_pages.h"
 #include "model/text.h"
 #include "run/string_table.h"
@@ -156,7 +157,10 @@ void PageCells::Builder::AddShape(std::size_t index, Shapes& into) {
     geometry.end = {cell.path.back().x * kMmPerPx, cell.path.back().y * kMmPerPx};
     for (std::size_t k = 1; k + 1 < cell.path.size(); ++k)
       geometry.bends.push_back({cell.path[k].x * kMmPerPx, cell.path[k].y * kMmPerPx});
-    if (cell.wire) Select(shape.name, places_[index]);
+    if (cell.wire) {
+      AddNetNameCells(shape.text, shape);
+      Select(shape.name, places_[index]);
+    }
   } else {
     if (cell.part) {
       shape.name = Numbered(cell.part->kind, serial);
@@ -188,6 +192,7 @@ void PageCells::Builder::AddBoxParts(const Cell& cell, std::size_t index, ShapeD
         {page_.texts_.Get(tw::text_id::kJunctionCell), cell.box.Centre().x * kMmPerPx});
   if (cell.part && !cell.part->device.empty())
     shape.cells.push_back({std::string(tw::devices::kDeviceCell), std::string(cell.part->device)});
+  if (cell.part) AddPartLabelCells(*cell.part, shape.text, shape);
   static const detail::Props kNoProps;
   for (const auto& [key, value] : cell.props == kNone ? kNoProps : page_.props_[cell.props])
     shape.cells.push_back({"Prop." + key + ".Value", PropValue(value)});

@@ -1,0 +1,79 @@
+#include "drafton/drawio/label_cells.h"
+
+#include <string>
+
+#include "devices/device_table.h"
+#include "devices/reading_cells.h"
+#include "drafton/drawio/part_label.h"
+#include "model/text.h"
+
+namespace drafton::drawio {
+namespace {
+
+void Put(ShapeData& shape, std::string_view cell, std::string value) {
+  shape.cells.push_back({std::string(cell), CellValue(std::move(value))});
+}
+
+bool HasModel(std::string_view device) {
+  const tw::devices::Device* found = tw::devices::DeviceOf(tw::devices::IdOf(device));
+  return found && (found->form == tw::devices::RecordForm::kModel ||
+                   found->form == tw::devices::RecordForm::kBulkOnSource);
+}
+
+bool IsRail(std::string_view device) {
+  const tw::devices::Device* found = tw::devices::DeviceOf(tw::devices::IdOf(device));
+  return found && found->form == tw::devices::RecordForm::kRail;
+}
+
+// Quoted for a guess line: short, one line.
+std::string Shown(std::string_view text) {
+  constexpr std::size_t kShown = 40;
+  std::string shown = tw::VisibleText(text.substr(0, kShown));
+  if (text.size() > kShown) shown += "...";
+  return "\"" + shown + "\"";
+}
+
+}  // namespace
+
+void AddPartLabelCells(const Part& part, std::string_view text, ShapeData& shape) {
+  if (part.role == Role::kJunction || part.role == Role::kTerminal) {
+    AddNetNameCells(text, shape);
+    return;
+  }
+  const std::string trimmed = tw::TrimBlanks(text);
+  // A ground's or a rail's label names it; it is no designation to keep unique.
+  if (part.role == Role::kGround || IsRail(part.device)) {
+    Put(shape, tw::devices::kDesignationCell, "");
+    Put(shape, tw::devices::kValueCell, "");
+    Put(shape, tw::devices::kLabelRuleCell, trimmed.empty() ? "empty" : "name");
+    return;
+  }
+  const PartLabel label = ReadPartLabel(trimmed, HasModel(part.device));
+  Put(shape, tw::devices::kDesignationCell, label.designation);
+  Put(shape, tw::devices::kValueCell, label.value);
+  if (!label.comment.empty()) Put(shape, tw::devices::kCommentCell, label.comment);
+  Put(shape, tw::devices::kLabelRuleCell, label.rule);
+}
+
+void AddNetNameCells(std::string_view text, ShapeData& shape) {
+  const std::string trimmed = tw::TrimBlanks(text);
+  if (trimmed.empty()) return;
+  const std::string plain = PlainMath(trimmed);
+  if (IsNetName(plain)) {
+    if (plain != text) Put(shape, tw::devices::kNetNameCell, plain);
+    return;
+  }
+  Put(shape, tw::devices::kNetNameCell, "");
+  AddGuess(shape, "label " + Shown(trimmed) + " read as a description, not a net name");
+}
+
+void AddGuess(ShapeData& shape, std::string_view line) {
+  for (NamedCell& cell : shape.cells) {
+    if (cell.name != tw::devices::kGuessCell) continue;
+    std::get<std::string>(cell.value) += "\n" + std::string(line);
+    return;
+  }
+  Put(shape, tw::devices::kGuessCell, std::string(line));
+}
+
+}  // namespace drafton::drawio
