@@ -69,7 +69,17 @@ PageCells::Pt PageCells::EndAt(Cell& edge, int end, const std::vector<Pt>& bends
     std::size_t best = 0;
     for (std::size_t p = 1; p < t.pins.size(); ++p)
       if (Distance(t.pins[p], reference) < Distance(t.pins[best], reference)) best = p;
-    if (!constrained || Distance(t.pins[best], at) <= kTolerance) {
+    // Glue to a point of the outline near a pin is meant for that pin: how near, the
+    // symbol's size tells.
+    const Box bounds = t.Bounds();
+    const double reach = std::clamp(0.12 * std::max(bounds.w, bounds.h), kTolerance, 12.0);
+    const double off = Distance(t.pins[best], at);
+    if (!constrained || off <= reach) {
+      if (constrained && off > kTolerance)
+        AddCellGuess(static_cast<std::size_t>(&edge - cells_.data()),
+                     "end " + std::to_string(end + 1) + " glued to the outline of " +
+                         CellName(owner) + ", taken as its pin " + std::to_string(best + 1) + " " +
+                         std::to_string(static_cast<int>(std::lround(off))) + " px away");
       glue = {Glue::kPin, owner, best};
       at = t.pins[best];
     }
@@ -387,7 +397,7 @@ void PageCells::LooseEnds::JoinDot(std::size_t i, std::size_t dot, const detail:
                                    const detail::Listed& nearSegments) {
   const Cell& cell = cells_[i];
   const Pt centre = cell.box.Centre();
-  const bool small = std::max(cell.box.w, cell.box.h) <= 12;
+  const bool small = std::max(cell.box.w, cell.box.h) <= 20;
   const double reach = small ? std::max(cell.box.w, cell.box.h) / 2 + kTolerance : kTolerance;
   const auto pin = [&](std::size_t item) {
     const auto [c, p, at] = pinItems_[item];

@@ -45,7 +45,7 @@ void AddPartLabelCells(const Part& part, std::string_view text, ShapeData& shape
   if (part.role == Role::kGround || IsRail(part.device)) {
     Put(shape, tw::devices::kDesignationCell, "");
     Put(shape, tw::devices::kValueCell, "");
-    Put(shape, tw::devices::kLabelRuleCell, trimmed.empty() ? "empty" : "name");
+    Put(shape, tw::devices::kLabelRuleCell, trimmed.empty() ? "empty" : "ground or rail name");
     return;
   }
   const PartLabel label = ReadPartLabel(trimmed, HasModel(part.device));

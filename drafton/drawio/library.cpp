@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::string_view kPrefix = "mxgraph.electrical.";
 // Junction dots and terminal circles are small; larger ellipses are drawings.
-constexpr double kMaxDotSize = 12;
+constexpr double kMaxDotSize = 20;
 
 double ParseNumber(std::string_view text, double fallback) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);

@@ -1,5 +1,6 @@
 // The page's shapes, connects and default selection, made from its cells once every pass
 // over them is done.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -67,6 +68,8 @@ class PageCells::Builder {
 
   void Run() {
     places_.assign(cells_.size(), kUnresolvedShape);
+    std::stable_sort(page_.cellGuesses_.begin(), page_.cellGuesses_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     TakeEdgeLabels();
     ReserveLists();
     for (std::size_t i = 0; i < cells_.size(); ++i) {
@@ -172,6 +175,11 @@ void PageCells::Builder::AddShape(std::size_t index, Shapes& into) {
     }
     AddBoxParts(cell, index, shape);
   }
+  const auto& guesses = page_.cellGuesses_;
+  for (auto at = std::lower_bound(guesses.begin(), guesses.end(), index,
+                                  [](const auto& g, std::size_t wanted) { return g.first < wanted; });
+       at != guesses.end() && at->first == index; ++at)
+    AddGuess(shape, at->second);
   into.push_back(std::move(shape));
 }
 
@@ -228,9 +236,18 @@ void PageCells::Builder::AddSyntheticWires(GlueCellTable& glueCells) {
     const std::size_t place = nextPlace_++;
     Connect(glueCells, place, "BeginX", places_[join.a], join.aCell);
     Connect(glueCells, place, "EndX", places_[join.b], join.bCell);
+    if (!join.guess.empty()) AddGuess(wire, join.guess);
     Select(wire.name, place);
     result_.page.shapes.push_back(std::move(wire));
   }
+}
+
+std::string PageCells::CellName(std::size_t cell) const {
+  const Cell& c = cells_[cell];
+  std::string name = "cell \"" + tw::VisibleText(c.id.substr(0, 40)) + "\"";
+  const std::string text = tw::TrimBlanks(c.text);
+  if (!text.empty()) name += " (\"" + tw::VisibleText(std::string_view(text).substr(0, 40)) + "\")";
+  return name;
 }
 
 PageResult PageCells::Read(const std::string& pageName, NameCounter& counter) {
@@ -238,6 +255,7 @@ PageResult PageCells::Read(const std::string& pageName, NameCounter& counter) {
   Classify();
   RouteEdges();
   MatchLooseEnds();
+  JoinLeadsInSymbols();
   LabelFromTexts();
   PageResult result;
   result.page.name = pageName;
