@@ -14,6 +14,8 @@ namespace {
 constexpr std::size_t kMaxDesignation = 32;
 // A comment line longer than this is cut: a label is no place for a whole document.
 constexpr std::size_t kMaxComment = 200;
+// How much of a label is read at all.
+constexpr std::size_t kMaxRead = 4096;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -302,6 +304,10 @@ std::optional<std::string> SpiceValue(std::string_view text) {
 }
 
 PartLabel ReadPartLabel(std::string_view text, bool hasModel) {
+  // Only a label's beginning can hold a designation and a value: the rest of a long one is
+  // a description, of which the comment keeps the beginning anyway.
+  const bool cut = text.size() > kMaxRead;
+  if (cut) text = text.substr(0, kMaxRead);
   std::vector<std::string> words = Words(PlainMath(text));
   PartLabel label;
   bool model = false;
@@ -309,12 +315,17 @@ PartLabel ReadPartLabel(std::string_view text, bool hasModel) {
   if (!words.empty() && IsDesignation(words.front())) {
     label = ReadFrom(words, 1, hasModel, model);
     label.designation = words.front();
-    // A word without a digit followed by words that mean nothing here is prose ("Only for
-    // testing"), not a designation.
-    if (!HasDigit(label.designation) && !label.comment.empty()) label = ReadFrom(words, 0, hasModel, model);
+    // A word without a digit followed by anything but a value is prose ("Only for
+    // testing", "Amplifier stage"), not a designation.
+    if (!HasDigit(label.designation) && (model || !label.comment.empty())) {
+      label = ReadFrom(words, words.size(), hasModel, model);
+      label.comment = words.front();
+      for (std::size_t k = 1; k < words.size(); ++k) label.comment += ' ' + words[k];
+    }
   } else {
     label = ReadFrom(words, 0, hasModel, model);
   }
+  if (cut) label.comment += label.comment.empty() ? "..." : " ...";
   if (label.comment.size() > kMaxComment) {
     std::size_t cut = kMaxComment;
     while (cut > 0 && (static_cast<unsigned char>(label.comment[cut]) & 0xC0) == 0x80) --cut;

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "drafton/drawio/part_label.h"
+
+// draw.io labels read as an engineer reads them; docs/drawio.md shows the same table.
+namespace drafton::drawio {
+namespace {
+
+struct LabelCase {
+  const char* label;
+  bool hasModel;
+  const char* designation;
+  const char* value;
+  const char* comment;
+  const char* rule;
+};
+
+TEST(DrawioLabels, EachFormGivesItsDesignationValueAndComment) {
+  const LabelCase cases[] = {
+      // designation and value, however they are parted
+      {"R1 10k", false, "R1", "10k", "", "designation and value"},
+      {"R1 10 k\xCE\xA9", false, "R1", "10k", "", "designation and value"},
+      {"R1=10k", false, "R1", "10k", "", "designation and value"},
+      {"R1: 4.7 kOhm", false, "R1", "4.7k", "", "designation and value"},
+      {"R1 = 2k ohm", false, "R1", "2k", "", "designation and value"},
+      {"C12\n100nF", false, "C12", "100n", "", "designation and value"},
+      {"V1 12 VDC", false, "V1", "12", "", "designation and value"},
+      {"Vin 5 V", false, "Vin", "5", "", "designation and value"},
+      {"U2A", false, "U2A", "", "", "designation alone"},
+      // values alone, in SPICE's notation
+      {"1MΩ", false, "", "1Meg", "", "value alone"},
+      {"1 M", false, "", "1Meg", "", "value alone"},
+      {"2.2Meg", false, "", "2.2Meg", "", "value alone"},
+      {"10m", false, "", "10m", "", "value alone"},
+      {"4.7 \xC2\xB5" "F", false, "", "4.7u", "", "value alone"},
+      {"4.7 \xCE\xBC" "F", false, "", "4.7u", "", "value alone"},
+      {"22uH", false, "", "22u", "", "value alone"},
+      {"4k7", false, "", "4.7k", "", "value alone"},
+      {"4R7", false, "", "4.7", "", "value alone"},
+      {"2n2", false, "", "2.2n", "", "value alone"},
+      {"20 Ω", false, "", "20", "", "value alone"},
+      {"1e3", false, "", "1e3", "", "value alone"},
+      {"-12V", false, "", "-12", "", "value alone"},
+      {"{2*R}", false, "", "{2*R}", "", "value alone"},
+      {"V2 SIN(0  1\n1k)", false, "V2", "SIN(0 1 1k)", "", "designation and value"},
+      // models
+      {"Q1 BC547", true, "Q1", "BC547", "", "designation and model"},
+      {"D1 1N4148", true, "D1", "1N4148", "", "designation and model"},
+      {"2N3904", true, "", "2N3904", "", "model alone"},
+      {"Output stage", true, "", "", "Output stage", "description"},
+      {"R1 BC547", false, "R1", "", "BC547", "designation and description"},
+      // descriptions and math
+      {"Only for testing", false, "", "", "Only for testing", "description"},
+      {"Low-Current Linearity Sweep (<10% of FSR)", false, "", "",
+       "Low-Current Linearity Sweep (<10% of FSR)", "description"},
+      {"R3 10k precision 1%", false, "R3", "10k", "precision 1%",
+       "designation, value and description"},
+      {"$R_1$ 10k", false, "R1", "10k", "", "designation and value"},
+      {"\\(V_{in}\\)", false, "Vin", "", "", "designation alone"},
+      {"$R_{load}$ = 1 k$\\Omega$", false, "Rload", "1k", "", "designation and value"},
+      {"10k ohm 5%", false, "", "10k", "5%", "value and description"},
+      {"", false, "", "", "", "empty"},
+      {"  \n ", false, "", "", "", "empty"},
+  };
+  for (const LabelCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    const PartLabel label = ReadPartLabel(c.label, c.hasModel);
+    EXPECT_EQ(label.designation, c.designation);
+    EXPECT_EQ(label.value, c.value);
+    EXPECT_EQ(label.comment, c.comment);
+    EXPECT_EQ(label.rule, c.rule);
+  }
+}
+
+TEST(DrawioLabels, HostileLabelsGiveShortCommentsWithoutControlCharacters) {
+  const PartLabel long_ = ReadPartLabel("R1 " + std::string(100000, 'x'), false);
+  EXPECT_EQ(long_.designation, "R1");
+  EXPECT_LE(long_.comment.size(), 210u);
+  // A cut never splits a character.
+  std::string omegas;
+  for (int i = 0; i < 300; ++i) omegas += "\xCE\xA9";
+  const PartLabel cut = ReadPartLabel("note " + omegas, false);
+  EXPECT_TRUE(cut.comment.ends_with("\xCE\xA9..."));
+  const PartLabel controls = ReadPartLabel("R1 a\x01" "b\x7F" "c", false);
+  EXPECT_EQ(controls.comment, "a b c");
+  // Brackets never closed keep the rest as one word, not a value.
+  EXPECT_EQ(ReadPartLabel("V1 SIN(0 1", false).value, "");
+}
+
+TEST(DrawioLabels, NetNamesAndFreeTextsThatLabelParts) {
+  for (const char* name : {"Vin", "OUT", "V+", "net_3", "-12V", "GND"}) EXPECT_TRUE(IsNetName(name)) << name;
+  for (const char* text : {",", "", "V out", "+-", "a.b", "Ω"}) EXPECT_FALSE(IsNetName(text)) << text;
+  for (const char* text : {"R1", "10k", "R1 10 kΩ", "2N3904", "C3=100n"})
+    EXPECT_TRUE(ReadsAsPartLabel(text)) << text;
+  for (const char* text : {"Only for testing", "Amplifier stage", "(1)", ""})
+    EXPECT_FALSE(ReadsAsPartLabel(text)) << text;
+}
+
+}  // namespace
+}  // namespace drafton::drawio
