@@ -14,10 +14,13 @@ void Put(ShapeData& shape, std::string_view cell, std::string value) {
   shape.cells.push_back({std::string(cell), CellValue(std::move(value))});
 }
 
-bool HasModel(std::string_view device) {
+LabelKind LabelKindOf(std::string_view device) {
+  using enum tw::devices::RecordForm;
   const tw::devices::Device* found = tw::devices::DeviceOf(tw::devices::IdOf(device));
-  return found && (found->form == tw::devices::RecordForm::kModel ||
-                   found->form == tw::devices::RecordForm::kBulkOnSource);
+  if (found == nullptr) return LabelKind::kValue;
+  if (found->form == kModel || found->form == kBulkOnSource) return LabelKind::kModel;
+  if (found->form == kSource || found->form == kWaveform) return LabelKind::kSource;
+  return LabelKind::kValue;
 }
 
 bool IsRail(std::string_view device) {
@@ -48,7 +51,7 @@ void AddPartLabelCells(const Part& part, std::string_view text, ShapeData& shape
     Put(shape, tw::devices::kLabelRuleCell, trimmed.empty() ? "empty" : "ground or rail name");
     return;
   }
-  const PartLabel label = ReadPartLabel(trimmed, HasModel(part.device));
+  const PartLabel label = ReadPartLabel(trimmed, LabelKindOf(part.device));
   Put(shape, tw::devices::kDesignationCell, label.designation);
   Put(shape, tw::devices::kValueCell, label.value);
   if (!label.comment.empty()) Put(shape, tw::devices::kCommentCell, label.comment);

@@ -40,7 +40,8 @@ void PageCells::JoinLeadsInSymbols() {
   for (const Cell& cell : cells_)
     for (const EndGlue& glue : cell.ends)
       if (cell.wire && glue.kind == Glue::kPin)
-        wired[static_cast<std::size_t>(cells_[glue.cell].pins.data() - pins_.data()) + glue.index] = 1;
+        wired[static_cast<std::size_t>(cells_[glue.cell].pins.data() - pins_.data()) + glue.index] =
+            1;
   for (std::size_t i = 0; i < cells_.size(); ++i) {
     const Cell& cell = cells_[i];
     if (!cell.part || !cell.shown || cell.part->role != Role::kElement || TakesLeads(*cell.part))

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -94,8 +95,8 @@ constexpr std::array<Suffix, 14> kPrefixes = {{{"Meg", "Meg"},
 
 // Units SPICE does not write; a source's "VDC" is its volts.
 constexpr std::array<std::string_view, 16> kUnits = {
-    "\xCE\xA9", "\xE2\x84\xA6", "ohms", "ohm",  "Ohms", "Ohm", "OHM", "R",
-    "F",        "H",            "VDC",  "VAC",  "Vdc",  "Vac", "V",   "A"};
+    "\xCE\xA9", "\xE2\x84\xA6", "ohms", "ohm", "Ohms", "Ohm", "OHM", "R", "F",
+    "H",        "VDC",          "VAC",  "Vdc", "Vac",  "V",   "A"};
 
 bool IsUnit(std::string_view text) {
   for (const std::string_view unit : kUnits)
@@ -155,7 +156,8 @@ std::optional<std::string> PointPrefixed(std::string_view number, std::string_vi
   if (rest.size() > 1 && rest[0] == 'R' && IsDigit(rest[1])) {
     std::size_t digits = 1;
     while (digits < rest.size() && IsDigit(rest[digits])) ++digits;
-    if (SuffixOf(rest.substr(digits))) return std::string(number) + "." + std::string(rest.substr(1, digits - 1));
+    if (SuffixOf(rest.substr(digits)))
+      return std::string(number) + "." + std::string(rest.substr(1, digits - 1));
   }
   return std::nullopt;
 }
@@ -176,8 +178,22 @@ std::optional<std::string> ValueWord(std::string_view word, bool strict) {
   if (number.front() == '+') number.remove_prefix(1);
   const std::string_view rest = word.substr(length);
   if (const auto suffix = SuffixOf(rest)) return std::string(number) + *suffix;
+  // A turns ratio, "1:2".
+  if (rest.size() > 1 && rest[0] == ':') {
+    bool plainToo = true;
+    if (NumberLength(rest.substr(1), plainToo) == rest.size() - 1) return std::string(word);
+  }
   if (plain && !strict) return PointPrefixed(number, rest);
   return std::nullopt;
+}
+
+// A frequency, "1kHz" or "50 Hz": kept with its unit, the prefix in SPICE's notation, for
+// the source's waveform to tell it from the amplitude.
+std::optional<std::string> FrequencyWord(std::string_view word) {
+  if (!word.ends_with("Hz")) return std::nullopt;
+  const auto value = ValueWord(word.substr(0, word.size() - 2), true);
+  if (!value) return std::nullopt;
+  return *value + "Hz";
 }
 
 // A value starting at words[i], which may be two words ("10 kΩ", "2k ohm"); how many it
@@ -221,13 +237,41 @@ std::string RuleOf(const PartLabel& label, bool model) {
   return parts.size() == 1 && parts.front() != "description" ? rule + " alone" : rule;
 }
 
+// A source's values from words[i] on, each in SPICE's notation, joined by blanks: how many
+// words they take.
+std::size_t TakeSourceValues(const std::vector<std::string>& words, std::size_t i,
+                             std::string& value) {
+  std::size_t taken = 0;
+  while (i + taken < words.size()) {
+    std::string one;
+    std::size_t count = 0;
+    if (auto hz = FrequencyWord(words[i + taken])) {
+      one = *hz;
+      count = 1;
+    } else if (i + taken + 1 < words.size() &&
+               (hz = FrequencyWord(words[i + taken] + words[i + taken + 1]))) {
+      one = *hz;
+      count = 2;
+    } else {
+      count = TakeValue(words, i + taken, false, one);
+    }
+    if (count == 0) break;
+    if (!value.empty()) value += ' ';
+    value += one;
+    taken += count;
+  }
+  return taken;
+}
+
 // Reads the words from `first` on: a value (or model), then the rest as the comment.
-PartLabel ReadFrom(const std::vector<std::string>& words, std::size_t first, bool hasModel,
+PartLabel ReadFrom(const std::vector<std::string>& words, std::size_t first, LabelKind kind,
                    bool& model) {
   PartLabel label;
   std::size_t i = first;
   while (i < words.size() && (words[i] == "=" || words[i] == ":")) ++i;
-  const std::size_t taken = TakeValue(words, i, hasModel, label.value);
+  const bool hasModel = kind == LabelKind::kModel;
+  const std::size_t taken = kind == LabelKind::kSource ? TakeSourceValues(words, i, label.value)
+                                                       : TakeValue(words, i, hasModel, label.value);
   model = false;
   if (taken > 0) {
     i += taken;
@@ -296,36 +340,29 @@ std::string PlainMath(std::string_view text) {
   return out;
 }
 
-std::optional<std::string> SpiceValue(std::string_view text) {
-  std::string value;
-  const std::vector<std::string> words = Words(text);
-  if (TakeValue(words, 0, false, value) != words.size() || words.empty()) return std::nullopt;
-  return value;
-}
-
-PartLabel ReadPartLabel(std::string_view text, bool hasModel) {
+PartLabel ReadPartLabel(std::string_view text, LabelKind kind) {
   // Only a label's beginning can hold a designation and a value: the rest of a long one is
   // a description, of which the comment keeps the beginning anyway.
-  const bool cut = text.size() > kMaxRead;
-  if (cut) text = text.substr(0, kMaxRead);
+  const bool longer = text.size() > kMaxRead;
+  if (longer) text = text.substr(0, kMaxRead);
   std::vector<std::string> words = Words(PlainMath(text));
   PartLabel label;
   bool model = false;
   PartJoined(words);
   if (!words.empty() && IsDesignation(words.front())) {
-    label = ReadFrom(words, 1, hasModel, model);
+    label = ReadFrom(words, 1, kind, model);
     label.designation = words.front();
     // A word without a digit followed by anything but a value is prose ("Only for
     // testing", "Amplifier stage"), not a designation.
     if (!HasDigit(label.designation) && (model || !label.comment.empty())) {
-      label = ReadFrom(words, words.size(), hasModel, model);
+      label = ReadFrom(words, words.size(), kind, model);
       label.comment = words.front();
       for (std::size_t k = 1; k < words.size(); ++k) label.comment += ' ' + words[k];
     }
   } else {
-    label = ReadFrom(words, 0, hasModel, model);
+    label = ReadFrom(words, 0, kind, model);
   }
-  if (cut) label.comment += label.comment.empty() ? "..." : " ...";
+  if (longer) label.comment += label.comment.empty() ? "..." : " ...";
   if (label.comment.size() > kMaxComment) {
     std::size_t cut = kMaxComment;
     while (cut > 0 && (static_cast<unsigned char>(label.comment[cut]) & 0xC0) == 0x80) --cut;
@@ -345,7 +382,7 @@ bool IsNetName(std::string_view text) {
 }
 
 bool ReadsAsPartLabel(std::string_view text) {
-  const PartLabel label = ReadPartLabel(text, true);
+  const PartLabel label = ReadPartLabel(text, LabelKind::kModel);
   return label.comment.empty() && (!label.designation.empty() || !label.value.empty());
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,13 +14,17 @@ struct PartLabel {
   std::string rule;         // how it was read ("designation and value", "description", ...)
 };
 
-// Reads a plain label (HTML made plain already). `hasModel`: the part's kind names a model,
-// so a word after the designation that is not a value is the model's name.
-PartLabel ReadPartLabel(std::string_view label, bool hasModel);
+// What the part's kind makes of the words after its designation.
+enum class LabelKind {
+  kValue,   // one value
+  kModel,   // a value, else a word that is not one: the model's name ("Q1 BC547")
+  kSource,  // values one after another, frequencies kept with their unit ("1 V 1 kHz")
+};
 
-// A value as SPICE reads it, when `text` is one: "10 kΩ" gives "10k", "1MΩ" "1Meg", "4k7"
-// "4.7k", "100nF" "100n", "{2*R}" and "SIN(0 1 1k)" themselves.
-std::optional<std::string> SpiceValue(std::string_view text);
+// Reads a plain label (HTML made plain already), for a part of the given kind. Values are
+// written in SPICE's notation: "10 kΩ" gives "10k", "1MΩ" "1Meg", "4k7" "4.7k", "100nF"
+// "100n"; "{2*R}", "SIN(0 1 1k)" and a turns ratio "1:2" as they are.
+PartLabel ReadPartLabel(std::string_view label, LabelKind kind);
 
 // Math text as its plain text: "$R_1$" gives "R1", "\(V_{in}\)" "Vin"; other text unchanged.
 std::string PlainMath(std::string_view text);

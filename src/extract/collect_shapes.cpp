@@ -67,9 +67,9 @@ enum CellSlot : std::size_t {
 
 host::RecordCells CellsToRead(const ShapeKinds& kinds, bool checking) {
   host::RecordCells cells;
-  cells.names = {kinds.JunctionCell(), kSliderCell,      kDcOffsetCell, kAcRippleCell,
-                 kDeviceCell,          kModelCell,       kDesignationCell, kValueCell,
-                 kCommentCell,         kLabelRuleCell,   kNetNameCell,  kGuessCell};
+  cells.names = {kinds.JunctionCell(), kSliderCell,    kDcOffsetCell,    kAcRippleCell,
+                 kDeviceCell,          kModelCell,     kDesignationCell, kValueCell,
+                 kCommentCell,         kLabelRuleCell, kNetNameCell,     kGuessCell};
   if (checking) {
     for (const std::string& point : collect::PointCells()) cells.names.push_back(point);
   }
@@ -395,7 +395,8 @@ class Collector {
     for (std::size_t at = 0; at <= guesses.size();) {
       std::size_t end = guesses.find('\n', at);
       if (end == std::string::npos) end = guesses.size();
-      if (end > at) model_.readingNotes.push_back({std::string(record.name), guesses.substr(at, end - at)});
+      if (end > at)
+        model_.readingNotes.push_back({std::string(record.name), guesses.substr(at, end - at)});
       at = end + 1;
     }
   }

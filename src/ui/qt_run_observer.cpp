@@ -63,8 +63,7 @@ QString QtRunObserver::ReadingNotes() const {
   QString text;
   for (std::size_t i = 0; i < notes.size() && i < kShown; ++i) {
     const auto& note = notes[i];
-    const std::string line =
-        note.shapeName.empty() ? note.text : note.shapeName + ": " + note.text;
+    const std::string line = note.shapeName.empty() ? note.text : note.shapeName + ": " + note.text;
     text += QLatin1Char('\n') + QString::fromStdString(VisibleText(line));
   }
   if (notes.size() > kShown)

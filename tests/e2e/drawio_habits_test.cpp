@@ -47,8 +47,8 @@ TEST(DrawioHabits, LabelAndWireHabitsGiveTheNetlistAnEngineerReads) {
   struct Case {
     const char* file;
     const char* records;
-    double middle;         // the divider's middle node, N1, in volts
-    const char* guessed;   // what -v says was read by guess
+    double middle;        // the divider's middle node, N1, in volts
+    const char* guessed;  // what -v says was read by guess
   };
   const Case cases[] = {
       {"base_divider.drawio",
@@ -61,8 +61,8 @@ TEST(DrawioHabits, LabelAndWireHabitsGiveTheNetlistAnEngineerReads) {
        "\r\nV_V1          N2 0 DC 5\r\nR_R1          N2 N1 10k\r\nR_R2          N1 0 2k\r\n",
        5.0 * 2 / 12, "labels read: 3 designation and value"},
       {"value_alone.drawio",
-       "\r\nV_V1          N2 0 DC 5\r\nR_Resistor.2  N2 N1 1k\r\nR_Resistor.3  N1 0 1k\r\n",
-       2.5, "labels read: 1 designation and value, 2 value alone"},
+       "\r\nV_V1          N2 0 DC 5\r\nR_Resistor.2  N2 N1 1k\r\nR_Resistor.3  N1 0 1k\r\n", 2.5,
+       "labels read: 1 designation and value, 2 value alone"},
       {"value_unit_alone.drawio",
        "\r\nV_V1          N2 0 DC 5\r\nR_Resistor.2  N2 N1 1k\r\nR_Resistor.3  N1 0 2k\r\n",
        10.0 / 3, "labels read: 1 designation and value, 2 value alone"},

@@ -10,7 +10,7 @@ namespace {
 
 struct LabelCase {
   const char* label;
-  bool hasModel;
+  LabelKind kind;
   const char* designation;
   const char* value;
   const char* comment;
@@ -18,55 +18,65 @@ struct LabelCase {
 };
 
 TEST(DrawioLabels, EachFormGivesItsDesignationValueAndComment) {
+  using enum LabelKind;
   const LabelCase cases[] = {
       // designation and value, however they are parted
-      {"R1 10k", false, "R1", "10k", "", "designation and value"},
-      {"R1 10 k\xCE\xA9", false, "R1", "10k", "", "designation and value"},
-      {"R1=10k", false, "R1", "10k", "", "designation and value"},
-      {"R1: 4.7 kOhm", false, "R1", "4.7k", "", "designation and value"},
-      {"R1 = 2k ohm", false, "R1", "2k", "", "designation and value"},
-      {"C12\n100nF", false, "C12", "100n", "", "designation and value"},
-      {"V1 12 VDC", false, "V1", "12", "", "designation and value"},
-      {"Vin 5 V", false, "Vin", "5", "", "designation and value"},
-      {"U2A", false, "U2A", "", "", "designation alone"},
+      {"R1 10k", kValue, "R1", "10k", "", "designation and value"},
+      {"R1 10 k\xCE\xA9", kValue, "R1", "10k", "", "designation and value"},
+      {"R1=10k", kValue, "R1", "10k", "", "designation and value"},
+      {"R1: 4.7 kOhm", kValue, "R1", "4.7k", "", "designation and value"},
+      {"R1 = 2k ohm", kValue, "R1", "2k", "", "designation and value"},
+      {"C12\n100nF", kValue, "C12", "100n", "", "designation and value"},
+      {"V1 12 VDC", kSource, "V1", "12", "", "designation and value"},
+      {"Vin 5 V", kValue, "Vin", "5", "", "designation and value"},
+      {"U2A", kValue, "U2A", "", "", "designation alone"},
       // values alone, in SPICE's notation
-      {"1MΩ", false, "", "1Meg", "", "value alone"},
-      {"1 M", false, "", "1Meg", "", "value alone"},
-      {"2.2Meg", false, "", "2.2Meg", "", "value alone"},
-      {"10m", false, "", "10m", "", "value alone"},
-      {"4.7 \xC2\xB5" "F", false, "", "4.7u", "", "value alone"},
-      {"4.7 \xCE\xBC" "F", false, "", "4.7u", "", "value alone"},
-      {"22uH", false, "", "22u", "", "value alone"},
-      {"4k7", false, "", "4.7k", "", "value alone"},
-      {"4R7", false, "", "4.7", "", "value alone"},
-      {"2n2", false, "", "2.2n", "", "value alone"},
-      {"20 Ω", false, "", "20", "", "value alone"},
-      {"1e3", false, "", "1e3", "", "value alone"},
-      {"-12V", false, "", "-12", "", "value alone"},
-      {"{2*R}", false, "", "{2*R}", "", "value alone"},
-      {"V2 SIN(0  1\n1k)", false, "V2", "SIN(0 1 1k)", "", "designation and value"},
-      // models
-      {"Q1 BC547", true, "Q1", "BC547", "", "designation and model"},
-      {"D1 1N4148", true, "D1", "1N4148", "", "designation and model"},
-      {"2N3904", true, "", "2N3904", "", "model alone"},
-      {"Output stage", true, "", "", "Output stage", "description"},
-      {"R1 BC547", false, "R1", "", "BC547", "designation and description"},
-      // descriptions and math
-      {"Only for testing", false, "", "", "Only for testing", "description"},
-      {"Low-Current Linearity Sweep (<10% of FSR)", false, "", "",
-       "Low-Current Linearity Sweep (<10% of FSR)", "description"},
-      {"R3 10k precision 1%", false, "R3", "10k", "precision 1%",
+      {"1MΩ", kValue, "", "1Meg", "", "value alone"},
+      {"1 M", kValue, "", "1Meg", "", "value alone"},
+      {"2.2Meg", kValue, "", "2.2Meg", "", "value alone"},
+      {"10m", kValue, "", "10m", "", "value alone"},
+      {"4.7 \xC2\xB5"
+       "F",
+       kValue, "", "4.7u", "", "value alone"},
+      {"4.7 \xCE\xBC"
+       "F",
+       kValue, "", "4.7u", "", "value alone"},
+      {"22uH", kValue, "", "22u", "", "value alone"},
+      {"4k7", kValue, "", "4.7k", "", "value alone"},
+      {"4R7", kValue, "", "4.7", "", "value alone"},
+      {"2n2", kValue, "", "2.2n", "", "value alone"},
+      {"20 Ω", kValue, "", "20", "", "value alone"},
+      {"1e3", kValue, "", "1e3", "", "value alone"},
+      {"-12V", kValue, "", "-12", "", "value alone"},
+      {"{2*R}", kValue, "", "{2*R}", "", "value alone"},
+      {"V2 SIN(0  1\n1k)", kSource, "V2", "SIN(0 1 1k)", "", "designation and value"},
+      {"V1 1 V 1 kHz", kSource, "V1", "1 1kHz", "", "designation and value"},
+      {"V3 1kHz", kSource, "V3", "1kHz", "", "designation and value"},
+      {"V4 2.5 V 10 MHz sweep", kSource, "V4", "2.5 10MegHz", "sweep",
        "designation, value and description"},
-      {"$R_1$ 10k", false, "R1", "10k", "", "designation and value"},
-      {"\\(V_{in}\\)", false, "Vin", "", "", "designation alone"},
-      {"$R_{load}$ = 1 k$\\Omega$", false, "Rload", "1k", "", "designation and value"},
-      {"10k ohm 5%", false, "", "10k", "5%", "value and description"},
-      {"", false, "", "", "", "empty"},
-      {"  \n ", false, "", "", "", "empty"},
+      {"T1 1:2", kValue, "T1", "1:2", "", "designation and value"},
+      // models
+      {"Q1 BC547", kModel, "Q1", "BC547", "", "designation and model"},
+      {"D1 1N4148", kModel, "D1", "1N4148", "", "designation and model"},
+      {"2N3904", kModel, "", "2N3904", "", "model alone"},
+      {"Output stage", kModel, "", "", "Output stage", "description"},
+      {"R1 BC547", kValue, "R1", "", "BC547", "designation and description"},
+      // descriptions and math
+      {"Only for testing", kValue, "", "", "Only for testing", "description"},
+      {"Low-Current Linearity Sweep (<10% of FSR)", kValue, "", "",
+       "Low-Current Linearity Sweep (<10% of FSR)", "description"},
+      {"R3 10k precision 1%", kValue, "R3", "10k", "precision 1%",
+       "designation, value and description"},
+      {"$R_1$ 10k", kValue, "R1", "10k", "", "designation and value"},
+      {"\\(V_{in}\\)", kValue, "Vin", "", "", "designation alone"},
+      {"$R_{load}$ = 1 k$\\Omega$", kValue, "Rload", "1k", "", "designation and value"},
+      {"10k ohm 5%", kValue, "", "10k", "5%", "value and description"},
+      {"", kValue, "", "", "", "empty"},
+      {"  \n ", kValue, "", "", "", "empty"},
   };
   for (const LabelCase& c : cases) {
     SCOPED_TRACE(c.label);
-    const PartLabel label = ReadPartLabel(c.label, c.hasModel);
+    const PartLabel label = ReadPartLabel(c.label, c.kind);
     EXPECT_EQ(label.designation, c.designation);
     EXPECT_EQ(label.value, c.value);
     EXPECT_EQ(label.comment, c.comment);
@@ -75,23 +85,29 @@ TEST(DrawioLabels, EachFormGivesItsDesignationValueAndComment) {
 }
 
 TEST(DrawioLabels, HostileLabelsGiveShortCommentsWithoutControlCharacters) {
-  const PartLabel long_ = ReadPartLabel("R1 " + std::string(100000, 'x'), false);
+  const PartLabel long_ = ReadPartLabel("R1 " + std::string(100000, 'x'), LabelKind::kValue);
   EXPECT_EQ(long_.designation, "R1");
   EXPECT_LE(long_.comment.size(), 210u);
   // A cut never splits a character.
   std::string omegas;
   for (int i = 0; i < 300; ++i) omegas += "\xCE\xA9";
-  const PartLabel cut = ReadPartLabel("note " + omegas, false);
+  const PartLabel cut = ReadPartLabel("note " + omegas, LabelKind::kValue);
   EXPECT_TRUE(cut.comment.ends_with("\xCE\xA9..."));
-  const PartLabel controls = ReadPartLabel("R1 a\x01" "b\x7F" "c", false);
+  const PartLabel controls = ReadPartLabel(
+      "R1 a\x01"
+      "b\x7F"
+      "c",
+      LabelKind::kValue);
   EXPECT_EQ(controls.comment, "a b c");
   // Brackets never closed keep the rest as one word, not a value.
-  EXPECT_EQ(ReadPartLabel("V1 SIN(0 1", false).value, "");
+  EXPECT_EQ(ReadPartLabel("V1 SIN(0 1", LabelKind::kSource).value, "");
 }
 
 TEST(DrawioLabels, NetNamesAndFreeTextsThatLabelParts) {
-  for (const char* name : {"Vin", "OUT", "V+", "net_3", "-12V", "GND"}) EXPECT_TRUE(IsNetName(name)) << name;
-  for (const char* text : {",", "", "V out", "+-", "a.b", "Ω"}) EXPECT_FALSE(IsNetName(text)) << text;
+  for (const char* name : {"Vin", "OUT", "V+", "net_3", "-12V", "GND"})
+    EXPECT_TRUE(IsNetName(name)) << name;
+  for (const char* text : {",", "", "V out", "+-", "a.b", "Ω"})
+    EXPECT_FALSE(IsNetName(text)) << text;
   for (const char* text : {"R1", "10k", "R1 10 kΩ", "2N3904", "C3=100n"})
     EXPECT_TRUE(ReadsAsPartLabel(text)) << text;
   for (const char* text : {"Only for testing", "Amplifier stage", "(1)", ""})
