@@ -1,7 +1,10 @@
-// Leads drawn into a ground's or a rail's symbol instead of glued to its pin: the pin of a
-// part that lies inside such a symbol's box is joined to the symbol's pin, as the picture
-// shows it grounded. Pins a wire reaches keep what the wire says.
+// Parts joined as the picture shows them, not by glue: a lead drawn into a ground's or a
+// rail's symbol (the pin of a part inside such a symbol's box joins the symbol's pin), and a
+// pin lying on a wire's segment (it joins that wire). Pins a wire's end reaches keep what
+// the wire says.
+#include <algorithm>
 #include <cstdio>
+#include <span>
 
 #include "devices/device_table.h"
 #include "drafton/drawio/cells.h"
@@ -25,40 +28,66 @@ std::string Pixels(double distance) {
 }  // namespace
 
 void PageCells::JoinLeadsInSymbols() {
-  detail::Grid symbols;
+  detail::Grid symbols, segments;
   symbols.size = 64;
-  bool any = false;
   for (std::size_t i = 0; i < cells_.size(); ++i) {
     const Cell& cell = cells_[i];
-    if (!cell.part || !cell.shown || cell.pins.empty() || !TakesLeads(*cell.part)) continue;
-    symbols.Add(cell.Bounds(), i);
-    any = true;
+    if (cell.part && cell.shown && !cell.pins.empty() && TakesLeads(*cell.part))
+      symbols.Add(cell.Bounds(), i);
   }
-  if (!any) return;
-  // Pins a wire reaches are wired as drawn.
+  std::vector<std::pair<std::size_t, std::size_t>> segmentItems;  // wire, point
+  for (std::size_t i = 0; i < cells_.size(); ++i) {
+    const Cell& cell = cells_[i];
+    if (!cell.wire) continue;
+    for (std::size_t k = 1; k < cell.path.size(); ++k) {
+      segments.Add(detail::BoxOf(cell.path[k - 1], cell.path[k]), segmentItems.size());
+      segmentItems.emplace_back(i, k);
+    }
+  }
+  const auto pinSlot = [&](const Cell& cell, std::size_t p) {
+    return static_cast<std::size_t>(cell.pins.data() - pins_.data()) + p;
+  };
   std::vector<std::uint8_t> wired(pins_.size(), 0);
   for (const Cell& cell : cells_)
     for (const EndGlue& glue : cell.ends)
-      if (cell.wire && glue.kind == Glue::kPin)
-        wired[static_cast<std::size_t>(cells_[glue.cell].pins.data() - pins_.data()) + glue.index] =
-            1;
+      if (cell.wire && glue.kind == Glue::kPin) wired[pinSlot(cells_[glue.cell], glue.index)] = 1;
+  std::vector<std::size_t> joined;
   for (std::size_t i = 0; i < cells_.size(); ++i) {
     const Cell& cell = cells_[i];
     if (!cell.part || !cell.shown || cell.part->role != Role::kElement || TakesLeads(*cell.part))
       continue;
     for (std::size_t p = 0; p < cell.pins.size(); ++p) {
-      if (wired[static_cast<std::size_t>(cell.pins.data() - pins_.data()) + p]) continue;
+      if (wired[pinSlot(cell, p)]) continue;
       const Pt pin = cell.pins[p];
+      const std::string pinCell = "Connections.X" + std::to_string(p + 1);
+      // Named only for a guess: most pins make none.
+      const auto pinName = [&] { return CellName(i) + " pin " + std::to_string(p + 1); };
       symbols.Near(pin, [&](std::size_t s) {
         const Cell& symbol = cells_[s];
         if (s == i || !symbol.Bounds().Contains(pin, 0)) return;
         // A pin on the symbol's own pin touches it already.
         const double distance = Distance(pin, symbol.pins.front());
         if (distance <= detail::kTolerance) return;
-        AddSyntheticWire(i, "Connections.X" + std::to_string(p + 1), s, "Connections.X1", pin,
-                         "joins " + CellName(i) + " pin " + std::to_string(p + 1) + " to " +
-                             CellName(s) + ": the lead ends inside its symbol, " +
-                             Pixels(distance) + " from its pin");
+        AddSyntheticWire(i, pinCell, s, "Connections.X1", pin,
+                         "joins " + pinName() + " to " + CellName(s) +
+                             ": the lead ends inside its symbol, " + Pixels(distance) +
+                             " from its pin");
+      });
+      // A pin on a wire's segment, away from its ends, is on that wire.
+      joined.clear();
+      segments.Near(pin, [&](std::size_t item) {
+        const auto [wire, k] = segmentItems[item];
+        const std::span<const Pt> path = cells_[wire].path;
+        if (std::find(joined.begin(), joined.end(), wire) != joined.end()) return;
+        if (Distance(path.front(), pin) <= detail::kTolerance ||
+            Distance(path.back(), pin) <= detail::kTolerance)
+          return;
+        const double distance = DistanceToSegment(pin, path[k - 1], path[k]);
+        if (distance > detail::kTolerance) return;
+        joined.push_back(wire);
+        AddSyntheticWire(i, pinCell, wire, "PinX", pin,
+                         "joins " + pinName() + " to the wire " + CellName(wire) +
+                             ": the pin lies on it, " + Pixels(distance) + " from its line");
       });
     }
   }

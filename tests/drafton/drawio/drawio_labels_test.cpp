@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "devices/reading_cells.h"
+#include "drafton/drawio/drawio_support.h"
 #include "drafton/drawio/part_label.h"
 
 // draw.io labels read as an engineer reads them; docs/drawio.md shows the same table.
@@ -112,6 +114,55 @@ TEST(DrawioLabels, NetNamesAndFreeTextsThatLabelParts) {
     EXPECT_TRUE(ReadsAsPartLabel(text)) << text;
   for (const char* text : {"Only for testing", "Amplifier stage", "(1)", ""})
     EXPECT_FALSE(ReadsAsPartLabel(text)) << text;
+}
+
+// The value of a shape's cell, or "-" when it has none.
+std::string CellText(const ShapeData& shape, std::string_view cell) {
+  for (const NamedCell& named : shape.cells)
+    if (named.name == cell) return std::get<std::string>(named.value);
+  return "-";
+}
+
+// Which free text labels the resistor R (100 x 20 at 100, 100): the label it ends with.
+TEST(DrawioLabels, FreeTextsLabelTheNearestPartOnlyWhenTheyReadAsItsLabel) {
+  using testing::Page;
+  using testing::Vertex;
+  const std::string r = Vertex("r", testing::kResistor, 100, 100, 100, 20);
+  const struct {
+    const char* why;
+    std::string cells;
+    const char* label;
+  } cases[] = {
+      {"10 px off", r + Vertex("t", "text;", 120, 130, 30, 20, "R1"), "R1"},
+      {"farther off for a large part", r + Vertex("t", "text;", 120, 150, 30, 20, "10k"), "10k"},
+      {"too far even so", r + Vertex("t", "text;", 120, 170, 30, 20, "10k"), ""},
+      {"a description", r + Vertex("t", "text;", 120, 125, 80, 20, "Input stage"), ""},
+      {"nearer another part",
+       r + Vertex("r2", testing::kResistor, 100, 160, 100, 20, "R2 1k") +
+           Vertex("t", "text;", 120, 142, 30, 15, "R3"),
+       ""},
+      {"two texts, top first",
+       r + Vertex("t2", "text;", 120, 145, 30, 20, "4k7") +
+           Vertex("t1", "text;", 120, 122, 30, 20, "R1"),
+       "R1 4k7"},
+      {"an IC's pin name beside a box",
+       r + Vertex("ic", "rounded=0;", 100, 160, 80, 80) +
+           Vertex("t", "text;", 120, 135, 30, 20, "Vin"),
+       ""},
+      {"inside a frame around the circuit",
+       Vertex("frame", "rounded=0;", 0, 0, 400, 400) + r +
+           Vertex("t", "text;", 120, 125, 30, 20, "R1"),
+       "R1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    const testing::ReadPage page(Page(c.cells));
+    EXPECT_EQ(page["r"].text, c.label);
+  }
+  // The label adopted is read like the part's own: "R1 4k7" gives R1 and 4.7k.
+  const testing::ReadPage page(Page(r + Vertex("t1", "text;", 120, 122, 30, 20, "R1 4k7")));
+  EXPECT_EQ(CellText(page["r"], tw::devices::kDesignationCell), "R1");
+  EXPECT_EQ(CellText(page["r"], tw::devices::kValueCell), "4.7k");
 }
 
 }  // namespace
