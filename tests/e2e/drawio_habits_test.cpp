@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
 #include "e2e/e2e_support.h"
 #include "sim/operating_point.h"
+#include "sim/results_csv.h"
 #include "sim/simulation.h"
 
 // The draw.io habits of labels and wires (tests/e2e/drawio/habits, copies of the shared
@@ -83,6 +85,46 @@ TEST(DrawioHabits, LabelAndWireHabitsGiveTheNetlistAnEngineerReads) {
     EXPECT_NEAR(Voltage(point, "N2"), 5.0, 1e-6);
     EXPECT_NEAR(Voltage(point, "N1"), c.middle, 1e-6);
   }
+}
+
+// The draw.io examples a new user converts first: labels with units after a blank, wires
+// named by edge labels, a free text labelling the capacitor, a model named in Edit Data.
+TEST(DrawioExamples, ConvertAndSimulateAsTheirPagesSay) {
+  ScratchDir folder("drawio-examples");
+  const fs::path examples(TW_EXAMPLES);
+  const auto convert = [&](const char* name) {
+    return ConvertVerbose(folder.path(), examples / name);
+  };
+  const Converted divider = convert("divider.drawio");
+  EXPECT_EQ(Records(divider.netlist),
+            "\r\nV_V1          IN 0 DC 5\r\nR_R1          IN OUT 1k\r\nR_R2          OUT 0 2k\r\n")
+      << divider.errors;
+  const auto point =
+      sim::OperatingPointOf(sim::Simulate(divider.netlist, sim::ParseAnalysis("op")));
+  EXPECT_NEAR(Voltage(point, "OUT"), 10.0 / 3, 1e-6);
+
+  const Converted lowpass = convert("rc_lowpass.drawio");
+  EXPECT_EQ(Records(lowpass.netlist),
+            "\r\nV_V1          IN 0 AC 1\r\nR_R1          IN OUT 1k\r\nC_C1          OUT 0 1u\r\n")
+      << lowpass.errors;
+  const double corner = 1.0 / (2 * std::numbers::pi * 1e3 * 1e-6);
+  const sim::Results ac = sim::Simulate(
+      lowpass.netlist,
+      sim::ParseAnalysis("ac lin 1 " + std::to_string(corner) + " " + std::to_string(corner)));
+  const sim::Vector* out = ac.Find("OUT", sim::Quantity::kVoltage);
+  ASSERT_NE(out, nullptr);
+  EXPECT_NEAR(sim::MagnitudeDb(*out, 0), -10 * std::log10(2.0), 1e-3);
+
+  // 1 MΩ from VCC to the base, 4.7 kΩ from VCC to the collector: read as milliohms or ohms
+  // instead, the base would sit at VCC or the collector at it.
+  const Converted stage = convert("transistor_stage.drawio");
+  EXPECT_NE(stage.netlist.find("Q_Q1          OUT N3 0 2N3904\r\nR_RB          VCC N3 1Meg\r\n"),
+            std::string::npos)
+      << stage.netlist << stage.errors;
+  const auto biased = sim::OperatingPointOf(sim::Simulate(stage.netlist, sim::ParseAnalysis("op")));
+  EXPECT_NEAR(Voltage(biased, "N3"), 0.65, 0.05);
+  EXPECT_GT(Voltage(biased, "OUT"), 1.0);
+  EXPECT_LT(Voltage(biased, "OUT"), 4.0);
 }
 
 }  // namespace
