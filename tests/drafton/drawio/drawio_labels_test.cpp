@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "devices/reading_cells.h"
 #include "drafton/drawio/drawio_support.h"
@@ -84,6 +87,38 @@ TEST(DrawioLabels, EachFormGivesItsDesignationValueAndComment) {
     EXPECT_EQ(label.comment, c.comment);
     EXPECT_EQ(label.rule, c.rule);
   }
+}
+
+// docs/drawio.md shows a table of label examples; each row reads as the page says.
+TEST(DrawioLabels, TheDrawioPageShowsHowItsExamplesRead) {
+  std::ifstream page(std::string(TW_FIXTURES) + "/../docs/drawio.md");
+  ASSERT_TRUE(page);
+  std::string line;
+  while (std::getline(page, line) && line.find("<!-- label examples") == std::string::npos) {
+  }
+  std::getline(page, line);  // the heading
+  std::getline(page, line);  // its rule
+  int rows = 0;
+  while (std::getline(page, line) && line.find('|') != std::string::npos) {
+    std::vector<std::string> cells;
+    std::stringstream row(line.substr(line.find('|') + 1));
+    for (std::string cell; std::getline(row, cell, '|');) {
+      const auto first = cell.find_first_not_of(' ');
+      const auto last = cell.find_last_not_of(' ');
+      cells.push_back(first == std::string::npos ? "" : cell.substr(first, last - first + 1));
+    }
+    ASSERT_GE(cells.size(), 5u) << line;
+    const std::string label = cells[0].substr(1, cells[0].size() - 2);  // in backticks
+    const LabelKind kind = cells[1] == "transistor" ? LabelKind::kModel
+                           : cells[1] == "source"   ? LabelKind::kSource
+                                                    : LabelKind::kValue;
+    const PartLabel read = ReadPartLabel(label, kind);
+    EXPECT_EQ(read.designation, cells[2] == "from the shape" ? "" : cells[2]) << line;
+    EXPECT_EQ(read.value, cells[3].starts_with("model ") ? cells[3].substr(6) : cells[3]) << line;
+    EXPECT_EQ(read.comment, cells[4]) << line;
+    ++rows;
+  }
+  EXPECT_GT(rows, 0) << "no label examples found in docs/drawio.md";
 }
 
 TEST(DrawioLabels, HostileLabelsGiveShortCommentsWithoutControlCharacters) {
