@@ -114,5 +114,41 @@ TEST(DrawioWires, EachRuleConnectsWhatThePictureShowsAndSaysSo) {
   }
 }
 
+// The label stops that remain name the shape by its draw.io cell and label.
+TEST(DrawioLabelStops, NameTheCellAndItsLabel) {
+  const std::string second =
+      R"(<mxCell id="r2" value="R1 2k" style="shape=mxgraph.electrical.resistors.resistor_1;" )"
+      R"(vertex="1" parent="1"><mxGeometry x="300" y="100" width="100" height="20" )"
+      R"(as="geometry"/></mxCell>)";
+  std::string control = kResistor;
+  control.replace(control.find("R1 1k"), 5, "R1 1k&#x1b;[31m");
+  const struct {
+    std::string cells;
+    const char* said;
+  } cases[] = {
+      {kResistor + second + Input() +
+           Wire("w", "endArrow=none;exitX=1;exitY=0.5;entryX=0;entryY=0.5;",
+                R"(source="r1" target="r2")", ""),
+       "appears twice\n\nR1\nShape \"Resistor.1\" (draw.io cell \"r1\", \"R1 1k\")\n"
+       "Shape \"Resistor.2\" (draw.io cell \"r2\", \"R1 2k\")\n"},
+      {control + Input(),
+       "control character, which the netlist cannot hold\n\nShape \"Resistor.1\": "
+       "R1 1k\\x1B[31m (draw.io cell \"r1\", \"R1 1k\\x1B[31m\")\n"},
+  };
+  ScratchDir folder("drawio-label-stops");
+  for (const auto& c : cases) {
+    const fs::path drawing = folder.path() / "stop.drawio";
+    WriteFile(drawing, Page(c.cells));
+    const fs::path errors = folder.path() / "out.err";
+    // The run stops: exit status 1.
+    EXPECT_NE(Shell("LC_ALL=C " + Quoted(TW_CLI) + " --on-warning continue -o " +
+                    Quoted((folder.path() / "out.net").string()) + " " + Quoted(drawing.string()) +
+                    " 2>" + Quoted(errors.string())),
+              0);
+    const std::string said = ReadFile(errors);
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+  }
+}
+
 }  // namespace
 }  // namespace tw::e2e
