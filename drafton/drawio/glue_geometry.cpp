@@ -79,7 +79,7 @@ PageCells::Pt PageCells::EndAt(Cell& edge, int end, const std::vector<Pt>& bends
     const double reach = std::clamp(0.3 * std::max(bounds.w, bounds.h), kTolerance, 12.0);
     const double off = Distance(t.pins[best], at);
     if (!constrained || off <= reach) {
-      if (constrained && off > kTolerance)
+      if (constrained && off > kTolerance && edge.candidate)
         AddCellGuess(static_cast<std::size_t>(&edge - cells_.data()),
                      "end " + std::to_string(end + 1) + " glued to the outline of " +
                          CellName(owner) + ", taken as its pin " + std::to_string(best + 1) + " " +

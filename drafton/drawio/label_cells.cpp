@@ -44,11 +44,13 @@ void AddPartLabelCells(const Part& part, std::string_view text, ShapeData& shape
     return;
   }
   const std::string trimmed = tw::TrimBlanks(text);
+  // An empty label reads alike by either rule: the designation is the shape's, with no value.
+  if (trimmed.empty()) return;
   // A ground's or a rail's label names it; it is no designation to keep unique.
   if (part.role == Role::kGround || IsRail(part.device)) {
     Put(shape, tw::devices::kDesignationCell, "");
     Put(shape, tw::devices::kValueCell, "");
-    Put(shape, tw::devices::kLabelRuleCell, trimmed.empty() ? "empty" : "ground or rail name");
+    Put(shape, tw::devices::kLabelRuleCell, "ground or rail name");
     return;
   }
   const PartLabel label = ReadPartLabel(trimmed, LabelKindOf(part.device));

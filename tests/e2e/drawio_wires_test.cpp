@@ -16,8 +16,9 @@ const std::string kResistor =
     R"(as="geometry"/></mxCell>)";
 
 // A ground 30 x 20 at (x, y): its pin is the top's middle, (x + 15, y).
-std::string Ground(double x, double y) {
-  return R"(<mxCell id="g" style="shape=mxgraph.electrical.signal_sources.signal_ground;" )"
+std::string Ground(double x, double y, const std::string& id = "g", const std::string& label = "") {
+  return "<mxCell id=\"" + id + "\" value=\"" + label +
+         R"(" style="shape=mxgraph.electrical.signal_sources.signal_ground;" )"
          R"(vertex="1" parent="1"><mxGeometry x=")" +
          std::to_string(x) + "\" y=\"" + std::to_string(y) +
          R"(" width="30" height="20" as="geometry"/></mxCell>)";
@@ -86,6 +87,12 @@ TEST(DrawioWires, EachRuleConnectsWhatThePictureShowsAndSaysSo) {
        kResistor + Input(",") + Ground(185, 130) + GroundWire("endArrow=none;entryX=0.5;entryY=0;"),
        "R_R1          N1 0 1k\r\n",
        "Wire.2 (draw.io cell \"in\", \",\"): label \",\" read as a description, not a net name"},
+      {"grounds' labels are names, not designations",
+       kResistor + Ground(185, 130, "g", "Arduino GND") + Ground(85, 130, "g2", "Arduino GND") +
+           GroundWire("endArrow=none;entryX=0.5;entryY=0;") +
+           Wire("in", "endArrow=none;exitX=0;exitY=0.5;entryX=0.5;entryY=0;",
+                R"(source="r1" target="g2")", ""),
+       "R_R1          0 0 1k\r\n", "labels read: 1 designation and value, 2 ground or rail name"},
       // Near misses stay unconnected, and the run says what reaches nothing.
       {"a lead 8 px short of the ground", kResistor + Input() + Ground(185, 118),
        "R_R1          IN NC_R1_- 1k\r\n",
