@@ -435,6 +435,13 @@ void PageCells::LabelFromTexts() {
   const auto reach = [](const Box& b) {
     return std::clamp(0.4 * std::max(b.w, b.h), kLabelGap, kMaxLabelGap);
   };
+  std::vector<std::size_t> texts;  // the free texts that may label a part
+  for (std::size_t t = 0; t < cells_.size(); ++t) {
+    const Cell& text = cells_[t];
+    if (text.isText && text.shown && !text.text.empty() && ReadsAsPartLabel(text.text))
+      texts.push_back(t);
+  }
+  if (texts.empty()) return;
   Grid symbols, boxes;
   symbols.size = boxes.size = 64;
   for (std::size_t i = 0; i < cells_.size(); ++i) {
@@ -453,9 +460,8 @@ void PageCells::LabelFromTexts() {
   }
   std::vector<std::pair<std::size_t, std::size_t>> assigned;  // symbol, text
   std::vector<std::size_t> near;
-  for (std::size_t t = 0; t < cells_.size(); ++t) {
+  for (const std::size_t t : texts) {
     const Cell& text = cells_[t];
-    if (!text.isText || !text.shown || text.text.empty() || !ReadsAsPartLabel(text.text)) continue;
     const Pt corners[] = {{text.box.x, text.box.y},
                           {text.box.x + text.box.w, text.box.y},
                           {text.box.x, text.box.y + text.box.h},

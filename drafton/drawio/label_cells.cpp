@@ -36,6 +36,17 @@ std::string Shown(std::string_view text) {
   return "\"" + shown + "\"";
 }
 
+// True when the native rule (one word: the value, the designation the shape's; two: the
+// designation and the value) gives what the label was read as.
+bool ReadsAsNative(std::string_view trimmed, const PartLabel& label) {
+  if (!label.comment.empty()) return false;
+  const std::size_t blank = tw::FindBlank(trimmed);
+  if (blank == std::string_view::npos) return label.designation.empty() && label.value == trimmed;
+  const std::string rest = tw::TrimBlanks(trimmed.substr(blank + 1));
+  return label.designation == trimmed.substr(0, blank) && label.value == rest &&
+         tw::FindBlank(rest) == std::string::npos;
+}
+
 }  // namespace
 
 void AddPartLabelCells(const Part& part, std::string_view text, ShapeData& shape) {
@@ -53,11 +64,16 @@ void AddPartLabelCells(const Part& part, std::string_view text, ShapeData& shape
     Put(shape, tw::devices::kLabelRuleCell, "ground or rail name");
     return;
   }
-  const PartLabel label = ReadPartLabel(trimmed, LabelKindOf(part.device));
-  Put(shape, tw::devices::kDesignationCell, label.designation);
-  Put(shape, tw::devices::kValueCell, label.value);
-  if (!label.comment.empty()) Put(shape, tw::devices::kCommentCell, label.comment);
-  Put(shape, tw::devices::kLabelRuleCell, label.rule);
+  PartLabel label = ReadPartLabel(trimmed, LabelKindOf(part.device));
+  // Most labels ("R1 10k", "10k") read alike by the native rule, which the run applies where
+  // the shape has no designation cell: a drawing of a million parts then carries one cell
+  // more per part, not four.
+  if (!ReadsAsNative(trimmed, label)) {
+    Put(shape, tw::devices::kDesignationCell, std::move(label.designation));
+    Put(shape, tw::devices::kValueCell, std::move(label.value));
+    if (!label.comment.empty()) Put(shape, tw::devices::kCommentCell, std::move(label.comment));
+  }
+  Put(shape, tw::devices::kLabelRuleCell, std::move(label.rule));
 }
 
 void AddNetNameCells(std::string_view text, ShapeData& shape) {

@@ -8,7 +8,8 @@ namespace tw::devices {
 
 // A part's label as read: its designation (empty: the shape's own), its value in SPICE's
 // notation (or model name), the words that are neither (a comment line above the record)
-// and how the label was read ("designation and value", "value alone", ...).
+// and how the label was read ("designation and value", "value alone", ...). The first three
+// are left out where the native rule reads the label alike; the rule is always there.
 inline constexpr std::string_view kDesignationCell = "User.Designation.Value";
 inline constexpr std::string_view kValueCell = "User.Value.Value";
 inline constexpr std::string_view kCommentCell = "User.Comment.Value";
