@@ -268,6 +268,8 @@ class Collector {
     Component element;
     element.shapeText = record.text;
     element.shapeName = name;
+    // A draw.io label comes read; where the native rule reads it alike, only its rule does.
+    if (record.Has(kLabelRule)) ++labelRules_[TextIn(walk, record, k, kLabelRule)];
     if (record.Has(kDesignation)) {
       ReadLabelCells(walk, record, k, element);
     } else {
@@ -373,8 +375,8 @@ class Collector {
     element.pointCount = record.pointCount;
   }
 
-  // A draw.io part's label as its reader read it: designation (else the shape's), value,
-  // the words that are neither, and the rule, counted for the completion.
+  // A draw.io part's label as its reader read it: designation (else the shape's), value and
+  // the words that are neither.
   void ReadLabelCells(const collect::RecordWalk& walk, const host::ShapeRecord& record,
                       std::int32_t k, Component& element) {
     element.shapeDesignation = TextIn(walk, record, k, kDesignation);
@@ -384,7 +386,6 @@ class Collector {
     }
     if (record.Has(kValue)) element.shapeValue = TextIn(walk, record, k, kValue);
     if (record.Has(kComment)) element.comment = TextIn(walk, record, k, kComment);
-    if (record.Has(kLabelRule)) ++labelRules_[TextIn(walk, record, k, kLabelRule)];
   }
 
   // The reader's guesses about a shape, one note a line.
