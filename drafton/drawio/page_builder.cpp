@@ -164,7 +164,9 @@ void PageCells::Builder::OrderMeterPins() {
     if (const auto pin = PinOfCell(join.aCell)) mark(join.a, *pin);
     if (const auto pin = PinOfCell(join.bCell)) mark(join.b, *pin);
   }
-  for (const auto& [cell, reached] : glued) {
+  for (const auto& entry : glued) {
+    const std::size_t cell = entry.first;
+    const std::vector<bool>& reached = entry.second;  // a lambda cannot capture a binding
     const std::span<const Pt> pins = cells_[cell].pins;
     std::vector<std::size_t> order(pins.size());
     for (std::size_t p = 0; p < order.size(); ++p) order[p] = p;
