@@ -84,7 +84,8 @@ void PageCells::JoinLeadsInSymbols() {
   symbols.Expect(asked);
   segments.Expect(asked);
   std::vector<std::size_t> joined;
-  for (const auto& [i, p] : loose) {
+  for (const auto& entry : loose) {
+    const std::size_t i = entry.first, p = entry.second;  // named: the lambdas capture them
     const Pt pin = cells_[i].pins[p];
     const std::string pinCell = "Connections.X" + std::to_string(p + 1);
     // Named only for a guess: most pins make none.
