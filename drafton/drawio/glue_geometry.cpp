@@ -9,6 +9,7 @@
 #include "drafton/drawio/cells.h"
 #include "drafton/drawio/part_label.h"
 #include "drafton/drawio/spatial_grid.h"
+#include "model/text.h"
 
 namespace drafton::drawio {
 namespace {
@@ -438,7 +439,9 @@ void PageCells::LabelFromTexts() {
   std::vector<std::size_t> texts;  // the free texts that may label a part
   for (std::size_t t = 0; t < cells_.size(); ++t) {
     const Cell& text = cells_[t];
-    if (text.isText && text.shown && !text.text.empty() && ReadsAsPartLabel(text.text))
+    // A drawing check ("check ...") is never a label, even where it would read as one.
+    if (text.isText && text.shown && !text.text.empty() && !tw::ReadsAsDrawingCheck(text.text) &&
+        ReadsAsPartLabel(text.text))
       texts.push_back(t);
   }
   if (texts.empty()) return;

@@ -237,6 +237,9 @@ void PageCells::Builder::AddShape(std::size_t index, Shapes& into) {
     geometry.end = {cell.path.back().x * kMmPerPx, cell.path.back().y * kMmPerPx};
     for (std::size_t k = 1; k + 1 < cell.path.size(); ++k)
       geometry.bends.push_back({cell.path[k].x * kMmPerPx, cell.path[k].y * kMmPerPx});
+    for (int end = 0; end < 2; ++end)
+      if (cell.ends[end].kind != Glue::kUnglued && (end == 0 ? cell.source : cell.target) == kNone)
+        geometry.endsGluedByGeometry |= static_cast<std::uint8_t>(1 << end);
     if (cell.wire) {
       AddNetNameCells(shape.text, shape);
       Select(shape.name, places_[index]);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cli_app.h"
 #include "support/scratch_dir.h"
 #include "support/test_files.h"
 
@@ -107,7 +108,7 @@ TEST_F(DrawioLimits, AHundredMegabyteLabelConvertsWithinTenTimesItsSize) {
       RunUnderLimit({(dir_ / "label.drawio").string(), "-o", (dir_ / "label.net").string()},
                     20 * value, dir_ / "err.txt");
   ASSERT_TRUE(outcome.exited) << "signal " << -outcome.status;
-  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(outcome.status, kExitWarned) << outcome.err;  // R1 has no value: asked, answered OK
   EXPECT_LT(outcome.peakKiB * 1024, static_cast<long>(10 * value));
   // Words that are no value are a description: its beginning goes into a comment line.
   const std::string netlist = testing::ReadFile(dir_ / "label.net");
@@ -129,7 +130,7 @@ TEST_F(DrawioLimits, AHundredMegabyteHtmlLabelConvertsWithShortMessages) {
   ASSERT_TRUE(outcome.exited) << "signal " << -outcome.status;
   // Millions of words are a description; the run asks about the missing value, naming the
   // shape in a few lines.
-  EXPECT_EQ(outcome.status, 0) << outcome.err.substr(0, 400);
+  EXPECT_EQ(outcome.status, kExitWarned) << outcome.err.substr(0, 400);
   EXPECT_NE(outcome.err.find("Resistor.1 (draw.io cell \"r\""), std::string::npos);
   EXPECT_LT(outcome.err.size(), 20000u);
 }
@@ -144,7 +145,7 @@ TEST_F(DrawioLimits, ManyCellsConvertWithRoomAndFailClearlyWithout) {
     const char* errEnd;
   } cases[] = {
       // The boxes are not a circuit: the run asks, and is answered to go on.
-      {24 * size, 0, "Hit OK to continue or hit Cancel to stop.\n"},
+      {24 * size, 4, "Continuing, as --on-warning continue says.\n"},
       {4 * size, 2, ": too large to read: out of memory\n"},
   };
   for (const auto& c : cases) {
