@@ -56,6 +56,7 @@ void Circuit::Clear() {
   nodeMaps.Clear();
   unconnectedNodes.clear();
   readingNotes.clear();
+  valuelessShapes.clear();
 }
 
 NodeMap* Circuit::FindNodeMap(std::int32_t internalNodeNum) const {

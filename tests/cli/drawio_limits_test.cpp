@@ -108,9 +108,10 @@ TEST_F(DrawioLimits, AHundredMegabyteLabelConvertsWithinTenTimesItsSize) {
       RunUnderLimit({(dir_ / "label.drawio").string(), "-o", (dir_ / "label.net").string()},
                     20 * value, dir_ / "err.txt");
   ASSERT_TRUE(outcome.exited) << "signal " << -outcome.status;
-  EXPECT_EQ(outcome.status, kExitWarned) << outcome.err;  // R1 has no value: asked, answered OK
+  // "xxx..." is no value: a description; error checking asks about the missing value.
+  EXPECT_EQ(outcome.status, kExitWarned) << outcome.err.substr(0, 400);
   EXPECT_LT(outcome.peakKiB * 1024, static_cast<long>(10 * value));
-  // Words that are no value are a description: its beginning goes into a comment line.
+  // Its beginning goes into a comment line.
   const std::string netlist = testing::ReadFile(dir_ / "label.net");
   EXPECT_NE(netlist.find("* R1: xxxxxxxx"), std::string::npos);
   EXPECT_LT(netlist.size(), 4096u);

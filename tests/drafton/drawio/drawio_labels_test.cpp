@@ -54,6 +54,7 @@ TEST(DrawioLabels, EachFormGivesItsDesignationValueAndComment) {
       {"1e3", kValue, "", "1e3", "", "value alone"},
       {"-12V", kValue, "", "-12", "", "value alone"},
       {"{2*R}", kValue, "", "{2*R}", "", "value alone"},
+      {"R2 {2 *\n R}", kValue, "R2", "{2 * R}", "", "designation and value"},
       {"V2 SIN(0  1\n1k)", kSource, "V2", "SIN(0 1 1k)", "", "designation and value"},
       {"V1 1 V 1 kHz", kSource, "V1", "1 1kHz", "", "designation and value"},
       {"V3 1kHz", kSource, "V3", "1kHz", "", "designation and value"},
