@@ -5,21 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "drawing_facts.h"
+#include "findings/run_findings.h"
 #include "run/string_table.h"
 #include "sim/drawing_check.h"
 
 namespace tw::cli {
 
-// One drawing check of the page, read and, once simulated, judged.
-struct CheckRow {
-  std::string text;       // as the drawing gives it
-  std::string shapeName;  // the shape that carries it
-  sim::ParsedCheck parsed;
-  std::optional<sim::CheckVerdict> verdict;
-  std::string problem;  // why it could not be read or simulated; empty when judged
-  bool Passed() const { return verdict && verdict->passed; }
-};
+using findings::CheckRow;
+using findings::PageFacts;
+using findings::ShapeFact;
 
 // Every drawing check of the page, in page order.
 std::vector<CheckRow> CollectChecks(const PageFacts& page);

@@ -4,40 +4,25 @@
 #include <filesystem>
 #include <ostream>
 
-#include "cli_annotate.h"
 #include "cli_checks.h"
 #include "cli_junit.h"
 #include "cli_simulate.h"
-#include "drafton/drawio/drawio_reader.h"
+#include "drafton/drawio/annotation_layer.h"
 #include "drafton/model/drawing.h"
-#include "drafton/native/drawing_reader.h"
 #include "driver/netlist_main.h"
+#include "findings/annotated_copy.h"
+#include "findings/annotation_marks.h"
 #include "run/bounded_file.h"
 #include "run/file_probe.h"
 #include "run/report.h"
+#include "sim/operating_point.h"
+#include "sim/voltmeters.h"
 
 namespace tw::cli {
 namespace {
 
 // The netlist was written by this run; the bound only guards against a file swapped in.
 constexpr std::uintmax_t kMaxNetlistBytes = 512ull << 20;
-
-bool EndsWithIgnoringCase(std::string_view text, std::string_view end) {
-  if (text.size() < end.size()) return false;
-  text.remove_prefix(text.size() - end.size());
-  for (std::size_t i = 0; i < end.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(text[i])) != end[i]) return false;
-  return true;
-}
-
-// The first bytes tell a draw.io drawing from a native one.
-bool IsDrawioFile(const std::string& path) {
-  try {
-    return drafton::IsDrawioContent(drafton::DrawingFile(path, kDrawingByteLimit).Head());
-  } catch (const drafton::DrawingError&) {
-    return false;
-  }
-}
 
 int NotWritten(const FindingsRun& run, const std::string& path, const std::string& reason) {
   ShowMessage(run.ctx, Message{run.ctx.table.Get(text_id::kResultsNotWritten),
@@ -50,18 +35,29 @@ std::string DrawingName(const std::string& path) {
   return std::filesystem::path(path).filename().string();
 }
 
+// The voltmeters' readings at the operating point, from the netlist's comment lines; none
+// without an operating point.
+std::vector<sim::Reading> VoltmeterReadings(const FindingsRun& run) {
+  if (!run.operatingPoint) return {};
+  const std::string netlist = ReadBoundedFile(run.ctx.options.outputPath, kMaxNetlistBytes);
+  return sim::VoltmeterReadings(sim::VoltmetersOf(netlist),
+                                sim::OperatingPointOf(*run.operatingPoint));
+}
+
 int WriteAnnotated(const FindingsRun& run, const std::vector<CheckRow>& checks) {
   const std::string& target = run.options.annotateInPlace ? run.drawingPath : run.options.annotate;
   std::string text;
   try {
     const std::string bytes = ReadBoundedFile(run.drawingPath, run.drawingLimit);
-    const RunFindings findings{run.page,
-                               run.ctx.model,
-                               run.operatingPoint ? &*run.operatingPoint : nullptr,
-                               run.messages.Warnings(),
-                               checks,
-                               run.ctx.table};
-    text = drafton::drawio::AnnotatedDrawing(bytes, run.page.index, MarksOf(findings),
+    const std::vector<sim::Reading> voltmeters = VoltmeterReadings(run);
+    const findings::RunFindings found{run.page,
+                                      run.ctx.model,
+                                      run.operatingPoint ? &*run.operatingPoint : nullptr,
+                                      run.messages.Warnings(),
+                                      checks,
+                                      run.ctx.table,
+                                      &voltmeters};
+    text = drafton::drawio::AnnotatedDrawing(bytes, run.page.index, findings::MarksOf(found),
                                              run.drawingPath);
   } catch (const FileReadError& error) {
     return NotWritten(run, target, error.what());
@@ -71,6 +67,27 @@ int WriteAnnotated(const FindingsRun& run, const std::vector<CheckRow>& checks) 
   if (const std::string failed = WriteRunFile(target, text); !failed.empty())
     return NotWritten(run, target, failed);
   return kExitWritten;
+}
+
+// The command line's words for what keeps the copy from its path.
+std::string CopyProblemText(findings::CopyProblem problem, const std::string& drawingPath,
+                            const std::string& copyPath) {
+  using findings::CopyProblem;
+  switch (problem) {
+    case CopyProblem::kNotDrawio:
+      return "--annotate needs a draw.io drawing: " + drawingPath;
+    case CopyProblem::kInPlaceNeedsPlain:
+      return "--annotate-in-place rewrites only a .drawio or .xml drawing; give the copy a name "
+             "with --annotate OUT.drawio";
+    case CopyProblem::kImage:
+      return "--annotate writes a .drawio file, not an image: " + copyPath;
+    case CopyProblem::kReplacesDrawing:
+      return "--annotate would replace the drawing; use --annotate-in-place for that";
+    case CopyProblem::kIsNetlist:
+      return "--annotate and the netlist name one file: " + copyPath;
+    default:
+      return "--annotate: " + copyPath;
+  }
 }
 
 }  // namespace
@@ -94,20 +111,9 @@ std::optional<std::string> CheckFindingsOptions(const FindingsOptions& options,
   if (options.annotateInPlace && !options.annotate.empty())
     return "--annotate and --annotate-in-place exclude each other";
   if (!options.annotate.empty() || options.annotateInPlace) {
-    if (!IsDrawioFile(drawingPath)) return "--annotate needs a draw.io drawing: " + drawingPath;
-  }
-  if (options.annotateInPlace && !EndsWithIgnoringCase(drawingPath, ".drawio") &&
-      !EndsWithIgnoringCase(drawingPath, ".xml"))
-    return "--annotate-in-place rewrites only a .drawio or .xml drawing; give the copy a name "
-           "with --annotate OUT.drawio";
-  if (!options.annotate.empty()) {
-    if (EndsWithIgnoringCase(options.annotate, ".svg") ||
-        EndsWithIgnoringCase(options.annotate, ".png"))
-      return "--annotate writes a .drawio file, not an image: " + options.annotate;
-    if (IsSameFile(options.annotate, drawingPath))
-      return "--annotate would replace the drawing; use --annotate-in-place for that";
-    if (IsSameFile(options.annotate, netlistPath) || options.annotate == netlistPath)
-      return "--annotate and the netlist name one file: " + options.annotate;
+    if (const auto problem = findings::CopyTargetProblem(options.annotate, options.annotateInPlace,
+                                                         drawingPath, netlistPath))
+      return CopyProblemText(*problem, drawingPath, options.annotate);
   }
   if (!options.junit.empty() &&
       (IsSameFile(options.junit, drawingPath) || options.junit == netlistPath ||

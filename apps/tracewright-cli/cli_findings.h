@@ -6,7 +6,7 @@
 
 #include "cli_app.h"
 #include "cli_services.h"
-#include "drawing_facts.h"
+#include "findings/drawing_facts.h"
 #include "run/run_context.h"
 #include "sim/simulation.h"
 
@@ -15,6 +15,10 @@ class App;
 }
 
 namespace tw::cli {
+
+using findings::DrawingFacts;
+using findings::FactsOf;
+using findings::PageFacts;
 
 // What the command line writes beside the netlist: the drawing checks' table, the JUnit
 // file, the annotated copy of a draw.io drawing.

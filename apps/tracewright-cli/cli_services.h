@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "findings/run_findings.h"
 #include "run/services.h"
 #include "run/string_table.h"
 
@@ -32,11 +33,7 @@ class TerminalProgress : public ProgressWindow {
 };
 
 // A question of the run (a warning), as the command line answered it.
-struct Warning {
-  std::string prompt;               // without the line that asks to go on
-  std::vector<std::string> shapes;  // the shapes it highlighted
-  bool answeredOk = false;
-};
+using findings::Warning;
 
 // Every message on standard error as "<title>: <prompt>"; the OK/Cancel questions are
 // answered by the policy, or asked on the terminal, and kept.

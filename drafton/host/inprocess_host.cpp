@@ -51,6 +51,7 @@ class PageImpl final : public tw::host::Page {
     doc_->RequireOpen();
     return std::make_shared<PageShapesImpl>(doc_, doc_->PageAt(index_));
   }
+  std::optional<std::size_t> Index() const override { return index_; }
 
  private:
   std::shared_ptr<DocState> doc_;

@@ -93,6 +93,7 @@ class RemotePage final : public tw::host::Page {
   std::shared_ptr<tw::host::PageShapes> Shapes() const override {
     return std::make_shared<RemotePageShapes>(link_, doc_, page_);
   }
+  std::optional<std::size_t> Index() const override { return page_; }
 
  private:
   std::shared_ptr<BusLink> link_;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -94,6 +95,9 @@ class Page {
  public:
   virtual ~Page() = default;
   virtual std::shared_ptr<PageShapes> Shapes() const = 0;
+  // The page's place among its document's pages, from 0 in the file's order (so that a
+  // front end finds it again in the file); none from a host that cannot say.
+  virtual std::optional<std::size_t> Index() const { return std::nullopt; }
 };
 
 // What Window::Select does with a shape; the values are Drafton's own.

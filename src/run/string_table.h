@@ -154,6 +154,13 @@ inline constexpr int kSimulatorWarnings = 119;
 // Under the nodes of a question, the heading of the shapes on them.
 inline constexpr int kShapesOnNodes = 120;
 inline constexpr int kMoreLines = 121;
+// The dialogs' annotated copy of a draw.io drawing: the main dialog's captions for it, parted
+// by bars, the message when it is not written and its reasons (parted by bars in the order of
+// findings::CopyProblem, then "cannot be written"), and the completion dialog's line.
+inline constexpr int kAnnotateCaptions = 122;
+inline constexpr int kCopyNotWritten = 123;
+inline constexpr int kCopyProblems = 124;
+inline constexpr int kCopyWrittenTo = 125;
 }  // namespace text_id
 
 // The `index`th of the parts of `text` that bars separate, from 0; empty past the last.

@@ -28,6 +28,13 @@ enum MainDialogCaption : std::size_t {
   kCancel,
   kMainDialogCaptionCount,
 };
+enum AnnotateCaption : std::size_t {
+  kAnnotateCheckBox,
+  kBrowseAnnotated,
+  kAnnotateInPlace,
+  kAnnotatePlaceholder,  // the empty field's hint
+  kAnnotateCaptionCount,
+};
 enum RunProgressCaption : std::size_t {
   kRunProgressTitle,
   kRunProgressHeading,

@@ -51,7 +51,16 @@ DialogSettings LoadDialogSettings(const SettingsStore& store) {
   settings.unnamedPrefix = Stored(store, "NodePrefix");
   if (settings.unnamedPrefix.isEmpty()) settings.unnamedPrefix = kDefaultPrefix;
   settings.errorChecking = ErrorCheckingState(Stored(store, "ErrorChecking"));
+  settings.annotate = Stored(store, "Annotate").trimmed() == QLatin1String("1");
+  settings.annotateInPlace = Stored(store, "AnnotateInPlace").trimmed() == QLatin1String("1");
+  settings.annotatedCopyPath = Stored(store, "AnnotatedCopy");
   return settings;
+}
+
+void SaveAnnotationSettings(SettingsStore& store, const DialogSettings& settings) {
+  store.Set(kSettingsSection, "Annotate", settings.annotate ? "1" : "0");
+  store.Set(kSettingsSection, "AnnotateInPlace", settings.annotateInPlace ? "1" : "0");
+  store.Set(kSettingsSection, "AnnotatedCopy", settings.annotatedCopyPath.toStdString());
 }
 
 }  // namespace tw::ui

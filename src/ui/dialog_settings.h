@@ -18,6 +18,11 @@ struct DialogSettings {
   QString libraryPaths;  // separated by ":"
   QString unnamedPrefix;
   Qt::CheckState errorChecking = Qt::Checked;
+  // The annotated copy of a draw.io drawing: asked for, of the drawing itself, and where
+  // (empty: beside the drawing).
+  bool annotate = false;
+  bool annotateInPlace = false;
+  QString annotatedCopyPath;
 };
 
 // "Netlist.net" in the user's home folder.
@@ -35,5 +40,9 @@ std::vector<std::string> LibraryPaths(const QString& field);
 
 // Reads the keys of section "Paths" and applies the defaults of empty values.
 DialogSettings LoadDialogSettings(const SettingsStore& store);
+
+// Keeps the annotated copy's choices ("Annotate" and "AnnotateInPlace" as 0 or 1,
+// "AnnotatedCopy"); the run keeps the others.
+void SaveAnnotationSettings(SettingsStore& store, const DialogSettings& settings);
 
 }  // namespace tw::ui

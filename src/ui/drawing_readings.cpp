@@ -31,13 +31,16 @@ std::string DesignationOf(const std::string& element) {
 }  // namespace
 
 std::vector<ShapeLabel> OperatingPointLabels(const Circuit& model, const StringTable& table,
-                                             const sim::OperatingPoint& point) {
+                                             const sim::OperatingPoint& point,
+                                             const std::vector<sim::Reading>& voltmeters) {
   const std::vector<std::string> designations = WrittenDesignations(model, table);
   std::unordered_map<std::string, double> volts;
   for (const auto& reading : point.voltages) volts.emplace(Lower(reading.name), reading.value);
   std::unordered_map<std::string, std::vector<const sim::Reading*>> currents;
   for (const auto& reading : point.currents)
     currents[DesignationOf(reading.name)].push_back(&reading);
+  std::unordered_map<std::string, double> meters;
+  for (const auto& reading : voltmeters) meters.emplace(DesignationOf(reading.name), reading.value);
 
   std::vector<ShapeLabel> labels;
   std::unordered_set<std::string> labelled;
@@ -52,7 +55,13 @@ std::vector<ShapeLabel> OperatingPointLabels(const Circuit& model, const StringT
   }
   for (std::size_t i = 0; i < model.components.Count(); ++i) {
     const Component& element = model.components.At(i);
-    const auto it = currents.find(Lower(designations[i]));
+    const std::string designation = Lower(designations[i]);
+    if (const auto meter = meters.find(designation); meter != meters.end()) {
+      if (labelled.insert(element.shapeName).second)
+        labels.push_back({element.shapeName, sim::EngineeringText(meter->second, "V")});
+      continue;
+    }
+    const auto it = currents.find(designation);
     if (it == currents.end() || !labelled.insert(element.shapeName).second) continue;
     std::string text;
     for (const sim::Reading* reading : it->second) {

@@ -17,10 +17,13 @@ struct ShapeLabel {
 };
 
 // Where an operating point's readings go on the drawing: each wire gets its node's
-// voltage, each element the current through it (a potentiometer both halves'). Wires and
-// elements keep the run's order. The table recognises the kinds, as the netlist did.
+// voltage, each element the current through it (a potentiometer both halves'), each
+// voltmeter its reading (`voltmeters`, named "VM_<designation>" as the netlist names them).
+// Wires and elements keep the run's order. The table recognises the kinds, as the netlist
+// did.
 std::vector<ShapeLabel> OperatingPointLabels(const Circuit& model, const StringTable& table,
-                                             const sim::OperatingPoint& point);
+                                             const sim::OperatingPoint& point,
+                                             const std::vector<sim::Reading>& voltmeters = {});
 
 // The nodes named by a wire label, in the run's order: not ground and not named by the
 // prefix and a counter.

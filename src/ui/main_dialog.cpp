@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "driver/netlist_main.h"
+#include "findings/annotated_copy.h"
 #include "run/highlight.h"
 #include "ui/captions.h"
 #include "ui/dialog_fonts.h"
@@ -20,6 +21,7 @@
 #include "ui/help.h"
 #include "ui/simulate_command.h"
 #include "ui/twips.h"
+#include "ui/warning_log.h"
 
 namespace tw::ui {
 namespace {
@@ -39,6 +41,10 @@ class ErrorCheckBox : public QCheckBox {
     QCheckBox::nextCheckState();
   }
 };
+
+// The height of the dialog and the top of its buttons, in twips, under the files' frame.
+constexpr double kDialogHeight = 6975;
+constexpr double kButtonsTop = 6480;
 
 template <typename Widget, typename... Args>
 Widget* Make(QWidget* parent, const char* name, double left, double top, double width,
@@ -88,7 +94,7 @@ MainDialog::MainDialog(RunContext& ctx, MainDialogServices services)
   setWindowTitle(QString::fromStdString(ctx_.table.Get(text_id::kProductTitle)));
   setFont(DialogFont(kDialogPointSize));
   const double dpi = ScreenDpi(this);
-  setFixedSize(TwipsToPixels(5760, dpi), TwipsToPixels(5955, dpi));
+  setFixedSize(TwipsToPixels(5760, dpi), TwipsToPixels(kDialogHeight, dpi));
   BuildControls();
   simulate_ = std::make_unique<SimulateCommand>(ctx_, services_.labels, this);
   BuildSimulateButton();
@@ -117,7 +123,7 @@ void MainDialog::BuildControls() {
   errorCheckBox_ =
       Make<ErrorCheckBox>(this, "errorCheckBox", 2412, 2436, 2400, 348, caption(kErrorCheckBox));
 
-  QFrame* files = MakeFrame(this, "filesFrame", 120, 2970, 5490, 2328);
+  QFrame* files = MakeFrame(this, "filesFrame", 120, 2970, 5490, 3348);
   QLabel* outputLabel = MakeLabel(files, "outputLabel", caption(kOutputLabel), 156, 255, 3948, 237);
   outputField_ = Make<QLineEdit>(files, "outputField", 156, 492, 3765, 315);
   outputLabel->setBuddy(outputField_);
@@ -134,15 +140,17 @@ void MainDialog::BuildControls() {
   libraryLabel->setBuddy(libraryField_);
   auto* browseLibrary = Make<QPushButton>(files, "browseLibraryButton", 4128, 1782, 1155, 375,
                                           caption(kBrowseLibrary));
+  BuildAnnotateControls(files);
 
-  auto* help = Make<QPushButton>(this, "helpButton", 120, 5460, 375, 375);
+  auto* help = Make<QPushButton>(this, "helpButton", 120, kButtonsTop, 375, 375);
   help->setIcon(QPixmap(QStringLiteral(":/pictures/help.xpm")));
   help->setIconSize(QSize(16, 16));
   help->setAccessibleName(caption(kHelpName));
   help->setToolTip(caption(kHelpName));
-  auto* ok = Make<QPushButton>(this, "okButton", 3120, 5460, 1155, 375, caption(kOk));
+  auto* ok = Make<QPushButton>(this, "okButton", 3120, kButtonsTop, 1155, 375, caption(kOk));
   ok->setDefault(true);
-  auto* cancel = Make<QPushButton>(this, "cancelButton", 4455, 5460, 1155, 375, caption(kCancel));
+  auto* cancel =
+      Make<QPushButton>(this, "cancelButton", 4455, kButtonsTop, 1155, 375, caption(kCancel));
 
   connect(browseOutput, &QPushButton::clicked, this, &MainDialog::OnBrowseOutput);
   connect(browseHeader, &QPushButton::clicked, this, &MainDialog::OnBrowseHeader);
@@ -151,6 +159,106 @@ void MainDialog::BuildControls() {
   connect(ok, &QPushButton::clicked, this, &MainDialog::OnOk);
   connect(cancel, &QPushButton::clicked, this, &MainDialog::reject);
 }
+
+void MainDialog::BuildAnnotateControls(QWidget* files) {
+  const std::string& captions = ctx_.table.Get(text_id::kAnnotateCaptions);
+  const auto caption = [&captions](AnnotateCaption part) { return Caption(captions, part); };
+  annotateCheckBox_ =
+      Make<QCheckBox>(files, "annotateCheckBox", 156, 2172, 5100, 294, caption(kAnnotateCheckBox));
+  annotateField_ = Make<QLineEdit>(files, "annotateField", 156, 2520, 3765, 315);
+  annotateField_->setPlaceholderText(caption(kAnnotatePlaceholder));
+  browseAnnotated_ = Make<QPushButton>(files, "browseAnnotatedButton", 4128, 2490, 1155, 375,
+                                       caption(kBrowseAnnotated));
+  inPlaceCheckBox_ = Make<QCheckBox>(files, "annotateInPlaceCheckBox", 156, 2910, 5100, 300,
+                                     caption(kAnnotateInPlace));
+  const auto follow = [this] {
+    const bool offered = annotateCheckBox_->isEnabled();
+    const bool copy = offered && annotateCheckBox_->isChecked();
+    inPlaceCheckBox_->setEnabled(copy);
+    annotateField_->setEnabled(copy && !inPlaceCheckBox_->isChecked());
+    browseAnnotated_->setEnabled(annotateField_->isEnabled());
+  };
+  connect(annotateCheckBox_, &QCheckBox::toggled, this, follow);
+  connect(inPlaceCheckBox_, &QCheckBox::toggled, this, follow);
+  connect(browseAnnotated_, &QPushButton::clicked, this, &MainDialog::OnBrowseAnnotated);
+  follow();
+}
+
+void MainDialog::RefreshAnnotateControls() {
+  bool drawio = false;
+  try {
+    const auto document = ctx_.hostApp ? ctx_.hostApp->ActiveDocument() : nullptr;
+    drawio = document != nullptr && findings::IsDrawioFile(document->FullName());
+  } catch (const host::HostError&) {
+    drawio = false;  // a viewer that does not answer shows no drawing to annotate
+  }
+  annotateCheckBox_->setEnabled(drawio);
+  // The check box's own signal does not come for a change of its enabled state alone.
+  const bool copy = drawio && annotateCheckBox_->isChecked();
+  inPlaceCheckBox_->setEnabled(copy);
+  annotateField_->setEnabled(copy && !inPlaceCheckBox_->isChecked());
+  browseAnnotated_->setEnabled(annotateField_->isEnabled());
+}
+
+AnnotationChoice MainDialog::AnnotateChoice() const {
+  return {annotateCheckBox_->isEnabled() && annotateCheckBox_->isChecked(),
+          inPlaceCheckBox_->isChecked(), annotateField_->text().trimmed().toStdString()};
+}
+
+bool MainDialog::PrepareAnnotation() {
+  copyWritten_.clear();
+  if (warnings_ == nullptr && ctx_.services.messages != nullptr) {
+    warnings_ = std::make_unique<WarningLog>(*ctx_.services.messages, ctx_);
+    ctx_.services.messages = warnings_.get();
+  }
+  if (const auto refused = annotation_.Prepare(ctx_, AnnotateChoice())) {
+    ShowMessage(ctx_, *refused);
+    return false;
+  }
+  if (warnings_ != nullptr) warnings_->Start();
+  return true;
+}
+
+// As the run keeps the other fields: once its checks have passed.
+void MainDialog::SaveAnnotateSettings(const StageOutcome& stop) {
+  if (services_.settings == nullptr || (stop && stop->kind == StopKind::kFailedCheck)) return;
+  DialogSettings choices;
+  choices.annotate = annotateCheckBox_->isChecked();
+  choices.annotateInPlace = inPlaceCheckBox_->isChecked();
+  choices.annotatedCopyPath = annotateField_->text();
+  SaveAnnotationSettings(*services_.settings, choices);
+}
+
+void MainDialog::WriteAnnotation(const sim::Results* operatingPoint,
+                                 const std::vector<sim::Reading>& voltmeters) {
+  if (!annotation_.Prepared()) return;
+  static const std::vector<findings::Warning> kNone;
+  const auto written = annotation_.Write(ctx_, warnings_ != nullptr ? warnings_->Warnings() : kNone,
+                                         operatingPoint, voltmeters);
+  copyWritten_ = written.value_or(std::string());
+}
+
+// Writes the annotated copy when the run has written the netlist, before the completion
+// dialog names it.
+class AnnotatingObserver : public RunObserver {
+ public:
+  AnnotatingObserver(RunObserver& inner, std::function<void()> annotate)
+      : inner_(inner), annotate_(std::move(annotate)) {}
+  void RunStarting() override { inner_.RunStarting(); }
+  void ChecksDone() override { inner_.ChecksDone(); }
+  void MessageShowing() override { inner_.MessageShowing(); }
+  void MessageShown() override { inner_.MessageShown(); }
+  void Yield() override { inner_.Yield(); }
+  void RunEnding() override { inner_.RunEnding(); }
+  void RunEnded(bool written) override {
+    if (written) annotate_();
+    inner_.RunEnded(written);
+  }
+
+ private:
+  RunObserver& inner_;
+  std::function<void()> annotate_;
+};
 
 // Passes everything to the program's observer but the completion dialog: after Simulate
 // the main dialog comes back instead.
@@ -169,11 +277,14 @@ class WithoutCompletion : public RunObserver {
   RunObserver& inner_;
 };
 
-MainDialog::~MainDialog() = default;
+MainDialog::~MainDialog() {
+  if (warnings_ != nullptr && ctx_.services.messages == warnings_.get())
+    ctx_.services.messages = &warnings_->Inner();
+}
 
 void MainDialog::BuildSimulateButton() {
   const std::string& captions = ctx_.table.Get(text_id::kSimulateCaptions);
-  auto* simulate = Make<QPushButton>(this, "simulateButton", 1785, 5460, 1155, 375,
+  auto* simulate = Make<QPushButton>(this, "simulateButton", 1785, kButtonsTop, 1155, 375,
                                      Caption(captions, kSimulateButton));
   auto* menu = new QMenu(simulate);
   menu->setObjectName(QStringLiteral("simulateMenu"));
@@ -187,9 +298,10 @@ void MainDialog::BuildSimulateButton() {
 
 void MainDialog::Simulate(sim::AnalysisKind kind) {
   if (running_ || ended_ || simulate_->Busy()) return;
-  running_ = true;
   simulate_->ClearLabels();
   CopyFieldsToOptions();
+  if (!PrepareAnnotation()) return;
+  running_ = true;
   // The run's end leaves its highlights as the selection; a run that passed gives the user
   // back the circuit it ran on, so that the next Simulate needs no new selection. A failed
   // run's highlights stay: they point at the fault.
@@ -201,9 +313,14 @@ void MainDialog::Simulate(sim::AnalysisKind kind) {
   const StageOutcome stop = GenerateNetlist(ctx_);
   ctx_.services.observer = programObserver;
   running_ = false;
+  SaveAnnotateSettings(stop);
   if (stop) return;
   if (!selection.empty()) HighlightShapes(ctx_, selection);
-  simulate_->Run(kind);
+  // The copy is written once the simulation is over, with an operating point's readings.
+  simulate_->Run(kind, [this](const sim::Results* operatingPoint,
+                              const std::vector<sim::Reading>& voltmeters) {
+    WriteAnnotation(operatingPoint, voltmeters);
+  });
 }
 
 void MainDialog::LoadSettings() {
@@ -215,6 +332,9 @@ void MainDialog::LoadSettings() {
   prefixField_->setText(stored.unnamedPrefix);
   errorCheckBox_->setTristate(stored.errorChecking == Qt::PartiallyChecked);
   errorCheckBox_->setCheckState(stored.errorChecking);
+  annotateCheckBox_->setChecked(stored.annotate);
+  inPlaceCheckBox_->setChecked(stored.annotateInPlace);
+  annotateField_->setText(stored.annotatedCopyPath);
 }
 
 void MainDialog::CopyFieldsToOptions() {
@@ -264,7 +384,10 @@ void MainDialog::RestorePlace() {
 }
 
 bool MainDialog::event(QEvent* event) {
-  if (event->type() == QEvent::WindowActivate) RestorePlace();
+  if (event->type() == QEvent::WindowActivate) {
+    RestorePlace();
+    RefreshAnnotateControls();
+  }
   return QDialog::event(event);
 }
 
@@ -286,6 +409,7 @@ void MainDialog::showEvent(QShowEvent* event) {
   } else {
     RestorePlace();
   }
+  RefreshAnnotateControls();
   QDialog::showEvent(event);
 }
 
@@ -298,10 +422,18 @@ void MainDialog::reject() { EndProgram(); }
 
 void MainDialog::OnOk() {
   if (running_ || ended_) return;
-  running_ = true;
   CopyFieldsToOptions();
+  if (!PrepareAnnotation()) return;
+  running_ = true;
+  RunObserver* programObserver = ctx_.services.observer;
+  RunObserver none;
+  AnnotatingObserver observer(programObserver != nullptr ? *programObserver : none,
+                              [this] { WriteAnnotation(nullptr, {}); });
+  ctx_.services.observer = &observer;
   const StageOutcome stop = GenerateNetlist(ctx_);
+  ctx_.services.observer = programObserver;
   running_ = false;
+  SaveAnnotateSettings(stop);
   // The completion dialog has closed: the program's work is done.
   if (!stop) EndProgram();
 }
@@ -323,6 +455,12 @@ void MainDialog::OnBrowseLibrary() {
       Browse(*services_.desktop, browse_, this, false, {}, ctx_.table.Get(text_id::kFileFilter));
   if (chosen.isEmpty()) return;
   libraryField_->setText(listed.isEmpty() ? chosen : listed + QStringLiteral(":") + chosen);
+}
+
+// A .drawio file to write, whatever the netlist's filter offers.
+void MainDialog::OnBrowseAnnotated() {
+  annotateField_->setText(Browse(*services_.desktop, browse_, this, true, annotateField_->text(),
+                                 "draw.io (*.drawio)|*.drawio"));
 }
 
 void MainDialog::OnHelp() {

@@ -6,8 +6,10 @@
 
 #include <memory>
 
+#include "run/report.h"
 #include "run/run_context.h"
 #include "sim/simulation.h"
+#include "ui/annotation_job.h"
 #include "ui/desktop.h"
 #include "ui/drawing_readings.h"
 #include "ui/file_browse.h"
@@ -28,10 +30,11 @@ struct MainDialogServices {
 };
 
 class SimulateCommand;
+class WarningLog;
 
-// The main dialog: the three lines of instructions, the four settings of a run, the two Browse
-// buttons, help, OK and Cancel. Topmost from load to the end of the program; its end is
-// the end of the program.
+// The main dialog: the three lines of instructions, the four settings of a run, the annotated
+// copy of a draw.io drawing, the Browse buttons, help, OK and Cancel. Topmost from load to the end
+// of the program; its end is the end of the program.
 class MainDialog : public QDialog {
   Q_OBJECT
 
@@ -43,6 +46,8 @@ class MainDialog : public QDialog {
   // program, then the simulation of the netlist it wrote.
   void Simulate(sim::AnalysisKind kind);
   SimulateCommand& Simulation() const { return *simulate_; }
+  // The annotated copy the last run wrote; empty when it wrote none.
+  const std::string& AnnotatedCopyWritten() const { return copyWritten_; }
 
   // The window's place in twips.
   float LeftTwips() const;
@@ -61,6 +66,16 @@ class MainDialog : public QDialog {
 
  private:
   void BuildControls();
+  void BuildAnnotateControls(QWidget* files);
+  // The annotated copy is offered while the drawing shown is a draw.io file.
+  void RefreshAnnotateControls();
+  AnnotationChoice AnnotateChoice() const;
+  // Before a run: the warnings' log in place and the copy's file and page found; false (its
+  // message shown) when the copy cannot be made.
+  bool PrepareAnnotation();
+  void SaveAnnotateSettings(const StageOutcome& stop);
+  void WriteAnnotation(const sim::Results* operatingPoint,
+                       const std::vector<sim::Reading>& voltmeters);
   void LoadSettings();
   void CopyFieldsToOptions();
   void OnOk();
@@ -68,6 +83,7 @@ class MainDialog : public QDialog {
   void OnBrowseOutput();
   void OnBrowseHeader();
   void OnBrowseLibrary();
+  void OnBrowseAnnotated();
   void OnHelp();
   void EndProgram();
   void RestorePlace();
@@ -89,7 +105,14 @@ class MainDialog : public QDialog {
   QLineEdit* outputField_ = nullptr;
   QLineEdit* headerField_ = nullptr;
   QLineEdit* libraryField_ = nullptr;
+  QCheckBox* annotateCheckBox_ = nullptr;
+  QLineEdit* annotateField_ = nullptr;
+  QPushButton* browseAnnotated_ = nullptr;
+  QCheckBox* inPlaceCheckBox_ = nullptr;
   std::unique_ptr<SimulateCommand> simulate_;
+  std::unique_ptr<WarningLog> warnings_;
+  AnnotationJob annotation_;
+  std::string copyWritten_;
 };
 
 }  // namespace tw::ui

@@ -52,7 +52,15 @@ QString QtRunObserver::WrittenTo() const {
   const QString path =
       QFileInfo(QString::fromStdString(ctx_.options.outputPath)).absoluteFilePath();
   return QString::fromStdString(ctx_.table.Get(text_id::kWrittenTo)) + QLatin1Char('\n') +
-         QDir::toNativeSeparators(path) + ReadingNotes();
+         QDir::toNativeSeparators(path) + AnnotatedCopy() + ReadingNotes();
+}
+
+QString QtRunObserver::AnnotatedCopy() const {
+  if (main_ == nullptr || main_->AnnotatedCopyWritten().empty()) return {};
+  const QString path =
+      QFileInfo(QString::fromStdString(main_->AnnotatedCopyWritten())).absoluteFilePath();
+  return QLatin1Char('\n') + QString::fromStdString(ctx_.table.Get(text_id::kCopyWrittenTo)) +
+         QLatin1Char('\n') + QDir::toNativeSeparators(path);
 }
 
 // What the run read by guess, as the command line's -v lists it; a long list is cut so that

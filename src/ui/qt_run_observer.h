@@ -33,6 +33,8 @@ class QtRunObserver : public RunObserver {
   // "The netlist was written to" and the absolute path, for the completion dialog.
   QString WrittenTo() const;
   QString ReadingNotes() const;
+  // "The annotated copy was written to" and its path, after the netlist's; empty for none.
+  QString AnnotatedCopy() const;
   RunContext& ctx_;
   Desktop& desktop_;
   MainDialog* main_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QProgressDialog>
 #include <QTimer>
+#include <utility>
 
 #include "run/bounded_file.h"
 #include "run/report.h"
@@ -68,12 +69,17 @@ void SimulateCommand::Fail(const sim::SimulationError& error) {
   ShowMessage(ctx_, sim::MessageOf(error, ctx_.table));
 }
 
-void SimulateCommand::Run(sim::AnalysisKind kind) {
+void SimulateCommand::Run(sim::AnalysisKind kind, Ended ended) {
   if (job_ != nullptr) return;
+  ended_ = std::move(ended);
+  if (!Start(kind) && ended_) std::exchange(ended_, {})(nullptr, {});
+}
+
+bool SimulateCommand::Start(sim::AnalysisKind kind) {
   const auto netlist = ReadNetlist(ctx_.options.outputPath);
   if (!netlist) {
     Fail(sim::SimulationError(text_id::kNetlistNotReadBack, ctx_.options.outputPath));
-    return;
+    return false;
   }
   sim::Analysis analysis;
   std::vector<std::string> probes;
@@ -86,13 +92,13 @@ void SimulateCommand::Run(sim::AnalysisKind kind) {
             : QString();
     SweepDialog dialog(kind, LabelledNodes(ctx_.model, ctx_.options.unnamedPrefix), ctx_.table,
                        owner_, proposed);
-    if (dialog.exec() != QDialog::Accepted) return;
+    if (dialog.exec() != QDialog::Accepted) return false;
     analysis = dialog.Analysis();
     probes = dialog.Probes();
   }
   if (const StageOutcome stop = simcheck::CheckBeforeSimulating(ctx_.model, analysis, ctx_)) {
     if (stop->message) ShowMessage(ctx_, *stop->message);
-    return;
+    return false;
   }
   const std::string& captions = ctx_.table.Get(text_id::kSimulateCaptions);
   progress_ = new QProgressDialog(Caption(captions, kProgressLabel),
@@ -108,34 +114,46 @@ void SimulateCommand::Run(sim::AnalysisKind kind) {
     job_->Cancel();
   });
   job_ = std::make_unique<SimulationJob>(
-      *netlist, analysis, [this, analysis, probes](const SimulationJob::Outcome& outcome) {
-        Finished(outcome, analysis, probes);
-      });
+      *netlist, analysis,
+      [this, analysis, probes, meters = sim::VoltmetersOf(*netlist)](
+          const SimulationJob::Outcome& outcome) { Finished(outcome, analysis, probes, meters); });
+  return true;
 }
 
 void SimulateCommand::Finished(const SimulationJob::Outcome& outcome, const sim::Analysis& analysis,
-                               const std::vector<std::string>& probes) {
+                               const std::vector<std::string>& probes,
+                               const std::vector<sim::Voltmeter>& meters) {
   // The job is calling this; it goes once its call is over.
   job_.release()->deleteLater();
   if (progress_ != nullptr) progress_->deleteLater();
   if (progress_ != nullptr) progress_->hide();
   if (outcome.results == nullptr) {
     if (!cancelled_ && outcome.error) Fail(*outcome.error);  // a Cancel needs no message
-    return;
+  } else {
+    ShowResults(*outcome.results, analysis, probes, meters);
   }
-  if (!simcheck::AcceptSimulatorWarnings(*outcome.results, ctx_)) return;
+  if (ended_) std::exchange(ended_, {})(nullptr, {});
+}
+
+void SimulateCommand::ShowResults(const sim::Results& results, const sim::Analysis& analysis,
+                                  const std::vector<std::string>& probes,
+                                  const std::vector<sim::Voltmeter>& meters) {
+  if (!simcheck::AcceptSimulatorWarnings(results, ctx_)) return;
   try {
     if (analysis.kind == sim::AnalysisKind::kOp) {
       ClearLabels();
-      if (labels_ == nullptr) return;
-      labels_->Show(
-          OperatingPointLabels(ctx_.model, ctx_.table, sim::OperatingPointOf(*outcome.results)));
-      labelsShown_ = true;
+      const sim::OperatingPoint point = sim::OperatingPointOf(results);
+      const std::vector<sim::Reading> readings = sim::VoltmeterReadings(meters, point);
+      if (labels_ != nullptr) {
+        labels_->Show(OperatingPointLabels(ctx_.model, ctx_.table, point, readings));
+        labelsShown_ = true;
+      }
+      if (ended_) std::exchange(ended_, {})(&results, readings);
       return;
     }
     const bool linear = !analysis.arguments.empty() &&
                         (analysis.arguments[0] == "lin" || analysis.arguments[0] == "LIN");
-    sim::Plot plot = sim::PlotOf(*outcome.results, probes, linear);
+    sim::Plot plot = sim::PlotOf(results, probes, linear);
     const QString title =
         Caption(ctx_.table.Get(text_id::kSweepCaptions),
                 analysis.kind == sim::AnalysisKind::kAc ? kSweepAcTitle : kSweepTranTitle);

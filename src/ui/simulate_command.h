@@ -2,12 +2,14 @@
 
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "run/run_context.h"
 #include "sim/simulation.h"
+#include "sim/voltmeters.h"
 #include "ui/drawing_readings.h"
 #include "ui/simulation_job.h"
 
@@ -27,20 +29,31 @@ class SimulateCommand : public QObject {
   SimulateCommand(RunContext& ctx, DrawingLabels* labels, QWidget* owner);
   ~SimulateCommand() override;
 
-  void Run(sim::AnalysisKind kind);
+  // Told once a Simulate is over, whatever its end: the operating point's results and the
+  // voltmeters' readings after an operating point that ran, nothing otherwise.
+  using Ended = std::function<void(const sim::Results* operatingPoint,
+                                   const std::vector<sim::Reading>& voltmeters)>;
+
+  void Run(sim::AnalysisKind kind, Ended ended = {});
   bool Busy() const { return job_ != nullptr; }
   // Takes earlier readings off the drawing.
   void ClearLabels();
 
  private:
+  // Starts the job; false when the run ends before one starts.
+  bool Start(sim::AnalysisKind kind);
   void Finished(const SimulationJob::Outcome& outcome, const sim::Analysis& analysis,
-                const std::vector<std::string>& probes);
+                const std::vector<std::string>& probes, const std::vector<sim::Voltmeter>& meters);
+  void ShowResults(const sim::Results& results, const sim::Analysis& analysis,
+                   const std::vector<std::string>& probes,
+                   const std::vector<sim::Voltmeter>& meters);
   void Fail(const sim::SimulationError& error);
 
   RunContext& ctx_;
   DrawingLabels* labels_;
   QWidget* owner_;
   std::unique_ptr<SimulationJob> job_;
+  Ended ended_;
   QPointer<QProgressDialog> progress_;
   bool labelsShown_ = false;
   bool cancelled_ = false;

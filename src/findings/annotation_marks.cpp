@@ -1,4 +1,4 @@
-#include "cli_annotate.h"
+#include "findings/annotation_marks.h"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +9,7 @@
 #include "sim/operating_point.h"
 #include "sim/quantity_text.h"
 
-namespace tw::cli {
+namespace tw::findings {
 namespace {
 
 using drafton::drawio::AnnotationMark;
@@ -25,8 +25,9 @@ constexpr double kCharWidth = 6.5;  // of the 10 px labels, for a box that fits 
 
 // Each kind of warning its own colour, told by the prompt's first words.
 const char* WarningColour(const std::string& prompt, const StringTable& table) {
-  static constexpr std::array<std::pair<int, const char*>, 9> kColours{{
+  static constexpr std::array<std::pair<int, const char*>, 10> kColours{{
       {text_id::kCliNotGlued, "#E53935"},
+      {text_id::kNotGlued, "#E53935"},  // the dialogs' words for it
       {text_id::kPartlyGlued, "#FB8C00"},
       {text_id::kLooseEnds, "#F4511E"},
       {text_id::kNoValue, "#8E24AA"},
@@ -171,6 +172,26 @@ void AddCurrents(const RunFindings& f, const sim::OperatingPoint& point,
   }
 }
 
+// Beside the voltmeter's symbol, as an element's current is; the netlist names a voltmeter
+// "VM_" and its designation.
+void AddVoltmeters(const RunFindings& f, std::vector<AnnotationMark>& marks) {
+  constexpr std::string_view kPrefix = "VM_";
+  std::vector<sim::Reading> named;
+  for (const sim::Reading& reading : *f.voltmeters)
+    if (reading.name.size() > kPrefix.size() && reading.name.starts_with(kPrefix))
+      named.push_back(reading);
+  const ReadingIndex readings = IndexOf(named, kPrefix.size());
+  for (const Component& element : f.model.components) {
+    const ShapeFact* shape = f.page.Find(element.shapeName);
+    const sim::Reading* reading = Find(readings, element.shapeDesignation);
+    if (!Placed(shape) || !shape->hasBox || reading == nullptr) continue;
+    const Bounds b = BoundsOf(*shape);
+    marks.push_back(Text(
+        {b.x1 + 4, (b.y0 + b.y1 - kLineHeight) / 2},
+        element.shapeDesignation + " = " + sim::EngineeringText(reading->value, "V"), kNetColour));
+  }
+}
+
 void AddWarnings(const RunFindings& f, std::vector<AnnotationMark>& marks) {
   for (const Warning& warning : f.warnings) {
     const char* colour = WarningColour(warning.prompt, f.table);
@@ -220,10 +241,11 @@ std::vector<AnnotationMark> MarksOf(const RunFindings& findings) {
   if (findings.operatingPoint != nullptr) point = sim::OperatingPointOf(*findings.operatingPoint);
   AddNets(findings, point ? &*point : nullptr, marks);
   if (point) AddCurrents(findings, *point, marks);
+  if (point && findings.voltmeters != nullptr) AddVoltmeters(findings, marks);
   AddWarnings(findings, marks);
   AddGeometryJoins(findings, marks);
   AddChecks(findings, marks);
   return marks;
 }
 
-}  // namespace tw::cli
+}  // namespace tw::findings

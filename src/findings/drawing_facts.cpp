@@ -1,11 +1,11 @@
-#include "drawing_facts.h"
+#include "findings/drawing_facts.h"
 
 #include <variant>
 
 #include "base/fold_key.h"
 #include "model/text.h"
 
-namespace tw::cli {
+namespace tw::findings {
 namespace {
 
 constexpr double kPxPerMm = 96 / 25.4;
@@ -74,4 +74,4 @@ DrawingFacts FactsOf(const drafton::DrawingData& drawing) {
   return facts;
 }
 
-}  // namespace tw::cli
+}  // namespace tw::findings

@@ -8,10 +8,10 @@
 
 #include "drafton/model/drawing.h"
 
-namespace tw::cli {
+namespace tw::findings {
 
-// What the command line keeps of a drawing's shapes once the drawing is the run's: where
-// each shape lies (in draw.io's pixels) and the drawing checks it carries.
+// What an annotated copy needs of a drawing's shapes: where each shape lies (in draw.io's
+// pixels) and the drawing checks it carries.
 struct ShapeFact {
   std::string name;
   std::string cellId;  // the draw.io cell; empty for a shape the reader made
@@ -44,4 +44,4 @@ struct DrawingFacts {
 
 DrawingFacts FactsOf(const drafton::DrawingData& drawing);
 
-}  // namespace tw::cli
+}  // namespace tw::findings
