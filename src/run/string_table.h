@@ -123,6 +123,13 @@ inline constexpr int kSubcircuitCalls = 91;
 inline constexpr int kCardDesignation = 92;
 // Elements whose kind needs a value (resistors, capacitors, sources, ...) labelled without one.
 inline constexpr int kNoValue = 93;
+// The ngspice worker process, its limits and the checks made before it is given a run.
+inline constexpr int kWorkerMissing = 100;
+inline constexpr int kWorkerEnded = 101;
+inline constexpr int kSimulationLimit = 102;
+inline constexpr int kAnalysisRefused = 103;
+inline constexpr int kTooManyPoints = 104;
+inline constexpr int kUnknownSweepName = 105;
 }  // namespace text_id
 
 // The `index`th of the parts of `text` that bars separate, from 0; empty past the last.

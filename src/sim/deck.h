@@ -22,11 +22,20 @@ class NameBook {
   void AddElement(const std::string& name) { Add(elements_, name); }
   const Entry* Node(const std::string& lowerName) const { return Find(nodes_, lowerName); }
   const Entry* Element(const std::string& lowerName) const { return Find(elements_, lowerName); }
+  // The names as the netlist writes them, in the order it first gives them.
+  std::vector<std::string> NodeNames() const { return InOrder(nodes_); }
+  std::vector<std::string> ElementNames() const { return InOrder(elements_); }
 
  private:
   using Map = std::unordered_map<std::string, Entry>;
   static void Add(Map& map, const std::string& name);
   static const Entry* Find(const Map& map, const std::string& lowerName);
+  // Each entry's order is its place: the map's own order does not count.
+  static std::vector<std::string> InOrder(const Map& map) {
+    std::vector<std::string> names(map.size());
+    for (const auto& [key, entry] : map) names[entry.order] = entry.written;
+    return names;
+  }
   Map nodes_;
   Map elements_;
 };

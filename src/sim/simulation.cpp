@@ -8,7 +8,8 @@
 
 #include "sim/deck.h"
 #include "sim/failure_message.h"
-#include "sim/ngspice_engine.h"
+#include "sim/name_hint.h"
+#include "sim/worker_process.h"
 
 namespace tw::sim {
 namespace {
@@ -90,6 +91,57 @@ bool SameName(std::string_view a, std::string_view b) {
   return a.size() == b.size() && LowerCase(a) == LowerCase(b);
 }
 
+// What ngspice can sweep in a dc analysis: a source, a resistor, or the temperature.
+bool IsSweepable(const std::string& element) {
+  const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(element[0])));
+  return letter == 'v' || letter == 'i' || letter == 'r';
+}
+
+// ngspice would answer "v1 is not in the circuit" without saying what is.
+void CheckSweptNames(const Analysis& analysis, const NameBook& names) {
+  if (analysis.kind != AnalysisKind::kDc) return;
+  for (std::size_t i = 0; i < analysis.arguments.size(); i += 4) {
+    const std::string& swept = analysis.arguments[i];
+    const std::string lower = LowerCase(swept);
+    if (lower == "temp") continue;
+    if (names.Element(lower) != nullptr && IsSweepable(lower)) continue;
+    std::vector<std::string> sweepable;
+    for (auto& element : names.ElementNames())
+      if (IsSweepable(element)) sweepable.push_back(std::move(element));
+    throw SimulationError(text_id::kUnknownSweepName,
+                          UnknownNameDetail(swept, sweepable, "sources and resistors"));
+  }
+}
+
+// ngspice gave no reason: what was checked, and what went wrong after it.
+std::string OwnReason(const RawRun& run, const Analysis& analysis) {
+  if (!run.parsed) return "ngspice did not read the circuit and gave no reason.";
+  return "the analysis " + Printable(analysis.Card(), 80) +
+         " was checked and started, and ngspice ended it without results and without a reason.";
+}
+
+// The worker's own bound on its address space makes ngspice's allocations fail, which it
+// takes for a fatal error.
+bool OutOfMemory(const RawRun& run) {
+  return run.fatal && std::any_of(run.log.begin(), run.log.end(), [](const std::string& line) {
+           const std::string lower = LowerCase(line);
+           return lower.find("alloc") != std::string::npos ||
+                  lower.find("out of memory") != std::string::npos;
+         });
+}
+
+[[noreturn]] void Failed(const RawRun& run, const Deck& deck, const Analysis& analysis,
+                         const SimulationLimits& limits) {
+  if (OutOfMemory(run))
+    throw SimulationError(
+        text_id::kSimulationLimit,
+        "the memory limit of " + std::to_string(limits.memoryBytes >> 20) + " MiB was reached");
+  std::string reason = FailureMessage(run.log, deck.names, deck.lines);
+  if (reason.empty()) reason = OwnReason(run, analysis);
+  throw SimulationError(run.fatal ? text_id::kSimulatorStopped : text_id::kSimulationFailed,
+                        reason);
+}
+
 }  // namespace
 
 const Vector* Results::Find(std::string_view name, Quantity quantity) const {
@@ -104,13 +156,13 @@ const Vector* Results::Scale() const {
 }
 
 Results Simulate(std::string_view netlist, const Analysis& analysis,
-                 const std::atomic<bool>* cancel) {
+                 const std::atomic<bool>* cancel, const SimulationLimits& limits) {
+  CheckAnalysis(analysis, limits.points);
   const Deck deck = BuildDeck(netlist, analysis);
-  RawRun run = RunDeck(deck.lines, cancel);
+  CheckSweptNames(analysis, deck.names);
+  RawRun run = RunInWorker(deck.lines, limits, cancel);
   if (run.cancelled) throw SimulationCancelled();
-  if (!run.parsed || !run.finished)
-    throw SimulationError(run.fatal ? text_id::kSimulatorStopped : text_id::kSimulationFailed,
-                          FailureMessage(run.log, deck.names, deck.lines));
+  if (!run.parsed || !run.finished) Failed(run, deck, analysis, limits);
 
   Results results;
   results.kind = KindOf(run.plotType, analysis.kind);
@@ -138,6 +190,15 @@ Results Simulate(std::string_view netlist, const Analysis& analysis,
       results.vectors.front().quantity == Quantity::kScale && !analysis.arguments.empty())
     results.vectors.front().name = analysis.arguments.front();
   return results;
+}
+
+void CheckNodeNames(std::string_view netlist, const std::vector<std::string>& nodes) {
+  if (nodes.empty()) return;
+  const Deck deck = BuildDeck(netlist, Analysis{});
+  for (const auto& node : nodes)
+    if (deck.names.Node(LowerCase(node)) == nullptr)
+      throw SimulationError(text_id::kNoSuchProbe,
+                            UnknownNameDetail(node, deck.names.NodeNames(), "nodes"));
 }
 
 }  // namespace tw::sim
