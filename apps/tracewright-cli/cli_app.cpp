@@ -212,6 +212,10 @@ int RunCli(const std::vector<std::string>& args, CliEnvironment& env) {
   ctx.options.libraryPaths = o.libraries;
   ctx.options.unnamedPrefix = o.prefix;
   ctx.options.checkErrors = o.noErrorChecking ? ErrorChecking::kOff : ErrorChecking::kOn;
+  ctx.options.keepNetlist = !simulate.analysis.empty();
+  if (!simulate.analysis.empty())
+    if (auto problem = CheckSimulateFiles(simulate, ctx.options, o.drawing))
+      return UsageError(env, *problem);
 
   HighlightListing listing(drawing, ctx.table.Get(text_id::kNotGlued), &sourceCells);
   stderrMessages.ListHighlights(&listing);
