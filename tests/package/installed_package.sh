@@ -43,6 +43,10 @@ for example in divider junctions; do
   cmp -s "$scratch/$example.net" "$golden/$example.net" || fail "$example.net differs from its golden file"
 done
 
+# The installed command line finds the installed ngspice worker, in libexec/tracewright.
+out=$(cd "$scratch" && "$cli" --simulate op "$examples/divider.drafton.json") || fail "simulating divider"
+grep -q '^OUT 3.333 V$' <<<"$out" || fail "simulated divider: $out"
+
 # Every relative link of the installed examples page reaches an installed file.
 links=$(grep -o '](\.[^)]*)' "$examples/README.md" | sed 's/^](//; s/)$//')
 [[ -n $links ]] || fail "the examples page has no links to check"

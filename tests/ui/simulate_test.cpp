@@ -28,8 +28,8 @@ using ::testing::IsEmpty;
 using Simulate = ProgramFixture;
 
 // Runs the event loop until `done` holds; ngspice answers on a worker thread.
-bool WaitFor(const std::function<bool()>& done) {
-  const QDeadlineTimer deadline(30'000);
+bool WaitFor(const std::function<bool()>& done, int milliseconds = 30'000) {
+  const QDeadlineTimer deadline(milliseconds);
   while (!done()) {
     if (deadline.hasExpired()) return false;
     QApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -108,8 +108,14 @@ TEST_F(Simulate, AFailedSimulationSaysWhyAndKeepsTheDialog) {
   header.close();
   SetFieldText("outputField", WorkPath("divider.net"));
   SetFieldText("headerField", WorkPath("header.txt"));
-  program_->MainWindow()->Simulate(sim::AnalysisKind::kOp);
+  MainDialog& dialog = *program_->MainWindow();
+  bool progressUnderTheBox = true;
+  messages_.onShow = [&](const Message&) {
+    progressUnderTheBox = dialog.findChild<QProgressDialog*>() != nullptr;
+  };
+  dialog.Simulate(sim::AnalysisKind::kOp);
   ASSERT_TRUE(WaitFor([&] { return !messages_.shown.empty(); }));
+  EXPECT_FALSE(progressUnderTheBox);  // the progress window has gone when the box opens
   EXPECT_EQ(messages_.shown.front().prompt,
             "The simulation failed. ngspice's reason, after the element, node or netlist line it "
             "blames:");
@@ -191,7 +197,8 @@ TEST_F(Simulate, CancelStopsALongTransientWithoutAMessage) {
   StartOn("rc_lowpass");
   SetFieldText("outputField", WorkPath("lp.net"));
   WhenModalNamed("tw::ui::SweepDialog", [](QWidget* window) {
-    window->findChild<QLineEdit*>("sweep")->setText("tran 10n 100m");  // minutes of work
+    // Nine million steps, just under the point limit: far longer than the test waits.
+    window->findChild<QLineEdit*>("sweep")->setText("tran 10n 90m");
     static_cast<QDialog*>(window)->accept();
   });
   MainDialog& dialog = *program_->MainWindow();
@@ -205,7 +212,8 @@ TEST_F(Simulate, CancelStopsALongTransientWithoutAMessage) {
   auto* cancel = progress->findChild<QPushButton*>();
   ASSERT_NE(cancel, nullptr);
   QTest::mouseClick(cancel, Qt::LeftButton);
-  ASSERT_TRUE(WaitFor([&] { return !dialog.Simulation().Busy(); }));
+  // Cancel ends ngspice's worker at once (bench/simulate_bench measures it): 10 s is slack.
+  ASSERT_TRUE(WaitFor([&] { return !dialog.Simulation().Busy(); }, 10'000));
   EXPECT_THAT(messages_.shown, IsEmpty());
   for (QWidget* widget : QApplication::topLevelWidgets())
     EXPECT_EQ(qobject_cast<PlotWindow*>(widget), nullptr);
