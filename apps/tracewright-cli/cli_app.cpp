@@ -108,7 +108,8 @@ std::shared_ptr<drafton::InProcessApplication> OpenWithSourceCells(const std::st
   return app;
 }
 
-// The netlist is closed and in place; only the streams still hold anything.
+// The netlist (and the simulation's files) are closed and in place; only the streams still
+// hold anything.
 [[noreturn]] void EndProcess(CliEnvironment& env, int status) {
   env.out.flush();
   env.err.flush();
@@ -224,7 +225,11 @@ int RunCli(const std::vector<std::string>& args, CliEnvironment& env) {
   const StageOutcome stop = GenerateNetlist(ctx);
   if (stop) return ExitStatusOf(stop->kind);
   if (o.verbose) ReportWritten(env, ctx.options.outputPath);
-  if (!simulate.analysis.empty()) return RunSimulation(simulate, ctx, env);
+  if (!simulate.analysis.empty()) {
+    const int status = RunSimulation(simulate, ctx, env);
+    if (env.endWhenWritten) EndProcess(env, status);
+    return status;
+  }
   if (env.endWhenWritten) EndProcess(env, kExitWritten);
   return kExitWritten;
 }

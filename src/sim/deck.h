@@ -63,6 +63,11 @@ std::optional<double> PlainNumber(std::string_view text);
 // Throws SimulationError when the netlist holds a .control section: its commands (a shell
 // among them) are not ours to run.
 Deck BuildDeck(std::string_view netlist, const Analysis& analysis);
+// BuildDeck without the names: what ngspice is given, made first so that the names can be
+// made while ngspice reads the deck.
+Deck BuildDeckLines(std::string_view netlist, const Analysis& analysis);
+// The names of a deck's elements and nodes, as BuildDeck gives them.
+NameBook NamesOf(const std::vector<std::string>& lines);
 
 std::string LowerCase(std::string_view text);
 

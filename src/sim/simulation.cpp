@@ -1,6 +1,7 @@
 #include "sim/simulation.h"
 
 #include <algorithm>
+#include <future>
 #include <limits>
 #include <optional>
 #include <unordered_map>
@@ -158,9 +159,15 @@ const Vector* Results::Scale() const {
 Results Simulate(std::string_view netlist, const Analysis& analysis,
                  const std::atomic<bool>* cancel, const SimulationLimits& limits) {
   CheckAnalysis(analysis, limits.points);
-  const Deck deck = BuildDeck(netlist, analysis);
-  CheckSweptNames(analysis, deck.names);
+  Deck deck = BuildDeckLines(netlist, analysis);
+  // The names are made while ngspice reads the deck; a dc sweep's are checked first.
+  auto names = std::async(std::launch::async, [&deck] { return NamesOf(deck.lines); });
+  if (analysis.kind == AnalysisKind::kDc) {
+    deck.names = names.get();
+    CheckSweptNames(analysis, deck.names);
+  }
   RawRun run = RunInWorker(deck.lines, limits, cancel);
+  if (names.valid()) deck.names = names.get();
   if (run.cancelled) throw SimulationCancelled();
   if (!run.parsed || !run.finished) Failed(run, deck, analysis, limits);
 
@@ -169,21 +176,28 @@ Results Simulate(std::string_view netlist, const Analysis& analysis,
   results.log = std::move(run.log);
   const bool sweep = results.kind != AnalysisKind::kOp;
   std::vector<Placed> placed;
+  placed.reserve(run.vectors.size() + deck.plainResistors.size());
   if (results.kind == AnalysisKind::kOp) AddPlainCurrents(deck, run.vectors, placed);
   for (std::size_t i = 0; i < run.vectors.size(); ++i)
     if (auto vector = Place(std::move(run.vectors[i]), sweep && i == 0, deck.names))
       placed.push_back(std::move(*vector));
-  std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
-    if (a.vector.quantity != b.vector.quantity) return a.vector.quantity < b.vector.quantity;
-    return a.order < b.order;
+  // The indexes are sorted, not the vectors: each vector moves once, to its place.
+  std::vector<std::size_t> sequence(placed.size());
+  for (std::size_t i = 0; i < sequence.size(); ++i) sequence[i] = i;
+  std::stable_sort(sequence.begin(), sequence.end(), [&placed](std::size_t a, std::size_t b) {
+    const Placed& x = placed[a];
+    const Placed& y = placed[b];
+    if (x.vector.quantity != y.vector.quantity) return x.vector.quantity < y.vector.quantity;
+    return x.order < y.order;
   });
+  results.vectors.reserve(placed.size());
   std::unordered_set<std::string> currents;
-  for (auto& entry : placed) {
+  for (const std::size_t index : sequence) {
+    Vector& vector = placed[index].vector;
     // ngspice may report a source's current twice, as a branch and as a saved current.
-    if (entry.vector.quantity == Quantity::kCurrent &&
-        !currents.insert(LowerCase(entry.vector.name)).second)
+    if (vector.quantity == Quantity::kCurrent && !currents.insert(LowerCase(vector.name)).second)
       continue;
-    results.vectors.push_back(std::move(entry.vector));
+    results.vectors.push_back(std::move(vector));
   }
   // ngspice calls a DC sweep's scale "v-sweep"; the swept source says more.
   if (results.kind == AnalysisKind::kDc && !results.vectors.empty() &&

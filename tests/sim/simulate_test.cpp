@@ -40,11 +40,13 @@ TEST(Simulate, OperatingPointReadsDollarNamesAndKeepsTheNetlistsSpelling) {
   }
 }
 
-// A plain value's current is worked out from the voltages, an expression's and a tiny
-// resistance's come from ngspice: in series they must agree.
+// A plain value's current is worked out from the voltages (a brace of numbers alone is
+// plain too), a parameter's and a tiny resistance's come from ngspice: in series they must
+// agree.
 TEST(Simulate, SeriesResistorsCarryOneCurrentHoweverItIsFound) {
   const OperatingPoint point = OperatingPointOf(
-      Simulate("V_V1 IN 0 6\nR_A IN MID 1k\nR_B MID LOW {2k}\nR_C LOW 0 1m\nR_D LOW 0 1meg\n",
+      Simulate(".param rb=1k\nV_V1 IN 0 6\nR_A IN MID {(2k*(1-0.5))+0}\nR_B MID LOW {2*rb}\n"
+               "R_C LOW 0 1m\nR_D LOW 0 1meg\n",
                ParseAnalysis("op")));
   ASSERT_EQ(point.currents.size(), 5u);
   const double series = 6.0 / (1e3 + 2e3 + 1 / (1 / 1e-3 + 1 / 1e6));
