@@ -15,6 +15,9 @@ namespace tw::cli {
 inline constexpr int kExitWritten = 0;
 inline constexpr int kExitStopped = 1;
 inline constexpr int kExitUsage = 2;
+// 3, the simulation failed or its results could not be written: kExitSimulationFailed.
+inline constexpr int kExitWarned = 4;       // written, with warnings answered OK
+inline constexpr int kExitCheckFailed = 5;  // written, and a drawing check failed
 
 // Ctrl+C while ngspice runs: `start` makes SIGINT set `*interrupted` instead of ending the
 // program, `stop` gives SIGINT back its default. The program's main sets it; tests need not.

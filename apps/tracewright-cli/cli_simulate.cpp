@@ -7,6 +7,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "driver/netlist_main.h"
 #include "driver/output_targets.h"
 #include "run/report.h"
 #include "sim/failure_message.h"
@@ -16,6 +17,7 @@
 #include "sim/sim_message.h"
 #include "sim/simulation.h"
 #include "sim/svg_plot.h"
+#include "sim/voltmeters.h"
 
 namespace tw::cli {
 namespace {
@@ -80,9 +82,15 @@ bool ShowsCurrent(const std::string& element) {
   return letter == 'V' || letter == 'I' || letter == 'R';
 }
 
-void PrintOperatingPoint(std::ostream& out, const sim::OperatingPoint& point) {
+void PrintOperatingPoint(std::ostream& out, const sim::OperatingPoint& point,
+                         std::string_view netlist) {
   out << "Node voltages:\n";
   PrintReadings(out, point.voltages, "V");
+  const auto meters = sim::VoltmeterReadings(sim::VoltmetersOf(netlist), point);
+  if (!meters.empty()) {
+    out << "\nVoltmeters, the + node against the - node:\n";
+    PrintReadings(out, meters, "V");
+  }
   std::vector<sim::Reading> currents;
   std::copy_if(point.currents.begin(), point.currents.end(), std::back_inserter(currents),
                [](const sim::Reading& r) { return !r.name.empty() && ShowsCurrent(r.name); });
@@ -109,7 +117,7 @@ bool IsLabelled(const std::string& node, const std::string& prefix) {
 
 // Written as the netlist is: whole or not at all, a FIFO without a reader refused at once.
 std::optional<sim::SimulationError> WriteFile(const std::string& path, const std::string& text) {
-  const std::string failure = WriteExtraOutput(path, text);
+  const std::string failure = WriteRunFile(path, text);
   if (failure.empty()) return std::nullopt;
   return sim::SimulationError(text_id::kResultsNotWritten, path + ": " + failure);
 }
@@ -195,11 +203,14 @@ std::optional<std::string> CheckSimulateOptions(const SimulateOptions& options,
 }
 
 std::optional<std::string> CheckSimulateFiles(const SimulateOptions& options, const RunOptions& run,
-                                              const std::string& drawing) {
-  return ExtraOutputClash(run, drawing, {{"--results", options.results}, {"--plot", options.plot}});
+                                              const std::string& drawing,
+                                              std::vector<ExtraOutput> others) {
+  others.insert(others.begin(), {{"--results", options.results}, {"--plot", options.plot}});
+  return ExtraOutputClash(run, drawing, others);
 }
 
-int RunSimulation(const SimulateOptions& options, RunContext& ctx, CliEnvironment& env) {
+int RunSimulation(const SimulateOptions& options, RunContext& ctx, CliEnvironment& env,
+                  std::optional<sim::Results>* operatingPoint) {
   const std::string& netlist = ctx.state.netlist;
   try {
     const sim::Analysis analysis = sim::ParseAnalysis(options.analysis);
@@ -211,7 +222,8 @@ int RunSimulation(const SimulateOptions& options, RunContext& ctx, CliEnvironmen
     }
     if (analysis.kind != sim::AnalysisKind::kOp)
       return WriteSweep(options, analysis, results, ctx, env);
-    PrintOperatingPoint(env.out, sim::OperatingPointOf(results));
+    PrintOperatingPoint(env.out, sim::OperatingPointOf(results), netlist);
+    if (operatingPoint != nullptr) *operatingPoint = results;
     if (!options.results.empty()) {
       std::ostringstream csv;
       sim::WriteCsv(results, csv);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli_app.h"
+#include "driver/output_targets.h"
 #include "run/run_context.h"
 #include "sim/simulation.h"
 
@@ -39,15 +40,19 @@ void DefineSimulateOptions(CLI::App& app, SimulateOptions& options);
 std::optional<std::string> CheckSimulateOptions(const SimulateOptions& options,
                                                 const StringTable& table);
 
-// A usage error in the simulation's files: --results or --plot naming the drawing, the
-// header, a library, the netlist or each other.
+// A usage error in the files a run writes beside the netlist: --results, --plot and the
+// `others` (the annotated copy, the JUnit file) naming the drawing, the header, a library,
+// the netlist or each other.
 std::optional<std::string> CheckSimulateFiles(const SimulateOptions& options, const RunOptions& run,
-                                              const std::string& drawing);
+                                              const std::string& drawing,
+                                              std::vector<ExtraOutput> others);
 
 // Simulates the netlist just written, as the run composed it (RunState::netlist); an
 // operating point is printed as a table, a sweep is written as CSV and, when asked, plotted.
 // Ctrl+C (env.interrupts) ends ngspice and the program. Returns the exit status.
 // Messages go through the run's message box, as the run's own do.
-int RunSimulation(const SimulateOptions& options, RunContext& ctx, CliEnvironment& env);
+// An operating point's results are kept in `operatingPoint` when one is given.
+int RunSimulation(const SimulateOptions& options, RunContext& ctx, CliEnvironment& env,
+                  std::optional<sim::Results>* operatingPoint = nullptr);
 
 }  // namespace tw::cli

@@ -8,6 +8,7 @@
 #include "model/text.h"
 #include "output/netlist_builder.h"
 #include "output/netlist_writer.h"
+#include "output/output_files.h"
 #include "run/bounded_file.h"
 #include "run/file_probe.h"
 #include "run/report.h"
@@ -87,6 +88,10 @@ void SaveSettings(RunContext& ctx) {
   store->Set(kSettingsSection, "Template", options.headerPath);
   store->Set(kSettingsSection, "NodePrefix", options.unnamedPrefix);
   store->Set(kSettingsSection, "ErrorChecking", std::to_string(NumberOf(options.checkErrors)));
+  std::string libraries;
+  for (const std::string& path : options.libraryPaths)
+    libraries += (libraries.empty() ? "" : ":") + path;
+  store->Set(kSettingsSection, "Libraries", libraries);
 }
 
 // Runs one stage under the rule that no error escapes it.
@@ -183,6 +188,10 @@ std::vector<std::string> WrittenDesignations(const Circuit& model, const StringT
     designations.push_back(written ? written->designation : element.shapeDesignation);
   }
   return designations;
+}
+
+std::string WriteRunFile(const std::string& path, std::string_view text) {
+  return WriteOutputFile(path, text);
 }
 
 }  // namespace tw

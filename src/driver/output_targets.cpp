@@ -4,7 +4,6 @@
 
 #include <filesystem>
 
-#include "output/output_files.h"
 #include "run/file_probe.h"
 
 namespace tw {
@@ -54,10 +53,6 @@ std::optional<std::string> ExtraOutputClash(const RunOptions& options,
         return Clash(output, "the file of " + outputs[j].option, outputs[j].path);
   }
   return std::nullopt;
-}
-
-std::string WriteExtraOutput(const std::string& path, std::string_view bytes) {
-  return WriteOutputFile(path, bytes);
 }
 
 }  // namespace tw

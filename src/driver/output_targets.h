@@ -2,7 +2,6 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "run/run_context.h"
@@ -23,9 +22,5 @@ struct ExtraOutput {
 std::optional<std::string> ExtraOutputClash(const RunOptions& options,
                                             const std::string& drawingPath,
                                             const std::vector<ExtraOutput>& outputs);
-
-// Writes an extra output as the netlist is written (WriteOutputFile): whole or not at all
-// for a regular file, a FIFO without a reader refused at once. The reason, or empty.
-std::string WriteExtraOutput(const std::string& path, std::string_view bytes);
 
 }  // namespace tw

@@ -123,13 +123,25 @@ inline constexpr int kSubcircuitCalls = 91;
 inline constexpr int kCardDesignation = 92;
 // Elements whose kind needs a value (resistors, capacitors, sources, ...) labelled without one.
 inline constexpr int kNoValue = 93;
+// A meter (ammeter, voltmeter, motor circle) reached by wires at other than two points.
+inline constexpr int kMeterPoints = 94;
+// A part no record can stand for (a noise or dependent source, a wave without its label).
+inline constexpr int kRefusedPart = 95;
+// The command line's own words for a question it answers by --on-warning.
+inline constexpr int kCliNotGlued = 100;
+inline constexpr int kCliContinuing = 101;
+inline constexpr int kCliStopped = 102;
+// Drawing checks: the table's headings and the verdicts.
+inline constexpr int kCheckTable = 103;
+// The annotated copy: a wire's end joined by where it lies, not by glue.
+inline constexpr int kGluedByGeometry = 105;
 // The ngspice worker process, its limits and the checks made before it is given a run.
-inline constexpr int kWorkerMissing = 100;
-inline constexpr int kWorkerEnded = 101;
-inline constexpr int kSimulationLimit = 102;
-inline constexpr int kAnalysisRefused = 103;
-inline constexpr int kTooManyPoints = 104;
-inline constexpr int kUnknownSweepName = 105;
+inline constexpr int kWorkerMissing = 120;
+inline constexpr int kWorkerEnded = 121;
+inline constexpr int kSimulationLimit = 122;
+inline constexpr int kAnalysisRefused = 123;
+inline constexpr int kTooManyPoints = 124;
+inline constexpr int kUnknownSweepName = 125;
 }  // namespace text_id
 
 // The `index`th of the parts of `text` that bars separate, from 0; empty past the last.
