@@ -227,7 +227,11 @@ TEST_F(CliSimOutputs, CtrlCEndsTheSimulationAndTheProgram) {
   Program program({"--simulate", "tran 1p 1", "--max-sim-points", "100000000000000", "-o",
                    Path("lp.net"), Example("rc_lowpass")},
                   dir_, "interrupted");
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // The netlist is written just before the simulation starts; Ctrl+C is meant for the latter.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!fs::exists(Path("lp.net")) && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   program.Signal(SIGINT);
   const Result result = program.Wait(std::chrono::seconds(10));
   ASSERT_TRUE(result.finished) << "still running 10 s after Ctrl+C";
