@@ -20,6 +20,7 @@ constexpr std::size_t kUnknownOrder = std::numeric_limits<std::size_t>::max();
 struct Placed {
   Vector vector;
   std::size_t order = kUnknownOrder;
+  bool worked = false;  // a current worked out from the voltages, one per resistor
 };
 
 // Reads ngspice's vector name: "out" a node, "v_v1#branch" and "@r_r1[i]" currents.
@@ -69,7 +70,9 @@ AnalysisKind KindOf(const std::string& plotType, AnalysisKind asked) {
 void AddPlainCurrents(const Deck& deck, const std::vector<RawVector>& raw,
                       std::vector<Placed>& placed) {
   if (deck.plainResistors.empty()) return;
-  std::unordered_map<std::string, double> volts{{"0", 0.0}};
+  // Keyed by views of the vectors' names, which outlive the map.
+  std::unordered_map<std::string_view, double> volts{{"0", 0.0}};
+  volts.reserve(raw.size() + 1);
   for (const auto& vector : raw)
     if (vector.real.size() == 1 && !vector.name.starts_with('@') &&
         !vector.name.ends_with("#branch"))
@@ -84,6 +87,7 @@ void AddPlainCurrents(const Deck& deck, const std::vector<RawVector>& raw,
     current.vector.name = entry ? entry->written : resistor.element;
     if (entry) current.order = entry->order;
     current.vector.real = {(from->second - to->second) / resistor.ohms};
+    current.worked = true;
     placed.push_back(std::move(current));
   }
 }
@@ -194,8 +198,10 @@ Results Simulate(std::string_view netlist, const Analysis& analysis,
   std::unordered_set<std::string> currents;
   for (const std::size_t index : sequence) {
     Vector& vector = placed[index].vector;
-    // ngspice may report a source's current twice, as a branch and as a saved current.
-    if (vector.quantity == Quantity::kCurrent && !currents.insert(LowerCase(vector.name)).second)
+    // ngspice may report a source's current twice, as a branch and as a saved current; the
+    // currents worked out here are of resistors it was not asked about.
+    if (vector.quantity == Quantity::kCurrent && !placed[index].worked &&
+        !currents.insert(LowerCase(vector.name)).second)
       continue;
     results.vectors.push_back(std::move(vector));
   }
