@@ -267,6 +267,8 @@ int RunCli(const std::vector<std::string>& args, CliEnvironment& env) {
     // A failed simulation still leaves the findings of the conversion to write.
     const int simulated = RunSimulation(simulate, ctx, env, &operatingPoint);
     status = MostTelling(status, simulated);
+    // The simulation's own questions, answered OK, are warnings too.
+    if (stderrMessages.AnyAnsweredOk()) status = MostTelling(status, kExitWarned);
   }
   if (findings.Any()) {
     const PageFacts* page = facts.Converted(o.page);

@@ -1,5 +1,7 @@
 #include "cli_simulate.h"
 
+#include "cli_app.h"
+
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cctype>
@@ -18,6 +20,7 @@
 #include "sim/simulation.h"
 #include "sim/svg_plot.h"
 #include "sim/voltmeters.h"
+#include "simcheck/simulation_checks.h"
 
 namespace tw::cli {
 namespace {
@@ -215,11 +218,17 @@ int RunSimulation(const SimulateOptions& options, RunContext& ctx, CliEnvironmen
   try {
     const sim::Analysis analysis = sim::ParseAnalysis(options.analysis);
     if (!options.plot.empty()) sim::CheckNodeNames(netlist, options.probes);
+    // A refusal is a simulation that failed (the netlist is written); a Cancel stops.
+    if (const StageOutcome stop = simcheck::CheckBeforeSimulating(ctx.model, analysis, ctx)) {
+      if (stop->message) ShowMessage(ctx, *stop->message);
+      return stop->kind == StopKind::kCancelled ? ExitStatusOf(stop->kind) : kExitSimulationFailed;
+    }
     sim::Results results;
     {
       InterruptScope scope(env.interrupts);
       results = sim::Simulate(netlist, analysis, env.interrupts.interrupted, options.Limits());
     }
+    if (!simcheck::AcceptSimulatorWarnings(results, ctx)) return ExitStatusOf(StopKind::kCancelled);
     if (analysis.kind != sim::AnalysisKind::kOp)
       return WriteSweep(options, analysis, results, ctx, env);
     PrintOperatingPoint(env.out, sim::OperatingPointOf(results), netlist);

@@ -23,6 +23,7 @@
 #include "extract/collect_progress.h"
 #include "extract/record_walk.h"
 #include "extract/text_index.h"
+#include "model/spice_value.h"
 #include "model/text.h"
 #include "run/highlight.h"
 #include "run/report.h"
@@ -111,7 +112,8 @@ bool SplitTrimmedText(std::string_view name, std::string_view text, std::string&
   }
   designation = text.substr(0, blank);
   value = TrimmedBlanks(text.substr(blank + 1));
-  return FindBlank(value) == std::string::npos;
+  // A source's specification holds blanks of its own ("SIN(0 1 1k)", "DC 5 AC 1").
+  return FindBlank(value) == std::string::npos || IsSourceSpecification(value);
 }
 
 class Collector {
@@ -251,8 +253,11 @@ class Collector {
       return StopWithError(text_id::kTooManySpaces, VisibleText(trimmed));
     // The table is far larger than the caches; its slot arrives while the pins are asked.
     designations_.Prefetch(element.shapeDesignation);
+    const bool blankInValue = FindBlank(element.shapeValue) != std::string::npos;
     const bool hasSlider = ApplySourceRule(walk, record, k, element);
     ReadDevice(walk, record, k, element);
+    if (blankInValue && !IsSource(element))
+      return StopWithError(text_id::kTooManySpaces, VisibleText(trimmed));
     element.pins.reserve(record.gluedCount);
     for (const host::GluedRecord& glued : walk.Glued(record)) {
       element.pins.push_back(
@@ -345,6 +350,19 @@ class Collector {
         element.shapeDesignation = element.shapeName;
     }
     element.pointCount = record.pointCount;
+  }
+
+  // A kind that writes a source's value: the native source kinds, the device table's
+  // sources, and a shape of no kind whose designation makes it a V or I element.
+  bool IsSource(const Component& element) const {
+    const std::string& name = element.shapeName;
+    if (kinds_.Is(ElementKind::kAcSource, name) || kinds_.Is(ElementKind::kDcSource, name))
+      return true;
+    if (const devices::Device* device = devices::DeviceOf(element.device))
+      return device->form == devices::RecordForm::kSource;
+    if (element.device != devices::kNoDevice || kinds_.IsAnyKind(name)) return false;
+    const char letter = element.shapeDesignation.empty() ? ' ' : element.shapeDesignation[0];
+    return letter == 'V' || letter == 'v' || letter == 'I' || letter == 'i';
   }
 
   // True when the shape has the slider cell.

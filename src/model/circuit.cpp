@@ -55,6 +55,7 @@ void Circuit::Clear() {
   nodes.Clear();
   nodeMaps.Clear();
   unconnectedNodes.clear();
+  valuelessShapes.clear();
 }
 
 NodeMap* Circuit::FindNodeMap(std::int32_t internalNodeNum) const {

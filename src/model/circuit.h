@@ -143,6 +143,9 @@ struct Circuit {
     std::string nodeName;
   };
   std::vector<UnconnectedNode> unconnectedNodes;
+  // The elements of a kind that needs a value whose labels give none, by shape name,
+  // noted whether or not error checking asks about them: a simulation refuses them.
+  std::vector<std::string> valuelessShapes;
 
   // The NodeMap of a node number, or nullptr. Numbers are issued from 1 together with their
   // NodeMaps, so number n is normally the n-th entry; the keyed lookup is the fallback.

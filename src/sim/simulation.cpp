@@ -10,6 +10,7 @@
 #include "sim/deck.h"
 #include "sim/failure_message.h"
 #include "sim/name_hint.h"
+#include "sim/sweep_units.h"
 #include "sim/worker_process.h"
 
 namespace tw::sim {
@@ -209,6 +210,7 @@ Results Simulate(std::string_view netlist, const Analysis& analysis,
   if (results.kind == AnalysisKind::kDc && !results.vectors.empty() &&
       results.vectors.front().quantity == Quantity::kScale && !analysis.arguments.empty())
     results.vectors.front().name = analysis.arguments.front();
+  NoteNestedSweep(results, analysis);
   return results;
 }
 

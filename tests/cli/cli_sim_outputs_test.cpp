@@ -161,7 +161,7 @@ TEST_F(CliSimOutputs, ResultsAndPlotNeverReplaceTheRunsOtherFiles) {
     EXPECT_EQ(ReadFile(drawing), before[0]);
     EXPECT_EQ(ReadFile(header), before[1]);
   }
-  EXPECT_TRUE(ReadFile(Path("r.csv")).starts_with("frequency,"));
+  EXPECT_TRUE(ReadFile(Path("r.csv")).starts_with("frequency"));
   EXPECT_NE(ReadFile(Path("p.svg")).find("<svg"), std::string::npos);
   EXPECT_FALSE(fs::exists(Path("x")));
 }
@@ -224,7 +224,8 @@ TEST_F(CliSimOutputs, TheSimulationUsesTheNetlistItComposed) {
 
 // Ctrl+C during a simulation ends ngspice's worker and the program at once, with a word.
 TEST_F(CliSimOutputs, CtrlCEndsTheSimulationAndTheProgram) {
-  Program program({"--simulate", "tran 1p 1", "--max-sim-points", "100000000000000", "-o",
+  // From zero ("uic"): the low-pass's source does not change, which would be asked about.
+  Program program({"--simulate", "tran 1p 1 uic", "--max-sim-points", "100000000000000", "-o",
                    Path("lp.net"), Example("rc_lowpass")},
                   dir_, "interrupted");
   // The netlist is written just before the simulation starts; Ctrl+C is meant for the latter.

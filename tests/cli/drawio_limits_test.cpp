@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cli_app.h"
 #include "support/scratch_dir.h"
 
 // Huge draw.io drawings through the whole command line, in a child process under an
@@ -106,7 +107,8 @@ TEST_F(DrawioLimits, AHundredMegabyteLabelConvertsWithinTenTimesItsSize) {
       RunUnderLimit({(dir_ / "label.drawio").string(), "-o", (dir_ / "label.net").string()},
                     20 * value, dir_ / "err.txt");
   ASSERT_TRUE(outcome.exited) << "signal " << -outcome.status;
-  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  // "xxx..." is no value a simulator reads: error checking says so, and the run goes on.
+  EXPECT_EQ(outcome.status, kExitWarned) << outcome.err.substr(0, 400);
   EXPECT_LT(outcome.peakKiB * 1024, static_cast<long>(10 * value));
   // The value reaches the netlist whole, on the resistor's line.
   EXPECT_GT(fs::file_size(dir_ / "label.net"), value);
