@@ -13,7 +13,7 @@ DrawingData ReadAnyDrawingFile(const std::filesystem::path& path, std::uint64_t 
   DrawingFile file(path, limit);
   if (!IsDrawioContent(file.Head())) return file.ReadNative();
   std::string bytes = file.ReadAll();
-  DrawingData drawing = ReadDrawioOwnedText(bytes, path.string());
+  DrawingData drawing = ReadDrawioOwnedText(bytes, path.string(), limit);
   drawing.filePath = path.string();
   return drawing;
 }
