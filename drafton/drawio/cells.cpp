@@ -82,8 +82,12 @@ SharedStyle& Describe(SharedStyle& shared) {
   const std::string_view edgeStyle = style.GetOr("edgeStyle", "");
   shared.orthogonal = edgeStyle == "orthogonalEdgeStyle" || edgeStyle == "elbowEdgeStyle";
   const bool invisible = Lower(style.GetOr("strokeColor", "")) == "none";
+  // Dots, ovals and diamonds at a wire's ends are how some draw a wire's end or a junction;
+  // only pointed heads make an arrow.
   const auto arrow = [&](std::string_view key, std::string_view fallback) {
-    return Lower(style.GetOr(key, fallback)) != "none" && !style.GetOr(key, fallback).empty();
+    const std::string head = Lower(style.GetOr(key, fallback));
+    return !head.empty() && head != "none" && head != "oval" && head != "dot" && head != "circle" &&
+           head != "diamond" && head != "diamondthin";
   };
   const bool annotation = arrow("startArrow", "none") && arrow("endArrow", "classic");
   shared.drawnLine = !invisible && !annotation;

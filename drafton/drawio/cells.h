@@ -166,6 +166,7 @@ struct Synthetic {
   std::size_t a, b;
   std::string aCell, bCell;
   Pt at;
+  std::string guess;  // why the reader joined them, where the drawing does not say
 };
 
 }  // namespace drafton::drawio::detail
@@ -243,9 +244,16 @@ class PageCells {
   void MatchLooseEnds();
   void LabelFromTexts();
   void AddSyntheticWire(std::size_t a, const std::string& aCell, std::size_t b,
-                        const std::string& bCell, Pt at) {
-    synthetic_.push_back({a, b, aCell, bCell, at});
+                        const std::string& bCell, Pt at, std::string guess = {}) {
+    synthetic_.push_back({a, b, aCell, bCell, at, std::move(guess)});
   }
+  // A guess about a cell, noted on its shape: "the end on R1's outline taken as its pin".
+  void AddCellGuess(std::size_t cell, std::string guess) {
+    cellGuesses_.emplace_back(cell, std::move(guess));
+  }
+  // "cell \"r1\"": a cell as a guess names it.
+  std::string CellName(std::size_t cell) const;
+  void JoinLeadsInSymbols();
 
   const std::string where_;
   TextSource source_;  // the copy is gone once the cells are taken
@@ -289,6 +297,7 @@ class PageCells {
   std::size_t root_ = kNone;
   std::vector<detail::Synthetic> synthetic_;
   std::size_t placeholderBudget_ = std::size_t{1} << 20;  // see Filled
+  std::vector<std::pair<std::size_t, std::string>> cellGuesses_;
 };
 
 // Where a pin of a symbol lies on the page: asked for every pin and every glued end.

@@ -3,11 +3,13 @@
 // dots, pins that touch) and labels taken from free texts beside symbols.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <unordered_map>
 
 #include "drafton/drawio/cells.h"
 #include "drafton/drawio/join_limit.h"
+#include "drafton/drawio/part_label.h"
 #include "drafton/drawio/spatial_grid.h"
 #include "drafton/drawio/stacked_segments.h"
 #include "model/text.h"
@@ -21,8 +23,11 @@ using detail::kTolerance;
 // Dots on one box beyond this many join only what they first reach (see JoinDot).
 constexpr std::uint32_t kStackedDots = 16;
 
-// A free text this close to a symbol's box labels it.
+// A free text this close to a symbol's box may label it, and one this close to a box that
+// is no part labels nothing; larger symbols reach farther, up to kMaxLabelGap.
 constexpr double kLabelGap = 10;
+constexpr double kMaxLabelGap = 40;
+constexpr std::size_t kMostSymbolsNearText = 256;
 
 }  // namespace
 
@@ -76,7 +81,17 @@ PageCells::Pt PageCells::EndAt(Cell& edge, int end, const std::vector<Pt>& bends
     std::size_t best = 0;
     for (std::size_t p = 1; p < t.pins.size(); ++p)
       if (Distance(t.pins[p], reference) < Distance(t.pins[best], reference)) best = p;
-    if (!constrained || Distance(t.pins[best], at) <= kTolerance) {
+    // Glue to a point of the outline near a pin is meant for that pin: how near, the
+    // symbol's size tells.
+    const Box bounds = t.Bounds();
+    const double reach = std::clamp(0.3 * std::max(bounds.w, bounds.h), kTolerance, 12.0);
+    const double off = Distance(t.pins[best], at);
+    if (!constrained || off <= reach) {
+      if (constrained && off > kTolerance && edge.candidate)
+        AddCellGuess(static_cast<std::size_t>(&edge - cells_.data()),
+                     "end " + std::to_string(end + 1) + " glued to the outline of " +
+                         CellName(owner) + ", taken as its pin " + std::to_string(best + 1) + " " +
+                         std::to_string(static_cast<int>(std::lround(off))) + " px away");
       glue = {Glue::kPin, owner, best};
       at = t.pins[best];
     }
@@ -459,7 +474,7 @@ void PageCells::LooseEnds::JoinDot(std::size_t i, std::size_t dot, const detail:
                                    const detail::Listed& nearSegments, bool stacked) {
   const Cell& cell = cells_[i];
   const Pt centre = cell.box.Centre();
-  const bool small = std::max(cell.box.w, cell.box.h) <= 12;
+  const bool small = std::max(cell.box.w, cell.box.h) <= 20;
   const double reach = small ? std::max(cell.box.w, cell.box.h) / 2 + kTolerance : kTolerance;
   bool reached = false;
   const auto pin = [&](std::size_t item) {
@@ -490,41 +505,88 @@ void PageCells::LooseEnds::JoinDot(std::size_t i, std::size_t dot, const detail:
 
 void PageCells::MatchLooseEnds() { LooseEnds(*this).Run(); }
 
-// Free texts next to exactly one unlabelled symbol label it; several join in reading order.
+// Free texts that read as a designation or a value label the symbol nearest to them, when
+// it has no label of its own; several join in reading order. How far a text may be, the
+// symbol's size tells. Texts on or beside a box that is no electrical part (an IC's pin
+// names) label nothing.
 void PageCells::LabelFromTexts() {
-  Grid symbols;
-  symbols.size = 64;
+  const auto reach = [](const Box& b) {
+    return std::clamp(0.4 * std::max(b.w, b.h), kLabelGap, kMaxLabelGap);
+  };
+  std::vector<std::size_t> texts;  // the free texts that may label a part
+  for (std::size_t t = 0; t < cells_.size(); ++t) {
+    const Cell& text = cells_[t];
+    // A drawing check ("check ...") is never a label, even where it would read as one.
+    if (text.isText && text.shown && !text.text.empty() && !tw::ReadsAsDrawingCheck(text.text) &&
+        ReadsAsPartLabel(text.text))
+      texts.push_back(t);
+  }
+  if (texts.empty()) return;
+  Grid symbols, boxes;
+  symbols.size = boxes.size = 64;
   for (std::size_t i = 0; i < cells_.size(); ++i) {
     const Cell& cell = cells_[i];
-    if (cell.part && cell.shown && cell.part->role == Role::kElement && cell.text.empty()) {
-      const Box bounds = cell.Bounds();
-      symbols.Add({bounds.x - kLabelGap, bounds.y - kLabelGap, bounds.w + 2 * kLabelGap,
-                   bounds.h + 2 * kLabelGap},
-                  i);
+    if (!cell.shown || !cell.isShape) continue;
+    if (cell.part && cell.part->role == Role::kElement) {
+      const Box b = cell.Bounds();
+      const double r = reach(b);
+      symbols.Add({b.x - r, b.y - r, b.w + 2 * r, b.h + 2 * r}, i);
+    } else if (cell.vertex && !cell.part && !cell.isText && !cell.style().HasToken("group") &&
+               !cell.style().HasToken("edgelabel") && cell.box.w > 0 && cell.box.h > 0) {
+      boxes.Add({cell.box.x - kLabelGap, cell.box.y - kLabelGap, cell.box.w + 2 * kLabelGap,
+                 cell.box.h + 2 * kLabelGap},
+                i);
     }
   }
   std::vector<std::pair<std::size_t, std::size_t>> assigned;  // symbol, text
-  for (std::size_t t = 0; t < cells_.size(); ++t) {
+  std::vector<std::size_t> near;
+  std::vector<std::size_t> seenFor(cells_.size(), 0);  // by symbol: the text (+1) that saw it
+  for (const std::size_t t : texts) {
     const Cell& text = cells_[t];
-    if (!text.isText || !text.shown || text.text.empty() || tw::ReadsAsDrawingCheck(text.text))
-      continue;
-    // Only a text near exactly one symbol labels it: the search ends at a second one.
-    std::vector<std::size_t> near;
-    const auto look = [&](Pt p) {
-      if (near.size() > 1) return;
+    const Pt corners[] = {{text.box.x, text.box.y},
+                          {text.box.x + text.box.w, text.box.y},
+                          {text.box.x, text.box.y + text.box.h},
+                          {text.box.x + text.box.w, text.box.y + text.box.h},
+                          text.box.Centre()};
+    near.clear();
+    // A text amid a crowd of symbols (hundreds stacked on one spot) labels none of them: no
+    // one is nearest, and asking each would cost the crowd's size for every text.
+    bool crowded = false;
+    for (const Pt p : corners)
       symbols.Near(p, [&](std::size_t s) {
-        if (std::find(near.begin(), near.end(), s) == near.end() &&
-            cells_[s].Bounds().Gap(text.box) <= kLabelGap)
-          near.push_back(s);
-        return near.size() > 1;
+        if (seenFor[s] == t + 1) return false;
+        seenFor[s] = t + 1;
+        near.push_back(s);
+        crowded = near.size() > kMostSymbolsNearText;
+        return crowded;
       });
-    };
-    look({text.box.x, text.box.y});
-    look({text.box.x + text.box.w, text.box.y});
-    look({text.box.x, text.box.y + text.box.h});
-    look({text.box.x + text.box.w, text.box.y + text.box.h});
-    look(text.box.Centre());
-    if (near.size() == 1) assigned.emplace_back(near.front(), t);
+    if (crowded) continue;
+    std::size_t best = kNone;
+    double bestGap = 0, secondGap = std::numeric_limits<double>::infinity();
+    for (const std::size_t s : near) {
+      const Box b = cells_[s].Bounds();
+      const double gap = b.Gap(text.box);
+      if (gap > reach(b)) continue;
+      if (best == kNone || gap < bestGap) {
+        secondGap = best == kNone ? secondGap : bestGap;
+        best = s;
+        bestGap = gap;
+      } else {
+        secondGap = std::min(secondGap, gap);
+      }
+    }
+    // Halfway between two symbols it labels neither; a labelled symbol keeps its own.
+    if (best == kNone || secondGap - bestGap < 1 || !cells_[best].text.empty()) continue;
+    bool onBox = false;
+    const Box symbol = cells_[best].Bounds();
+    for (const Pt p : corners)
+      boxes.Near(p, [&](std::size_t b) {
+        const Box& box = cells_[b].box;
+        // A frame around the symbol too is no part's box.
+        onBox = onBox || (box.Gap(text.box) <= kLabelGap && box.Gap(symbol) > 0);
+        return onBox;
+      });
+    if (!onBox) assigned.emplace_back(best, t);
   }
   std::stable_sort(assigned.begin(), assigned.end(), [&](const auto& a, const auto& b) {
     if (a.first != b.first) return a.first < b.first;

@@ -55,6 +55,7 @@ void Circuit::Clear() {
   nodes.Clear();
   nodeMaps.Clear();
   unconnectedNodes.clear();
+  readingNotes.clear();
   valuelessShapes.clear();
 }
 

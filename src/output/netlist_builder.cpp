@@ -271,6 +271,13 @@ bool AppendElementRecords(std::string& out, const Circuit& model, const OutputTe
     const Component& component = components.At(i);
     const auto parts = ElementPartsOf(component, texts);
     if (!parts) continue;
+    if (!component.comment.empty()) {
+      out += "* ";
+      out += parts->designation;
+      out += ": ";
+      out += component.comment.View();
+      out += kRecordEnd;
+    }
     if (!parts->standsFor.empty()) {
       out += "* ";
       out += parts->designation;

@@ -32,6 +32,7 @@ class QtRunObserver : public RunObserver {
   void ShowCompletion();
   // "The netlist was written to" and the absolute path, for the completion dialog.
   QString WrittenTo() const;
+  QString ReadingNotes() const;
   RunContext& ctx_;
   Desktop& desktop_;
   MainDialog* main_ = nullptr;
