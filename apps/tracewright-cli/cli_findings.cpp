@@ -21,9 +21,6 @@
 namespace tw::cli {
 namespace {
 
-// The netlist was written by this run; the bound only guards against a file swapped in.
-constexpr std::uintmax_t kMaxNetlistBytes = 512ull << 20;
-
 int NotWritten(const FindingsRun& run, const std::string& path, const std::string& reason) {
   ShowMessage(run.ctx, Message{run.ctx.table.Get(text_id::kResultsNotWritten),
                                path + (reason.empty() ? "" : ": " + reason), MessageStyle::kStop,
@@ -35,12 +32,11 @@ std::string DrawingName(const std::string& path) {
   return std::filesystem::path(path).filename().string();
 }
 
-// The voltmeters' readings at the operating point, from the netlist's comment lines; none
-// without an operating point.
+// The voltmeters' readings at the operating point, from the comment lines of the netlist the
+// run composed; none without an operating point.
 std::vector<sim::Reading> VoltmeterReadings(const FindingsRun& run) {
   if (!run.operatingPoint) return {};
-  const std::string netlist = ReadBoundedFile(run.ctx.options.outputPath, kMaxNetlistBytes);
-  return sim::VoltmeterReadings(sim::VoltmetersOf(netlist),
+  return sim::VoltmeterReadings(sim::VoltmetersOf(run.ctx.state.netlist),
                                 sim::OperatingPointOf(*run.operatingPoint));
 }
 
@@ -127,13 +123,8 @@ int ReportFindings(const FindingsRun& run) {
   int status = kExitWritten;
   if (run.options.check) {
     checks = CollectChecks(run.page);
-    std::string netlist;
-    try {
-      netlist = ReadBoundedFile(run.ctx.options.outputPath, kMaxNetlistBytes);
-    } catch (const FileReadError& error) {
-      return NotWritten(run, run.ctx.options.outputPath, error.what());
-    }
-    JudgeChecks(checks, netlist, run.ctx.table);
+    // The netlist the run composed: the file may have been changed since.
+    JudgeChecks(checks, run.ctx.state.netlist, run.ctx.table);
     PrintCheckTable(run.env.out, checks, run.ctx.table);
     if (!AllPassed(checks)) status = kExitCheckFailed;
   }

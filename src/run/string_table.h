@@ -154,13 +154,20 @@ inline constexpr int kSimulatorWarnings = 119;
 // Under the nodes of a question, the heading of the shapes on them.
 inline constexpr int kShapesOnNodes = 120;
 inline constexpr int kMoreLines = 121;
+// The ngspice worker process, its limits and the checks made before it is given a run.
+inline constexpr int kWorkerMissing = 130;
+inline constexpr int kWorkerEnded = 131;
+inline constexpr int kSimulationLimit = 132;
+inline constexpr int kAnalysisRefused = 133;
+inline constexpr int kTooManyPoints = 134;
+inline constexpr int kUnknownSweepName = 135;
 // The dialogs' annotated copy of a draw.io drawing: the main dialog's captions for it, parted
 // by bars, the message when it is not written and its reasons (parted by bars in the order of
 // findings::CopyProblem, then "cannot be written"), and the completion dialog's line.
-inline constexpr int kAnnotateCaptions = 122;
-inline constexpr int kCopyNotWritten = 123;
-inline constexpr int kCopyProblems = 124;
-inline constexpr int kCopyWrittenTo = 125;
+inline constexpr int kAnnotateCaptions = 140;
+inline constexpr int kCopyNotWritten = 141;
+inline constexpr int kCopyProblems = 142;
+inline constexpr int kCopyWrittenTo = 143;
 }  // namespace text_id
 
 // The `index`th of the parts of `text` that bars separate, from 0; empty past the last.

@@ -4,7 +4,6 @@
 #include <QTimer>
 #include <utility>
 
-#include "run/bounded_file.h"
 #include "run/report.h"
 #include "sim/sim_message.h"
 #include "sim/svg_plot.h"
@@ -17,17 +16,7 @@
 namespace tw::ui {
 namespace {
 
-// The netlist was written by the run just now; the bound guards against a file swapped in.
-constexpr std::uintmax_t kMaxNetlistBytes = 512ull << 20;
 constexpr int kShowProgressMs = 300;
-
-std::optional<std::string> ReadNetlist(const std::string& path) {
-  try {
-    return ReadBoundedFile(path, kMaxNetlistBytes);
-  } catch (const FileReadError&) {
-    return std::nullopt;
-  }
-}
 
 }  // namespace
 
@@ -76,11 +65,8 @@ void SimulateCommand::Run(sim::AnalysisKind kind, Ended ended) {
 }
 
 bool SimulateCommand::Start(sim::AnalysisKind kind) {
-  const auto netlist = ReadNetlist(ctx_.options.outputPath);
-  if (!netlist) {
-    Fail(sim::SimulationError(text_id::kNetlistNotReadBack, ctx_.options.outputPath));
-    return false;
-  }
+  // What the run just composed: the file may have been changed or replaced since.
+  const std::string netlist = ctx_.state.netlist;
   sim::Analysis analysis;
   std::vector<std::string> probes;
   if (kind == sim::AnalysisKind::kOp) {
@@ -114,8 +100,8 @@ bool SimulateCommand::Start(sim::AnalysisKind kind) {
     job_->Cancel();
   });
   job_ = std::make_unique<SimulationJob>(
-      *netlist, analysis,
-      [this, analysis, probes, meters = sim::VoltmetersOf(*netlist)](
+      netlist, analysis,
+      [this, analysis, probes, meters = sim::VoltmetersOf(netlist)](
           const SimulationJob::Outcome& outcome) { Finished(outcome, analysis, probes, meters); });
   return true;
 }
@@ -125,8 +111,8 @@ void SimulateCommand::Finished(const SimulationJob::Outcome& outcome, const sim:
                                const std::vector<sim::Voltmeter>& meters) {
   // The job is calling this; it goes once its call is over.
   job_.release()->deleteLater();
-  if (progress_ != nullptr) progress_->deleteLater();
-  if (progress_ != nullptr) progress_->hide();
+  // Gone before any message: an error box must not open under the progress window.
+  delete progress_.data();
   if (outcome.results == nullptr) {
     if (!cancelled_ && outcome.error) Fail(*outcome.error);  // a Cancel needs no message
   } else {
