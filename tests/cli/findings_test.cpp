@@ -160,6 +160,22 @@ TEST_F(FindingsTest, ACompressedPageStaysCompressed) {
   EXPECT_EQ(Decode(copy).layers, 1);
 }
 
+// A voltmeter writes no element; its reading, from the netlist's comment line, stands beside
+// it as an element's current does.
+TEST_F(FindingsTest, TheLayerGivesEachVoltmeterItsReading) {
+  const std::string meters = std::string(TW_FIXTURES) + "/e2e/drawio/pins/meter_circles.drawio";
+  ASSERT_EQ(
+      Run({meters, "-o", Path("m.net"), "--simulate", "op", "--annotate", Path("m.drawio")}).status,
+      kExitWritten);
+  std::string layer;
+  for (const std::string& line : Decode(Read(Path("m.drawio"))).layer) layer += line + "\n";
+  EXPECT_NE(layer.find("value=Voltmeter.7 = 3.333 V"), std::string::npos) << layer;
+  // Without an operating point there is no reading to give.
+  ASSERT_EQ(Run({meters, "-o", Path("n.net"), "--annotate", Path("n.drawio")}).status,
+            kExitWritten);
+  EXPECT_EQ(Read(Path("n.drawio")).find("Voltmeter.7 ="), std::string::npos);
+}
+
 // The layer's texts are plain text cells, escaped; voltages stand beside the wires.
 TEST_F(FindingsTest, TheLayerNamesNetsWithTheirVoltages) {
   ASSERT_EQ(Run({Fixture("checked_divider.drawio"), "-o", Path("d.net"), "--simulate", "op",

@@ -51,7 +51,11 @@ void ProgramFixture::StartOn(const std::string& example) {
   // A name with its extension ("divider.drawio") is taken as it is.
   const std::string file =
       example.find('.') == std::string::npos ? example + ".drafton.json" : example;
-  drawing_ = drafton::OpenDrawingFile(std::string(TW_EXAMPLES) + "/" + file);
+  StartOnFile(std::string(TW_EXAMPLES) + "/" + file);
+}
+
+void ProgramFixture::StartOnFile(const std::string& path) {
+  drawing_ = drafton::OpenDrawingFile(path);
   drawing_->SelectAllTopLevel();
   Restart();
 }

@@ -105,6 +105,8 @@ class ProgramFixture : public ::testing::Test {
  protected:
   // Opens an example drawing with every top-level shape selected and starts the program.
   void StartOn(const std::string& example);
+  // Opens the drawing at `path` with every top-level shape selected and starts the program.
+  void StartOnFile(const std::string& path);
   // A fresh program on the same settings, as at the next start of the program.
   void Restart();
 
