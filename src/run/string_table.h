@@ -123,6 +123,12 @@ inline constexpr int kSubcircuitCalls = 91;
 inline constexpr int kCardDesignation = 92;
 // Elements whose kind needs a value (resistors, capacitors, sources, ...) labelled without one.
 inline constexpr int kNoValue = 93;
+// The memory ran out after the drawing was read.
+inline constexpr int kTooLargeToConvert = 110;
+// A missing output path's folder, after text 27.
+inline constexpr int kMissingFolder = 111;
+// After text 23 when no viewer was found: how to get one, and where it was looked for.
+inline constexpr int kHowToInstall = 112;
 }  // namespace text_id
 
 // The `index`th of the parts of `text` that bars separate, from 0; empty past the last.

@@ -98,7 +98,9 @@ TEST_F(MainDialogTest, AFailedCheckBringsTheDialogBackWithTheUsersValues) {
 
   ASSERT_EQ(messages_.shown.size(), 1u);
   EXPECT_EQ(messages_.shown[0].prompt, "Output file path is not valid");
-  EXPECT_EQ(messages_.shown[0].detail, "\"" + unwritable.toStdString() + "\"");
+  EXPECT_EQ(messages_.shown[0].detail, "\"" + unwritable.toStdString() +
+                                           "\"\nThis folder does not exist:\n\"" +
+                                           WorkPath("no such folder").toStdString() + "\"");
   EXPECT_EQ(messages_.shown[0].style, MessageStyle::kInformation);
   EXPECT_EQ(ended_, 0);
   EXPECT_TRUE(dialog.isVisible());
