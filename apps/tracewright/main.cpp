@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bus_labels.h"
+#include "display_check.h"
 #include "drafton/remote/bus_host.h"
 #include "driver/draftonreg.h"
 #include "run/regional_clock.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
       {},
       {}};
   if (const auto answered = tw::apps::AnswerCommandLine(argc, argv, info)) return *answered;
+  tw::apps::EndWithoutDisplay("tracewright", argc, argv);
 
   QApplication app(argc, argv);
   // Qt takes the user's locale for everything; numbers in netlists never follow it.
