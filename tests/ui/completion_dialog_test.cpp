@@ -116,8 +116,8 @@ TEST_F(CompletionDialogTest, ANetlistThatCannotBeOpenedIsReported) {
 
   ASSERT_EQ(messages_.shown.size(), 1u);
   EXPECT_EQ(messages_.shown[0].prompt, "The netlist could not be opened.");
-  EXPECT_EQ(messages_.shown[0].detail,
-            "No program to show " + WorkPath("out.net").toStdString() + " was found.");
+  EXPECT_EQ(messages_.shown[0].detail, WorkPath("out.net").toStdString() +
+                                           " could not be shown: no program to open it was found.");
   EXPECT_EQ(messages_.shown[0].style, MessageStyle::kStop);
   EXPECT_EQ(messages_.shown[0].title, "Error");
   EXPECT_EQ(ended_, 1);

@@ -291,8 +291,9 @@ TEST_F(MainDialogTest, HelpThatCannotBeOpenedSaysSo) {
 
   ASSERT_EQ(messages_.shown.size(), 2u);
   EXPECT_EQ(messages_.shown[0].detail, "The help page Wirehelp/1000.html is not installed.");
-  EXPECT_EQ(messages_.shown[1].detail.value_or("").rfind("No program to show ", 0), 0u)
-      << messages_.shown[1].detail.value_or("");
+  EXPECT_EQ(messages_.shown[1].detail,
+            "The help page " + QDir(TW_HELP_SOURCE).filePath("Wirehelp/1000.html").toStdString() +
+                " could not be shown: no program to open it was found.");
   for (const auto& shown : messages_.shown) {
     EXPECT_EQ(shown.prompt, "The help could not be opened.");
     EXPECT_EQ(shown.style, MessageStyle::kStop);

@@ -43,9 +43,10 @@ class FakeDesktop : public Desktop {
     answers.pop_front();
     return answer;
   }
-  bool OpenUrl(const QUrl& url) override {
+  std::optional<QString> OpenUrl(const QUrl& url) override {
     openedUrls.push_back(url);
-    return urlsOpen;
+    if (urlsOpen) return std::nullopt;
+    return QStringLiteral("no program to open it was found");
   }
   QString FindProgram(const QString& program) override {
     const auto it = programs.find(program);
