@@ -291,10 +291,14 @@ void MainDialog::OnOk() {
   if (running_ || ended_) return;
   running_ = true;
   CopyFieldsToOptions();
+  // As after Simulate: a passing run gives the user back the selection it ran on.
+  const std::vector<std::string> selection = SelectedShapeNames(ctx_);
   const StageOutcome stop = GenerateNetlist(ctx_);
   running_ = false;
+  if (stop) return;
+  if (!selection.empty()) HighlightShapes(ctx_, selection);
   // The completion dialog has closed: the program's work is done.
-  if (!stop) EndProgram();
+  EndProgram();
 }
 
 void MainDialog::OnBrowseOutput() {

@@ -50,8 +50,7 @@ void QtRunObserver::ShowMain() {
 QString QtRunObserver::WrittenTo() const {
   const QString path =
       QFileInfo(QString::fromStdString(ctx_.options.outputPath)).absoluteFilePath();
-  return QString::fromStdString(ctx_.table.Get(text_id::kWrittenTo)) + QLatin1Char('\n') +
-         QDir::toNativeSeparators(path);
+  return QDir::toNativeSeparators(path);
 }
 
 void QtRunObserver::ShowCompletion() {

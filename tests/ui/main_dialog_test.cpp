@@ -79,6 +79,19 @@ TEST_F(MainDialogTest, ASuccessfulRunSavesTheSettingsShowsTheCompletionAndEnds) 
   EXPECT_EQ(ErrorCheckState(), Qt::Unchecked);
 }
 
+// The run's end pass changes the selection in the drawing; a passing conversion gives the
+// user's back, as a passing Simulate does.
+TEST_F(MainDialogTest, APassingConversionRestoresTheUsersSelection) {
+  StartOn("divider");
+  SetFieldText("outputField", WorkPath("divider.net"));
+  const std::vector<std::string> chosen = drawing_->SelectedNames();
+  ASSERT_FALSE(chosen.empty());
+  WhenModalNamed("completionDialog", [](QWidget* done) { QTest::keyClick(done, Qt::Key_Return); });
+  Click("okButton");
+  EXPECT_EQ(ended_, 1);
+  EXPECT_EQ(drawing_->SelectedNames(), chosen);
+}
+
 TEST_F(MainDialogTest, AFailedCheckBringsTheDialogBackWithTheUsersValues) {
   config_.WriteSettingsFile("[Paths]\nNetlist=/stored/a.net\nNodePrefix=S\nErrorChecking=1\n");
   StartOn("divider");
