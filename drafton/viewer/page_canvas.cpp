@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QRubberBand>
 #include <QToolTip>
+#include <algorithm>
 #include <cmath>
 
 #include "drafton/viewer/annotation_painter.h"
@@ -33,7 +34,6 @@ PageCanvas::PageCanvas(Workspace& workspace, OpenDocument& doc, std::size_t page
       page_(page),
       layout_(LayOutPage(doc.state->PageAt(page))),
       band_(new QRubberBand(QRubberBand::Rectangle, this)) {
-  scale_.origin = {layout_.extent.x, layout_.extent.y};
   // Paper white, whatever the background of the window around it.
   setAutoFillBackground(true);
   setBackgroundRole(QPalette::Base);
@@ -45,6 +45,55 @@ PageCanvas::PageCanvas(Workspace& workspace, OpenDocument& doc, std::size_t page
   connect(&repaint_, &QTimer::timeout, this, &PageCanvas::RepaintWhenClientsPause);
   texts_.resize(layout_.shapes.size());
   Resize();
+}
+
+void PageCanvas::AnnotationsChanged() {
+  Resize();
+  update();
+}
+
+// A text's size from its longest line and its line count: a measure per character would cost
+// too much on a large page, and this one errs on the large side.
+Rect PageCanvas::TextExtent(const PlacedShape& shape, const PaintScale& at) const {
+  const QFontMetricsF metrics(TextFont(font(), at));
+  const double charWidth =
+      std::max(metrics.averageCharWidth(), metrics.horizontalAdvance(QLatin1Char('0'))) * 1.1;
+  std::size_t lines = 1, longest = 0, current = 0;
+  for (const char c : shape.data->text) {
+    if (c == '\n') {
+      ++lines;
+      current = 0;
+    } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+      longest = std::max(longest, ++current);
+    }
+  }
+  const QSizeF size(static_cast<double>(longest) * charWidth,
+                    static_cast<double>(lines) * metrics.lineSpacing());
+  const QRectF place = TextPlace(shape, at, size);
+  const double mm = at.pixelsPerMm;
+  return {place.x() / mm, place.y() / mm, place.width() / mm, place.height() / mm};
+}
+
+Rect PageCanvas::ContentExtent(double pixelsPerMm) const {
+  PaintScale at;
+  at.pixelsPerMm = pixelsPerMm;
+  Rect all = layout_.extent;
+  constexpr double kTextMargin = 2;  // millimetres around a text that reaches the edge
+  auto add = [&all](const Rect& r) {
+    all = all.United(
+        {r.x - kTextMargin, r.y - kTextMargin, r.w + 2 * kTextMargin, r.h + 2 * kTextMargin});
+  };
+  for (const PlacedShape& shape : layout_.shapes)
+    if (HasDrawnText(shape)) add(TextExtent(shape, at));
+  const auto& annotations = doc_.annotations;
+  for (const PlacedShape& shape : layout_.shapes) {
+    if (shape.id >= annotations.size() || annotations[shape.id].empty()) continue;
+    const QRectF place = AnnotationPlace(shape, at, QString::fromStdString(annotations[shape.id]),
+                                         TextFont(font(), at));
+    add({place.x() / pixelsPerMm, place.y() / pixelsPerMm, place.width() / pixelsPerMm,
+         place.height() / pixelsPerMm});
+  }
+  return all;
 }
 
 void PageCanvas::SelectionChanged() {
@@ -71,14 +120,23 @@ void PageCanvas::SetZoom(double pixelsPerMm) {
 }
 
 void PageCanvas::FitInto(QSize area) {
-  const double x = area.width() / layout_.extent.w;
-  const double y = area.height() / layout_.extent.h;
-  SetZoom(std::clamp(std::min(x, y) * 0.95, kMinFitZoom, kMaxFitZoom));
+  // The extent depends on the zoom (texts and readings are sized in pixels): a second pass
+  // fits the extent at the first pass's zoom.
+  double zoom = scale_.pixelsPerMm;
+  for (int pass = 0; pass < 2; ++pass) {
+    const Rect extent = ContentExtent(zoom);
+    const double x = area.width() / extent.w;
+    const double y = area.height() / extent.h;
+    zoom = std::clamp(std::min(x, y) * 0.95, kMinFitZoom, kMaxFitZoom);
+  }
+  SetZoom(zoom);
 }
 
 void PageCanvas::Resize() {
-  setFixedSize(static_cast<int>(std::ceil(layout_.extent.w * scale_.pixelsPerMm)),
-               static_cast<int>(std::ceil(layout_.extent.h * scale_.pixelsPerMm)));
+  extent_ = ContentExtent(scale_.pixelsPerMm);
+  scale_.origin = {extent_.x, extent_.y};
+  setFixedSize(static_cast<int>(std::ceil(extent_.w * scale_.pixelsPerMm)),
+               static_cast<int>(std::ceil(extent_.h * scale_.pixelsPerMm)));
 }
 
 Point PageCanvas::PagePoint(QPointF widget) const {

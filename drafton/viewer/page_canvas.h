@@ -31,6 +31,11 @@ class PageCanvas : public QWidget {
   void FitInto(QSize area);
   double Zoom() const { return scale_.pixelsPerMm; }
   const PageLayout& Layout() const { return layout_; }
+  // What the canvas shows, in millimetres: every shape, its text and its reading, with a
+  // margin. Texts and readings have sizes in pixels, so it depends on the zoom.
+  const Rect& Extent() const { return extent_; }
+  // The document's readings have changed: the extent may have too.
+  void AnnotationsChanged();
   // Where a page point is drawn, in widget coordinates.
   QPointF WidgetPoint(Point page) const { return scale_.Map(page); }
 
@@ -43,6 +48,8 @@ class PageCanvas : public QWidget {
 
  private:
   Point PagePoint(QPointF widget) const;
+  Rect ContentExtent(double pixelsPerMm) const;
+  Rect TextExtent(const PlacedShape& shape, const PaintScale& at) const;
   void PaintAnnotations(QPainter& painter, const Rect& visible);
   std::vector<std::uint32_t> SelectedIds() const;
   void Replace(const std::vector<std::uint32_t>& ids);
@@ -53,6 +60,7 @@ class PageCanvas : public QWidget {
   OpenDocument& doc_;
   std::size_t page_;
   PageLayout layout_;
+  Rect extent_;
   PaintScale scale_;
   std::vector<char> selected_;  // by shape id
   bool selectionStale_ = true;

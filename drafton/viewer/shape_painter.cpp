@@ -345,16 +345,12 @@ QFont TextFont(const QFont& base, const PaintScale& scale) {
   return font;
 }
 
-void PaintText(QPainter& painter, const PlacedShape& shape, const PaintScale& scale,
-               QStaticText& text) {
-  if (shape.data->text.empty() || shape.data->Geometry().textDrawnApart) return;
-  if (text.text().isEmpty()) {
-    text.setText(QString::fromStdString(shape.data->text).toHtmlEscaped().replace('\n', "<br>"));
-    text.setTextFormat(Qt::RichText);
-    text.prepare(QTransform(), painter.font());
-  }
+bool HasDrawnText(const PlacedShape& shape) {
+  return !shape.data->text.empty() && !shape.data->Geometry().textDrawnApart;
+}
+
+QRectF TextPlace(const PlacedShape& shape, const PaintScale& scale, QSizeF size) {
   const QRectF box = scale.Map(shape.box);
-  const QSizeF size = text.size();
   // A text shape's text where its box is; others above a line or a wide shape, beside a
   // tall one.
   const bool inside = !shape.data->oneD && SymbolOf(*shape.data) == Symbol::kText;
@@ -363,8 +359,19 @@ void PaintText(QPainter& painter, const PlacedShape& shape, const PaintScale& sc
       inside  ? box.center() - QPointF(size.width() / 2, size.height() / 2)
       : above ? QPointF(box.center().x() - size.width() / 2, box.top() - size.height() - 2)
               : QPointF(box.right() + 4, box.center().y() - size.height() / 2);
+  return {at, size};
+}
+
+void PaintText(QPainter& painter, const PlacedShape& shape, const PaintScale& scale,
+               QStaticText& text) {
+  if (!HasDrawnText(shape)) return;
+  if (text.text().isEmpty()) {
+    text.setText(QString::fromStdString(shape.data->text).toHtmlEscaped().replace('\n', "<br>"));
+    text.setTextFormat(Qt::RichText);
+    text.prepare(QTransform(), painter.font());
+  }
   painter.setPen(kInk);
-  painter.drawStaticText(at, text);
+  painter.drawStaticText(TextPlace(shape, scale, text.size()).topLeft(), text);
 }
 
 }  // namespace drafton::viewer

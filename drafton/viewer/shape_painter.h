@@ -28,6 +28,10 @@ void PaintShape(QPainter& painter, const PlacedShape& shape, const PaintScale& s
 
 // The font of shape texts at a zoom.
 QFont TextFont(const QFont& base, const PaintScale& scale);
+// Where a text of `size` pixels is drawn for the shape, in widget coordinates.
+QRectF TextPlace(const PlacedShape& shape, const PaintScale& scale, QSizeF size);
+// True when PaintText draws a text for the shape.
+bool HasDrawnText(const PlacedShape& shape);
 // Draws the shape's text, laid out once in `text` (empty: laid out now, in the painter's font).
 void PaintText(QPainter& painter, const PlacedShape& shape, const PaintScale& scale,
                QStaticText& text);
