@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -145,6 +146,17 @@ void MainWindow::ZoomActive(double factor) {
 DrawingWindow* MainWindow::WindowOf(ObjectId doc) const {
   const auto it = windows_.find(doc);
   return it == windows_.end() ? nullptr : static_cast<DrawingWindow*>(it->second->widget());
+}
+
+std::optional<QRect> MainWindow::FrameOnScreen(ObjectId doc) const {
+  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return std::nullopt;
+  const auto it = windows_.find(doc);
+  if (it == windows_.end() || !it->second->isVisible()) return std::nullopt;
+  const QMdiSubWindow* frame = it->second;
+  // The part of the frame that the work area shows, when it is scrolled or partly outside.
+  const QRect shown = frame->geometry().intersected(area_->viewport()->rect());
+  if (shown.isEmpty()) return std::nullopt;
+  return QRect(area_->viewport()->mapToGlobal(shown.topLeft()), shown.size());
 }
 
 ObjectId MainWindow::IdOf(QMdiSubWindow* window) const {

@@ -102,6 +102,13 @@ class RecordingLabels : public DrawingLabels {
 
 // The dialogs program on a drawing opened in process, with a recording message box, the
 // test's settings folder and a fixed clock.
+// The drawing window's place as a test gives it.
+class FakeDrawingPlace : public DrawingWindowPlace {
+ public:
+  std::optional<QRect> ActiveDrawingWindow() override { return frame; }
+  std::optional<QRect> frame;
+};
+
 class ProgramFixture : public ::testing::Test {
  protected:
   // Opens an example drawing with every top-level shape selected and starts the program.
@@ -121,6 +128,7 @@ class ProgramFixture : public ::testing::Test {
   tw::testing::RecordingMessageBox messages_;
   tw::testing::FixedClock clock_;
   RecordingLabels labels_;
+  FakeDrawingPlace drawingPlace_;
   std::unique_ptr<QtSettingsStore> settings_;
   std::shared_ptr<drafton::InProcessApplication> drawing_;
   std::unique_ptr<DialogProgram> program_;
