@@ -16,6 +16,7 @@
 #include "sim/sim_message.h"
 #include "sim/simulation.h"
 #include "sim/svg_plot.h"
+#include "sim/voltmeters.h"
 
 namespace tw::cli {
 namespace {
@@ -60,9 +61,15 @@ bool ShowsCurrent(const std::string& element) {
   return letter == 'V' || letter == 'I' || letter == 'R';
 }
 
-void PrintOperatingPoint(std::ostream& out, const sim::OperatingPoint& point) {
+void PrintOperatingPoint(std::ostream& out, const sim::OperatingPoint& point,
+                         std::string_view netlist) {
   out << "Node voltages:\n";
   PrintReadings(out, point.voltages, "V");
+  const auto meters = sim::VoltmeterReadings(sim::VoltmetersOf(netlist), point);
+  if (!meters.empty()) {
+    out << "\nVoltmeters, the + node against the - node:\n";
+    PrintReadings(out, meters, "V");
+  }
   std::vector<sim::Reading> currents;
   std::copy_if(point.currents.begin(), point.currents.end(), std::back_inserter(currents),
                [](const sim::Reading& r) { return !r.name.empty() && ShowsCurrent(r.name); });
@@ -165,7 +172,7 @@ int RunSimulation(const SimulateOptions& options, RunContext& ctx, CliEnvironmen
     const sim::Results results = sim::Simulate(*netlist, analysis);
     if (analysis.kind != sim::AnalysisKind::kOp)
       return WriteSweep(options, analysis, results, ctx, env);
-    PrintOperatingPoint(env.out, sim::OperatingPointOf(results));
+    PrintOperatingPoint(env.out, sim::OperatingPointOf(results), *netlist);
     if (!options.results.empty()) {
       std::ostringstream csv;
       sim::WriteCsv(results, csv);

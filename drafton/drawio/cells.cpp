@@ -96,11 +96,12 @@ SharedStyle& PageCells::StyleOf(std::string_view text) {
   return *it->second;
 }
 
-const Part* PageCells::PartOf(SharedStyle& shared, double width, double height) {
+const Part* PageCells::PartOf(SharedStyle& shared, double width, double height,
+                              std::string_view label) {
   if (shared.partKnown) return shared.part;
-  std::optional<Part> part = ElectricalPart(shared.style, width, height, texts_);
+  std::optional<Part> part = ElectricalPart(shared.style, width, height, label, texts_);
   const Part* kept = part ? &parts_.emplace_back(std::move(*part)) : nullptr;
-  // A part told by the cell's size is the cell's own.
+  // A part told by the cell's size or label is the cell's own.
   if (!PartDependsOnSize(shared.style)) {
     shared.part = kept;
     shared.partKnown = true;
@@ -421,8 +422,10 @@ void PageCells::Classify() {
     const std::string& shape = cell.style().ShapeName();
     cell.isText = shape == "text" || cell.style().HasToken("text");
     if (cell.isText || cell.style().HasToken("edgelabel")) continue;
-    cell.part = PartOf(*cell.shared, cell.box.w, cell.box.h);
+    cell.part = PartOf(*cell.shared, cell.box.w, cell.box.h, cell.text);
     if (!cell.part) continue;
+    // A meter's letter is its symbol, not a label: its designation comes from the shape.
+    if (cell.part->role == Role::kElement && shape == "ellipse") cell.text = {};
     for (const PinPoint& pin : cell.part->pins) pins_.push_back(PinPosition(cell, pin));
   }
   // Every pin in place: give each symbol its run of them, in the same order.

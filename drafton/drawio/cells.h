@@ -220,7 +220,7 @@ class PageCells {
   void CheckTree();
   void ListChildren();
   SharedStyle& StyleOf(std::string_view text);
-  const Part* PartOf(SharedStyle& shared, double width, double height);
+  const Part* PartOf(SharedStyle& shared, double width, double height, std::string_view label);
 
   // Placing and classifying (cells.cpp).
   void Place();

@@ -1,5 +1,6 @@
 #include "drafton/drawio/library.h"
 
+#include <array>
 #include <charconv>
 #include <unordered_map>
 
@@ -13,8 +14,11 @@ extern const std::string_view kElectricalShapesTsv;
 namespace {
 
 constexpr std::string_view kPrefix = "mxgraph.electrical.";
-// Junction dots and terminal circles are small; larger ellipses are drawings.
+// Junction dots and terminal circles are small; larger ellipses are drawings, unless
+// they are meters.
 constexpr double kMaxDotSize = 12;
+// draw.io's palette draws meters and motors as unfilled circles lettered "A", "V" or "M".
+constexpr double kMinMeterSize = 20;
 
 double ParseNumber(std::string_view text, double fallback) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
@@ -184,6 +188,39 @@ std::optional<Part> DotPart(const Style& style, double width, double height,
   return std::nullopt;
 }
 
+// An unfilled circle whose whole label is "A", "V" or "M": an ammeter, a voltmeter or a
+// motor, with the points draw.io glues to on an ellipse's outline.
+std::optional<Part> MeterPart(const Style& style, double width, double height,
+                              std::string_view label) {
+  if (style.ShapeName() != "ellipse" || width <= kMinMeterSize || height <= kMinMeterSize ||
+      !IsWhiteOrNone(style.GetOr("fillColor", "#ffffff")))
+    return std::nullopt;
+  while (!label.empty() && (label.front() == ' ' || label.front() == '\n')) label.remove_prefix(1);
+  while (!label.empty() && (label.back() == ' ' || label.back() == '\n')) label.remove_suffix(1);
+  struct Meter {
+    std::string_view letter, kind, device;
+  };
+  static constexpr std::array<Meter, 3> kMeters = {Meter{"A", "Ammeter", "ammeter"},
+                                                   Meter{"V", "Voltmeter", "voltmeter"},
+                                                   Meter{"M", "Motor", "motor circle"}};
+  for (const Meter& meter : kMeters) {
+    if (label != meter.letter) continue;
+    constexpr double kNear = 0.145, kFar = 0.855;  // the diagonals on the outline
+    return Part{std::string(meter.kind),
+                Role::kElement,
+                {{0.5, 0},
+                 {0.5, 1},
+                 {0, 0.5},
+                 {1, 0.5},
+                 {kNear, kNear},
+                 {kNear, kFar},
+                 {kFar, kNear},
+                 {kFar, kFar}},
+                meter.device};
+  }
+  return std::nullopt;
+}
+
 // The stencil's pins, or the style's own `points`, or the pins draw.io draws for a few
 // stencils that list none.
 std::vector<PinPoint> PartPoints(const Style& style, std::string_view name, const Stencil* stencil,
@@ -199,6 +236,17 @@ std::vector<PinPoint> PartPoints(const Style& style, std::string_view name, cons
   if (name == "miscellaneous.batterystack" && all.empty()) all = {{0, 0.5}, {1, 0.5}};
   if (name == "signal_sources.dc_source_3_v2" && all.empty()) all = {{0.5, 0}, {0.5, 1}};
   return all;
+}
+
+// draw.io's one source shape is told apart by its signal and source types.
+std::string_view SignalSourceDevice(const Style& style) {
+  if (Lower(style.GetOr("elSourceType", "")) == "dependent") return "dependent source";
+  const std::string type = Lower(style.GetOr("elSignalType", ""));
+  if (type == "ac") return "ac source";
+  if (type == "square") return "square source";
+  if (type == "triangular" || type == "triangle") return "triangle source";
+  if (type == "noise") return "noise source";
+  return "voltage source";  // dc1, dc2, dc3, ideal, none
 }
 
 // What the stencil `name` (without the prefix) is, and its pins in the order the run wants.
@@ -233,10 +281,10 @@ void ClassifyStencil(Part& part, std::string_view name, const std::vector<PinPoi
     part.kind = texts.Get(kBattery);
     part.pins = all.size() == 2 ? std::vector<PinPoint>{all[1], all[0]} : all;
   } else if (name == "signal_sources.source") {
-    const std::string type = Lower(style.GetOr("elSignalType", ""));
-    part.kind = type.starts_with("dc") ? texts.Get(kDcSource)
-                : type == "ac"         ? texts.Get(kAcSource)
-                                       : "Source";
+    const std::string_view device = SignalSourceDevice(style);
+    part.kind = device == "voltage source" ? texts.Get(kDcSource)
+                : device == "ac source"    ? texts.Get(kAcSource)
+                                           : "Source";
     part.pins = TopAndBottom(all);
   } else if (leaf.starts_with("dc_source_") || leaf == "ac_source") {
     part.kind = texts.Get(leaf == "ac_source" ? kAcSource : kDcSource);
@@ -253,10 +301,11 @@ void ClassifyStencil(Part& part, std::string_view name, const std::vector<PinPoi
   } else if (leaf == "equipotential") {
     ground(kFirstGround + 2);  // "Equi- potentiality"
   } else {
-    part.kind = group == "inductors"     ? "Inductor"
-                : group == "diodes"      ? "Diode"
-                : group == "transistors" ? "Transistor"
-                                         : KindFromName(leaf);
+    const bool transformer = leaf.find("transformer") != std::string_view::npos;
+    part.kind = group == "inductors" && !transformer ? "Inductor"
+                : group == "diodes"                  ? "Diode"
+                : group == "transistors"             ? "Transistor"
+                                                     : KindFromName(leaf);
     part.pins = all;
     // A name the run would take for a kind of its own would change what the part is.
     for (int id : {kCircuitTerminal, kConnection, kJunction, kTerminal, kFirstGround,
@@ -270,8 +319,9 @@ void ClassifyStencil(Part& part, std::string_view name, const std::vector<PinPoi
 }  // namespace
 
 std::optional<Part> ElectricalPart(const Style& style, double width, double height,
-                                   const tw::StringTable& texts) {
+                                   std::string_view label, const tw::StringTable& texts) {
   if (auto dot = DotPart(style, width, height, texts)) return dot;
+  if (auto meter = MeterPart(style, width, height, label)) return meter;
   const std::string& shape = style.ShapeName();
   if (!shape.starts_with(kPrefix)) return std::nullopt;
   const std::string_view name = std::string_view(shape).substr(kPrefix.size());
@@ -289,7 +339,7 @@ std::optional<Part> ElectricalPart(const Style& style, double width, double heig
   if (part.role == Role::kElement) {
     // The pins in the device's terminal order, where the stencil names them.
     const StencilDevice device = DeviceOfStencil(Lower(name));
-    part.device = device.device;
+    part.device = name == "signal_sources.source" ? SignalSourceDevice(style) : device.device;
     if (!device.points.empty() && !overridden && stencil) {
       std::vector<PinPoint> picked;
       for (const std::string_view point : device.points)

@@ -44,11 +44,13 @@ struct Part {
 };
 
 // What an electrical symbol is, or nothing for any other shape. `width` and `height` are
-// the cell's size (junction dots are told by their size).
+// the cell's size (junction dots are told by their size), `label` its text (meters drawn
+// as lettered circles are told by it).
 std::optional<Part> ElectricalPart(const Style& style, double width, double height,
-                                   const tw::StringTable& texts);
+                                   std::string_view label, const tw::StringTable& texts);
 
-// True when ElectricalPart's answer for this style depends on the cell's size as well.
+// True when ElectricalPart's answer for this style depends on the cell's size and label as
+// well.
 bool PartDependsOnSize(const Style& style);
 
 // The style's own connection points (`points=[[x,y,perimeter,dx,dy],...]`), when it

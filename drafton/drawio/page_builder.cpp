@@ -1,7 +1,10 @@
 // The page's shapes, connects and default selection, made from its cells once every pass
 // over them is done.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
+#include <unordered_map>
 
 #include "devices/device_table.h"
 #include "drafton/drawio/cells.h"
@@ -67,6 +70,7 @@ class PageCells::Builder {
   void Run() {
     places_.assign(cells_.size(), kUnresolvedShape);
     TakeEdgeLabels();
+    OrderMeterPins();
     ReserveLists();
     for (std::size_t i = 0; i < cells_.size(); ++i) {
       const Cell& cell = cells_[i];
@@ -98,6 +102,12 @@ class PageCells::Builder {
   }
   void ConnectEnds(GlueCellTable& glueCells);
   void AddSyntheticWires(GlueCellTable& glueCells);
+  void OrderMeterPins();
+  std::size_t PinPlace(std::size_t cell, std::size_t pin) const {
+    const auto order = pinPlaces_.find(cell);
+    return order == pinPlaces_.end() ? pin : order->second[pin];
+  }
+  std::string PinCell(std::size_t cell, const std::string& gluedCell) const;
 
   PageCells& page_;
   std::vector<Cell>& cells_;
@@ -105,7 +115,73 @@ class PageCells::Builder {
   NameCounter& counter_;
   std::vector<std::size_t> places_;  // by cell: its place on the page, once built
   std::size_t nextPlace_ = 0;
+  // By meter cell: the place of each of its pins among its connection points.
+  std::unordered_map<std::size_t, std::vector<std::size_t>> pinPlaces_;
 };
+
+namespace {
+
+bool TakesGluedPointsOnly(const detail::Cell& cell) {
+  if (!cell.part || cell.part->device.empty()) return false;
+  const tw::devices::Device* device = tw::devices::DeviceOf(tw::devices::IdOf(cell.part->device));
+  return device != nullptr && device->gluedPointsOnly;
+}
+
+constexpr std::string_view kPinCell = "Connections.X";
+
+// The pin (from 0) that "Connections.X<n>" names, or nothing.
+std::optional<std::size_t> PinOfCell(std::string_view gluedCell) {
+  if (!gluedCell.starts_with(kPinCell)) return std::nullopt;
+  std::size_t n = 0;
+  const char* begin = gluedCell.data() + kPinCell.size();
+  const char* end = gluedCell.data() + gluedCell.size();
+  const auto [ptr, ec] = std::from_chars(begin, end, n);
+  if (ec != std::errc() || ptr != end || n == 0) return std::nullopt;
+  return n - 1;
+}
+
+}  // namespace
+
+// A meter's terminals are the points that wires reach, whichever of its points those are:
+// they come first, the upper (then the left) one first, so that it is the + terminal.
+void PageCells::Builder::OrderMeterPins() {
+  std::unordered_map<std::size_t, std::vector<bool>> glued;
+  for (std::size_t i = 0; i < cells_.size(); ++i)
+    if (TakesGluedPointsOnly(cells_[i])) glued[i].assign(cells_[i].pins.size(), false);
+  if (glued.empty()) return;
+  const auto mark = [&](std::size_t cell, std::size_t pin) {
+    const auto it = glued.find(cell);
+    if (it != glued.end() && pin < it->second.size()) it->second[pin] = true;
+  };
+  for (const Cell& cell : cells_)
+    if (cell.wire)
+      for (const EndGlue& glue : cell.ends)
+        if (glue.kind == Glue::kPin) mark(glue.cell, glue.index);
+  for (const detail::Synthetic& join : page_.synthetic_) {
+    if (const auto pin = PinOfCell(join.aCell)) mark(join.a, *pin);
+    if (const auto pin = PinOfCell(join.bCell)) mark(join.b, *pin);
+  }
+  for (const auto& [cell, reached] : glued) {
+    const std::span<const Pt> pins = cells_[cell].pins;
+    std::vector<std::size_t> order(pins.size());
+    for (std::size_t p = 0; p < order.size(); ++p) order[p] = p;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      if (reached[a] != reached[b]) return static_cast<bool>(reached[a]);
+      if (!reached[a]) return false;
+      if (pins[a].y != pins[b].y) return pins[a].y < pins[b].y;
+      return pins[a].x < pins[b].x;
+    });
+    std::vector<std::size_t>& places = pinPlaces_[cell];
+    places.resize(order.size());
+    for (std::size_t place = 0; place < order.size(); ++place) places[order[place]] = place;
+  }
+}
+
+std::string PageCells::Builder::PinCell(std::size_t cell, const std::string& gluedCell) const {
+  const auto pin = PinOfCell(gluedCell);
+  if (!pin || !pinPlaces_.contains(cell)) return gluedCell;
+  return std::string(kPinCell) + std::to_string(PinPlace(cell, *pin) + 1);
+}
 
 // An edge's label children are its text.
 void PageCells::Builder::TakeEdgeLabels() {
@@ -179,9 +255,11 @@ void PageCells::Builder::AddBoxParts(const Cell& cell, std::size_t index, ShapeD
   geometry.at = {bounds.x * kMmPerPx, bounds.y * kMmPerPx};
   geometry.size = {bounds.w * kMmPerPx, bounds.h * kMmPerPx};
   shape.connectionPoints.reserve(cell.pins.size());
-  for (Pt pin : cell.pins) {
-    shape.connectionPoints.push_back({bounds.w > 0 ? (pin.x - bounds.x) / bounds.w : 0,
-                                      bounds.h > 0 ? (pin.y - bounds.y) / bounds.h : 0});
+  for (std::size_t p = 0; p < cell.pins.size(); ++p) shape.connectionPoints.push_back({});
+  for (std::size_t p = 0; p < cell.pins.size(); ++p) {
+    const Pt pin = cell.pins[p];
+    shape.connectionPoints[PinPlace(index, p)] = {bounds.w > 0 ? (pin.x - bounds.x) / bounds.w : 0,
+                                                  bounds.h > 0 ? (pin.y - bounds.y) / bounds.h : 0};
   }
   if (cell.part && (cell.part->role == Role::kJunction))
     shape.cells.push_back(
@@ -204,8 +282,10 @@ void PageCells::Builder::ConnectEnds(GlueCellTable& glueCells) {
     for (int end = 0; end < 2; ++end) {
       const EndGlue& glue = cell.ends[end];
       if (glue.kind == Glue::kUnglued || !Built(glue.cell)) continue;
+      EndGlue placed = glue;
+      if (glue.kind == Glue::kPin) placed.index = PinPlace(glue.cell, glue.index);
       Connect(glueCells, places_[i], end == 0 ? "BeginX" : "EndX", places_[glue.cell],
-              GluedCell(glue));
+              GluedCell(placed));
     }
   }
 }
@@ -221,8 +301,8 @@ void PageCells::Builder::AddSyntheticWires(GlueCellTable& glueCells) {
     wire.EditGeometry().begin =
         wire.EditGeometry().end = {join.at.x * kMmPerPx, join.at.y * kMmPerPx};
     const std::size_t place = nextPlace_++;
-    Connect(glueCells, place, "BeginX", places_[join.a], join.aCell);
-    Connect(glueCells, place, "EndX", places_[join.b], join.bCell);
+    Connect(glueCells, place, "BeginX", places_[join.a], PinCell(join.a, join.aCell));
+    Connect(glueCells, place, "EndX", places_[join.b], PinCell(join.b, join.bCell));
     Select(wire.name, place);
     result_.page.shapes.push_back(std::move(wire));
   }

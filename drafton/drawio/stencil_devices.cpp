@@ -128,6 +128,9 @@ StencilDevice Inductor(std::string_view leaf) {
       leaf == "variable_inductor")
     return TwoPin("inductor");
   if (leaf == "coaxial_choke") return {"inductor", {"W", "E"}};
+  // The primary on the left, the secondary on the right.
+  if (leaf == "transformer" || leaf == "transformer_1" || leaf == "transformer_2")
+    return {"transformer", {"in1", "out1", "in2", "out2"}};
   return kSubcircuit;
 }
 
@@ -166,6 +169,11 @@ StencilDevice DeviceOfStencil(std::string_view name) {
   if (group == "inductors") return Inductor(leaf);
   if (group == "opto_electronics") return Opto(leaf);
   if (group == "signal_sources") return SignalSource(leaf);
+  // The supply pins are the leads above and below the triangle.
+  if (name == "abstract.operational_amp_1")
+    return {"opamp supplied", {"in+", "in-", "out", "control1", "control2"}};
+  if (name == "abstract.operational_amp_2")
+    return {"opamp differential", {"in+", "in-", "out", "control1", "control2", "out+", "out-"}};
   if (name == "instruments.ampermeter") return {"ammeter", {}};
   if (name == "instruments.voltmeter") return {"voltmeter", {}};
   if (name == "radio.earth" || name == "radio.chassis") return {"", {}};

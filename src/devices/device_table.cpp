@@ -17,6 +17,21 @@ const std::vector<Device>& Table() {
       {"battery", "V", {"+", "-"}, "", kSource, ""},
       {"voltage source", "V", {"+", "-"}, "", kSource, ""},
       {"current source", "I", {"+", "-"}, "", kPlain, ""},
+      {"ac source", "V", {"+", "-"}, "", kWaveform, ""},
+      {"square source", "V", {"+", "-"}, "", kWaveform, ""},
+      {"triangle source", "V", {"+", "-"}, "", kWaveform, ""},
+      {"noise source",
+       "",
+       {"+", "-"},
+       "",
+       kRefused,
+       "a noise source has no waveform a netlist can give"},
+      {"dependent source",
+       "",
+       {"+", "-"},
+       "",
+       kRefused,
+       "a dependent source's drawing does not say what controls it"},
       {"diode", "D", {"anode", "cathode"}, "D", kModel, ""},
       {"led", "D", {"anode", "cathode"}, "LED", kModel, ""},
       {"zener", "D", {"anode", "cathode"}, "ZENER", kModel, ""},
@@ -42,8 +57,28 @@ const std::vector<Device>& Table() {
       {"buzzer", "R", {"+", "-"}, "100", kStandIn, "a buzzer as 100 Ohm"},
       {"motor", "R", {"+", "-"}, "10", kStandIn, "a motor at stall as 10 Ohm"},
       {"ammeter", "V", {"+", "-"}, "DC 0", kPlain, "", true},
-      {"voltmeter", "", {"+", "-"}, "", kNoElement, "", true},
+      {"voltmeter", "VM", {"+", "-"}, "", kReading, "", true},
+      {"motor circle", "R", {"+", "-"}, "10", kStandIn, "a motor at stall as 10 Ohm", true},
       {"rail", "V", {"+"}, "", kRail, ""},
+      {"transformer",
+       "L",
+       {"primary1", "primary2", "secondary1", "secondary2"},
+       "1:1",
+       kTransformer,
+       "coupled inductors, primary 10 mH, coupling 0.999, secondary for the turns ratio"},
+      {"opamp", "X", {"in+", "in-", "out"}, "TW_OPAMP", kIdealOpAmp, ""},
+      {"opamp supplied",
+       "X",
+       {"in+", "in-", "out", "V+", "V-"},
+       "TW_OPAMP_SUPPLY",
+       kIdealOpAmp,
+       ""},
+      {"opamp differential",
+       "X",
+       {"in+", "in-", "out", "V+", "V-", "out+", "out-"},
+       "TW_OPAMP_DIFF",
+       kIdealOpAmp,
+       ""},
       {"subcircuit", "X", {}, "", kSubcircuit, ""},
       {"not an element", "", {}, "", kNoElement, ""},
   };
@@ -96,6 +131,21 @@ std::string_view FormWords(RecordForm form) {
       return "subcircuit call, named by the part's kind";
     case kNoElement:
       return "no record";
+    case kWaveform:
+      return "`AC A SIN(0 A f)` (ac) or a `PULSE` between -A and A of period 1/f (square, "
+             "triangle) from the label's amplitude and frequency (\"5V 1kHz\"); an ac source "
+             "without a frequency `AC <value>`";
+    case kRefused:
+      return "refused: the run stops";
+    case kTransformer:
+      return "`L_<d>_P`, `L_<d>_S` and `K_<d> ... 0.999`; the label's value is the turns ratio "
+             "(\"1:2\", primary:secondary), the secondary `10m` x the ratio squared";
+    case kIdealOpAmp:
+      return "a call of the ideal op-amp subcircuit, written into the netlist when used; a "
+             "label's word names a subcircuit of the user's instead";
+    case kReading:
+      return "no element; a comment line `* voltmeter VM_<designation> <+> <->` names the nodes "
+             "whose difference the simulation reports";
     case kRail:
       return "names its net by its label; a voltage there gives `V_<name> <net> 0 DC <volts>`, "
              "once per name";

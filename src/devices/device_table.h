@@ -22,6 +22,11 @@ enum class RecordForm : std::uint8_t {
   kSubcircuit,     // an X call, the kind as the subcircuit's name
   kNoElement,      // drawn, but not a circuit element: no record
   kRail,           // a supply rail: names its net; a voltage in its label a source to ground
+  kReading,        // a voltmeter: no element, a comment line naming the nodes it reads
+  kWaveform,       // a signal source: its waveform from the amplitude and frequency labelled
+  kRefused,        // a part no netlist can stand for: the run stops, saying why
+  kTransformer,    // coupled inductors: L_<d>_P, L_<d>_S and K_<d>, the ratio from the label
+  kIdealOpAmp,     // a call of an ideal op-amp subcircuit that the netlist carries
 };
 
 struct Device {
@@ -39,6 +44,10 @@ struct Device {
 // The cell of a shape that names its device (a name of the table): the draw.io reader
 // writes it; native drawings have none, and their kinds stay as they were.
 inline constexpr std::string_view kDeviceCell = "User.Device.Value";
+
+// How a voltmeter's comment line starts: the netlist writer writes it, the simulation reads
+// it back ("* voltmeter VM_<designation> <+ node> <- node>").
+inline constexpr std::string_view kVoltmeterMark = "* voltmeter ";
 
 // Id 0 is no device: a shape whose kind the table does not decide (native drawings).
 using DeviceId = std::uint16_t;

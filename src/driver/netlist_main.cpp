@@ -98,6 +98,10 @@ void SaveSettings(RunContext& ctx) {
   store->Set(kSettingsSection, "Template", options.headerPath);
   store->Set(kSettingsSection, "NodePrefix", options.unnamedPrefix);
   store->Set(kSettingsSection, "ErrorChecking", std::to_string(NumberOf(options.checkErrors)));
+  std::string libraries;
+  for (const std::string& path : options.libraryPaths)
+    libraries += (libraries.empty() ? "" : ":") + path;
+  store->Set(kSettingsSection, "Libraries", libraries);
 }
 
 // Runs one stage under the rule that no error escapes it.

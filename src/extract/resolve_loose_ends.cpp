@@ -162,8 +162,8 @@ bool Ask(const ResolveJob& job, int promptId, const std::vector<std::string>& na
 bool NeedsValue(const Component& element, const ShapeKinds& kinds) {
   using enum devices::RecordForm;
   if (const devices::Device* device = devices::DeviceOf(element.device))
-    return device->fallback.empty() &&
-           (device->form == kPlain || device->form == kPotentiometer || device->form == kSource);
+    return device->fallback.empty() && (device->form == kPlain || device->form == kPotentiometer ||
+                                        device->form == kSource || device->form == kWaveform);
   if (element.device != devices::kNoDevice) return false;
   const bool slider = element.markerAt != std::string::npos &&
                       element.shapeValue.compare(element.markerAt, 2, "SP") == 0;

@@ -128,8 +128,13 @@ StageOutcome BuildTerminalList(const ResolveJob& job, Component& element, Unconn
     }
   }
   const devices::Device* device = devices::DeviceOf(element.device);
-  if (element.pointCount > 0 && !(device && device->gluedPointsOnly))
+  if (device && device->gluedPointsOnly) {
+    std::unordered_set<std::string_view> points;
+    for (const Pin& pin : element.pins) points.insert(pin.connectionPoint.Text());
+    if (points.size() != 2) return Fail(job, text_id::kMeterPoints, element.shapeName);
+  } else if (element.pointCount > 0) {
     AddUnconnectedTerminals(element, from, names);
+  }
   return std::nullopt;
 }
 

@@ -1,12 +1,16 @@
 #include "output/netlist_builder.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <charconv>
+#include <cmath>
 #include <exception>
 #include <system_error>
 #include <thread>
 
 #include "model/text.h"
+#include "output/source_waveform.h"
 
 namespace tw {
 namespace {
@@ -39,6 +43,59 @@ std::string_view ElementLetter(const Component& component, const OutputTexts& te
 
 void ApplyPotentiometerHalves(ElementParts& parts);
 
+constexpr std::string_view kNeedsWaveLabel =
+    "its label needs the amplitude and the frequency, such as \"5V 1kHz\"";
+
+constexpr std::string_view kPrimaryInductance = "10m";
+constexpr double kPrimaryHenries = 10e-3;
+constexpr std::string_view kCoupling = "0.999";
+
+std::optional<double> PositiveNumber(std::string_view text) {
+  double number = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (ec != std::errc() || end != text.data() + text.size() || !(number > 0) ||
+      !std::isfinite(number))
+    return std::nullopt;
+  return number;
+}
+
+// "1:2" (primary:secondary turns) gives the secondary's inductance for the 10 mH primary.
+void ApplyTurnsRatio(ElementParts& parts, std::string_view ratio) {
+  parts.transformer = true;
+  const std::size_t colon = ratio.find(':');
+  const auto primary = PositiveNumber(ratio.substr(0, colon));
+  const auto secondary =
+      colon == std::string_view::npos ? std::nullopt : PositiveNumber(ratio.substr(colon + 1));
+  const double henries = primary && secondary
+                             ? kPrimaryHenries * (*secondary / *primary) * (*secondary / *primary)
+                             : 0;
+  if (!(henries > 0) || !std::isfinite(henries)) {
+    parts.refusal = "its value must be the turns ratio, primary:secondary, such as \"1:2\"";
+    return;
+  }
+  std::array<char, 32> text{};
+  const auto written =
+      std::to_chars(text.data(), text.data() + text.size(), henries, std::chars_format::general, 9);
+  parts.spec.assign(text.data(), written.ptr);
+  parts.value = {};
+}
+
+// A signal source's waveform from its label; an ac source without a frequency keeps its
+// value after "AC".
+void ApplyWaveform(ElementParts& parts, const devices::Device& device, std::string_view value) {
+  const WaveShape shape = device.name == "square source"     ? WaveShape::kSquare
+                          : device.name == "triangle source" ? WaveShape::kTriangle
+                                                             : WaveShape::kSine;
+  if (auto spec = WaveformSpec(shape, ReadWaveformLabel(value))) {
+    parts.value = {};
+    parts.spec = std::move(*spec);
+  } else if (shape == WaveShape::kSine) {
+    parts.value = {"AC ", value};
+  } else {
+    parts.refusal = kNeedsWaveLabel;
+  }
+}
+
 // An element of a device of the table: its letter, whatever the designation's.
 std::optional<ElementParts> DeviceParts(const Component& component, const devices::Device& device,
                                         const OutputTexts& texts) {
@@ -56,7 +113,15 @@ std::optional<ElementParts> DeviceParts(const Component& component, const device
     if (chosen != texts.modelNames->end()) parts.value = {chosen->second};
   }
   parts.bulkOnSource = device.form == kBulkOnSource;
-  if (device.form == kStandIn) parts.standsFor = device.standsFor;
+  if (device.form == kReading) parts = {device.letter, component.shapeDesignation, {}};
+  parts.reading = device.form == kReading;
+  if (device.form == kWaveform) ApplyWaveform(parts, device, component.shapeValue);
+  if (device.form == kTransformer) ApplyTurnsRatio(parts, parts.value[0]);
+  if (device.form == kRefused) {
+    parts.letter = "X";  // never written: the refusal stops the run first
+    parts.refusal = device.standsFor;
+  }
+  if (device.form == kStandIn || device.form == kTransformer) parts.standsFor = device.standsFor;
   if (device.form == kPotentiometer) ApplyPotentiometerHalves(parts);
   return parts;
 }
@@ -127,6 +192,33 @@ void AppendRecordBody(std::string& out, const ElementParts& parts,
   for (const std::int32_t terminal : terminals) appendNode(terminal);
   if (parts.bulkOnSource && terminals.size() == 3) appendNode(terminals[2]);
   for (const std::string_view piece : parts.value) out += piece;
+  out += parts.spec;
+}
+
+// One of a transformer's three records: a winding, then their coupling.
+struct TransformerLine {
+  std::string_view letter;
+  std::string designation;
+  std::string value;
+  std::vector<std::int32_t> terminals;
+};
+
+std::vector<TransformerLine> TransformerLines(const ElementParts& parts,
+                                              const std::vector<std::int32_t>& terminals) {
+  const auto ends = [&](std::size_t first) {
+    std::vector<std::int32_t> two;
+    for (std::size_t k = first; k < first + 2 && k < terminals.size(); ++k)
+      two.push_back(terminals[k]);
+    return two;
+  };
+  const std::string primary = std::string(parts.designation) + "_P";
+  const std::string secondary = std::string(parts.designation) + "_S";
+  return {{parts.letter, primary, std::string(kPrimaryInductance), ends(0)},
+          {parts.letter, secondary, parts.spec, ends(2)},
+          {"K",
+           std::string(parts.designation),
+           "L_" + primary + " L_" + secondary + " " + std::string(kCoupling),
+           {}}};
 }
 
 // The records of the elements at components positions [first, last).
@@ -161,6 +253,18 @@ bool AppendElementRecords(std::string& out, const Circuit& model, const OutputTe
       out += ": ";
       out += parts->standsFor;
       out += kRecordEnd;
+    }
+    if (parts->reading) out += devices::kVoltmeterMark;
+    if (parts->transformer && parts->refusal.empty()) {
+      for (const TransformerLine& line : TransformerLines(*parts, component.terminals)) {
+        const ElementParts lineParts{line.letter, line.designation, {line.value}};
+        const std::size_t start = out.size();
+        AppendRecordBody(out, lineParts, line.terminals, model);
+        if (check && !check(component, lineParts, std::string_view(out).substr(start)))
+          return false;
+        out += kRecordEnd;
+      }
+      continue;
     }
     const std::size_t start = out.size();
     AppendRecordBody(out, *parts, component.terminals, model);
@@ -260,6 +364,7 @@ WrittenElement ElementParts::Written() const {
   written.name += designation;
   written.designation = designation;
   for (const std::string_view piece : value) written.value += piece;
+  written.value += spec;
   return written;
 }
 

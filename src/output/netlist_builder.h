@@ -66,6 +66,14 @@ struct ElementParts {
   bool bulkOnSource = false;
   // What a stand-in means, written as a comment line above its record; else empty.
   std::string_view standsFor = {};
+  // A voltmeter: the record is a comment line that names the nodes it reads.
+  bool reading = false;
+  // A waveform made from the label, written after the value pieces (which are then empty).
+  std::string spec = {};
+  // Why no record can stand for the part: the run stops; else empty.
+  std::string_view refusal = {};
+  // Coupled inductors: three records, the secondary's inductance in `spec`.
+  bool transformer = false;
 
   WrittenElement Written() const;
 };

@@ -96,6 +96,11 @@ bool RecordChecks::See(std::size_t stretch, const Component& element, const Elem
                                 ShapeDetail(element.shapeName) + ": " + VisibleText(body));
     return false;
   }
+  if (!parts.refusal.empty()) {
+    found.control = RecordError(report_.table, text_id::kRefusedPart,
+                                ShapeDetail(element.shapeName) + ": " + std::string(parts.refusal));
+    return false;
+  }
   if (StartsAnotherCard(body)) {
     found.control = RecordError(report_.table, text_id::kCardDesignation,
                                 ShapeDetail(element.shapeName) + ": " + VisibleText(body));

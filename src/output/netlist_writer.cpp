@@ -77,6 +77,28 @@ void CollectModelUses(const Circuit& model, const OutputTexts& texts,
   }
 }
 
+// The shipped subcircuits that ideal op-amps without a name of their own call, each once,
+// in the order of the shipped list.
+std::string UsedSubcircuits(const Circuit& model) {
+  std::vector<std::string_view> used;
+  for (const Component& component : model.components) {
+    const devices::Device* device = devices::DeviceOf(component.device);
+    if (device == nullptr || device->form != devices::RecordForm::kIdealOpAmp) continue;
+    const std::string_view name =
+        component.shapeValue.empty() ? device->fallback : std::string_view(component.shapeValue);
+    if (std::none_of(used.begin(), used.end(),
+                     [&](std::string_view seen) { return SameInAnyCase(seen, name); }))
+      used.push_back(name);
+  }
+  // A name the label gives is the user's own subcircuit, unless it is a shipped one's.
+  std::string text;
+  for (const ShippedSubcircuit& subcircuit : ShippedSubcircuits())
+    if (std::any_of(used.begin(), used.end(),
+                    [&](std::string_view name) { return SameInAnyCase(name, subcircuit.name); }))
+      text += subcircuit.text;
+  return text;
+}
+
 // ComposeNetlist, with the netlist in the pieces it was made in.
 StageOutcome ComposePieces(const Circuit& model, ErrorChecking checking,
                            std::string_view documentName, const Clock& clock,
@@ -143,7 +165,7 @@ StageOutcome WriteNetlist(const Circuit& model, const RunOptions& options,
   names.reserve(elements.size());
   for (std::size_t i = 0; i < elements.size(); ++i)
     names.emplace(elements[i], std::move(cards.names[i]));
-  header = WithCards(std::move(header), cards.text);
+  header = WithCards(std::move(header), cards.text + UsedSubcircuits(model));
   NetlistText netlist;
   if (auto stop = ComposePieces(model, options.checkErrors, documentName, clock, report, header,
                                 netlist, &names))

@@ -99,8 +99,40 @@ constexpr std::array kCards{
 #undef TW_2N3906
 #undef TW_2N7000
 
+// Ideal: a gain of a million, no input current, no output limit; the supply pins draw next
+// to nothing but keep their nodes from floating when nothing else reaches them.
+constexpr std::array kSubcircuits{
+    ShippedSubcircuit{"TW_OPAMP",
+                      "* TW_OPAMP: ideal op-amp (in+ in- out): gain 1e6, no input current, no "
+                      "output limit\r\n"
+                      ".subckt TW_OPAMP inp inn out\r\n"
+                      "E1 out 0 inp inn 1e6\r\n"
+                      ".ends TW_OPAMP\r\n"},
+    ShippedSubcircuit{"TW_OPAMP_SUPPLY",
+                      "* TW_OPAMP_SUPPLY: ideal op-amp (in+ in- out V+ V-): gain 1e6, no input "
+                      "current, no output limit; the supply pins only tied to ground by 1 GOhm\r\n"
+                      ".subckt TW_OPAMP_SUPPLY inp inn out vp vn\r\n"
+                      "E1 out 0 inp inn 1e6\r\n"
+                      "R1 vp 0 1G\r\n"
+                      "R2 vn 0 1G\r\n"
+                      ".ends TW_OPAMP_SUPPLY\r\n"},
+    ShippedSubcircuit{"TW_OPAMP_DIFF",
+                      "* TW_OPAMP_DIFF: ideal op-amp with differential outputs (in+ in- out V+ "
+                      "V- out+ out-): out gain 1e6, out+ and out- half of it each way around "
+                      "ground; the supply pins only tied to ground by 1 GOhm\r\n"
+                      ".subckt TW_OPAMP_DIFF inp inn out vp vn outp outn\r\n"
+                      "E1 out 0 inp inn 1e6\r\n"
+                      "E2 outp 0 inp inn 5e5\r\n"
+                      "E3 outn 0 inn inp 5e5\r\n"
+                      "R1 vp 0 1G\r\n"
+                      "R2 vn 0 1G\r\n"
+                      ".ends TW_OPAMP_DIFF\r\n"},
+};
+
 }  // namespace
 
 std::span<const ShippedCard> ShippedCards() { return kCards; }
+
+std::span<const ShippedSubcircuit> ShippedSubcircuits() { return kSubcircuits; }
 
 }  // namespace tw

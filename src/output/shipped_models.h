@@ -32,4 +32,12 @@ struct ShippedCard {
 // Every shipped card: the ten generic ones first, in the order above.
 std::span<const ShippedCard> ShippedCards();
 
+// The ideal op-amps' subcircuits, which bare op-amp symbols call: a comment saying what
+// each is, then the .subckt ... .ends lines, each ended by CR LF.
+struct ShippedSubcircuit {
+  std::string_view name;
+  std::string_view text;
+};
+std::span<const ShippedSubcircuit> ShippedSubcircuits();
+
 }  // namespace tw

@@ -123,6 +123,10 @@ inline constexpr int kSubcircuitCalls = 91;
 inline constexpr int kCardDesignation = 92;
 // Elements whose kind needs a value (resistors, capacitors, sources, ...) labelled without one.
 inline constexpr int kNoValue = 93;
+// A meter (ammeter, voltmeter, motor circle) reached by wires at other than two points.
+inline constexpr int kMeterPoints = 94;
+// A part no record can stand for (a noise or dependent source, a wave without its label).
+inline constexpr int kRefusedPart = 95;
 // The memory ran out after the drawing was read.
 inline constexpr int kTooLargeToConvert = 110;
 // A missing output path's folder, after text 27.

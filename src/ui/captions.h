@@ -21,6 +21,8 @@ enum MainDialogCaption : std::size_t {
   kBrowseOutput,
   kHeaderLabel,
   kBrowseHeader,
+  kLibraryLabel,
+  kBrowseLibrary,
   kHelpName,  // the help button's accessible name and tool tip
   kOk,
   kCancel,

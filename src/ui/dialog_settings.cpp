@@ -33,11 +33,21 @@ Qt::CheckState ErrorCheckingState(const QString& stored) {
   return Qt::Checked;
 }
 
+std::vector<std::string> LibraryPaths(const QString& field) {
+  std::vector<std::string> paths;
+  for (const QString& part : field.split(QLatin1Char(':'))) {
+    const QString path = part.trimmed();
+    if (!path.isEmpty()) paths.push_back(path.toStdString());
+  }
+  return paths;
+}
+
 DialogSettings LoadDialogSettings(const SettingsStore& store) {
   DialogSettings settings;
   settings.outputPath = Stored(store, "Netlist");
   if (settings.outputPath.isEmpty()) settings.outputPath = DefaultOutputPath();
   settings.headerPath = Stored(store, "Template");
+  settings.libraryPaths = Stored(store, "Libraries");
   settings.unnamedPrefix = Stored(store, "NodePrefix");
   if (settings.unnamedPrefix.isEmpty()) settings.unnamedPrefix = kDefaultPrefix;
   settings.errorChecking = ErrorCheckingState(Stored(store, "ErrorChecking"));

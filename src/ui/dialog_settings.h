@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <Qt>
+#include <string>
+#include <vector>
 
 #include "run/services.h"
 
@@ -9,10 +11,11 @@ namespace tw::ui {
 
 inline constexpr const char* kSettingsSection = "Paths";
 
-// The main dialog's four fields as they start, from the stored settings.
+// The main dialog's fields as they start, from the stored settings.
 struct DialogSettings {
   QString outputPath;
   QString headerPath;
+  QString libraryPaths;  // separated by ":"
   QString unnamedPrefix;
   Qt::CheckState errorChecking = Qt::Checked;
 };
@@ -26,7 +29,11 @@ inline constexpr const char* kDefaultPrefix = "$N000";
 // 2 grayed. Any other text, or a number that rounds to anything else, counts as checked.
 Qt::CheckState ErrorCheckingState(const QString& stored);
 
-// Reads the four keys of section "Paths" and applies the defaults of empty values.
+// The libraries a field lists, separated by ":" as in a search path, each trimmed; empty
+// ones left out.
+std::vector<std::string> LibraryPaths(const QString& field);
+
+// Reads the keys of section "Paths" and applies the defaults of empty values.
 DialogSettings LoadDialogSettings(const SettingsStore& store);
 
 }  // namespace tw::ui

@@ -88,7 +88,7 @@ MainDialog::MainDialog(RunContext& ctx, MainDialogServices services)
   setWindowTitle(QString::fromStdString(ctx_.table.Get(text_id::kProductTitle)));
   setFont(DialogFont(kDialogPointSize));
   const double dpi = ScreenDpi(this);
-  setFixedSize(TwipsToPixels(5760, dpi), TwipsToPixels(5295, dpi));
+  setFixedSize(TwipsToPixels(5760, dpi), TwipsToPixels(5955, dpi));
   BuildControls();
   simulate_ = std::make_unique<SimulateCommand>(ctx_, services_.labels, this);
   BuildSimulateButton();
@@ -117,7 +117,7 @@ void MainDialog::BuildControls() {
   errorCheckBox_ =
       Make<ErrorCheckBox>(this, "errorCheckBox", 2412, 2436, 2400, 348, caption(kErrorCheckBox));
 
-  QFrame* files = MakeFrame(this, "filesFrame", 120, 2970, 5490, 1668);
+  QFrame* files = MakeFrame(this, "filesFrame", 120, 2970, 5490, 2328);
   QLabel* outputLabel = MakeLabel(files, "outputLabel", caption(kOutputLabel), 156, 255, 3948, 237);
   outputField_ = Make<QLineEdit>(files, "outputField", 156, 492, 3765, 315);
   outputLabel->setBuddy(outputField_);
@@ -128,18 +128,25 @@ void MainDialog::BuildControls() {
   headerLabel->setBuddy(headerField_);
   auto* browseHeader =
       Make<QPushButton>(files, "browseHeaderButton", 4128, 1122, 1155, 375, caption(kBrowseHeader));
+  QLabel* libraryLabel =
+      MakeLabel(files, "libraryLabel", caption(kLibraryLabel), 156, 1560, 3948, 252);
+  libraryField_ = Make<QLineEdit>(files, "libraryField", 156, 1812, 3765, 315);
+  libraryLabel->setBuddy(libraryField_);
+  auto* browseLibrary = Make<QPushButton>(files, "browseLibraryButton", 4128, 1782, 1155, 375,
+                                          caption(kBrowseLibrary));
 
-  auto* help = Make<QPushButton>(this, "helpButton", 120, 4800, 375, 375);
+  auto* help = Make<QPushButton>(this, "helpButton", 120, 5460, 375, 375);
   help->setIcon(QPixmap(QStringLiteral(":/pictures/help.xpm")));
   help->setIconSize(QSize(16, 16));
   help->setAccessibleName(caption(kHelpName));
   help->setToolTip(caption(kHelpName));
-  auto* ok = Make<QPushButton>(this, "okButton", 3120, 4800, 1155, 375, caption(kOk));
+  auto* ok = Make<QPushButton>(this, "okButton", 3120, 5460, 1155, 375, caption(kOk));
   ok->setDefault(true);
-  auto* cancel = Make<QPushButton>(this, "cancelButton", 4455, 4800, 1155, 375, caption(kCancel));
+  auto* cancel = Make<QPushButton>(this, "cancelButton", 4455, 5460, 1155, 375, caption(kCancel));
 
   connect(browseOutput, &QPushButton::clicked, this, &MainDialog::OnBrowseOutput);
   connect(browseHeader, &QPushButton::clicked, this, &MainDialog::OnBrowseHeader);
+  connect(browseLibrary, &QPushButton::clicked, this, &MainDialog::OnBrowseLibrary);
   connect(help, &QPushButton::clicked, this, &MainDialog::OnHelp);
   connect(ok, &QPushButton::clicked, this, &MainDialog::OnOk);
   connect(cancel, &QPushButton::clicked, this, &MainDialog::reject);
@@ -166,7 +173,7 @@ MainDialog::~MainDialog() = default;
 
 void MainDialog::BuildSimulateButton() {
   const std::string& captions = ctx_.table.Get(text_id::kSimulateCaptions);
-  auto* simulate = Make<QPushButton>(this, "simulateButton", 1785, 4800, 1155, 375,
+  auto* simulate = Make<QPushButton>(this, "simulateButton", 1785, 5460, 1155, 375,
                                      Caption(captions, kSimulateButton));
   auto* menu = new QMenu(simulate);
   menu->setObjectName(QStringLiteral("simulateMenu"));
@@ -204,6 +211,7 @@ void MainDialog::LoadSettings() {
   const DialogSettings stored = LoadDialogSettings(*services_.settings);
   outputField_->setText(stored.outputPath);
   headerField_->setText(stored.headerPath);
+  libraryField_->setText(stored.libraryPaths);
   prefixField_->setText(stored.unnamedPrefix);
   errorCheckBox_->setTristate(stored.errorChecking == Qt::PartiallyChecked);
   errorCheckBox_->setCheckState(stored.errorChecking);
@@ -212,6 +220,7 @@ void MainDialog::LoadSettings() {
 void MainDialog::CopyFieldsToOptions() {
   ctx_.options.outputPath = Text(outputField_);
   ctx_.options.headerPath = Text(headerField_);
+  ctx_.options.libraryPaths = LibraryPaths(libraryField_->text());
   ctx_.options.unnamedPrefix = Text(prefixField_);
   ctx_.options.checkErrors = ErrorCheckingOf(errorCheckBox_->checkState());
 }
@@ -345,6 +354,15 @@ void MainDialog::OnBrowseOutput() {
 void MainDialog::OnBrowseHeader() {
   headerField_->setText(Browse(*services_.desktop, browse_, this, false, headerField_->text(),
                                ctx_.table.Get(text_id::kFileFilter)));
+}
+
+// A chosen library is added to those the field lists already.
+void MainDialog::OnBrowseLibrary() {
+  const QString listed = libraryField_->text().trimmed();
+  const QString chosen =
+      Browse(*services_.desktop, browse_, this, false, {}, ctx_.table.Get(text_id::kFileFilter));
+  if (chosen.isEmpty()) return;
+  libraryField_->setText(listed.isEmpty() ? chosen : listed + QStringLiteral(":") + chosen);
 }
 
 void MainDialog::OnHelp() {

@@ -69,6 +69,7 @@ class MainDialog : public QDialog {
   void BuildSimulateButton();
   void OnBrowseOutput();
   void OnBrowseHeader();
+  void OnBrowseLibrary();
   void OnHelp();
   void EndProgram();
   void RestorePlace();
@@ -91,6 +92,7 @@ class MainDialog : public QDialog {
   QCheckBox* errorCheckBox_ = nullptr;
   QLineEdit* outputField_ = nullptr;
   QLineEdit* headerField_ = nullptr;
+  QLineEdit* libraryField_ = nullptr;
   std::unique_ptr<SimulateCommand> simulate_;
 };
 

@@ -106,8 +106,8 @@ TEST_F(PrepareRunTest, PlainSelectionIsUsedAndSettingsAreSavedInOrder) {
   EXPECT_FALSE(run_.ctx.state.shapeListIsGroup);
   EXPECT_EQ(run_.ctx.state.shapeList->Item(2)->Name(), "Wire.2");
   EXPECT_EQ(run_.progress.range, (std::pair<float, float>{0.0f, 2.0f}));
-  EXPECT_EQ(run_.settings.writes,
-            (std::vector<std::string>{"Netlist", "Template", "NodePrefix", "ErrorChecking"}));
+  EXPECT_EQ(run_.settings.writes, (std::vector<std::string>{"Netlist", "Template", "NodePrefix",
+                                                            "ErrorChecking", "Libraries"}));
   EXPECT_EQ(run_.settings.Get("Paths", "Netlist"), run_.ctx.options.outputPath);
   EXPECT_EQ(run_.settings.Get("Paths", "NodePrefix"), "N");
   EXPECT_EQ(run_.settings.Get("Paths", "ErrorChecking"), "0");

@@ -8,6 +8,7 @@
 #include "e2e/e2e_support.h"
 #include "sim/operating_point.h"
 #include "sim/simulation.h"
+#include "sim/voltmeters.h"
 
 // Small draw.io stages whose operating point only comes out right when the reader gives each
 // transistor lead its role and the writer puts it in its place in the Q and M records.
@@ -119,6 +120,75 @@ TEST(DevicePinsSim, AmmeterReadsTheCurrentOfItsBranch) {
   const std::string netlist = ConvertDrawing(folder.path(), ReadFile(kPins / "ammeter.drawio"));
   EXPECT_EQ(NodeOf(netlist, "V_A1", 0), NodeOf(netlist, "V_V1", 0)) << netlist;
   EXPECT_NEAR(ValueOf(Solve(netlist).currents, "V_A1", netlist), 5e-3, 1e-6) << netlist;
+}
+
+// The name of the first record whose name starts with `prefix` ("V_Ammeter" finds
+// "V_Ammeter.3"): parts without a label are named after their shapes.
+std::string RecordNamed(const std::string& netlist, const std::string& prefix) {
+  const auto at = netlist.find("\r\n" + prefix);
+  if (at == std::string::npos) return {};
+  return netlist.substr(at + 2, netlist.find(' ', at + 2) - at - 2);
+}
+
+// A red LED behind 150 ohm from 5 V: its forward drop near 2 V, about 20 mA. Anode and
+// cathode swapped, the LED blocks: the anode's node sits at 5 V and nothing flows.
+TEST(DevicePinsSim, LedConductsFromItsSupplyResistor) {
+  ScratchDir folder("device-pins-led");
+  const std::string netlist = ConvertDrawing(folder.path(), ReadFile(kPins / "led.drawio"));
+  const std::string anode = NodeOf(netlist, "R_R1", 1);
+  ASSERT_FALSE(anode.empty()) << netlist;
+  const sim::OperatingPoint point = Solve(netlist);
+  const double drop = ValueOf(point.voltages, anode, netlist);
+  EXPECT_GT(drop, 1.7) << netlist;
+  EXPECT_LT(drop, 2.3) << netlist;
+  EXPECT_NEAR(ValueOf(point.currents, "R_R1", netlist), 20e-3, 3e-3) << netlist;
+}
+
+// draw.io's palette meters: an "A" circle in series reads the branch's 5 V / 3k, and a "V"
+// circle across R2 reads R2's 2/3 of 5 V, its upper point +.
+TEST(DevicePinsSim, LetteredCirclesAreAmmeterAndVoltmeter) {
+  ScratchDir folder("device-pins-meters");
+  const std::string netlist =
+      ConvertDrawing(folder.path(), ReadFile(kPins / "meter_circles.drawio"));
+  const std::string ammeter = RecordNamed(netlist, "V_Ammeter");
+  ASSERT_FALSE(ammeter.empty()) << netlist;
+  const sim::OperatingPoint point = Solve(netlist);
+  EXPECT_NEAR(ValueOf(point.currents, ammeter, netlist), 5.0 / 3e3, 1e-7) << netlist;
+  const auto meters = sim::VoltmeterReadings(sim::VoltmetersOf(netlist), point);
+  ASSERT_EQ(meters.size(), 1u) << netlist;
+  EXPECT_NEAR(meters[0].value, 10.0 / 3, 1e-6) << netlist;
+}
+
+// A 1:2 transformer driven at 1 kHz through 10 ohm into 100k: the secondary's voltage is
+// twice the primary's (the coupling of 0.999 takes a tenth of a percent).
+TEST(DevicePinsSim, TransformerStepsUpByItsTurnsRatio) {
+  ScratchDir folder("device-pins-transformer");
+  const std::string netlist = ConvertDrawing(folder.path(), ReadFile(kPins / "transformer.drawio"));
+  const std::string primary = NodeOf(netlist, "L_T1_P", 0);
+  const std::string secondary = NodeOf(netlist, "L_T1_S", 0);
+  ASSERT_FALSE(primary.empty()) << netlist;
+  ASSERT_FALSE(secondary.empty()) << netlist;
+  const sim::Results results = sim::Simulate(netlist, sim::ParseAnalysis("ac lin 1 1k 1k"));
+  const auto magnitude = [&](const std::string& node) -> double {
+    const sim::Vector* vector = results.Find(node, sim::Quantity::kVoltage);
+    if (vector == nullptr || vector->real.empty() || vector->imag.empty()) {
+      ADD_FAILURE() << "no vector " << node << " in\n" << netlist;
+      return NAN;
+    }
+    return std::hypot(vector->real[0], vector->imag[0]);
+  };
+  EXPECT_NEAR(magnitude(secondary) / magnitude(primary), 2.0, 0.02) << netlist;
+}
+
+// An ideal op-amp as an inverting amplifier, 10k over 1k, from 1 V: -10 V out.
+TEST(DevicePinsSim, IdealOpAmpInvertsWithItsResistorsGain) {
+  ScratchDir folder("device-pins-opamp");
+  const std::string netlist =
+      ConvertDrawing(folder.path(), ReadFile(kPins / "opamp_inverting.drawio"));
+  const std::string output = NodeOf(netlist, "R_R2", 1);
+  ASSERT_FALSE(output.empty()) << netlist;
+  ASSERT_NE(netlist.find(".subckt TW_OPAMP_SUPPLY"), std::string::npos) << netlist;
+  EXPECT_NEAR(ValueOf(Solve(netlist).voltages, output, netlist), -10.0, 1e-3) << netlist;
 }
 
 }  // namespace

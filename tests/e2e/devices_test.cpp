@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "e2e/e2e_support.h"
 
@@ -182,6 +183,48 @@ TEST(Devices, DesignationThatWouldStartAnotherCardIsRefused) {
     const std::string said = ReadFile(errors);
     EXPECT_NE(said.find("a comment or another card"), std::string::npos) << said;
     EXPECT_NE(said.find("Part.4"), std::string::npos) << said;
+  }
+}
+
+// Parts no netlist line can stand for as drawn stop the run, which names the shape and
+// writes nothing: noise and dependent sources, a square wave whose label lacks its
+// amplitude, a meter that wires reach at three points.
+TEST(Devices, PartsNoRecordCanStandForAreRefusedNamingTheShape) {
+  ScratchDir folder("devices-refused");
+  const std::string source = ReadFile(kDrawio / "pins" / "transformer.drawio");
+  const std::string meters = ReadFile(kDrawio / "pins" / "meter_circles.drawio");
+  // A third wire on the ammeter circle, from its top to R1's far end.
+  std::string threeWires = meters;
+  threeWires.insert(
+      threeWires.find("      </root>"),
+      R"(<mxCell id="w8" style="endArrow=none;exitX=0.5;exitY=0;entryX=1;entryY=0.5;" )"
+      R"(edge="1" parent="1" source="am" target="r1"><mxGeometry relative="1" )"
+      R"(as="geometry"/></mxCell>)");
+  struct Case {
+    std::string drawing, message, shape;
+  };
+  const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+    text.replace(text.find(from), from.size(), to);
+    return text;
+  };
+  const std::vector<Case> cases = {
+      {replaced(source, "elSignalType=ac", "elSignalType=noise"), "noise source", "Source."},
+      {replaced(source, "elSourceType=independent", "elSourceType=dependent"), "dependent source",
+       "Source."},
+      {replaced(source, "elSignalType=ac", "elSignalType=square"), "amplitude and the frequency",
+       "Source."},
+      {replaced(source, "T1 1:2", "T1 2k"), "turns ratio", "Transformer."},
+      {threeWires, "exactly two of its points", "Ammeter."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    const fs::path drawing = folder.path() / "refused.drawio";
+    WriteFile(drawing, c.drawing);
+    fs::remove(folder.path() / "out.net");
+    const std::string said = Questions(folder.path(), drawing);
+    EXPECT_FALSE(fs::exists(folder.path() / "out.net"));
+    EXPECT_NE(said.find(c.message), std::string::npos) << said;
+    EXPECT_NE(said.find(c.shape), std::string::npos) << said;
   }
 }
 

@@ -92,6 +92,34 @@ TEST_F(MainDialogTest, APassingConversionRestoresTheUsersSelection) {
   EXPECT_EQ(drawing_->SelectedNames(), chosen);
 }
 
+// The libraries the field lists, colon-separated, are included in that order, and the
+// field comes back as it was typed.
+TEST_F(MainDialogTest, LibrariesTheFieldListsAreIncludedAndKept) {
+  StartOn("divider");
+  const QString output = WorkPath("out.net");
+  const QString first = WorkPath("first.lib");
+  const QString second = WorkPath("second.lib");
+  for (const QString& path : {first, second}) {
+    QFile library(path);
+    ASSERT_TRUE(library.open(QIODevice::WriteOnly));
+    library.write(".model MY_D D(IS=1n)\r\n");
+  }
+  const QString listed = first + QStringLiteral(" : ") + second;
+  SetFieldText("outputField", output);
+  SetFieldText("libraryField", listed);
+  WhenModalNamed("completionDialog", [&](QWidget* done) { QTest::keyClick(done, Qt::Key_Return); });
+  Click("okButton");
+
+  QFile netlist(output);
+  ASSERT_TRUE(netlist.open(QIODevice::ReadOnly));
+  const QByteArray bytes = netlist.readAll();
+  const QByteArray includes =
+      ".include \"" + first.toUtf8() + "\"\r\n.include \"" + second.toUtf8() + "\"\r\n";
+  EXPECT_TRUE(bytes.contains(includes)) << bytes.toStdString();
+  Restart();
+  EXPECT_EQ(FieldText("libraryField"), first + QStringLiteral(":") + second);
+}
+
 TEST_F(MainDialogTest, AFailedCheckBringsTheDialogBackWithTheUsersValues) {
   config_.WriteSettingsFile("[Paths]\nNetlist=/stored/a.net\nNodePrefix=S\nErrorChecking=1\n");
   StartOn("divider");

@@ -7,6 +7,8 @@
 #include "devices/device_table.h"
 #include "drafton/drawio/library.h"
 #include "drafton/drawio/stencil_devices.h"
+#include "drafton/drawio/style.h"
+#include "run/string_table.h"
 
 namespace drafton::drawio {
 
@@ -85,6 +87,11 @@ TEST(DrawioDevices, PartsGetTheirDeviceAndSpiceTerminalOrder) {
       {"electro-mechanical.make_contact", "open switch", {}},
       {"resistors.potentiometer_1", "potentiometer", {}},
       {"instruments.ampermeter", "ammeter", {}},
+      {"inductors.transformer_1", "transformer", {"in1", "out1", "in2", "out2"}},
+      {"inductors.potential_transformer", "subcircuit", {}},
+      {"abstract.operational_amp_1",
+       "opamp supplied",
+       {"in+", "in-", "out", "control1", "control2"}},
       {"miscellaneous.crystal_1", "subcircuit", {}},
       {"logic_gates.and", "not an element", {}},
       {"waveforms.sine_wave", "not an element", {}},
@@ -94,6 +101,50 @@ TEST(DrawioDevices, PartsGetTheirDeviceAndSpiceTerminalOrder) {
     const StencilDevice device = DeviceOfStencil(c.stencil);
     EXPECT_EQ(device.device, c.device);
     EXPECT_EQ(device.points, c.points);
+  }
+}
+
+// What a shape is when its style or label decides: draw.io's one source shape by its signal
+// and source types, and circles by their size, fill and letter.
+TEST(DrawioDevices, SourcesAndCirclesAreToldByStyleSizeAndLabel) {
+  const tw::StringTable texts;
+  struct Case {
+    std::string_view style;
+    double size;
+    std::string_view label, device;  // "-": no element at all
+  };
+  const std::string source = "shape=mxgraph.electrical.signal_sources.source;";
+  const std::vector<Case> cases = {
+      {"elSignalType=dc1;", 60, "", "voltage source"},
+      {"elSignalType=ideal;", 60, "", "voltage source"},
+      {"", 60, "", "voltage source"},
+      {"elSignalType=ac;", 60, "", "ac source"},
+      {"elSignalType=square;", 60, "", "square source"},
+      {"elSignalType=triangular;", 60, "", "triangle source"},
+      {"elSignalType=noise;", 60, "", "noise source"},
+      {"elSourceType=dependent;elSignalType=dc1;", 60, "", "dependent source"},
+      {"ellipse;fillColor=none;", 40, "A", "ammeter"},
+      {"ellipse;", 40, " V ", "voltmeter"},
+      {"ellipse;fillColor=#FFFFFF;", 40, "M", "motor circle"},
+      {"ellipse;fillColor=none;", 40, "A1", "-"},    // a label, not a meter's letter
+      {"ellipse;fillColor=#000000;", 40, "A", "-"},  // filled: a drawing
+      {"ellipse;fillColor=none;", 18, "A", "-"},     // too small for a meter
+      {"ellipse;fillColor=#000000;", 8, "A", ""},    // a junction dot, whatever its label
+  };
+  for (const Case& c : cases) {
+    const std::string style =
+        c.style.starts_with("ellipse") ? std::string(c.style) : source + std::string(c.style);
+    SCOPED_TRACE(style + " " + std::string(c.label));
+    const auto part = ElectricalPart(Style(style), c.size, c.size, c.label, texts);
+    if (c.device == "-") {
+      EXPECT_FALSE(part.has_value());
+      continue;
+    }
+    ASSERT_TRUE(part.has_value());
+    EXPECT_EQ(part->device, c.device);
+    if (c.style.starts_with("ellipse") && !c.device.empty()) {
+      EXPECT_EQ(part->pins.size(), 8u);
+    }
   }
 }
 
