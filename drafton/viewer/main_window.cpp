@@ -110,11 +110,33 @@ void MainWindow::ReloadActive() {
 void MainWindow::Reload(const std::string& path) {
   OpenDocument* doc = workspace_.FindByPath(path);
   if (!doc) return;
+  // The drawing comes back in a window of its own, which takes the old one's place, so that
+  // a tiled or arranged layout stays as it was.
+  std::optional<QRect> place;
+  bool maximized = false;
+  if (const auto it = windows_.find(doc->id); it != windows_.end()) {
+    place = it->second->geometry();
+    maximized = it->second->isMaximized();
+  }
   try {
-    ReloadFile(workspace_, *doc);
+    const OpenDocument& opened = ReloadFile(workspace_, *doc);
+    if (place) TakePlace(opened.id, *place, maximized);
   } catch (const DrawingError& error) {
     status_->setText(QString::fromStdString(error.what()));
   }
+}
+
+void MainWindow::TakePlace(ObjectId doc, const QRect& place, bool maximized) {
+  const auto it = windows_.find(doc);
+  if (it == windows_.end()) return;
+  QMdiSubWindow* frame = it->second;
+  std::erase_if(unplaced_, [frame](const auto& waiting) { return waiting.first == frame; });
+  if (maximized) {
+    frame->showMaximized();
+  } else {
+    frame->setGeometry(place);
+  }
+  static_cast<DrawingWindow*>(frame->widget())->FitPages();
 }
 
 void MainWindow::CloseActive() {

@@ -58,6 +58,8 @@ class MainWindow : public QMainWindow, public WorkspaceObserver {
   void CloseActive();
   void ReloadActive();
   void Reload(const std::string& path);
+  // Puts the document's window where another was (a reload's new window).
+  void TakePlace(ObjectId doc, const QRect& place, bool maximized);
   void SelectAll();
   void DeselectAll();
   void ZoomActive(double factor);
