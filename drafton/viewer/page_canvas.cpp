@@ -231,10 +231,34 @@ void PageCanvas::mouseReleaseEvent(QMouseEvent* event) {
   Replace(AfterBand(SelectedIds(), layout_.TopLevelWithin(Rect::Spanning(a, b)), toggle));
 }
 
+// What the tooltip says over a loose end's mark; nothing elsewhere. Asked only for a tooltip,
+// so a walk over the page's lines costs little.
+std::optional<QString> PageCanvas::LooseEndAt(QPointF widget) const {
+  const double reach = kLooseMarkRadius + 2;
+  for (const PlacedShape& shape : layout_.shapes) {
+    if (!shape.data->oneD) continue;
+    for (const auto& [end, glued] :
+         {std::pair{shape.begin, shape.beginGlued}, std::pair{shape.end, shape.endGlued}}) {
+      if (glued) continue;
+      const QPointF at = scale_.Map(end);
+      if (std::abs(at.x() - widget.x()) > reach || std::abs(at.y() - widget.y()) > reach) continue;
+      return QStringLiteral(
+                 "%1: this end is glued to nothing, so it joins no node. Glue it to a "
+                 "connection point of a shape to connect it.")
+          .arg(QString::fromStdString(shape.data->name));
+    }
+  }
+  return std::nullopt;
+}
+
 // The tooltip names the shape under the pointer, which the drawing does not show.
 bool PageCanvas::event(QEvent* event) {
   if (event->type() != QEvent::ToolTip) return QWidget::event(event);
   const auto* help = static_cast<QHelpEvent*>(event);
+  if (const auto loose = LooseEndAt(help->pos())) {
+    QToolTip::showText(help->globalPos(), *loose, this);
+    return true;
+  }
   const auto hit = layout_.TopLevelAt(PagePoint(help->pos()), kHitPixels / Zoom());
   if (!hit) {
     QToolTip::hideText();

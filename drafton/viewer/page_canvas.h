@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "drafton/viewer/model/page_layout.h"
@@ -48,6 +49,7 @@ class PageCanvas : public QWidget {
 
  private:
   Point PagePoint(QPointF widget) const;
+  std::optional<QString> LooseEndAt(QPointF widget) const;
   Rect ContentExtent(double pixelsPerMm) const;
   Rect TextExtent(const PlacedShape& shape, const PaintScale& at) const;
   void PaintAnnotations(QPainter& painter, const Rect& visible);

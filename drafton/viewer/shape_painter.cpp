@@ -252,9 +252,19 @@ void DrawBody(QPainter& painter, Symbol symbol, const QRectF& box) {
 
 void DrawEndMark(QPainter& painter, QPointF at, bool glued) {
   painter.save();
-  painter.setPen(QPen(glued ? kGlued : kLoose, 1));
-  painter.setBrush(glued ? QBrush(kGlued) : Qt::NoBrush);
-  painter.drawRect(QRectF(at.x() - 2.5, at.y() - 2.5, 5, 5));
+  if (glued) {
+    painter.setPen(QPen(kGlued, 1));
+    painter.setBrush(kGlued);
+    painter.drawRect(QRectF(at.x() - 2.5, at.y() - 2.5, 5, 5));
+  } else {
+    // A loose end joins no node: a red ring and dot of a size in pixels, seen at any zoom.
+    painter.setPen(QPen(kLoose, 2));
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(at, kLooseMarkRadius, kLooseMarkRadius);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kLoose);
+    painter.drawEllipse(at, kLooseMarkRadius / 2.5, kLooseMarkRadius / 2.5);
+  }
   painter.restore();
 }
 

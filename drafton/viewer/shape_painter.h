@@ -23,6 +23,9 @@ struct PaintScale {
   }
 };
 
+// The radius of the mark of a line's end that is glued to nothing, in pixels.
+inline constexpr double kLooseMarkRadius = 5;
+
 void PaintShape(QPainter& painter, const PlacedShape& shape, const PaintScale& scale,
                 bool selected);
 

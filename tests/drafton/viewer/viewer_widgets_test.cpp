@@ -1,9 +1,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QHelpEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 #include "drafton/viewer/drawing_window.h"
 #include "drafton/viewer/main_window.h"
@@ -93,6 +97,54 @@ TEST_F(ViewerWidgets, ActivatingShapeDataMakesTheActiveWindowNoDrawingWindow) {
   drawing->close();
   EXPECT_THAT(workspace.Documents(), IsEmpty());
   EXPECT_EQ(window.WindowOf(closed), nullptr);
+}
+
+}  // namespace
+}  // namespace drafton::viewer
+
+namespace drafton::viewer {
+namespace {
+
+// A wire glued at one end only: its loose end is marked so that it is seen at the zoom that
+// shows the whole drawing, and its tooltip says why it matters.
+TEST(ViewerWidgetsLooseEnd, IsMarkedVisiblyAndExplainedInItsTooltip) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("loose.drafton.json"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(R"({"drafton": 1, "name": "Loose", "pages": [{"name": "Main", "shapes": [
+    {"name": "Resistor.1", "text": "R1 1k", "connections": [[0, 0.5], [1, 0.5]],
+     "at": [40, 27], "size": [20, 6]},
+    {"name": "Wire.2", "oneD": true, "begin": [40, 30], "end": [200, 150]}],
+    "connects": [{"from": "Wire.2", "fromCell": "BeginX", "to": "Resistor.1",
+                  "toCell": "Connections.X1"}]}]})");
+  file.close();
+  Workspace workspace;
+  MainWindow window(workspace);
+  window.show();
+  OpenDocument& doc = OpenFile(workspace, path.toStdString());
+  PageCanvas* canvas = window.WindowOf(doc.id)->Canvas(0);
+  const PlacedShape* wire = nullptr;
+  for (const PlacedShape& shape : canvas->Layout().shapes)
+    if (shape.data->name == "Wire.2") wire = &shape;
+  ASSERT_NE(wire, nullptr);
+  ASSERT_FALSE(wire->endGlued);
+
+  const QImage image = canvas->grab().toImage();
+  const QPoint end = canvas->WidgetPoint(wire->end).toPoint();
+  int red = 0;
+  for (int y = end.y() - 6; y <= end.y() + 6; ++y)
+    for (int x = end.x() - 6; x <= end.x() + 6; ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (c.red() > 150 && c.green() < 100 && c.blue() < 100) ++red;
+    }
+  EXPECT_GE(red, 30) << "zoom " << canvas->Zoom();
+
+  QHelpEvent over(QEvent::ToolTip, end, canvas->mapToGlobal(end));
+  QApplication::sendEvent(canvas, &over);
+  EXPECT_THAT(QToolTip::text().toStdString(),
+              ::testing::HasSubstr("Wire.2: this end is glued to nothing"));
+  QToolTip::hideText();
 }
 
 }  // namespace
