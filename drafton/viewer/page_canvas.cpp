@@ -33,6 +33,7 @@ PageCanvas::PageCanvas(Workspace& workspace, OpenDocument& doc, std::size_t page
       doc_(doc),
       page_(page),
       layout_(LayOutPage(doc.state->PageAt(page))),
+      wires_(layout_),
       band_(new QRubberBand(QRubberBand::Rectangle, this)) {
   // Paper white, whatever the background of the window around it.
   setAutoFillBackground(true);
@@ -54,7 +55,7 @@ void PageCanvas::AnnotationsChanged() {
 
 // A text's size from its longest line and its line count: a measure per character would cost
 // too much on a large page, and this one errs on the large side.
-Rect PageCanvas::TextExtent(const PlacedShape& shape, const PaintScale& at) const {
+Rect PageCanvas::TextExtent(const PlacedShape& shape, const PaintScale& at, TextSide side) const {
   const QFontMetricsF metrics(TextFont(font(), at));
   const double charWidth =
       std::max(metrics.averageCharWidth(), metrics.horizontalAdvance(QLatin1Char('0'))) * 1.1;
@@ -69,12 +70,25 @@ Rect PageCanvas::TextExtent(const PlacedShape& shape, const PaintScale& at) cons
   }
   const QSizeF size(static_cast<double>(longest) * charWidth,
                     static_cast<double>(lines) * metrics.lineSpacing());
-  const QRectF place = TextPlace(shape, at, size);
+  const QRectF place = TextPlace(shape, at, size, side);
   const double mm = at.pixelsPerMm;
   return {place.x() / mm, place.y() / mm, place.width() / mm, place.height() / mm};
 }
 
-Rect PageCanvas::ContentExtent(double pixelsPerMm) const {
+Rect PageCanvas::TextArea(std::size_t index) const {
+  PaintScale at;  // page coordinates: no origin
+  at.pixelsPerMm = scale_.pixelsPerMm;
+  return TextExtent(layout_.shapes.at(index), at, textSides_.at(index));
+}
+
+TextSide PageCanvas::ClearSide(const PlacedShape& shape, const PaintScale& at) const {
+  const auto sides = TextSides(shape, at);
+  for (const TextSide side : sides)
+    if (!wires_.Crosses(TextExtent(shape, at, side), shape.id)) return side;
+  return sides.front();
+}
+
+Rect PageCanvas::ContentExtent(double pixelsPerMm, std::vector<TextSide>* sides) const {
   PaintScale at;
   at.pixelsPerMm = pixelsPerMm;
   Rect all = layout_.extent;
@@ -83,8 +97,14 @@ Rect PageCanvas::ContentExtent(double pixelsPerMm) const {
     all = all.United(
         {r.x - kTextMargin, r.y - kTextMargin, r.w + 2 * kTextMargin, r.h + 2 * kTextMargin});
   };
-  for (const PlacedShape& shape : layout_.shapes)
-    if (HasDrawnText(shape)) add(TextExtent(shape, at));
+  if (sides != nullptr) sides->assign(layout_.shapes.size(), TextSide::kAbove);
+  for (std::size_t i = 0; i < layout_.shapes.size(); ++i) {
+    const PlacedShape& shape = layout_.shapes[i];
+    if (!HasDrawnText(shape)) continue;
+    const TextSide side = ClearSide(shape, at);
+    if (sides != nullptr) (*sides)[i] = side;
+    add(TextExtent(shape, at, side));
+  }
   const auto& annotations = doc_.annotations;
   for (const PlacedShape& shape : layout_.shapes) {
     if (shape.id >= annotations.size() || annotations[shape.id].empty()) continue;
@@ -133,7 +153,7 @@ void PageCanvas::FitInto(QSize area) {
 }
 
 void PageCanvas::Resize() {
-  extent_ = ContentExtent(scale_.pixelsPerMm);
+  extent_ = ContentExtent(scale_.pixelsPerMm, &textSides_);
   scale_.origin = {extent_.x, extent_.y};
   setFixedSize(static_cast<int>(std::ceil(extent_.w * scale_.pixelsPerMm)),
                static_cast<int>(std::ceil(extent_.h * scale_.pixelsPerMm)));
@@ -178,7 +198,7 @@ void PageCanvas::paintEvent(QPaintEvent* event) {
     const PlacedShape& shape = layout_.shapes[i];
     if (!visible.Intersects(shape.bounds)) continue;
     PaintShape(painter, shape, scale_, selected_[shape.id] != 0);
-    PaintText(painter, shape, scale_, texts_[i]);
+    PaintText(painter, shape, scale_, texts_[i], textSides_[i]);
   }
   PaintAnnotations(painter, visible);
 }

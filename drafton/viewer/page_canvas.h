@@ -10,6 +10,7 @@
 
 #include "drafton/viewer/model/page_layout.h"
 #include "drafton/viewer/model/repaint_pacing.h"
+#include "drafton/viewer/model/wire_grid.h"
 #include "drafton/viewer/model/workspace.h"
 #include "drafton/viewer/shape_painter.h"
 
@@ -35,6 +36,8 @@ class PageCanvas : public QWidget {
   // What the canvas shows, in millimetres: every shape, its text and its reading, with a
   // margin. Texts and readings have sizes in pixels, so it depends on the zoom.
   const Rect& Extent() const { return extent_; }
+  // Where the text of the layout's shape `index` stands, in millimetres (its size estimated).
+  Rect TextArea(std::size_t index) const;
   // The document's readings have changed: the extent may have too.
   void AnnotationsChanged();
   // Where a page point is drawn, in widget coordinates.
@@ -50,8 +53,12 @@ class PageCanvas : public QWidget {
  private:
   Point PagePoint(QPointF widget) const;
   std::optional<QString> LooseEndAt(QPointF widget) const;
-  Rect ContentExtent(double pixelsPerMm) const;
-  Rect TextExtent(const PlacedShape& shape, const PaintScale& at) const;
+  // `sides`, when given, learns the side of each text.
+  Rect ContentExtent(double pixelsPerMm, std::vector<TextSide>* sides = nullptr) const;
+  Rect TextExtent(const PlacedShape& shape, const PaintScale& at, TextSide side) const;
+  // The first side, in TextSides' order, where no wire crosses the text; the usual one when
+  // every side has one.
+  TextSide ClearSide(const PlacedShape& shape, const PaintScale& at) const;
   void PaintAnnotations(QPainter& painter, const Rect& visible);
   std::vector<std::uint32_t> SelectedIds() const;
   void Replace(const std::vector<std::uint32_t>& ids);
@@ -62,6 +69,8 @@ class PageCanvas : public QWidget {
   OpenDocument& doc_;
   std::size_t page_;
   PageLayout layout_;
+  WireGrid wires_;
+  std::vector<TextSide> textSides_;  // by index in the layout
   Rect extent_;
   PaintScale scale_;
   std::vector<char> selected_;  // by shape id

@@ -359,21 +359,34 @@ bool HasDrawnText(const PlacedShape& shape) {
   return !shape.data->text.empty() && !shape.data->Geometry().textDrawnApart;
 }
 
-QRectF TextPlace(const PlacedShape& shape, const PaintScale& scale, QSizeF size) {
+std::array<TextSide, 4> TextSides(const PlacedShape& shape, const PaintScale& scale) {
   const QRectF box = scale.Map(shape.box);
-  // A text shape's text where its box is; others above a line or a wide shape, beside a
-  // tall one.
-  const bool inside = !shape.data->oneD && SymbolOf(*shape.data) == Symbol::kText;
-  const bool above = shape.data->oneD || box.width() > box.height();
-  const QPointF at =
-      inside  ? box.center() - QPointF(size.width() / 2, size.height() / 2)
-      : above ? QPointF(box.center().x() - size.width() / 2, box.top() - size.height() - 2)
-              : QPointF(box.right() + 4, box.center().y() - size.height() / 2);
-  return {at, size};
+  if (shape.data->oneD || box.width() > box.height())
+    return {TextSide::kAbove, TextSide::kBelow, TextSide::kRight, TextSide::kLeft};
+  return {TextSide::kRight, TextSide::kLeft, TextSide::kAbove, TextSide::kBelow};
+}
+
+QRectF TextPlace(const PlacedShape& shape, const PaintScale& scale, QSizeF size, TextSide side) {
+  const QRectF box = scale.Map(shape.box);
+  if (!shape.data->oneD && SymbolOf(*shape.data) == Symbol::kText)
+    return {box.center() - QPointF(size.width() / 2, size.height() / 2), size};
+  const double middleX = box.center().x() - size.width() / 2;
+  const double middleY = box.center().y() - size.height() / 2;
+  switch (side) {
+    case TextSide::kAbove:
+      return {QPointF(middleX, box.top() - size.height() - 2), size};
+    case TextSide::kBelow:
+      return {QPointF(middleX, box.bottom() + 2), size};
+    case TextSide::kRight:
+      return {QPointF(box.right() + 4, middleY), size};
+    case TextSide::kLeft:
+      break;
+  }
+  return {QPointF(box.left() - 4 - size.width(), middleY), size};
 }
 
 void PaintText(QPainter& painter, const PlacedShape& shape, const PaintScale& scale,
-               QStaticText& text) {
+               QStaticText& text, TextSide side) {
   if (!HasDrawnText(shape)) return;
   if (text.text().isEmpty()) {
     text.setText(QString::fromStdString(shape.data->text).toHtmlEscaped().replace('\n', "<br>"));
@@ -381,7 +394,7 @@ void PaintText(QPainter& painter, const PlacedShape& shape, const PaintScale& sc
     text.prepare(QTransform(), painter.font());
   }
   painter.setPen(kInk);
-  painter.drawStaticText(TextPlace(shape, scale, text.size()).topLeft(), text);
+  painter.drawStaticText(TextPlace(shape, scale, text.size(), side).topLeft(), text);
 }
 
 }  // namespace drafton::viewer

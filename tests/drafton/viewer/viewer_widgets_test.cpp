@@ -149,3 +149,41 @@ TEST(ViewerWidgetsLooseEnd, IsMarkedVisiblyAndExplainedInItsTooltip) {
 
 }  // namespace
 }  // namespace drafton::viewer
+
+namespace drafton::viewer {
+namespace {
+
+// True when the segment from a to b passes through the rectangle (sampled finely).
+bool Passes(Point a, Point b, const Rect& r) {
+  for (int k = 0; k <= 1000; ++k) {
+    const double t = k / 1000.0;
+    if (r.Contains({a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)})) return true;
+  }
+  return false;
+}
+
+// Each text stands where no wire crosses it, where the drawing leaves room: the "IN"
+// terminal's text, usually right of it, would lie under its wire.
+TEST(ViewerWidgetsTexts, StandClearOfTheWires) {
+  Workspace workspace;
+  MainWindow window(workspace);
+  window.show();
+  OpenDocument& doc = OpenFile(workspace, std::string(TW_EXAMPLES) + "/junctions.drafton.json");
+  const PageCanvas* canvas = window.WindowOf(doc.id)->Canvas(0);
+  const auto& shapes = canvas->Layout().shapes;
+  int texts = 0;
+  for (std::size_t i = 0; i < shapes.size(); ++i) {
+    if (shapes[i].data->text.empty()) continue;
+    ++texts;
+    const Rect area = canvas->TextArea(i);
+    for (const PlacedShape& wire : shapes) {
+      if (!wire.data->oneD || wire.id == shapes[i].id) continue;
+      EXPECT_FALSE(Passes(wire.begin, wire.end, area))
+          << shapes[i].data->name << " under " << wire.data->name;
+    }
+  }
+  EXPECT_GE(texts, 7);
+}
+
+}  // namespace
+}  // namespace drafton::viewer
