@@ -53,14 +53,17 @@ void PageCanvas::AnnotationsChanged() {
   update();
 }
 
+PageCanvas::TextGauge PageCanvas::GaugeAt(const PaintScale& at) const {
+  const QFontMetricsF metrics(TextFont(font(), at));
+  return {std::max(metrics.averageCharWidth(), metrics.horizontalAdvance(QLatin1Char('0'))) * 1.1,
+          metrics.lineSpacing()};
+}
+
 // A text's size from its longest line and its line count: a measure per character would cost
 // too much on a large page, and this one errs on the large side.
-Rect PageCanvas::TextExtent(const PlacedShape& shape, const PaintScale& at, TextSide side) const {
-  const QFontMetricsF metrics(TextFont(font(), at));
-  const double charWidth =
-      std::max(metrics.averageCharWidth(), metrics.horizontalAdvance(QLatin1Char('0'))) * 1.1;
+QSizeF PageCanvas::TextGauge::SizeOf(const std::string& text) const {
   std::size_t lines = 1, longest = 0, current = 0;
-  for (const char c : shape.data->text) {
+  for (const char c : text) {
     if (c == '\n') {
       ++lines;
       current = 0;
@@ -68,8 +71,11 @@ Rect PageCanvas::TextExtent(const PlacedShape& shape, const PaintScale& at, Text
       longest = std::max(longest, ++current);
     }
   }
-  const QSizeF size(static_cast<double>(longest) * charWidth,
-                    static_cast<double>(lines) * metrics.lineSpacing());
+  return {static_cast<double>(longest) * charWidth, static_cast<double>(lines) * lineHeight};
+}
+
+Rect PageCanvas::TextExtent(const PlacedShape& shape, const PaintScale& at, QSizeF size,
+                            TextSide side) {
   const QRectF place = TextPlace(shape, at, size, side);
   const double mm = at.pixelsPerMm;
   return {place.x() / mm, place.y() / mm, place.width() / mm, place.height() / mm};
@@ -78,13 +84,14 @@ Rect PageCanvas::TextExtent(const PlacedShape& shape, const PaintScale& at, Text
 Rect PageCanvas::TextArea(std::size_t index) const {
   PaintScale at;  // page coordinates: no origin
   at.pixelsPerMm = scale_.pixelsPerMm;
-  return TextExtent(layout_.shapes.at(index), at, textSides_.at(index));
+  const PlacedShape& shape = layout_.shapes.at(index);
+  return TextExtent(shape, at, GaugeAt(at).SizeOf(shape.data->text), textSides_.at(index));
 }
 
-TextSide PageCanvas::ClearSide(const PlacedShape& shape, const PaintScale& at) const {
+TextSide PageCanvas::ClearSide(const PlacedShape& shape, const PaintScale& at, QSizeF size) const {
   const auto sides = TextSides(shape, at);
   for (const TextSide side : sides)
-    if (!wires_.Crosses(TextExtent(shape, at, side), shape.id)) return side;
+    if (!wires_.Crosses(TextExtent(shape, at, size, side), shape.id)) return side;
   return sides.front();
 }
 
@@ -98,12 +105,14 @@ Rect PageCanvas::ContentExtent(double pixelsPerMm, std::vector<TextSide>* sides)
         {r.x - kTextMargin, r.y - kTextMargin, r.w + 2 * kTextMargin, r.h + 2 * kTextMargin});
   };
   if (sides != nullptr) sides->assign(layout_.shapes.size(), TextSide::kAbove);
+  const TextGauge gauge = GaugeAt(at);
   for (std::size_t i = 0; i < layout_.shapes.size(); ++i) {
     const PlacedShape& shape = layout_.shapes[i];
     if (!HasDrawnText(shape)) continue;
-    const TextSide side = ClearSide(shape, at);
+    const QSizeF size = gauge.SizeOf(shape.data->text);
+    const TextSide side = ClearSide(shape, at, size);
     if (sides != nullptr) (*sides)[i] = side;
-    add(TextExtent(shape, at, side));
+    add(TextExtent(shape, at, size, side));
   }
   const auto& annotations = doc_.annotations;
   for (const PlacedShape& shape : layout_.shapes) {

@@ -55,10 +55,18 @@ class PageCanvas : public QWidget {
   std::optional<QString> LooseEndAt(QPointF widget) const;
   // `sides`, when given, learns the side of each text.
   Rect ContentExtent(double pixelsPerMm, std::vector<TextSide>* sides = nullptr) const;
-  Rect TextExtent(const PlacedShape& shape, const PaintScale& at, TextSide side) const;
+  // The measures of shape texts at a zoom, taken once for a whole page.
+  struct TextGauge {
+    double charWidth = 0;
+    double lineHeight = 0;
+    QSizeF SizeOf(const std::string& text) const;
+  };
+  TextGauge GaugeAt(const PaintScale& at) const;
+  static Rect TextExtent(const PlacedShape& shape, const PaintScale& at, QSizeF size,
+                         TextSide side);
   // The first side, in TextSides' order, where no wire crosses the text; the usual one when
   // every side has one.
-  TextSide ClearSide(const PlacedShape& shape, const PaintScale& at) const;
+  TextSide ClearSide(const PlacedShape& shape, const PaintScale& at, QSizeF size) const;
   void PaintAnnotations(QPainter& painter, const Rect& visible);
   std::vector<std::uint32_t> SelectedIds() const;
   void Replace(const std::vector<std::uint32_t>& ids);
