@@ -10,6 +10,7 @@ constexpr double kCell = 10;  // millimetres: a few texts wide
 // Cells further out than this are filed at the edge: coordinates of any size stay keys.
 constexpr double kLastCell = 1 << 30;
 constexpr double kMostSteps = 4096;  // half cells: a segment of 20 metres
+constexpr double kBoundsCells = 16;
 
 double CellOf(double v) { return std::clamp(std::floor(v / kCell), -kLastCell, kLastCell); }
 
@@ -34,6 +35,11 @@ bool SegmentCrosses(Point a, Point b, const Rect& r) {
   return true;
 }
 
+std::uint64_t Key(double column, double row) {
+  return (static_cast<std::uint64_t>(static_cast<std::int64_t>(column)) << 32) ^
+         static_cast<std::uint32_t>(static_cast<std::int64_t>(row));
+}
+
 }  // namespace
 
 WireGrid::WireGrid(const PageLayout& layout) {
@@ -47,30 +53,29 @@ WireGrid::WireGrid(const PageLayout& layout) {
       from = to;
     }
   }
+  std::sort(cells_.begin(), cells_.end());
+  cells_.erase(std::unique(cells_.begin(), cells_.end()), cells_.end());
 }
 
-std::uint64_t WireGrid::Key(double x, double y) const {
-  const auto column = static_cast<std::int64_t>(CellOf(x));
-  const auto row = static_cast<std::int64_t>(CellOf(y));
-  return (static_cast<std::uint64_t>(column) << 32) ^ static_cast<std::uint32_t>(row);
-}
-
-// Walks the segment in steps of half a cell, filing it in the cells around each step, so
-// that every cell it passes through has it. A segment too long to walk (beyond any drawn
-// page) is left out: placing texts clear of wires is a courtesy, not worth unbounded work.
+// A short segment is filed in every cell of its bounds (a wire of a drawing is mostly
+// straight and short); a long one in the cells of points half a cell apart along it. A
+// segment too long to walk (beyond any drawn page) is left out: placing texts clear of
+// wires is a courtesy, not worth unbounded work.
 void WireGrid::File(std::uint32_t index) {
   const Segment& s = segments_[index];
-  const double length = std::hypot(s.b.x - s.a.x, s.b.y - s.a.y);
-  const double steps = std::ceil(length / (kCell / 2));
+  const double left = CellOf(std::min(s.a.x, s.b.x)), right = CellOf(std::max(s.a.x, s.b.x));
+  const double top = CellOf(std::min(s.a.y, s.b.y)), bottom = CellOf(std::max(s.a.y, s.b.y));
+  if ((right - left + 1) * (bottom - top + 1) <= kBoundsCells) {
+    for (double column = left; column <= right; ++column)
+      for (double row = top; row <= bottom; ++row) cells_.push_back({Key(column, row), index});
+    return;
+  }
+  const double steps = std::ceil(std::hypot(s.b.x - s.a.x, s.b.y - s.a.y) / (kCell / 2));
   if (!(steps <= kMostSteps)) return;
   for (double k = 0; k <= steps; ++k) {
-    const double t = steps == 0 ? 0 : k / steps;
-    const double x = s.a.x + t * (s.b.x - s.a.x), y = s.a.y + t * (s.b.y - s.a.y);
-    for (const double ox : {-kCell / 2, 0.0, kCell / 2})
-      for (const double oy : {-kCell / 2, 0.0, kCell / 2}) {
-        auto& filed = cells_[Key(x + ox, y + oy)];
-        if (filed.empty() || filed.back() != index) filed.push_back(index);
-      }
+    const double t = k / steps;
+    cells_.push_back(
+        {Key(CellOf(s.a.x + t * (s.b.x - s.a.x)), CellOf(s.a.y + t * (s.b.y - s.a.y))), index});
   }
 }
 
@@ -83,12 +88,12 @@ bool WireGrid::Crosses(const Rect& area, std::uint32_t except) const {
       return s.id != except && SegmentCrosses(s.a, s.b, area);
     });
   }
-  for (double cx = firstX; cx <= lastX; ++cx)
-    for (double cy = firstY; cy <= lastY; ++cy) {
-      const auto it = cells_.find(Key(cx * kCell, cy * kCell));
-      if (it == cells_.end()) continue;
-      for (const std::uint32_t index : it->second) {
-        const Segment& s = segments_[index];
+  for (double column = firstX; column <= lastX; ++column)
+    for (double row = firstY; row <= lastY; ++row) {
+      const std::uint64_t cell = Key(column, row);
+      auto it = std::lower_bound(cells_.begin(), cells_.end(), Filed{cell, 0});
+      for (; it != cells_.end() && it->cell == cell; ++it) {
+        const Segment& s = segments_[it->segment];
         if (s.id != except && SegmentCrosses(s.a, s.b, area)) return true;
       }
     }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "drafton/viewer/model/page_layout.h"
@@ -21,12 +20,15 @@ class WireGrid {
     Point a, b;
     std::uint32_t id;
   };
+  struct Filed {
+    std::uint64_t cell;
+    std::uint32_t segment;
+    auto operator<=>(const Filed&) const = default;
+  };
   void File(std::uint32_t segment);
-  std::uint64_t Key(double x, double y) const;
 
   std::vector<Segment> segments_;
-  // Segment indexes by cell; looked up, never walked.
-  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> cells_;
+  std::vector<Filed> cells_;  // sorted by cell, so that a cell's segments lie together
 };
 
 }  // namespace drafton::viewer
