@@ -9,6 +9,7 @@
 #include <new>
 
 #include "cli_epoch.h"
+#include "cli_findings.h"
 #include "cli_highlight.h"
 #include "cli_services.h"
 #include "cli_simulate.h"
@@ -69,6 +70,10 @@ void DefineOptions(CLI::App& app, CliOptions& o) {
       ->check(CLI::Range(std::uint64_t{1}, std::uint64_t{1} << 24));
   app.add_flag("-v,--verbose", o.verbose, "Say where the netlist was written");
   app.set_version_flag("--version", std::string("tracewright-cli ") + TW_VERSION);
+  app.footer(
+      "Exit status: 0 written, no warning; 1 stopped (an error-checking stop, a Cancel, "
+      "--on-warning stop); 2 usage or unreadable input; 3 the simulation failed or its results "
+      "could not be written; 4 written, with warnings answered OK; 5 a drawing check failed.");
 }
 
 WarningAnswer PolicyOf(const CliOptions& o, const CliEnvironment& env) {
@@ -98,12 +103,15 @@ std::optional<std::string> ApplySelection(drafton::InProcessApplication& app, co
   return std::nullopt;
 }
 
-// Opens a drawing of any format; `cells` learns where its shapes came from in draw.io.
+// Opens a drawing of any format; `cells` learns where its shapes came from in draw.io, and
+// `facts`, when given, where they lie and the drawing checks they carry.
 std::shared_ptr<drafton::InProcessApplication> OpenWithSourceCells(const std::string& path,
                                                                    std::uint64_t limit,
-                                                                   drafton::SourceCells& cells) {
+                                                                   drafton::SourceCells& cells,
+                                                                   DrawingFacts* facts) {
   drafton::DrawingData data = drafton::ReadAnyDrawingFile(path, limit);
   cells = drafton::SourceCells(data);
+  if (facts != nullptr) *facts = FactsOf(data);
   auto app = std::make_shared<drafton::InProcessApplication>();
   app->Open(std::move(data));
   return app;
@@ -125,6 +133,24 @@ void ReportWritten(CliEnvironment& env, const std::string& outputPath) {
   if (failed) where = outputPath;
   env.err << "tracewright-cli: " << StringTable().Get(text_id::kWrittenTo) << ' '
           << VisibleText(where) << '\n';
+}
+
+// Of two statuses of a written netlist, the one a script most needs to know: a simulation
+// that failed or a file not written, then a failed drawing check, then warnings.
+int MostTelling(int a, int b) {
+  const auto rank = [](int status) {
+    switch (status) {
+      case kExitWritten:
+        return 0;
+      case kExitWarned:
+        return 1;
+      case kExitCheckFailed:
+        return 2;
+      default:
+        return 3;
+    }
+  };
+  return rank(b) > rank(a) ? b : a;
 }
 
 }  // namespace
@@ -167,6 +193,8 @@ int RunCliUnguarded(const std::vector<std::string>& args, CliEnvironment& env) {
   DefineOptions(app, o);
   SimulateOptions simulate;
   DefineSimulateOptions(app, simulate);
+  FindingsOptions findings;
+  DefineFindingsOptions(app, findings);
   try {
     std::vector<std::string> reversed(args.rbegin(), args.rend() - 1);
     app.parse(reversed);
@@ -197,12 +225,17 @@ int RunCliUnguarded(const std::vector<std::string>& args, CliEnvironment& env) {
     const std::uintmax_t bytes = std::filesystem::file_size(o.drawing, failed);
     if (!failed) env.beforeReading(bytes);
   }
+  DrawingFacts facts;
   try {
-    drawing = OpenWithSourceCells(o.drawing, o.drawingLimitMib << 20, sourceCells);
+    drawing = OpenWithSourceCells(o.drawing, o.drawingLimitMib << 20, sourceCells,
+                                  findings.Any() ? &facts : nullptr);
   } catch (const drafton::DrawingError& error) {
     return UsageError(env, error.what());
   }
   if (auto problem = ApplySelection(*drawing, o)) return UsageError(env, *problem);
+  const std::string outputPath = app.count("--output") ? o.output : DefaultOutputPath(o.drawing);
+  if (auto problem = CheckFindingsOptions(findings, o.drawing, outputPath))
+    return UsageError(env, *problem);
 
   TerminalProgress progress(env.err, env.errIsTerminal);
   StderrMessageBox stderrMessages(env.in, env.err, PolicyOf(o, env), progress);
@@ -212,7 +245,7 @@ int RunCliUnguarded(const std::vector<std::string>& args, CliEnvironment& env) {
   RunContext ctx;
   ctx.services = {&messages, &progress, nullptr, nullptr, &clock};
   // An empty -o is the empty path, which the output check refuses.
-  ctx.options.outputPath = app.count("--output") ? o.output : DefaultOutputPath(o.drawing);
+  ctx.options.outputPath = outputPath;
   ctx.options.headerByteLimit = o.headerLimitMib << 20;
   ctx.options.headerPath = o.header;
   ctx.options.libraryPaths = o.libraries;
@@ -226,9 +259,22 @@ int RunCliUnguarded(const std::vector<std::string>& args, CliEnvironment& env) {
   const StageOutcome stop = GenerateNetlist(ctx);
   if (stop) return ExitStatusOf(stop->kind);
   if (o.verbose) ReportWritten(env, ctx.options.outputPath);
-  if (!simulate.analysis.empty()) return RunSimulation(simulate, ctx, env);
-  if (env.endWhenWritten) EndProcess(env, kExitWritten);
-  return kExitWritten;
+  int status = stderrMessages.AnyAnsweredOk() ? kExitWarned : kExitWritten;
+  std::optional<sim::Results> operatingPoint;
+  if (!simulate.analysis.empty()) {
+    // A failed simulation still leaves the findings of the conversion to write.
+    const int simulated = RunSimulation(simulate, ctx, env, &operatingPoint);
+    status = MostTelling(status, simulated);
+  }
+  if (findings.Any()) {
+    const PageFacts* page = facts.Converted(o.page);
+    if (page == nullptr) return kExitStopped;  // the page the run converted is known
+    const int reported = ReportFindings({findings, o.drawing, o.drawingLimitMib << 20, *page, ctx,
+                                         stderrMessages, operatingPoint, env});
+    status = MostTelling(status, reported);
+  }
+  if (env.endWhenWritten) EndProcess(env, status);
+  return status;
 }
 
 }  // namespace

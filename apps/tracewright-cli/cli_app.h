@@ -14,6 +14,9 @@ namespace tw::cli {
 inline constexpr int kExitWritten = 0;
 inline constexpr int kExitStopped = 1;
 inline constexpr int kExitUsage = 2;
+// 3, the simulation failed or its results could not be written: kExitSimulationFailed.
+inline constexpr int kExitWarned = 4;       // written, with warnings answered OK
+inline constexpr int kExitCheckFailed = 5;  // written, and a drawing check failed
 
 // What the command line reads from its surroundings, so that tests can supply it.
 struct CliEnvironment {

@@ -49,6 +49,7 @@ std::string HighlightListing::For(const Message& message) {
   const int calls = app_->SelectionCalls();
   const bool changed = calls != seenCalls_;
   seenCalls_ = calls;
+  lastShapes_.clear();
   if (!changed && (highlightPrompt_.empty() || !prompt.starts_with(highlightPrompt_))) return {};
   std::string lines;
   try {
@@ -61,6 +62,7 @@ std::string HighlightListing::For(const Message& message) {
     int more = 0;
     for (int i = 1; i <= count; ++i) {
       const auto shape = selection->Item(i);
+      lastShapes_.push_back(shape->Name());
       // Named by the message already, and nothing to add.
       if (named.contains(VisibleText(shape->Name())) && TrimBlanks(shape->Text()).empty() &&
           (cells_ == nullptr || cells_->Describe(shape->Name()).empty()))

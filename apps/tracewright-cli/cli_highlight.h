@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "drafton/drawio/drawio_reader.h"
 #include "drafton/host/inprocess_host.h"
@@ -25,12 +26,16 @@ class HighlightListing {
   // text: the selected shapes are listed when the run has changed the selection since the
   // previous message, or when the prompt begins with the highlight prompt.
   std::string For(const Message& message);
+  // The names of the shapes the last For() was about, listed or not; none when it listed
+  // nothing.
+  const std::vector<std::string>& LastShapes() const { return lastShapes_; }
 
  private:
   std::shared_ptr<drafton::InProcessApplication> app_;
   std::string highlightPrompt_;
   const drafton::SourceCells* cells_;
   int seenCalls_;
+  std::vector<std::string> lastShapes_;
 };
 
 }  // namespace tw::cli

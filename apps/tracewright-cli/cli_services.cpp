@@ -46,23 +46,53 @@ std::string PromptLines(const std::string& prompt) {
   return lines;
 }
 
+std::string CliQuestionPrompt(const std::string& prompt, const StringTable& table) {
+  std::string text = prompt;
+  const std::string goOn = "\n\n" + table.Get(text_id::kContinueOrStop);
+  if (text.ends_with(goOn)) text.resize(text.size() - goOn.size());
+  const std::string& notGlued = table.Get(text_id::kNotGlued);
+  if (!notGlued.empty() && text.starts_with(notGlued))
+    text.replace(0, notGlued.size(), table.Get(text_id::kCliNotGlued));
+  return text;
+}
+
 Answer StderrMessageBox::Show(const Message& message) {
   progress_.ClearLine();
-  err_ << VisibleText(message.title) << ": " << PromptLines(message.prompt);
+  const bool question = message.style == MessageStyle::kOkCancel;
+  const std::string prompt = CliQuestionPrompt(message.prompt, table_);
+  err_ << VisibleText(message.title) << ": " << PromptLines(prompt);
   if (message.detail) err_ << "\n\n" << PromptLines(*message.detail);
   err_ << '\n';
   if (listing_ != nullptr) err_ << listing_->For(message);
   err_ << std::flush;
-  if (message.style != MessageStyle::kOkCancel) return Answer::kOk;
+  if (!question) return Answer::kOk;
+  return Answered(prompt);
+}
+
+Answer StderrMessageBox::Answered(const std::string& prompt) {
+  Warning& warning = warnings_.emplace_back();
+  warning.prompt = prompt;
+  if (listing_ != nullptr) warning.shapes = listing_->LastShapes();
+  Answer answer = Answer::kCancel;
   switch (policy_) {
     case WarningAnswer::kContinue:
-      return Answer::kOk;
+      err_ << table_.Get(text_id::kCliContinuing) << '\n' << std::flush;
+      answer = Answer::kOk;
+      break;
     case WarningAnswer::kStop:
-      return Answer::kCancel;
+      err_ << table_.Get(text_id::kCliStopped) << '\n' << std::flush;
+      break;
     case WarningAnswer::kAsk:
-      return Ask();
+      answer = Ask();
+      break;
   }
-  return Answer::kCancel;
+  warning.answeredOk = answer == Answer::kOk;
+  return answer;
+}
+
+bool StderrMessageBox::AnyAnsweredOk() const {
+  return std::any_of(warnings_.begin(), warnings_.end(),
+                     [](const Warning& w) { return w.answeredOk; });
 }
 
 Answer StderrMessageBox::Ask() {

@@ -4,8 +4,10 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "run/services.h"
+#include "run/string_table.h"
 
 namespace tw::cli {
 
@@ -29,8 +31,15 @@ class TerminalProgress : public ProgressWindow {
   std::size_t shownWidth_ = 0;
 };
 
+// A question of the run (a warning), as the command line answered it.
+struct Warning {
+  std::string prompt;               // without the line that asks to go on
+  std::vector<std::string> shapes;  // the shapes it highlighted
+  bool answeredOk = false;
+};
+
 // Every message on standard error as "<title>: <prompt>"; the OK/Cancel questions are
-// answered by the policy, or asked on the terminal.
+// answered by the policy, or asked on the terminal, and kept.
 class StderrMessageBox : public MessageBox {
  public:
   StderrMessageBox(std::istream& in, std::ostream& err, WarningAnswer policy,
@@ -39,15 +48,25 @@ class StderrMessageBox : public MessageBox {
   Answer Show(const Message& message) override;
   // Lists the highlighted shapes under each message that points at them.
   void ListHighlights(HighlightListing* listing) { listing_ = listing; }
+  const std::vector<Warning>& Warnings() const { return warnings_; }
+  bool AnyAnsweredOk() const;
 
  private:
   Answer Ask();
+  Answer Answered(const std::string& prompt);
   std::istream& in_;
   std::ostream& err_;
   WarningAnswer policy_;
   TerminalProgress& progress_;
   HighlightListing* listing_ = nullptr;
+  StringTable table_;
+  std::vector<Warning> warnings_;
 };
+
+// A prompt in the command line's words: the dialogs' "highlighted shapes" is a heading of
+// the list below it, and a question's line that asks to go on goes (the policy's answer
+// takes its place).
+std::string CliQuestionPrompt(const std::string& prompt, const StringTable& table);
 
 // The most of a prompt written; a label of megabytes would otherwise flood the terminal.
 inline constexpr std::size_t kMaxPromptShown = std::size_t{16} * 1024;

@@ -163,7 +163,8 @@ std::optional<std::string> CheckSimulateOptions(const SimulateOptions& options,
   return std::nullopt;
 }
 
-int RunSimulation(const SimulateOptions& options, RunContext& ctx, CliEnvironment& env) {
+int RunSimulation(const SimulateOptions& options, RunContext& ctx, CliEnvironment& env,
+                  std::optional<sim::Results>* operatingPoint) {
   const std::string& netlistPath = ctx.options.outputPath;
   const auto netlist = ReadNetlist(netlistPath);
   if (!netlist) return Failed(ctx, sim::SimulationError(text_id::kNetlistNotReadBack, netlistPath));
@@ -173,6 +174,7 @@ int RunSimulation(const SimulateOptions& options, RunContext& ctx, CliEnvironmen
     if (analysis.kind != sim::AnalysisKind::kOp)
       return WriteSweep(options, analysis, results, ctx, env);
     PrintOperatingPoint(env.out, sim::OperatingPointOf(results), *netlist);
+    if (operatingPoint != nullptr) *operatingPoint = results;
     if (!options.results.empty()) {
       std::ostringstream csv;
       sim::WriteCsv(results, csv);

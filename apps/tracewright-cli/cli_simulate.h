@@ -6,6 +6,7 @@
 
 #include "cli_app.h"
 #include "run/run_context.h"
+#include "sim/simulation.h"
 
 namespace CLI {
 class App;
@@ -32,6 +33,8 @@ std::optional<std::string> CheckSimulateOptions(const SimulateOptions& options,
 // Simulates the netlist just written; an operating point is printed as a table, a sweep is
 // written as CSV and, when asked, plotted. Returns the exit status.
 // Messages go through the run's message box, as the run's own do.
-int RunSimulation(const SimulateOptions& options, RunContext& ctx, CliEnvironment& env);
+// An operating point's results are kept in `operatingPoint` when one is given.
+int RunSimulation(const SimulateOptions& options, RunContext& ctx, CliEnvironment& env,
+                  std::optional<sim::Results>* operatingPoint = nullptr);
 
 }  // namespace tw::cli

@@ -9,7 +9,7 @@ _tracewright_cli() {
       mapfile -t COMPREPLY < <(compgen -f -- "$cur")
       return
       ;;
-    --header | --library | --results | --plot)
+    --header | --library | --results | --plot | --annotate | --junit)
       compopt -o filenames 2>/dev/null
       mapfile -t COMPREPLY < <(compgen -f -- "$cur")
       return
@@ -27,7 +27,7 @@ _tracewright_cli() {
       ;;
   esac
   if [[ $cur == -* ]]; then
-    mapfile -t COMPREPLY < <(compgen -W "-o --output --header --library --prefix --no-error-checking
+    mapfile -t COMPREPLY < <(compgen -W "-o --output --header --library --prefix --no-error-checking --annotate --annotate-in-place --check --junit
       --page --select --on-warning -v --verbose --simulate --results --plot --probe
       --max-drawing-mib --max-header-mib -h --help --version" -- "$cur")
     return

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "drafton/drawio/annotation_layer.h"
 #include "drafton/drawio/label_text.h"
 #include "drafton/model/drawing.h"
 #include "drafton/model/huge_pages.h"
@@ -163,8 +164,10 @@ void PageCells::ParseWrapper(const CellTree& tree, std::size_t wrapper, Cell& ce
   cell.placeholders = Is(tree.First(wrapper, "placeholders"), "1");
   for (const CellTree::Attribute& attribute : tree.Attributes(wrapper)) {
     const std::string_view name = attribute.name;
+    // Tracewright's own layer is findings about the drawing, never drawing.
+    if (name == kLayerAttribute) cell.hidden = true;
     if (Is(name, "id") || Is(name, "label") || Is(name, "placeholders") || Is(name, "tooltip") ||
-        Is(name, "link") || Is(name, "tags"))
+        Is(name, "link") || Is(name, "tags") || name == kLayerAttribute)
       continue;
     if (cell.props == kNone) {
       cell.props = props_.size();

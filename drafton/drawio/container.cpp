@@ -269,4 +269,61 @@ std::string PercentDecode(std::string_view text) {
   return out;
 }
 
+std::string DrawingXmlOf(std::string_view bytes, const std::string& source) {
+  if (bytes.starts_with(kPngSignature)) return FromPng(bytes, source);
+  return std::string(bytes);
+}
+
+std::string PercentEncode(std::string_view text) {
+  constexpr std::string_view kKept = "-_.!~*'()";
+  constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+        kKept.find(c) != std::string_view::npos) {
+      out += c;
+    } else {
+      out += '%';
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xF];
+    }
+  }
+  return out;
+}
+
+std::string DeflateRaw(std::string_view data) {
+  z_stream stream{};
+  if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    throw DrawingError("cannot compress a page");
+  std::string out(deflateBound(&stream, static_cast<uLong>(data.size())), '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  stream.avail_in = static_cast<uInt>(data.size());
+  stream.next_out = reinterpret_cast<Bytef*>(out.data());
+  stream.avail_out = static_cast<uInt>(out.size());
+  const int status = deflate(&stream, Z_FINISH);
+  out.resize(stream.total_out);
+  deflateEnd(&stream);
+  if (status != Z_STREAM_END) throw DrawingError("cannot compress a page");
+  return out;
+}
+
+std::string EncodeBase64(std::string_view data) {
+  constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  out.reserve((data.size() + 2) / 3 * 4);
+  for (std::size_t i = 0; i < data.size(); i += 3) {
+    const auto at = [&](std::size_t k) {
+      return k < data.size() ? static_cast<std::uint32_t>(static_cast<unsigned char>(data[k])) : 0u;
+    };
+    const std::uint32_t bits = (at(i) << 16) | (at(i + 1) << 8) | at(i + 2);
+    out += kDigits[(bits >> 18) & 63];
+    out += kDigits[(bits >> 12) & 63];
+    out += i + 1 < data.size() ? kDigits[(bits >> 6) & 63] : '=';
+    out += i + 2 < data.size() ? kDigits[bits & 63] : '=';
+  }
+  return out;
+}
+
 }  // namespace drafton::drawio

@@ -56,10 +56,20 @@ bool LooksLikeDrawio(std::string_view bytes);
 // from them.
 Pages ReadPages(std::string_view bytes, const std::string& source);
 
+// The drawing's XML text: a PNG's embedded drawing, else the bytes as they are (an SVG
+// still holds its drawing in its content attribute). Throws DrawingError for a PNG without.
+std::string DrawingXmlOf(std::string_view bytes, const std::string& source);
+
 // The steps of a compressed page, exposed for the tests. Each throws DrawingError with
 // `where` in front of the reason.
 std::string DecodeBase64(std::string_view text, const std::string& where);
 std::string InflateRaw(std::string_view data, std::size_t limit, const std::string& where);
 std::string PercentDecode(std::string_view text);
+
+// The reverse steps, for writing a compressed page as the editor does: encodeURIComponent,
+// raw DEFLATE, base64.
+std::string PercentEncode(std::string_view text);
+std::string DeflateRaw(std::string_view data);
+std::string EncodeBase64(std::string_view data);
 
 }  // namespace drafton::drawio

@@ -7,6 +7,7 @@
 
 #include "drafton/drawio/cells.h"
 #include "drafton/drawio/spatial_grid.h"
+#include "model/text.h"
 
 namespace drafton::drawio {
 namespace {
@@ -429,7 +430,8 @@ void PageCells::LabelFromTexts() {
   std::vector<std::pair<std::size_t, std::size_t>> assigned;  // symbol, text
   for (std::size_t t = 0; t < cells_.size(); ++t) {
     const Cell& text = cells_[t];
-    if (!text.isText || !text.shown || text.text.empty()) continue;
+    if (!text.isText || !text.shown || text.text.empty() || tw::ReadsAsDrawingCheck(text.text))
+      continue;
     std::vector<std::size_t> near;
     const auto look = [&](Pt p) {
       symbols.Near(p, [&](std::size_t s) {

@@ -161,7 +161,9 @@ void PageCells::Builder::OrderMeterPins() {
     if (const auto pin = PinOfCell(join.aCell)) mark(join.a, *pin);
     if (const auto pin = PinOfCell(join.bCell)) mark(join.b, *pin);
   }
-  for (const auto& [cell, reached] : glued) {
+  for (const auto& entry : glued) {
+    const std::size_t cell = entry.first;
+    const std::vector<bool>& reached = entry.second;  // a lambda cannot capture a binding
     const std::span<const Pt> pins = cells_[cell].pins;
     std::vector<std::size_t> order(pins.size());
     for (std::size_t p = 0; p < order.size(); ++p) order[p] = p;
@@ -232,6 +234,9 @@ void PageCells::Builder::AddShape(std::size_t index, Shapes& into) {
     geometry.end = {cell.path.back().x * kMmPerPx, cell.path.back().y * kMmPerPx};
     for (std::size_t k = 1; k + 1 < cell.path.size(); ++k)
       geometry.bends.push_back({cell.path[k].x * kMmPerPx, cell.path[k].y * kMmPerPx});
+    for (int end = 0; end < 2; ++end)
+      if (cell.ends[end].kind != Glue::kUnglued && (end == 0 ? cell.source : cell.target) == kNone)
+        geometry.endsGluedByGeometry |= static_cast<std::uint8_t>(1 << end);
     if (cell.wire) Select(shape.name, places_[index]);
   } else {
     if (cell.part) {

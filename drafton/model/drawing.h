@@ -44,6 +44,8 @@ struct ShapeGeometry {
   std::vector<Point> bends;     // a line's bends from begin to end (mm)
   std::string sourceId;         // the cell id in the file it was read from (draw.io), else empty
   bool textDrawnApart = false;  // text shapes of their own show the text
+  // A wire's ends (bit 0 begin, bit 1 end) glued by where they lie, not by the file's glue.
+  std::uint8_t endsGluedByGeometry = 0;
 };
 
 // Holds a ShapeGeometry only once something is set; copying copies it, and a holder without

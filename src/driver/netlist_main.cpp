@@ -9,6 +9,7 @@
 #include "model/text.h"
 #include "output/netlist_builder.h"
 #include "output/netlist_writer.h"
+#include "output/output_files.h"
 #include "run/bounded_file.h"
 #include "run/file_probe.h"
 #include "run/report.h"
@@ -199,6 +200,10 @@ std::vector<std::string> WrittenDesignations(const Circuit& model, const StringT
     designations.push_back(written ? written->designation : element.shapeDesignation);
   }
   return designations;
+}
+
+std::string WriteRunFile(const std::string& path, std::string_view text) {
+  return WriteOutputFile(path, text);
 }
 
 }  // namespace tw

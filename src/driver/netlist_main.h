@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/circuit.h"
@@ -24,5 +25,9 @@ StageOutcome PrepareRun(RunContext& ctx);
 // potentiometer's halves ("RT_P1" and "RB_P1" in the model) both write "P1". A ground, which
 // writes no record, keeps its own. The table recognises the kinds, as the netlist's did.
 std::vector<std::string> WrittenDesignations(const Circuit& model, const StringTable& table);
+
+// Writes a file that a run makes beside the netlist (an annotated drawing, a JUnit report)
+// as the netlist is written: replaced whole once complete. The empty text, else the reason.
+std::string WriteRunFile(const std::string& path, std::string_view text);
 
 }  // namespace tw

@@ -28,6 +28,16 @@ std::string TrimSpaces(std::string_view text);
 // line breaks (CR, LF), so that "R1" on one line and "10k" on the next are two words.
 inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 std::string TrimBlanks(std::string_view text);
+
+// A text that a drawing gives as a drawing check ("check V(OUT) = 3.3 V ± 2%"): "check" in
+// any letter case, then a blank. Such a text is never a label of a part.
+inline bool ReadsAsDrawingCheck(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  if (text.size() < 6 || !IsBlank(text[5])) return false;
+  for (std::size_t i = 0; i < 5; ++i)
+    if ((text[i] | 0x20) != "check"[i]) return false;
+  return true;
+}
 // Offset of the first blank, or npos. A loop of its own: a search for any of a set of
 // characters calls a byte search per character of the text.
 inline std::size_t FindBlank(std::string_view text) {

@@ -127,6 +127,14 @@ inline constexpr int kNoValue = 93;
 inline constexpr int kMeterPoints = 94;
 // A part no record can stand for (a noise or dependent source, a wave without its label).
 inline constexpr int kRefusedPart = 95;
+// The command line's own words for a question it answers by --on-warning.
+inline constexpr int kCliNotGlued = 100;
+inline constexpr int kCliContinuing = 101;
+inline constexpr int kCliStopped = 102;
+// Drawing checks: the table's headings and the verdicts.
+inline constexpr int kCheckTable = 103;
+// The annotated copy: a wire's end joined by where it lies, not by glue.
+inline constexpr int kGluedByGeometry = 105;
 // The memory ran out after the drawing was read.
 inline constexpr int kTooLargeToConvert = 110;
 // A missing output path's folder, after text 27.

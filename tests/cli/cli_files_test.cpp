@@ -164,7 +164,7 @@ TEST_F(CliFiles, InputsThatAreNoFilesOrTooLargeAreRefusedAtOnce) {
       {{"/dev/zero"}, kExitUsage, "/dev/zero: cannot read: a character device, not a regular file"},
       {{huge}, kExitUsage, huge + ": larger than the limit of 1 GiB"},
       {{hugeDrawio}, kExitUsage, hugeDrawio + ": larger than the limit of 1 GiB"},
-      {{drawing_, "--max-drawing-mib", "1"}, kExitWritten, ""},
+      {{drawing_, "--max-drawing-mib", "1"}, kExitWarned, ""},
       {{drawing_, "--header", fifo},
        kExitStopped,
        "The header file cannot be used:\n\n" + fifo + ": cannot read: a FIFO, not a regular file"},
@@ -172,7 +172,7 @@ TEST_F(CliFiles, InputsThatAreNoFilesOrTooLargeAreRefusedAtOnce) {
       {{drawing_, "--header", bigHeader},
        kExitStopped,
        bigHeader + ": larger than the limit of 64 MiB"},
-      {{drawing_, "--header", bigHeader, "--max-header-mib", "65"}, kExitWritten, ""},
+      {{drawing_, "--header", bigHeader, "--max-header-mib", "65"}, kExitWarned, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.front() + " " + c.args.back());
@@ -183,7 +183,7 @@ TEST_F(CliFiles, InputsThatAreNoFilesOrTooLargeAreRefusedAtOnce) {
     ASSERT_TRUE(result.finished) << "hung or crashed";
     EXPECT_EQ(result.status, c.status) << result.err;
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
-    EXPECT_EQ(fs::exists(out), c.status == kExitWritten);
+    EXPECT_EQ(fs::exists(out), c.status == kExitWarned);
   }
 }
 
@@ -201,7 +201,7 @@ TEST_F(CliFiles, AFifoOutputWithoutAReaderFailsInsteadOfHanging) {
   const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
   const Result served = Run({drawing_, "-o", fifo}, 10);
-  EXPECT_EQ(served.status, kExitWritten) << served.err;
+  EXPECT_EQ(served.status, kExitWarned) << served.err;
   char buffer[4096] = {};
   const ssize_t count = ::read(reader, buffer, sizeof buffer - 1);
   ::close(reader);

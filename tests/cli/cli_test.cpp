@@ -57,7 +57,7 @@ class CliTest : public ::testing::Test {
 // sized (missing) is not told of, and the run reports it as before.
 TEST_F(CliTest, TheDrawingsSizeIsToldBeforeItIsRead) {
   const std::string drawing = Fixture("labels.drafton.json");
-  EXPECT_EQ(Run({drawing, "-o", Output()}).status, kExitWritten);
+  EXPECT_EQ(Run({drawing, "-o", Output()}).status, kExitWarned);  // a repeated label
   EXPECT_EQ(sizesBeforeReading_, std::vector<std::uintmax_t>{fs::file_size(drawing)});
   sizesBeforeReading_.clear();
   EXPECT_EQ(Run({Fixture("missing.drafton.json"), "-o", Output()}).status, kExitUsage);
@@ -222,8 +222,9 @@ std::string Records(const std::string& netlist) {
 
 const char* const kLabelWarning =
     "Tracewright: The following node label appears more than once: IN\n"
-    "Number of wires that carry it: 2\n\n"
-    "Hit OK to continue or hit Cancel to stop.\n";
+    "Number of wires that carry it: 2\n";
+const char* const kContinuing = "Continuing, as --on-warning continue says.\n";
+const char* const kStopped = "Stopped, as --on-warning stop says.\n";
 
 TEST_F(CliTest, ConvertsSilentlyAndAnswersWarningsByPolicy) {
   struct Case {
@@ -233,16 +234,17 @@ TEST_F(CliTest, ConvertsSilentlyAndAnswersWarningsByPolicy) {
     std::string err;
   };
   const Case cases[] = {
-      {{}, "", kExitWritten, kLabelWarning},  // not a terminal: continue
-      {{"--on-warning", "continue"}, "", kExitWritten, kLabelWarning},
-      {{"--on-warning", "stop"}, "", kExitStopped, kLabelWarning},
+      // not a terminal: continue
+      {{}, "", kExitWarned, std::string(kLabelWarning) + kContinuing},
+      {{"--on-warning", "continue"}, "", kExitWarned, std::string(kLabelWarning) + kContinuing},
+      {{"--on-warning", "stop"}, "", kExitStopped, std::string(kLabelWarning) + kStopped},
       {{"--on-warning", "ask"},
        "maybe\nc\n",
        kExitStopped,
        std::string(kLabelWarning) + "[O]K or [C]ancel? [O]K or [C]ancel? "},
       {{"--on-warning", "ask"},
        "ok\n",
-       kExitWritten,
+       kExitWarned,
        std::string(kLabelWarning) + "[O]K or [C]ancel? "},
       {{"--on-warning", "ask"},
        "",
@@ -259,7 +261,7 @@ TEST_F(CliTest, ConvertsSilentlyAndAnswersWarningsByPolicy) {
     EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, c.err);
-    if (c.status == kExitWritten) {
+    if (c.status != kExitStopped) {
       // Both wires labelled IN name their nodes IN; the ground's node takes the label too.
       EXPECT_EQ(Records(ReadOutput()),
                 "V_V1          IN IN DC 5\r\n"
@@ -279,19 +281,18 @@ TEST_F(CliTest, AResistorWithoutValueIsAskedAbout) {
   const std::string question =
       "Tracewright: The highlighted elements are of a kind that needs a value, and their labels "
       "give none; their netlist lines are written without one:\n"
-      "Resistor.2\n\n"
-      "Hit OK to continue or hit Cancel to stop.\n";
+      "Resistor.2\n";
 
   fs::remove(Output());
   const auto goesOn = Run({drawing, "-o", Output()});
-  EXPECT_EQ(goesOn.status, kExitWritten);
-  EXPECT_EQ(goesOn.err, question);
+  EXPECT_EQ(goesOn.status, kExitWarned);
+  EXPECT_EQ(goesOn.err, question + kContinuing);
   EXPECT_EQ(ReadOutput(), unchecked);
 
   fs::remove(Output());
   const auto stopped = Run({drawing, "--on-warning", "stop", "-o", Output()});
   EXPECT_EQ(stopped.status, kExitStopped);
-  EXPECT_EQ(stopped.err, question);
+  EXPECT_EQ(stopped.err, question + kStopped);
   EXPECT_FALSE(fs::exists(Output()));
 }
 
@@ -308,16 +309,15 @@ TEST_F(CliTest, PageOptionPicksThePageAndSelectsAllOfIt) {
   const auto result = Run({Fixture("labels.drafton.json"), "-o", Output(), "--page", "notes"});
   // The page's two shapes have no glue: they stay selected and the run is told so, and
   // then asked about a netlist without elements.
-  EXPECT_EQ(result.status, kExitWritten);
+  EXPECT_EQ(result.status, kExitWarned);
   EXPECT_EQ(result.err,
-            "Tracewright: The highlighted shapes are not glued correctly.\n\n"
-            "Hit OK to continue or hit Cancel to stop.\n"
+            "Tracewright: Shapes not glued correctly:\n"
             "  Resistor.1: R9 1\n"
             "  Sheet.2: notes\n"
-
+            "Continuing, as --on-warning continue says.\n"
             "Tracewright: There is no element to write: the netlist would hold only its title and "
-            "header.\n\n"
-            "Hit OK to continue or hit Cancel to stop.\n");
+            "header.\n"
+            "Continuing, as --on-warning continue says.\n");
   EXPECT_EQ(Records(ReadOutput()), "");
 }
 
@@ -334,19 +334,19 @@ TEST_F(CliTest, MessagesListTheShapesTheRunHighlights) {
   const Case cases[] = {
       {"Glue",
        {},
-       kExitWritten,
-       "Tracewright: The highlighted shapes are not glued correctly.\n\n"
-       "Hit OK to continue or hit Cancel to stop.\n"
+       kExitWarned,
+       "Tracewright: Shapes not glued correctly:\n"
        "  Note\\x1B[2J.4: see\\nme\n"
        "  Sheet.5\n"
+       "Continuing, as --on-warning continue says.\n"
        // A message that names its shapes itself lists none of them again.
        "Tracewright: The highlighted wires reach a single element terminal and carry no label:\n"
-       "Wire.2\nWire.3\n\nHit OK to continue or hit Cancel to stop.\n"},
+       "Wire.2\nWire.3\nContinuing, as --on-warning continue says.\n"},
       // The member is highlighted before the message that speaks of it shows.
       {"Member",
        {"Junction.1", "Wire.2"},
        kExitStopped,
-       "Error: The highlighted shapes are not glued correctly.\n\nWire.3\n"
+       "Error: Shapes not glued correctly:\n\nWire.3\n"
        "  Wire.3: OUT\n"},
       // An error that highlights nothing lists nothing; the names it gives are escaped.
       {"Twice",

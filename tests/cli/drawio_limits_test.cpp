@@ -143,7 +143,7 @@ TEST_F(DrawioLimits, ManyCellsConvertWithRoomAndFailClearlyWithout) {
     const char* errEnd;
   } cases[] = {
       // The boxes are not a circuit: the run asks, and is answered to go on.
-      {24 * size, 0, "Hit OK to continue or hit Cancel to stop.\n"},
+      {24 * size, 4, "Continuing, as --on-warning continue says.\n"},
       {4 * size, 2, ": too large to read: out of memory\n"},
   };
   for (const auto& c : cases) {

@@ -156,7 +156,7 @@ TEST(Devices, QuestionsNameUnconnectedNodesAndSubcircuitKinds) {
       << pinshift;
   const std::string sample =
       Questions(folder.path(), kDrawio / "jgraph__drawio-diagrams__electrical_1.xml");
-  EXPECT_NE(sample.find("from the header or a library:\nDac\n\n"), std::string::npos) << sample;
+  EXPECT_NE(sample.find("from the header or a library:\nDac\n"), std::string::npos) << sample;
 }
 
 // A native designation that would begin its line with a comment, continuation or control

@@ -67,7 +67,7 @@ TEST(DrawioSamples, ConvertToTheirCheckedNetlists) {
        {"jgraph__drawio-diagrams__electrical_5", "jgraph__drawio-diagrams__electrical_4",
         "jgraph__drawio-diagrams__electrical_1"}) {
     const CliResult result = ConvertSample(folder.path(), name + ".xml");
-    EXPECT_EQ(result.status, 0) << name << ": " << result.errors;
+    EXPECT_EQ(result.status, 4) << name << ": " << result.errors;  // written, warnings answered OK
     EXPECT_EQ(result.netlist, Golden(name)) << name;
   }
 }
@@ -111,6 +111,18 @@ TEST(DrawioSamples, TheCompletedNetworkSimulatesAsCalculated) {
     const auto it = sim.values.find(node);
     ASSERT_NE(it, sim.values.end()) << node << " not printed:\n" << sim.output;
     EXPECT_NEAR(it->second, volts, 1e-6 * volts) << node;
+  }
+}
+
+// Circuits drawn by draw.io itself (tests/drawio_app/drawio_app_test.py --make) with its
+// Electrical library's shapes, each wire connected to the parts' points as the editor
+// connects them: a divider (IN 5 V, OUT between R1 and R2) and an RC low-pass.
+TEST(DrawioSamples, DrawingsMadeInDrawioConvert) {
+  ScratchDir folder("drawio-made");
+  for (const std::string name : {"made_divider", "made_lowpass"}) {
+    const CliResult result = ConvertSample(folder.path(), "made/" + name + ".drawio");
+    EXPECT_EQ(result.status, 0) << name << ": " << result.errors;
+    EXPECT_EQ(result.netlist, Golden(name)) << name;
   }
 }
 

@@ -86,7 +86,9 @@ QByteArray CommandLineNetlist(const QString& example, const QString& output) {
   cli.setProcessEnvironment(environment);
   cli.start(QStringLiteral(TW_CLI), {QStringLiteral("-o"), output, example});
   EXPECT_TRUE(cli.waitForFinished(30000));
-  EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+  // Written: without warnings (0) or with warnings answered OK (4).
+  EXPECT_TRUE(cli.exitCode() == 0 || cli.exitCode() == 4)
+      << cli.readAllStandardError().toStdString();
   QFile file(output);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
