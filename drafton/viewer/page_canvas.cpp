@@ -33,7 +33,6 @@ PageCanvas::PageCanvas(Workspace& workspace, OpenDocument& doc, std::size_t page
       doc_(doc),
       page_(page),
       layout_(LayOutPage(doc.state->PageAt(page))),
-      wires_(layout_),
       band_(new QRubberBand(QRubberBand::Rectangle, this)) {
   // Paper white, whatever the background of the window around it.
   setAutoFillBackground(true);
@@ -45,6 +44,8 @@ PageCanvas::PageCanvas(Workspace& workspace, OpenDocument& doc, std::size_t page
   repaint_.setSingleShot(true);
   connect(&repaint_, &QTimer::timeout, this, &PageCanvas::RepaintWhenClientsPause);
   texts_.resize(layout_.shapes.size());
+  for (std::size_t i = 0; i < layout_.shapes.size(); ++i)
+    if (HasDrawnText(layout_.shapes[i])) withText_.push_back(static_cast<std::uint32_t>(i));
   Resize();
 }
 
@@ -85,17 +86,35 @@ Rect PageCanvas::TextArea(std::size_t index) const {
   PaintScale at;  // page coordinates: no origin
   at.pixelsPerMm = scale_.pixelsPerMm;
   const PlacedShape& shape = layout_.shapes.at(index);
-  return TextExtent(shape, at, GaugeAt(at).SizeOf(shape.data->text), textSides_.at(index));
+  return TextExtent(shape, at, GaugeAt(at).SizeOf(shape.data->text), SideOf(index, at));
 }
 
 TextSide PageCanvas::ClearSide(const PlacedShape& shape, const PaintScale& at, QSizeF size) const {
   const auto sides = TextSides(shape, at);
   for (const TextSide side : sides)
-    if (!wires_.Crosses(TextExtent(shape, at, size, side), shape.id)) return side;
+    if (!wires_->Crosses(TextExtent(shape, at, size, side), shape.id)) return side;
   return sides.front();
 }
 
-Rect PageCanvas::ContentExtent(double pixelsPerMm, std::vector<TextSide>* sides) const {
+// Asked once a zoom, as it costs a look into the wire grid for each text.
+void PageCanvas::ChooseTextSides() {
+  if (!wires_) wires_ = std::make_unique<WireGrid>(layout_);
+  PaintScale at;
+  at.pixelsPerMm = scale_.pixelsPerMm;
+  const TextGauge gauge = GaugeAt(at);
+  textSides_.assign(layout_.shapes.size(), TextSide::kAbove);
+  for (const std::uint32_t i : withText_) {
+    const PlacedShape& shape = layout_.shapes[i];
+    textSides_[i] = ClearSide(shape, at, gauge.SizeOf(shape.data->text));
+  }
+}
+
+TextSide PageCanvas::SideOf(std::size_t index, const PaintScale& at) const {
+  if (index < textSides_.size()) return textSides_[index];
+  return TextSides(layout_.shapes[index], at).front();
+}
+
+Rect PageCanvas::ContentExtent(double pixelsPerMm) const {
   PaintScale at;
   at.pixelsPerMm = pixelsPerMm;
   Rect all = layout_.extent;
@@ -104,15 +123,10 @@ Rect PageCanvas::ContentExtent(double pixelsPerMm, std::vector<TextSide>* sides)
     all = all.United(
         {r.x - kTextMargin, r.y - kTextMargin, r.w + 2 * kTextMargin, r.h + 2 * kTextMargin});
   };
-  if (sides != nullptr) sides->assign(layout_.shapes.size(), TextSide::kAbove);
   const TextGauge gauge = GaugeAt(at);
-  for (std::size_t i = 0; i < layout_.shapes.size(); ++i) {
+  for (const std::uint32_t i : withText_) {
     const PlacedShape& shape = layout_.shapes[i];
-    if (!HasDrawnText(shape)) continue;
-    const QSizeF size = gauge.SizeOf(shape.data->text);
-    const TextSide side = ClearSide(shape, at, size);
-    if (sides != nullptr) (*sides)[i] = side;
-    add(TextExtent(shape, at, size, side));
+    add(TextExtent(shape, at, gauge.SizeOf(shape.data->text), SideOf(i, at)));
   }
   const auto& annotations = doc_.annotations;
   for (const PlacedShape& shape : layout_.shapes) {
@@ -144,13 +158,14 @@ void PageCanvas::RepaintWhenClientsPause() {
 void PageCanvas::SetZoom(double pixelsPerMm) {
   scale_.pixelsPerMm = std::clamp(pixelsPerMm, 0.25, 40.0);
   texts_.assign(layout_.shapes.size(), QStaticText());
+  ChooseTextSides();
   Resize();
   update();
 }
 
 void PageCanvas::FitInto(QSize area) {
   // The extent depends on the zoom (texts and readings are sized in pixels): a second pass
-  // fits the extent at the first pass's zoom.
+  // fits the extent at the first pass's zoom. The texts keep their sides until SetZoom.
   double zoom = scale_.pixelsPerMm;
   for (int pass = 0; pass < 2; ++pass) {
     const Rect extent = ContentExtent(zoom);
@@ -162,7 +177,7 @@ void PageCanvas::FitInto(QSize area) {
 }
 
 void PageCanvas::Resize() {
-  extent_ = ContentExtent(scale_.pixelsPerMm, &textSides_);
+  extent_ = ContentExtent(scale_.pixelsPerMm);
   scale_.origin = {extent_.x, extent_.y};
   setFixedSize(static_cast<int>(std::ceil(extent_.w * scale_.pixelsPerMm)),
                static_cast<int>(std::ceil(extent_.h * scale_.pixelsPerMm)));
@@ -207,7 +222,7 @@ void PageCanvas::paintEvent(QPaintEvent* event) {
     const PlacedShape& shape = layout_.shapes[i];
     if (!visible.Intersects(shape.bounds)) continue;
     PaintShape(painter, shape, scale_, selected_[shape.id] != 0);
-    PaintText(painter, shape, scale_, texts_[i], textSides_[i]);
+    PaintText(painter, shape, scale_, texts_[i], SideOf(i, scale_));
   }
   PaintAnnotations(painter, visible);
 }

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -53,8 +54,11 @@ class PageCanvas : public QWidget {
  private:
   Point PagePoint(QPointF widget) const;
   std::optional<QString> LooseEndAt(QPointF widget) const;
-  // `sides`, when given, learns the side of each text.
-  Rect ContentExtent(double pixelsPerMm, std::vector<TextSide>* sides = nullptr) const;
+  Rect ContentExtent(double pixelsPerMm) const;
+  // Puts each text on a side of its shape that no wire crosses, for the present zoom.
+  void ChooseTextSides();
+  // The chosen side, or the usual one before any was chosen.
+  TextSide SideOf(std::size_t index, const PaintScale& at) const;
   // The measures of shape texts at a zoom, taken once for a whole page.
   struct TextGauge {
     double charWidth = 0;
@@ -77,8 +81,9 @@ class PageCanvas : public QWidget {
   OpenDocument& doc_;
   std::size_t page_;
   PageLayout layout_;
-  WireGrid wires_;
-  std::vector<TextSide> textSides_;  // by index in the layout
+  std::unique_ptr<WireGrid> wires_;      // made when the texts' sides are first chosen
+  std::vector<TextSide> textSides_;      // by index in the layout; empty: the usual sides
+  std::vector<std::uint32_t> withText_;  // the layout's indexes of the shapes with a drawn text
   Rect extent_;
   PaintScale scale_;
   std::vector<char> selected_;  // by shape id

@@ -1,7 +1,9 @@
 #include "drafton/viewer/model/wire_grid.h"
 
 #include <algorithm>
+
 #include <cmath>
+#include "base/hash.h"
 
 namespace drafton::viewer {
 namespace {
@@ -55,6 +57,9 @@ WireGrid::WireGrid(const PageLayout& layout) {
   }
   std::sort(cells_.begin(), cells_.end());
   cells_.erase(std::unique(cells_.begin(), cells_.end()), cells_.end());
+  for (std::size_t i = 0; i < cells_.size(); ++i)
+    if (i == 0 || cells_[i].cell != cells_[i - 1].cell)
+      firstOfCell_.Add(tw::hash::Mix(cells_[i].cell), static_cast<std::uint32_t>(i));
 }
 
 // A short segment is filed in every cell of its bounds (a wire of a drawing is mostly
@@ -91,9 +96,11 @@ bool WireGrid::Crosses(const Rect& area, std::uint32_t except) const {
   for (double column = firstX; column <= lastX; ++column)
     for (double row = firstY; row <= lastY; ++row) {
       const std::uint64_t cell = Key(column, row);
-      auto it = std::lower_bound(cells_.begin(), cells_.end(), Filed{cell, 0});
-      for (; it != cells_.end() && it->cell == cell; ++it) {
-        const Segment& s = segments_[it->segment];
+      const std::uint32_t first = firstOfCell_.Find(
+          tw::hash::Mix(cell), [&](std::uint32_t at) { return cells_[at].cell == cell; });
+      if (first == tw::HashIndex::kNone) continue;
+      for (std::size_t at = first; at < cells_.size() && cells_[at].cell == cell; ++at) {
+        const Segment& s = segments_[cells_[at].segment];
         if (s.id != except && SegmentCrosses(s.a, s.b, area)) return true;
       }
     }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/hash_index.h"
 #include "drafton/viewer/model/page_layout.h"
 
 namespace drafton::viewer {
@@ -28,7 +29,8 @@ class WireGrid {
   void File(std::uint32_t segment);
 
   std::vector<Segment> segments_;
-  std::vector<Filed> cells_;  // sorted by cell, so that a cell's segments lie together
+  std::vector<Filed> cells_;   // sorted by cell, so that a cell's segments lie together
+  tw::HashIndex firstOfCell_;  // each cell's first place in cells_
 };
 
 }  // namespace drafton::viewer
