@@ -5,6 +5,7 @@
 //   0x01  the rest is a page's <mxGraphModel>, stored as a compressed <diagram> of an mxfile
 //   0x02  the rest is a draw.io file, embedded in an SVG image's content attribute
 //   0x03  the rest is a draw.io file, embedded in a PNG image's "mxfile" text chunk
+//   0x04  the rest are steps that build a large or deep file (drawio_shapes_builder.h)
 // Any other first byte: the bytes are the file as it stands (plain .drawio/.xml, or a real
 // .drawio.svg or .drawio.png).
 #include <zlib.h>
@@ -18,6 +19,7 @@
 
 #include "drafton/drawio/drawio_reader.h"
 #include "drafton/host/inprocess_host.h"
+#include "drawio_shapes_builder.h"
 #include "run_in_memory.h"
 
 namespace {
@@ -133,6 +135,8 @@ Container Wrapped(std::string_view input) {
           "fuzz.drawio.svg"};
     case 3:
       return {PngWith(rest), "fuzz.drawio.png"};
+    case 4:
+      return {tw::fuzz::DrawioBuilder().Build(rest), "fuzz.drawio"};
     default:
       return {std::string(input), "fuzz.drawio"};
   }

@@ -68,7 +68,8 @@ void DefineOptions(CLI::App& app, CliOptions& o) {
   app.add_option("--max-header-mib", o.headerLimitMib,
                  "The largest header file read, in MiB (default 64)")
       ->check(CLI::Range(std::uint64_t{1}, std::uint64_t{1} << 24));
-  app.add_flag("-v,--verbose", o.verbose, "Say where the netlist was written");
+  app.add_flag("-v,--verbose", o.verbose,
+               "Say where the netlist was written and what was read by guess (draw.io)");
   app.set_version_flag("--version", std::string("tracewright-cli ") + TW_VERSION);
   app.footer(
       "Exit status: 0 written, no warning; 1 stopped (an error-checking stop, a Cancel, "
@@ -133,6 +134,20 @@ void ReportWritten(CliEnvironment& env, const std::string& outputPath) {
   if (failed) where = outputPath;
   env.err << "tracewright-cli: " << StringTable().Get(text_id::kWrittenTo) << ' '
           << VisibleText(where) << '\n';
+}
+
+// "-v": what the run read by its own rules rather than as drawn, each shape with its
+// draw.io cell.
+void ReportReadingNotes(CliEnvironment& env, const Circuit& model,
+                        const drafton::SourceCells& cells) {
+  for (const Circuit::ReadingNote& note : model.readingNotes) {
+    std::string line = note.text;
+    if (!note.shapeName.empty()) {
+      const std::string cell = cells.Describe(note.shapeName);
+      line = note.shapeName + (cell.empty() ? "" : " (" + cell + ")") + ": " + line;
+    }
+    env.err << "tracewright-cli: " << VisibleText(line) << '\n';
+  }
 }
 
 // Of two statuses of a written netlist, the one a script most needs to know: a simulation
@@ -258,13 +273,18 @@ int RunCliUnguarded(const std::vector<std::string>& args, CliEnvironment& env) {
   ctx.hostApp = drawing;
   const StageOutcome stop = GenerateNetlist(ctx);
   if (stop) return ExitStatusOf(stop->kind);
-  if (o.verbose) ReportWritten(env, ctx.options.outputPath);
+  if (o.verbose) {
+    ReportReadingNotes(env, ctx.model, sourceCells);
+    ReportWritten(env, ctx.options.outputPath);
+  }
   int status = stderrMessages.AnyAnsweredOk() ? kExitWarned : kExitWritten;
   std::optional<sim::Results> operatingPoint;
   if (!simulate.analysis.empty()) {
     // A failed simulation still leaves the findings of the conversion to write.
     const int simulated = RunSimulation(simulate, ctx, env, &operatingPoint);
     status = MostTelling(status, simulated);
+    // The simulation's own questions, answered OK, are warnings too.
+    if (stderrMessages.AnyAnsweredOk()) status = MostTelling(status, kExitWarned);
   }
   if (findings.Any()) {
     const PageFacts* page = facts.Converted(o.page);

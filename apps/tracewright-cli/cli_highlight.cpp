@@ -15,7 +15,14 @@ constexpr int kMostListed = 100;
 std::string ShapeLine(const host::Shape& shape, const drafton::SourceCells* cells) {
   const std::string name = shape.Name();
   std::string line = "  " + VisibleText(name);
-  const std::string text = TrimBlanks(shape.Text());
+  std::string text = TrimBlanks(shape.Text());
+  // A label may be a whole document: the line shows its beginning, cut between characters.
+  constexpr std::size_t kShownText = 200;
+  if (text.size() > kShownText) {
+    std::size_t cut = kShownText;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    text = text.substr(0, cut) + "...";
+  }
   if (!text.empty()) line += ": " + VisibleText(text);
   if (cells != nullptr) {
     if (const std::string where = cells->Describe(name); !where.empty()) line += " (" + where + ")";

@@ -1,5 +1,7 @@
 #include "cli_simulate.h"
 
+#include "cli_app.h"
+
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cctype>
@@ -17,6 +19,7 @@
 #include "sim/simulation.h"
 #include "sim/svg_plot.h"
 #include "sim/voltmeters.h"
+#include "simcheck/simulation_checks.h"
 
 namespace tw::cli {
 namespace {
@@ -170,7 +173,13 @@ int RunSimulation(const SimulateOptions& options, RunContext& ctx, CliEnvironmen
   if (!netlist) return Failed(ctx, sim::SimulationError(text_id::kNetlistNotReadBack, netlistPath));
   try {
     const sim::Analysis analysis = sim::ParseAnalysis(options.analysis);
+    // A refusal is a simulation that failed (the netlist is written); a Cancel stops.
+    if (const StageOutcome stop = simcheck::CheckBeforeSimulating(ctx.model, analysis, ctx)) {
+      if (stop->message) ShowMessage(ctx, *stop->message);
+      return stop->kind == StopKind::kCancelled ? ExitStatusOf(stop->kind) : kExitSimulationFailed;
+    }
     const sim::Results results = sim::Simulate(*netlist, analysis);
+    if (!simcheck::AcceptSimulatorWarnings(results, ctx)) return ExitStatusOf(StopKind::kCancelled);
     if (analysis.kind != sim::AnalysisKind::kOp)
       return WriteSweep(options, analysis, results, ctx, env);
     PrintOperatingPoint(env.out, sim::OperatingPointOf(results), *netlist);

@@ -3,11 +3,16 @@
 namespace tw::cli {
 namespace {
 
-// A line of a message names a shape either alone or as `Shape "name"`.
+// A line of a message names a shape alone, as `Shape "name"`, or as `Shape "name": text`
+// (a text the shape holds).
 std::string ShapeNameOf(const std::string& line) {
   constexpr std::string_view kOpen = "Shape \"";
   if (line.size() > kOpen.size() && line.starts_with(kOpen) && line.ends_with('"'))
     return line.substr(kOpen.size(), line.size() - kOpen.size() - 1);
+  if (line.starts_with(kOpen)) {
+    const std::size_t close = line.find("\": ", kOpen.size());
+    if (close != std::string::npos) return line.substr(kOpen.size(), close - kOpen.size());
+  }
   return line;
 }
 

@@ -7,6 +7,7 @@
 
 #include "drafton/drawio/annotation_layer.h"
 #include "drafton/drawio/label_text.h"
+#include "drafton/drawio/placeholders.h"
 #include "drafton/model/drawing.h"
 #include "drafton/model/huge_pages.h"
 
@@ -18,6 +19,10 @@ using detail::SharedStyle;
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr std::size_t kMaxLabelShown = 40;
+// The deepest a cell may lie below the page's root; drawings nest groups a few levels.
+constexpr int kMaxCellDepth = 200;
+// The most connection points a symbol may have; draw.io's stencils have a few dozen at most.
+constexpr std::size_t kMaxPins = 256;
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
@@ -77,8 +82,12 @@ SharedStyle& Describe(SharedStyle& shared) {
   const std::string_view edgeStyle = style.GetOr("edgeStyle", "");
   shared.orthogonal = edgeStyle == "orthogonalEdgeStyle" || edgeStyle == "elbowEdgeStyle";
   const bool invisible = Lower(style.GetOr("strokeColor", "")) == "none";
+  // Dots, ovals and diamonds at a wire's ends are how some draw a wire's end or a junction;
+  // only pointed heads make an arrow.
   const auto arrow = [&](std::string_view key, std::string_view fallback) {
-    return Lower(style.GetOr(key, fallback)) != "none" && !style.GetOr(key, fallback).empty();
+    const std::string head = Lower(style.GetOr(key, fallback));
+    return !head.empty() && head != "none" && head != "oval" && head != "dot" && head != "circle" &&
+           head != "diamond" && head != "diamondthin";
   };
   const bool annotation = arrow("startArrow", "none") && arrow("endArrow", "classic");
   shared.drawnLine = !invisible && !annotation;
@@ -268,22 +277,46 @@ void PageCells::ParseCells(const pugi::xml_node& root) {
   for (const pugi::xml_node& child : root.children()) count += child.type() == pugi::node_element;
   Reserve(count);
   CellTree tree;
-  // Elements only, as the scanner gives them; values kept beyond the tree.
-  const auto add = [&](const auto& self, const pugi::xml_node& node) -> void {
-    const std::size_t element = tree.Open(node.name());
-    for (const pugi::xml_attribute& attribute : node.attributes())
-      tree.Add(attribute.name(), Keep(attribute.value()));
-    for (const pugi::xml_node& child : node.children())
-      if (child.type() == pugi::node_element) self(self, child);
-    tree.Close(element);
-  };
+  std::vector<std::pair<pugi::xml_node, std::size_t>> open;  // the elements around the walk
   for (const pugi::xml_node& child : root.children()) {
     if (child.type() != pugi::node_element) continue;
     tree.Clear();
-    add(add, child);
+    AddElements(child, tree, open);
     AddCell(tree);
   }
   EndCells();
+}
+
+// A cell's elements in document order, as the scanner gives them, values kept beyond the tree;
+// walked with a stack of its own, since a file may nest elements a million deep.
+void PageCells::AddElements(const pugi::xml_node& top, CellTree& tree,
+                            std::vector<std::pair<pugi::xml_node, std::size_t>>& open) {
+  const auto enter = [&](const pugi::xml_node& node) {
+    const std::size_t element = tree.Open(node.name());
+    for (const pugi::xml_attribute& attribute : node.attributes())
+      tree.Add(attribute.name(), Keep(attribute.value()));
+    open.emplace_back(node, element);
+  };
+  const auto nextElement = [](pugi::xml_node node) {
+    while (node && node.type() != pugi::node_element) node = node.next_sibling();
+    return node;
+  };
+  open.clear();
+  enter(top);
+  // Each element is entered, then its first child; when it has none left, it closes and its
+  // next sibling follows.
+  pugi::xml_node next = nextElement(top.first_child());
+  while (!open.empty()) {
+    if (next) {
+      enter(next);
+      next = nextElement(next.first_child());
+      continue;
+    }
+    const auto [node, element] = open.back();
+    open.pop_back();
+    tree.Close(element);
+    if (!open.empty()) next = nextElement(node.next_sibling());
+  }
 }
 
 void PageCells::Link() {
@@ -386,8 +419,19 @@ void PageCells::Place() {
   order.reserve(cells_.size());
   for (std::size_t i = 0; i < cells_.size(); ++i)
     if (cells_[i].parent == kNone) order.push_back(i);
-  for (std::size_t k = 0; k < order.size(); ++k)
-    for (std::size_t child : ChildrenOf(order[k])) order.push_back(child);
+  // Shapes nest as their cells do, and what reads shapes walks their members in turn: a
+  // bound on the depth keeps every such walk short.
+  std::vector<std::uint16_t> depth(cells_.size(), 0);
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    for (std::size_t child : ChildrenOf(order[k])) {
+      depth[child] = static_cast<std::uint16_t>(depth[order[k]] + 1);
+      if (depth[child] > kMaxCellDepth)
+        Fail(cells_[child], "cells nested more than " + std::to_string(kMaxCellDepth) +
+                                " levels deep (parents or groups within each other)");
+      order.push_back(child);
+    }
+  }
+  depth = {};
   for (std::size_t i : order) {
     Cell& cell = cells_[i];
     const Cell* parent = cell.parent == kNone ? nullptr : &cells_[cell.parent];
@@ -403,20 +447,23 @@ void PageCells::Place() {
   }
 }
 
+// The label with its placeholders filled. What they add is bounded for the page: a megabyte,
+// and as much again as the cells that have them hold.
+std::string PageCells::Filled(const Cell& cell) {
+  const detail::Props& props = props_[cell.props];
+  placeholderBudget_ += cell.label.size();
+  for (const auto& [key, value] : props) placeholderBudget_ += key.size() + value.size();
+  FilledText filled = FillPlaceholders(cell.label, props, placeholderBudget_);
+  if (!filled.fault.empty()) Fail(cell, filled.fault);
+  return std::move(filled.text);
+}
+
 void PageCells::Classify() {
   for (Cell& cell : cells_) {
     if (!cell.shown) continue;
     const bool filled = cell.placeholders && cell.props != kNone;
     if (filled || cell.shared->html) {
-      std::string text(cell.label);
-      if (filled) {
-        for (const auto& [key, value] : props_[cell.props]) {
-          const std::string marker = "%" + key + "%";
-          for (std::size_t at = text.find(marker); at != std::string::npos;
-               at = text.find(marker, at + value.size()))
-            text.replace(at, marker.size(), value);
-        }
-      }
+      std::string text = filled ? Filled(cell) : std::string(cell.label);
       cell.text = KeepText(cell.shared->html ? PlainFromHtml(text) : std::move(text));
     } else {
       cell.text = cell.label;
@@ -427,6 +474,10 @@ void PageCells::Classify() {
     if (cell.isText || cell.style().HasToken("edgelabel")) continue;
     cell.part = PartOf(*cell.shared, cell.box.w, cell.box.h, cell.text);
     if (!cell.part) continue;
+    // A style's own `points` may list any number; the run looks at a symbol's points as pairs.
+    if (cell.part->pins.size() > kMaxPins)
+      Fail(cell, "its style lists " + std::to_string(cell.part->pins.size()) +
+                     " connection points; a symbol may have at most " + std::to_string(kMaxPins));
     // A meter's letter is its symbol, not a label: its designation comes from the shape.
     if (cell.part->role == Role::kElement && shape == "ellipse") cell.text = {};
     for (const PinPoint& pin : cell.part->pins) pins_.push_back(PinPosition(cell, pin));

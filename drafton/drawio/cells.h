@@ -24,6 +24,7 @@
 #include "drafton/drawio/geometry.h"
 #include "drafton/drawio/library.h"
 #include "drafton/drawio/page_reader.h"
+#include "drafton/drawio/stable_list.h"
 #include "drafton/drawio/style.h"
 
 namespace tw {
@@ -165,6 +166,7 @@ struct Synthetic {
   std::size_t a, b;
   std::string aCell, bCell;
   Pt at;
+  std::string guess;  // why the reader joined them, where the drawing does not say
 };
 
 }  // namespace drafton::drawio::detail
@@ -214,6 +216,8 @@ class PageCells {
   std::string_view Keep(const char* value);
   [[noreturn]] void Fail(const Cell& cell, const std::string& what) const;
   void ParseCells(const pugi::xml_node& root);
+  void AddElements(const pugi::xml_node& top, CellTree& tree,
+                   std::vector<std::pair<pugi::xml_node, std::size_t>>& open);
   void ParseCell(const CellTree& tree, std::size_t node, std::size_t wrapper);
   void ParseWrapper(const CellTree& tree, std::size_t wrapper, Cell& cell);
   void ParseGeometry(const CellTree& tree, std::size_t node, Cell& cell);
@@ -228,6 +232,7 @@ class PageCells {
     return cells_[i].parent != kNone && cells_[cells_[i].parent].parent == kNone;
   }
   void Classify();
+  std::string Filled(const Cell& cell);
   Pt PinPosition(const Cell& cell, const PinPoint& pin) const;
 
   // Routing and glue found from geometry (glue_geometry.cpp).
@@ -239,19 +244,26 @@ class PageCells {
   void MatchLooseEnds();
   void LabelFromTexts();
   void AddSyntheticWire(std::size_t a, const std::string& aCell, std::size_t b,
-                        const std::string& bCell, Pt at) {
-    synthetic_.push_back({a, b, aCell, bCell, at});
+                        const std::string& bCell, Pt at, std::string guess = {}) {
+    synthetic_.push_back({a, b, aCell, bCell, at, std::move(guess)});
   }
+  // A guess about a cell, noted on its shape: "the end on R1's outline taken as its pin".
+  void AddCellGuess(std::size_t cell, std::string guess) {
+    cellGuesses_.emplace_back(cell, std::move(guess));
+  }
+  // "cell \"r1\"": a cell as a guess names it.
+  std::string CellName(std::size_t cell) const;
+  void JoinLeadsInSymbols();
 
   const std::string where_;
   TextSource source_;  // the copy is gone once the cells are taken
-  std::deque<std::string> decoded_;
+  detail::StableList<std::string> decoded_;
   const tw::StringTable& texts_;
   // Styles by their text and what electrical part each one is: a drawing has few distinct
   // styles, so a cell's costs a lookup instead of a parse, and its part a pointer.
-  std::deque<SharedStyle> styles_;
+  detail::StableList<SharedStyle> styles_;
   std::unordered_map<std::string_view, SharedStyle*> styleByText_;
-  std::deque<Part> parts_;
+  detail::StableList<Part> parts_;
   std::vector<Cell> cells_;
   std::vector<std::array<std::optional<Pt>, 2>> endPoints_;  // see Cell::endPoints
   std::vector<detail::Props> props_;                         // see Cell::props
@@ -267,8 +279,8 @@ class PageCells {
     return std::span<const Pt>(points_).subspan(pointStarts_[i],
                                                 pointStarts_[i + 1] - pointStarts_[i]);
   }
-  std::deque<std::string> madeTexts_;  // texts that differ from labels
-  std::string ownText_;                // ids and labels, once the text they were read from is gone
+  detail::StableList<std::string> madeTexts_;  // texts that differ from labels
+  std::string ownText_;  // ids and labels, once the text they were read from is gone
   std::string_view KeepText(std::string text) {
     return text.empty() ? std::string_view() : madeTexts_.emplace_back(std::move(text));
   }
@@ -284,6 +296,8 @@ class PageCells {
   detail::IdIndex byId_;
   std::size_t root_ = kNone;
   std::vector<detail::Synthetic> synthetic_;
+  std::size_t placeholderBudget_ = std::size_t{1} << 20;  // see Filled
+  std::vector<std::pair<std::size_t, std::string>> cellGuesses_;
 };
 
 // Where a pin of a symbol lies on the page: asked for every pin and every glued end.

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "drafton/model/drawing.h"
+#include "run/bounded_file.h"
 
 namespace drafton::drawio {
 namespace {
@@ -55,6 +56,11 @@ std::pair<pugi::xml_document&, TextSource> Parse(Pages& pages, std::string_view 
   return {*kept.tree, source};
 }
 
+std::string FileTooLarge(const Pages& pages) {
+  return "the drawing's compressed pages and images inflate to more than " +
+         tw::SizeText(pages.inflateLimit) + " in all (the drawing limit)";
+}
+
 bool HasName(const pugi::xml_node& node, const char* name) {
   return std::strcmp(node.name(), name) == 0;
 }
@@ -73,8 +79,13 @@ void ReadDiagram(Pages& pages, const pugi::xml_node& diagram, const TextSource& 
   } else {
     const std::string_view packed = TrimBlanks(diagram.text().get());
     if (packed.empty()) throw DrawingError(where + ": the page holds no drawing");
-    const std::string& xml = pages.texts.emplace_back(
-        PercentDecode(InflateRaw(DecodeBase64(packed, where), kMaxInflated, where)));
+    // The page's cap, or what the file has left when that is less.
+    const std::size_t left = pages.inflateLimit - pages.inflated;
+    const std::string tooLarge = left < kMaxInflated ? FileTooLarge(pages) : std::string();
+    const std::string& xml =
+        pages.Keep(PercentDecode(InflateRaw(DecodeBase64(packed, where),
+                                            std::min(left, kMaxInflated), where, tooLarge)),
+                   where);
     auto [doc, inner] = Parse(pages, xml, where);
     page.model = doc.child("mxGraphModel");
     page.source = inner;
@@ -105,7 +116,7 @@ std::string FromPng(std::string_view bytes, const std::string& source) {
 void ReadFile(Pages& pages, std::string_view text, const std::string& source, int depth) {
   if (text.starts_with(kPngSignature)) {
     if (depth > 0) throw DrawingError(source + ": a drawing embedded in itself");
-    const std::string& inner = pages.texts.emplace_back(FromPng(text, source));
+    const std::string& inner = pages.Keep(FromPng(text, source), source);
     ReadFile(pages, inner, source, depth + 1);
     return;
   }
@@ -124,7 +135,7 @@ void ReadFile(Pages& pages, std::string_view text, const std::string& source, in
     // Inflated embedded drawings are capped like pages.
     if (content.size() > kMaxInflated)
       throw DrawingError(source + ": the embedded drawing is too large");
-    const std::string& inner = pages.texts.emplace_back(content);
+    const std::string& inner = pages.Keep(std::string(content), source);
     ReadFile(pages, inner, source, depth + 1);
   } else {
     throw DrawingError(source + ": not a draw.io drawing (the root element is <" +
@@ -146,6 +157,12 @@ std::optional<std::string_view> TextSource::Original(const char* value, std::siz
   return there;
 }
 
+const std::string& Pages::Keep(std::string text, const std::string& where) {
+  if (text.size() > inflateLimit - inflated) throw DrawingError(where + ": " + FileTooLarge(*this));
+  inflated += text.size();
+  return texts.emplace_back(std::move(text));
+}
+
 void Pages::ReleaseTrees() {
   for (RawPage& page : pages) {
     page.model = {};
@@ -162,8 +179,9 @@ bool LooksLikeDrawio(std::string_view bytes) {
   return bytes.starts_with("<");
 }
 
-Pages ReadPages(std::string_view bytes, const std::string& source) {
+Pages ReadPages(std::string_view bytes, const std::string& source, std::size_t limit) {
   Pages pages;
+  pages.inflateLimit = limit;
   ReadFile(pages, bytes, source, 0);
   return pages;
 }
@@ -213,7 +231,8 @@ std::string DecodeBase64(std::string_view text, const std::string& where) {
   return out;
 }
 
-std::string InflateRaw(std::string_view data, std::size_t limit, const std::string& where) {
+std::string InflateRaw(std::string_view data, std::size_t limit, const std::string& where,
+                       const std::string& tooLarge) {
   z_stream stream{};
   if (inflateInit2(&stream, -15) != Z_OK) throw DrawingError(where + ": cannot inflate the page");
   std::string out;
@@ -233,8 +252,10 @@ std::string InflateRaw(std::string_view data, std::size_t limit, const std::stri
     out.append(chunk.data(), chunk.size() - stream.avail_out);
     if (out.size() > limit) {
       inflateEnd(&stream);
-      throw DrawingError(where + ": the compressed page inflates to more than " +
-                         std::to_string(limit >> 20) + " MiB");
+      throw DrawingError(where + ": " +
+                         (tooLarge.empty() ? "the compressed page inflates to more than " +
+                                                 std::to_string(limit >> 20) + " MiB"
+                                           : tooLarge));
     }
     if (status == Z_OK && stream.avail_in == 0 && stream.avail_out != 0) {
       inflateEnd(&stream);

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "run/bounded_file.h"
+
 // The containers a draw.io drawing comes in: a .drawio/.xml file (plain or compressed
 // pages, or a bare graph model), an SVG or a PNG with the drawing embedded. Every fault
 // throws DrawingError naming the source and the page.
@@ -37,6 +39,10 @@ struct RawPage {
 };
 
 struct Pages {
+  // What the inflated and embedded drawings of the file may take in all, and have taken.
+  std::size_t inflateLimit = 0, inflated = 0;
+  // Keeps an inflated or embedded drawing, counted against the file's limit.
+  const std::string& Keep(std::string text, const std::string& where);
   struct Document {
     std::unique_ptr<char[]> copy;
     std::unique_ptr<pugi::xml_document> tree;
@@ -53,8 +59,10 @@ struct Pages {
 bool LooksLikeDrawio(std::string_view bytes);
 
 // The pages of a drawing in file order. `bytes` must outlive the pages and what is read
-// from them.
-Pages ReadPages(std::string_view bytes, const std::string& source);
+// from them. The drawings inflated from compressed pages and taken from an image's container
+// may take `limit` bytes in all (each page also at most kMaxInflated).
+Pages ReadPages(std::string_view bytes, const std::string& source,
+                std::size_t limit = tw::kDrawingByteLimit);
 
 // The drawing's XML text: a PNG's embedded drawing, else the bytes as they are (an SVG
 // still holds its drawing in its content attribute). Throws DrawingError for a PNG without.
@@ -63,7 +71,9 @@ std::string DrawingXmlOf(std::string_view bytes, const std::string& source);
 // The steps of a compressed page, exposed for the tests. Each throws DrawingError with
 // `where` in front of the reason.
 std::string DecodeBase64(std::string_view text, const std::string& where);
-std::string InflateRaw(std::string_view data, std::size_t limit, const std::string& where);
+// `tooLarge` says why beyond `limit` (by default: the page's own cap).
+std::string InflateRaw(std::string_view data, std::size_t limit, const std::string& where,
+                       const std::string& tooLarge = {});
 std::string PercentDecode(std::string_view text);
 
 // The reverse steps, for writing a compressed page as the editor does: encodeURIComponent,

@@ -31,7 +31,8 @@ std::string DocumentName(const std::string& sourceName) {
 constexpr std::size_t kShownText = 40;
 
 // `owned`, when given, holds `bytes` and is emptied as soon as nothing views it any more.
-DrawingData ReadDrawio(std::string_view bytes, const std::string& sourceName, std::string* owned) {
+DrawingData ReadDrawio(std::string_view bytes, const std::string& sourceName, std::string* owned,
+                       std::uint64_t limit) {
   const tw::StringTable texts;
   DrawingData drawing;
   drawing.name = DocumentName(sourceName);
@@ -41,13 +42,13 @@ DrawingData ReadDrawio(std::string_view bytes, const std::string& sourceName, st
   std::optional<drawio::ScannedPages> scanned = drawio::ScanPages(bytes, sourceName, texts);
   drawio::Pages pages;  // the texts of inflated pages outlive the cells that view them
   if (!scanned) {
-    pages = drawio::ReadPages(bytes, sourceName);
+    pages = drawio::ReadPages(bytes, sourceName,
+                              static_cast<std::size_t>(std::min<std::uint64_t>(limit, SIZE_MAX)));
     scanned.emplace();
     for (const drawio::RawPage& raw : pages.pages) {
-      std::string name = drawio::UniquePageName(scanned->names, raw.name);
+      const std::string name = scanned->names.Add(raw.name);
       scanned->cells.push_back(
           drawio::TakeCells(raw, sourceName + ": page " + Quoted(name), texts));
-      scanned->names.push_back(std::move(name));
     }
     pages.ReleaseTrees();
   } else if (owned) {
@@ -72,10 +73,10 @@ DrawingData ReadDrawio(std::string_view bytes, const std::string& sourceName, st
 }
 
 DrawingData ReadDrawioGuarded(std::string_view bytes, const std::string& sourceName,
-                              std::string* owned) {
+                              std::string* owned, std::uint64_t limit) {
   // Memory grows with the inflated drawing; running out of it is a fault of the file's size.
   try {
-    return ReadDrawio(bytes, sourceName, owned);
+    return ReadDrawio(bytes, sourceName, owned, limit);
   } catch (const std::bad_alloc&) {
     throw DrawingError(sourceName + ": too large to read: out of memory");
   } catch (const std::length_error&) {
@@ -87,12 +88,14 @@ DrawingData ReadDrawioGuarded(std::string_view bytes, const std::string& sourceN
 
 bool IsDrawioContent(std::string_view bytes) { return drawio::LooksLikeDrawio(bytes); }
 
-DrawingData ReadDrawioText(std::string_view bytes, const std::string& sourceName) {
-  return ReadDrawioGuarded(bytes, sourceName, nullptr);
+DrawingData ReadDrawioText(std::string_view bytes, const std::string& sourceName,
+                           std::uint64_t limit) {
+  return ReadDrawioGuarded(bytes, sourceName, nullptr, limit);
 }
 
-DrawingData ReadDrawioOwnedText(std::string& bytes, const std::string& sourceName) {
-  return ReadDrawioGuarded(bytes, sourceName, &bytes);
+DrawingData ReadDrawioOwnedText(std::string& bytes, const std::string& sourceName,
+                                std::uint64_t limit) {
+  return ReadDrawioGuarded(bytes, sourceName, &bytes, limit);
 }
 
 SourceCells::SourceCells(const DrawingData& drawing) {

@@ -9,20 +9,24 @@
 
 #include "base/hash_index.h"
 #include "drafton/model/drawing.h"
+#include "run/bounded_file.h"
 
 // draw.io drawings (.drawio, .xml, .drawio.svg, .drawio.png) read as Drafton drawings.
 namespace drafton {
 
 // Reads draw.io drawing bytes; `sourceName` names it in errors, and its file name without
-// the extensions names the document. Throws DrawingError.
-DrawingData ReadDrawioText(std::string_view bytes, const std::string& sourceName);
+// the extensions names the document. The drawings inflated or unpacked from its pages and
+// containers may take `limit` bytes in all. Throws DrawingError.
+DrawingData ReadDrawioText(std::string_view bytes, const std::string& sourceName,
+                           std::uint64_t limit = tw::kDrawingByteLimit);
 
 // True when the bytes are a draw.io drawing rather than a native one.
 bool IsDrawioContent(std::string_view bytes);
 
 // ReadDrawioText for bytes the reader may take over: `bytes` is emptied as soon as nothing
 // views it any more, so that a large file is not held twice.
-DrawingData ReadDrawioOwnedText(std::string& bytes, const std::string& sourceName);
+DrawingData ReadDrawioOwnedText(std::string& bytes, const std::string& sourceName,
+                                std::uint64_t limit = tw::kDrawingByteLimit);
 
 // Where each shape of a drawing read from draw.io came from, so that messages can name
 // the cell a user finds in draw.io. It is read only when a message names a shape, so it is

@@ -3,10 +3,15 @@
 // dots, pins that touch) and labels taken from free texts beside symbols.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
+#include <unordered_map>
 
 #include "drafton/drawio/cells.h"
+#include "drafton/drawio/join_limit.h"
+#include "drafton/drawio/part_label.h"
 #include "drafton/drawio/spatial_grid.h"
+#include "drafton/drawio/stacked_segments.h"
 #include "model/text.h"
 
 namespace drafton::drawio {
@@ -15,8 +20,14 @@ namespace {
 using detail::Grid;
 using detail::kTolerance;
 
-// A free text this close to a symbol's box labels it.
+// Dots on one box beyond this many join only what they first reach (see JoinDot).
+constexpr std::uint32_t kStackedDots = 16;
+
+// A free text this close to a symbol's box may label it, and one this close to a box that
+// is no part labels nothing; larger symbols reach farther, up to kMaxLabelGap.
 constexpr double kLabelGap = 10;
+constexpr double kMaxLabelGap = 40;
+constexpr std::size_t kMostSymbolsNearText = 256;
 
 }  // namespace
 
@@ -70,7 +81,17 @@ PageCells::Pt PageCells::EndAt(Cell& edge, int end, const std::vector<Pt>& bends
     std::size_t best = 0;
     for (std::size_t p = 1; p < t.pins.size(); ++p)
       if (Distance(t.pins[p], reference) < Distance(t.pins[best], reference)) best = p;
-    if (!constrained || Distance(t.pins[best], at) <= kTolerance) {
+    // Glue to a point of the outline near a pin is meant for that pin: how near, the
+    // symbol's size tells.
+    const Box bounds = t.Bounds();
+    const double reach = std::clamp(0.3 * std::max(bounds.w, bounds.h), kTolerance, 12.0);
+    const double off = Distance(t.pins[best], at);
+    if (!constrained || off <= reach) {
+      if (constrained && off > kTolerance && edge.candidate)
+        AddCellGuess(static_cast<std::size_t>(&edge - cells_.data()),
+                     "end " + std::to_string(end + 1) + " glued to the outline of " +
+                         CellName(owner) + ", taken as its pin " + std::to_string(best + 1) + " " +
+                         std::to_string(static_cast<int>(std::lround(off))) + " px away");
       glue = {Glue::kPin, owner, best};
       at = t.pins[best];
     }
@@ -183,14 +204,17 @@ class PageCells::LooseEnds {
     const std::span<const Pt> path = cells_[edge].path;
     return Segment{edge, path[k - 1], path[k], path.front(), path.back()};
   }
+  void FillPins();
   void FillSegments();
   void GlueEnds();
   void GlueEnd(std::size_t i, Pt q, EndGlue& glue) const;
   void MarkWires();
   void JoinBends();
+  void JoinStack(std::size_t i, Pt q, detail::StackedSegments::Item& s,
+                 const std::vector<std::uint32_t>& wires);
   void JoinDotsAndPins();
   void JoinDot(std::size_t i, std::size_t dot, const detail::Listed& nearPins,
-               const detail::Listed& nearSegments);
+               const detail::Listed& nearSegments, bool stacked);
 
   PageCells& page_;
   std::vector<Cell>& cells_;
@@ -203,9 +227,20 @@ class PageCells::LooseEnds {
   std::vector<std::pair<std::uint32_t, std::uint32_t>> segmentRefs_;  // edge, point
   std::vector<std::uint8_t> wires_;  // which cells are wires, in a byte each
   bool loose_ = false;
+  // The joins made, by unit: cells (wires and dots) by their index, pins after them.
+  std::size_t PinUnit(std::size_t item) const { return cells_.size() + item; }
+  void Join(std::size_t a, const std::string& aCell, std::size_t b, const std::string& bCell, Pt at,
+            std::size_t bUnit = kNone) {
+    limit_.Made(a, bUnit == kNone ? b : bUnit);
+    page_.AddSyntheticWire(a, aCell, b, bCell, at);
+  }
+  detail::JoinLimit limit_{0};
+  std::vector<std::size_t> lastJoin_;
 };
 
 void PageCells::LooseEnds::Collect() {
+  limit_ = detail::JoinLimit(cells_.size() + page_.pins_.size());
+  lastJoin_.assign(cells_.size(), kNone);
   // At most every pin.
   pinItems_.reserve(page_.pins_.size());
   // Dots and wire ends are only asked for loose ends; a drawing glued by its terminals
@@ -215,17 +250,14 @@ void PageCells::LooseEnds::Collect() {
     return cell.candidate &&
            (cell.ends[0].kind == Glue::kUnglued || cell.ends[1].kind == Glue::kUnglued);
   });
-  if (loose_) pinGrid_.Reserve(page_.pins_.size());
   for (std::size_t i = 0; i < cells_.size(); ++i) {
     const Cell& cell = cells_[i];
     if (cell.part && cell.shown) {
       if (detail::IsDot(*cell.part)) {
         if (loose_) shapeGrid_.Add(cell.box, i);
       } else {
-        for (std::size_t p = 0; p < cell.pins.size(); ++p) {
-          if (loose_) pinGrid_.Add({cell.pins[p].x, cell.pins[p].y, 0, 0}, pinItems_.size());
+        for (std::size_t p = 0; p < cell.pins.size(); ++p)
           pinItems_.push_back({i, p, cell.pins[p]});
-        }
       }
     }
     if (cell.candidate) {
@@ -238,7 +270,25 @@ void PageCells::LooseEnds::Collect() {
         segmentRefs_.emplace_back(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(k));
     }
   }
-  if (loose_) FillSegments();
+  if (loose_) {
+    FillPins();
+    FillSegments();
+  }
+}
+
+// A loose end glues to the nearest pin, the last one asked of those as near: of pins lying
+// exactly on each other only the last can win, so only it is asked about, and a thousand
+// pins on one spot cost a loose end there one question.
+void PageCells::LooseEnds::FillPins() {
+  std::unordered_map<detail::PlaceKey, std::uint32_t, detail::PlaceKey::Hash> last;
+  last.reserve(pinItems_.size());
+  for (std::size_t item = 0; item < pinItems_.size(); ++item)
+    last[{pinItems_[item].at.x, pinItems_[item].at.y}] = static_cast<std::uint32_t>(item);
+  pinGrid_.Reserve(last.size());
+  for (std::size_t item = 0; item < pinItems_.size(); ++item) {
+    const Pt at = pinItems_[item].at;
+    if (last.at({at.x, at.y}) == item) pinGrid_.Add({at.x, at.y, 0, 0}, item);
+  }
 }
 
 void PageCells::LooseEnds::FillSegments() {
@@ -275,24 +325,27 @@ void PageCells::LooseEnds::GlueEnd(std::size_t i, Pt q, EndGlue& glue) const {
     }
   });
   if (glue.kind != Glue::kUnglued) return;
+  // The first found counts: each question ends there.
   shapeGrid_.Near(q, [&](std::size_t c) {
-    if (glue.kind == Glue::kUnglued && cells_[c].box.Contains(q, kTolerance))
-      glue = {Glue::kShape, c, 0};
+    if (cells_[c].box.Contains(q, kTolerance)) glue = {Glue::kShape, c, 0};
+    return glue.kind != Glue::kUnglued;
   });
   if (glue.kind != Glue::kUnglued) return;
   // Loose ends that meet join the later wire to the earlier one, so that no pair is glued
   // twice.
   endGrid_.Near(q, [&](std::size_t item) {
     const auto [c, e] = endItems_[item];
-    if (c >= i || glue.kind != Glue::kUnglued) return;
+    if (c >= i) return false;
     const Pt p = e == 0 ? cells_[c].path.front() : cells_[c].path.back();
     if (Distance(p, q) <= kTolerance) glue = {Glue::kWireEnd, c, static_cast<std::size_t>(e)};
+    return glue.kind != Glue::kUnglued;
   });
   if (glue.kind != Glue::kUnglued) return;
   segmentGrid_.Near(q, [&](std::size_t item) {
     const Segment& s = segmentItems_[item];
-    if (s.edge == i || glue.kind != Glue::kUnglued || s.NearEnd(q, kTolerance)) return;
+    if (s.edge == i || s.NearEnd(q, kTolerance)) return false;
     if (DistanceToSegment(q, s.a, s.b) <= kTolerance) glue = {Glue::kWireSegment, s.edge, 0};
+    return glue.kind != Glue::kUnglued;
   });
 }
 
@@ -325,24 +378,51 @@ void PageCells::LooseEnds::JoinBends() {
     if (cell.wire)
       for (std::size_t k = 1; k + 1 < cell.path.size(); ++k) expected.push_back(cell.path[k]);
   if (expected.empty()) return;
-  if (!loose_) FillSegments();
-  segmentGrid_.Expect(expected);
+  detail::StackedSegments segments([&](const auto& visit) {
+    for (const auto& [edge, k] : segmentRefs_)
+      if (wires_[edge]) visit(edge, cells_[edge].path[k - 1], cells_[edge].path[k]);
+  });
+  Grid grid;
+  grid.Reserve(segments.items.size());
+  for (std::size_t item = 0; item < segments.items.size(); ++item)
+    grid.Add(detail::BoxOf(segments.items[item].a, segments.items[item].b), item);
+  grid.Expect(expected);
+  // Each wire joins another once: lastJoin_ holds, by wire, the last wire that joined it.
   for (std::size_t i = 0; i < cells_.size(); ++i) {
     const Cell& cell = cells_[i];
     if (!cell.wire) continue;
-    std::vector<std::size_t> joined;
     for (std::size_t k = 1; k + 1 < cell.path.size(); ++k) {
       const Pt q = cell.path[k];
-      segmentGrid_.Near(q, [&](std::size_t item) {
-        const Segment& s = segmentItems_[item];
-        if (s.edge <= i || !wires_[s.edge]) return;
-        if (std::find(joined.begin(), joined.end(), s.edge) != joined.end()) return;
+      grid.Near(q, [&](std::size_t item) {
+        detail::StackedSegments::Item& s = segments.items[item];
         if (DistanceToSegment(q, s.a, s.b) > kTolerance) return;
-        joined.push_back(s.edge);
-        page_.AddSyntheticWire(i, "PinX", s.edge, "PinX", q);
+        if (s.Stack()) {
+          JoinStack(i, q, s, segments.wires);
+          return;
+        }
+        const std::size_t j = segments.wires[s.first];
+        if (j <= i || lastJoin_[j] == i || !limit_.Wanted(i, j)) return;
+        lastJoin_[j] = i;
+        Join(i, "PinX", j, "PinX", q);
       });
     }
   }
+}
+
+// Wire `i` bent at `q` on a stack of wires joins those after it. They are joined to each other
+// from s.joinedFrom on, so that from there one join is enough; each wire of the stack is then
+// looked at once for all the questions about it.
+void PageCells::LooseEnds::JoinStack(std::size_t i, Pt q, detail::StackedSegments::Item& s,
+                                     const std::vector<std::uint32_t>& wires) {
+  const auto begin = wires.begin() + s.first, end = wires.begin() + s.end;
+  const auto after = static_cast<std::uint32_t>(std::upper_bound(begin, end, i) - wires.begin());
+  if (after == s.end) return;
+  const auto join = [&](std::size_t j) {
+    if (!limit_.Connected(i, j)) Join(i, "PinX", j, "PinX", q);
+  };
+  for (std::uint32_t k = after; k < s.joinedFrom; ++k) join(wires[k]);
+  if (s.joinedFrom < s.end) join(wires[s.joinedFrom]);
+  s.joinedFrom = std::min(s.joinedFrom, after);
 }
 
 // Junction dots on a pin or a wire's path, and pins of symbols that touch, in page order.
@@ -365,11 +445,15 @@ void PageCells::LooseEnds::JoinDotsAndPins() {
   dots = {};
   const detail::Touching touching = TouchingPins(pinItems_);
   std::size_t pinAsk = 0, dotAsk = 0;  // pins and dots are asked in the order they were listed
+  // Dots by their boxes: how many came before on the same box.
+  std::unordered_map<detail::PlaceKey, std::uint32_t, detail::PlaceKey::Hash> sameBox;
   for (std::size_t i = 0; i < cells_.size(); ++i) {
     const Cell& cell = cells_[i];
     if (!cell.part || !cell.shown) continue;
     if (detail::IsDot(*cell.part)) {
-      JoinDot(i, dotAsk++, nearPins, nearSegments);
+      const Box& b = cell.box;
+      const bool stacked = sameBox[{b.x, b.y, b.w, b.h}]++ >= kStackedDots;
+      JoinDot(i, dotAsk++, nearPins, nearSegments, stacked);
       continue;
     }
     for (std::size_t p = 0; p < cell.pins.size(); ++p) {
@@ -383,69 +467,126 @@ void PageCells::LooseEnds::JoinDotsAndPins() {
   }
 }
 
-// Dot `i`, the `dot`th, joins the pins and the wires' segments that reach it.
+// Dot `i`, the `dot`th, joins the pins and the wires' segments that reach it. A dot `stacked`
+// on the same box as many before it reaches what they reach, which the first of them joined:
+// it joins the first it reaches and is joined to all.
 void PageCells::LooseEnds::JoinDot(std::size_t i, std::size_t dot, const detail::Listed& nearPins,
-                                   const detail::Listed& nearSegments) {
+                                   const detail::Listed& nearSegments, bool stacked) {
   const Cell& cell = cells_[i];
   const Pt centre = cell.box.Centre();
-  const bool small = std::max(cell.box.w, cell.box.h) <= 12;
+  const bool small = std::max(cell.box.w, cell.box.h) <= 20;
   const double reach = small ? std::max(cell.box.w, cell.box.h) / 2 + kTolerance : kTolerance;
+  bool reached = false;
   const auto pin = [&](std::size_t item) {
     const auto [c, p, at] = pinItems_[item];
-    if (Within(at, centre, reach))
-      page_.AddSyntheticWire(i, "Connections.X1", c, "Connections.X" + std::to_string(p + 1),
-                             centre);
+    if (!Within(at, centre, reach)) return false;
+    reached = true;
+    if (limit_.Wanted(i, PinUnit(item)))
+      Join(i, "Connections.X1", c, "Connections.X" + std::to_string(p + 1), centre, PinUnit(item));
+    return stacked;
   };
-  for (std::size_t item : nearPins.Of(dot)) pin(item);
-  for (std::size_t item : nearPins.wide) pin(item);
-  std::vector<std::size_t> joined;
+  nearPins.Each(dot, pin);
+  if (stacked && reached) return;
+  // The dot joins each wire once (lastJoin_ as in JoinBends).
   const auto segment = [&](std::size_t item) {
     const Segment s = SegmentOf(item);
-    if (!wires_[s.edge] || std::find(joined.begin(), joined.end(), s.edge) != joined.end()) return;
+    if (!wires_[s.edge] || lastJoin_[s.edge] == i) return false;
     // A wire ending at the dot is glued to it, or to the pin the dot sits on.
-    if (s.NearEnd(centre, reach)) return;
-    if (DistanceToSegment(centre, s.a, s.b) > reach) return;
-    joined.push_back(s.edge);
-    page_.AddSyntheticWire(i, "Connections.X1", s.edge, "PinX", centre);
+    if (s.NearEnd(centre, reach)) return false;
+    if (DistanceToSegment(centre, s.a, s.b) > reach) return false;
+    if (limit_.Wanted(i, s.edge)) {
+      lastJoin_[s.edge] = i;
+      Join(i, "Connections.X1", s.edge, "PinX", centre);
+    }
+    return stacked;
   };
-  for (std::size_t item : nearSegments.Of(dot)) segment(item);
-  for (std::size_t item : nearSegments.wide) segment(item);
+  nearSegments.Each(dot, segment);
 }
 
 void PageCells::MatchLooseEnds() { LooseEnds(*this).Run(); }
 
-// Free texts next to exactly one unlabelled symbol label it; several join in reading order.
+// Free texts that read as a designation or a value label the symbol nearest to them, when
+// it has no label of its own; several join in reading order. How far a text may be, the
+// symbol's size tells. Texts on or beside a box that is no electrical part (an IC's pin
+// names) label nothing.
 void PageCells::LabelFromTexts() {
-  Grid symbols;
-  symbols.size = 64;
+  const auto reach = [](const Box& b) {
+    return std::clamp(0.4 * std::max(b.w, b.h), kLabelGap, kMaxLabelGap);
+  };
+  std::vector<std::size_t> texts;  // the free texts that may label a part
+  for (std::size_t t = 0; t < cells_.size(); ++t) {
+    const Cell& text = cells_[t];
+    // A drawing check ("check ...") is never a label, even where it would read as one.
+    if (text.isText && text.shown && !text.text.empty() && !tw::ReadsAsDrawingCheck(text.text) &&
+        ReadsAsPartLabel(text.text))
+      texts.push_back(t);
+  }
+  if (texts.empty()) return;
+  Grid symbols, boxes;
+  symbols.size = boxes.size = 64;
   for (std::size_t i = 0; i < cells_.size(); ++i) {
     const Cell& cell = cells_[i];
-    if (cell.part && cell.shown && cell.part->role == Role::kElement && cell.text.empty()) {
-      const Box bounds = cell.Bounds();
-      symbols.Add({bounds.x - kLabelGap, bounds.y - kLabelGap, bounds.w + 2 * kLabelGap,
-                   bounds.h + 2 * kLabelGap},
-                  i);
+    if (!cell.shown || !cell.isShape) continue;
+    if (cell.part && cell.part->role == Role::kElement) {
+      const Box b = cell.Bounds();
+      const double r = reach(b);
+      symbols.Add({b.x - r, b.y - r, b.w + 2 * r, b.h + 2 * r}, i);
+    } else if (cell.vertex && !cell.part && !cell.isText && !cell.style().HasToken("group") &&
+               !cell.style().HasToken("edgelabel") && cell.box.w > 0 && cell.box.h > 0) {
+      boxes.Add({cell.box.x - kLabelGap, cell.box.y - kLabelGap, cell.box.w + 2 * kLabelGap,
+                 cell.box.h + 2 * kLabelGap},
+                i);
     }
   }
   std::vector<std::pair<std::size_t, std::size_t>> assigned;  // symbol, text
-  for (std::size_t t = 0; t < cells_.size(); ++t) {
+  std::vector<std::size_t> near;
+  std::vector<std::size_t> seenFor(cells_.size(), 0);  // by symbol: the text (+1) that saw it
+  for (const std::size_t t : texts) {
     const Cell& text = cells_[t];
-    if (!text.isText || !text.shown || text.text.empty() || tw::ReadsAsDrawingCheck(text.text))
-      continue;
-    std::vector<std::size_t> near;
-    const auto look = [&](Pt p) {
+    const Pt corners[] = {{text.box.x, text.box.y},
+                          {text.box.x + text.box.w, text.box.y},
+                          {text.box.x, text.box.y + text.box.h},
+                          {text.box.x + text.box.w, text.box.y + text.box.h},
+                          text.box.Centre()};
+    near.clear();
+    // A text amid a crowd of symbols (hundreds stacked on one spot) labels none of them: no
+    // one is nearest, and asking each would cost the crowd's size for every text.
+    bool crowded = false;
+    for (const Pt p : corners)
       symbols.Near(p, [&](std::size_t s) {
-        if (std::find(near.begin(), near.end(), s) == near.end() &&
-            cells_[s].Bounds().Gap(text.box) <= kLabelGap)
-          near.push_back(s);
+        if (seenFor[s] == t + 1) return false;
+        seenFor[s] = t + 1;
+        near.push_back(s);
+        crowded = near.size() > kMostSymbolsNearText;
+        return crowded;
       });
-    };
-    look({text.box.x, text.box.y});
-    look({text.box.x + text.box.w, text.box.y});
-    look({text.box.x, text.box.y + text.box.h});
-    look({text.box.x + text.box.w, text.box.y + text.box.h});
-    look(text.box.Centre());
-    if (near.size() == 1) assigned.emplace_back(near.front(), t);
+    if (crowded) continue;
+    std::size_t best = kNone;
+    double bestGap = 0, secondGap = std::numeric_limits<double>::infinity();
+    for (const std::size_t s : near) {
+      const Box b = cells_[s].Bounds();
+      const double gap = b.Gap(text.box);
+      if (gap > reach(b)) continue;
+      if (best == kNone || gap < bestGap) {
+        secondGap = best == kNone ? secondGap : bestGap;
+        best = s;
+        bestGap = gap;
+      } else {
+        secondGap = std::min(secondGap, gap);
+      }
+    }
+    // Halfway between two symbols it labels neither; a labelled symbol keeps its own.
+    if (best == kNone || secondGap - bestGap < 1 || !cells_[best].text.empty()) continue;
+    bool onBox = false;
+    const Box symbol = cells_[best].Bounds();
+    for (const Pt p : corners)
+      boxes.Near(p, [&](std::size_t b) {
+        const Box& box = cells_[b].box;
+        // A frame around the symbol too is no part's box.
+        onBox = onBox || (box.Gap(text.box) <= kLabelGap && box.Gap(symbol) > 0);
+        return onBox;
+      });
+    if (!onBox) assigned.emplace_back(best, t);
   }
   std::stable_sort(assigned.begin(), assigned.end(), [&](const auto& a, const auto& b) {
     if (a.first != b.first) return a.first < b.first;

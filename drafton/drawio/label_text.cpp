@@ -74,9 +74,10 @@ std::string PlainFromHtml(std::string_view html) {
       breakPending = false;
     }
     if (c == '&') {
-      const std::size_t end = html.find(';', i);
-      if (end != std::string_view::npos && end - i <= 10 &&
-          AppendEntity(out, html.substr(i + 1, end - i - 1))) {
+      // The ';' is looked for only as far as the longest entity, so that a run of '&' costs
+      // a pass over the text, not one for each '&'.
+      const std::size_t end = html.substr(0, i + 11).find(';', i);
+      if (end != std::string_view::npos && AppendEntity(out, html.substr(i + 1, end - i - 1))) {
         i = end + 1;
         continue;
       }

@@ -14,9 +14,9 @@ extern const std::string_view kElectricalShapesTsv;
 namespace {
 
 constexpr std::string_view kPrefix = "mxgraph.electrical.";
-// Junction dots and terminal circles are small; larger ellipses are drawings, unless
-// they are meters.
-constexpr double kMaxDotSize = 12;
+// Junction dots and terminal circles are small (drawn up to 20 x 20); larger ellipses are
+// drawings, unless they are meters.
+constexpr double kMaxDotSize = 20;
 // draw.io's palette draws meters and motors as unfilled circles lettered "A", "V" or "M".
 constexpr double kMinMeterSize = 20;
 

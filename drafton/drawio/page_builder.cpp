@@ -8,6 +8,7 @@
 
 #include "devices/device_table.h"
 #include "drafton/drawio/cells.h"
+#include "drafton/drawio/label_cells.h"
 #include "drafton/model/huge_pages.h"
 #include "model/text.h"
 #include "run/string_table.h"
@@ -69,6 +70,8 @@ class PageCells::Builder {
 
   void Run() {
     places_.assign(cells_.size(), kUnresolvedShape);
+    std::stable_sort(page_.cellGuesses_.begin(), page_.cellGuesses_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     TakeEdgeLabels();
     OrderMeterPins();
     ReserveLists();
@@ -237,7 +240,10 @@ void PageCells::Builder::AddShape(std::size_t index, Shapes& into) {
     for (int end = 0; end < 2; ++end)
       if (cell.ends[end].kind != Glue::kUnglued && (end == 0 ? cell.source : cell.target) == kNone)
         geometry.endsGluedByGeometry |= static_cast<std::uint8_t>(1 << end);
-    if (cell.wire) Select(shape.name, places_[index]);
+    if (cell.wire) {
+      AddNetNameCells(shape.text, shape);
+      Select(shape.name, places_[index]);
+    }
   } else {
     if (cell.part) {
       shape.name = Numbered(cell.part->kind, serial);
@@ -249,6 +255,12 @@ void PageCells::Builder::AddShape(std::size_t index, Shapes& into) {
     }
     AddBoxParts(cell, index, shape);
   }
+  const auto& guesses = page_.cellGuesses_;
+  for (auto at =
+           std::lower_bound(guesses.begin(), guesses.end(), index,
+                            [](const auto&g, std::size_t wanted) { return g.first < wanted; });
+       at != guesses.end() && at->first == index; ++at)
+    AddGuess(shape, at->second);
   into.push_back(std::move(shape));
 }
 
@@ -271,6 +283,7 @@ void PageCells::Builder::AddBoxParts(const Cell& cell, std::size_t index, ShapeD
         {page_.texts_.Get(tw::text_id::kJunctionCell), cell.box.Centre().x * kMmPerPx});
   if (cell.part && !cell.part->device.empty())
     shape.cells.push_back({std::string(tw::devices::kDeviceCell), std::string(cell.part->device)});
+  if (cell.part) AddPartLabelCells(*cell.part, shape.text, shape);
   static const detail::Props kNoProps;
   for (const auto& [key, value] : cell.props == kNone ? kNoProps : page_.props_[cell.props])
     shape.cells.push_back({"Prop." + key + ".Value", PropValue(value)});
@@ -308,9 +321,18 @@ void PageCells::Builder::AddSyntheticWires(GlueCellTable& glueCells) {
     const std::size_t place = nextPlace_++;
     Connect(glueCells, place, "BeginX", places_[join.a], PinCell(join.a, join.aCell));
     Connect(glueCells, place, "EndX", places_[join.b], PinCell(join.b, join.bCell));
+    if (!join.guess.empty()) AddGuess(wire, join.guess);
     Select(wire.name, place);
     result_.page.shapes.push_back(std::move(wire));
   }
+}
+
+std::string PageCells::CellName(std::size_t cell) const {
+  const Cell& c = cells_[cell];
+  std::string name = "cell \"" + tw::VisibleText(c.id.substr(0, 40)) + "\"";
+  const std::string text = tw::TrimBlanks(c.text);
+  if (!text.empty()) name += " (\"" + tw::VisibleText(std::string_view(text).substr(0, 40)) + "\")";
+  return name;
 }
 
 PageResult PageCells::Read(const std::string& pageName, NameCounter& counter) {
@@ -318,6 +340,7 @@ PageResult PageCells::Read(const std::string& pageName, NameCounter& counter) {
   Classify();
   RouteEdges();
   MatchLooseEnds();
+  JoinLeadsInSymbols();
   LabelFromTexts();
   PageResult result;
   result.page.name = pageName;

@@ -8,14 +8,18 @@
 
 namespace drafton::drawio {
 
-std::string UniquePageName(const std::vector<std::string>& taken, const std::string& raw) {
+std::string PageNames::Add(const std::string& raw) {
   std::string name = raw;
-  // Page names must differ; a repeated one gets a number, as in the editor's tabs.
-  for (int n = 2;
-       std::any_of(taken.begin(), taken.end(),
-                   [&](const std::string& p) { return tw::FoldKey(p) == tw::FoldKey(name); });
-       ++n)
-    name = raw + " (" + std::to_string(n) + ")";
+  std::string folded = tw::FoldKey(name);
+  const std::string family = folded;
+  int& next = nextNumber_.try_emplace(family, 2).first->second;
+  // A number is tried once for each name: the ones given before are skipped for good.
+  while (taken_.contains(folded)) {
+    name = raw + " (" + std::to_string(next++) + ")";
+    folded = tw::FoldKey(name);
+  }
+  taken_.insert(std::move(folded));
+  names_.push_back(name);
   return name;
 }
 

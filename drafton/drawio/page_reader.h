@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "drafton/drawio/container.h"
@@ -39,11 +41,23 @@ using PageCellsPtr = std::unique_ptr<PageCells, PageCellsDeleter>;
 // refers to the page's original text, which must outlive it; not to the tree.
 PageCellsPtr TakeCells(const RawPage& page, std::string where, const tw::StringTable& texts);
 
-// A repeated page name gets a number, as in the editor's tabs; `taken` are the names so far.
-std::string UniquePageName(const std::vector<std::string>& taken, const std::string& raw);
+// The pages' names, each unique ignoring letter case: a repeated name gets a number, as in
+// the editor's tabs ("a", "a (2)", "a (3)"). Each name remembers the number it reached, so that
+// a file of many pages of one name costs no search through the numbers already given.
+class PageNames {
+ public:
+  std::string Add(const std::string& raw);
+  const std::vector<std::string>& Names() const { return names_; }
+  const std::string& operator[](std::size_t page) const { return names_[page]; }
+
+ private:
+  std::vector<std::string> names_;                   // in file order
+  std::unordered_set<std::string> taken_;            // folded
+  std::unordered_map<std::string, int> nextNumber_;  // by folded raw name
+};
 
 struct ScannedPages {
-  std::vector<std::string> names;  // unique, in file order
+  PageNames names;
   std::vector<PageCellsPtr> cells;
 };
 

@@ -5,9 +5,11 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -22,14 +24,22 @@ namespace drafton::drawio::detail {
 // the tolerance) may cover a point. Filling keeps each item's run of grid cells; the first
 // question seals them into one flat array, slots by a hash of the grid cell. Cells that
 // share a slot only add candidates, which every caller checks by distance; an item is
-// listed once per slot, in the order added.
+// listed once per slot, in the order added. A box too large for the grid's cells goes into a
+// grid of cells kCoarser times as wide, and so on: a question then costs what the items near
+// the point cost, however large the others are.
 struct Grid {
+  static constexpr double kCoarser = 16;
+  // Coordinates are clamped to +-1e12, which a grid of cells this wide covers in few cells.
+  static constexpr double kCoarsest = 1e11;
+  static constexpr std::int64_t kMaxCover = 4096;  // grid cells of one item at most
   double size = 32;
   static std::uint64_t Key(std::int64_t ix, std::int64_t iy) {
     return (static_cast<std::uint64_t>(ix) << 32) ^ static_cast<std::uint32_t>(iy);
   }
   std::int64_t Index(double v) const {
-    return static_cast<std::int64_t>(std::floor(std::clamp(v, -1e12, 1e12) / size));
+    // Not a number has no place; any cell answers for it, and the cast stays defined.
+    const double clamped = std::isnan(v) ? 0 : std::clamp(v, -1e12, 1e12);
+    return static_cast<std::int64_t>(std::floor(clamped / size));
   }
   // The grid cells a box covers, grown by the tolerance; nothing for a box so large that it
   // would fill the grid, which goes into the catch-all list instead.
@@ -40,13 +50,22 @@ struct Grid {
   std::optional<Cover> Covers(const Box& b) const {
     const Cover cover{Index(b.x - kTolerance), Index(b.y - kTolerance),
                       Index(b.x + b.w + kTolerance), Index(b.y + b.h + kTolerance)};
-    if ((cover.x1 - cover.x0 + 1) * (cover.y1 - cover.y0 + 1) > 4096) return std::nullopt;
+    // Each side is checked before the product: coordinates near the clamp would overflow it.
+    const std::int64_t columns = cover.x1 - cover.x0 + 1, rows = cover.y1 - cover.y0 + 1;
+    if (columns > kMaxCover || rows > kMaxCover || columns * rows > kMaxCover) return std::nullopt;
     return cover;
   }
+  Grid() = default;
+  explicit Grid(double cellSize) : size(cellSize) {}
   void Add(const Box& b, std::size_t item) {
     const std::optional<Cover> cover = Covers(b);
     if (!cover) {
-      wide.push_back(item);
+      if (size >= kCoarsest) {
+        wide.push_back(item);
+        return;
+      }
+      if (!coarser) coarser = std::make_unique<Grid>(size * kCoarser);
+      coarser->Add(b, item);
       return;
     }
     // Items are kept in 32 bits, as the sealed array holds them.
@@ -71,21 +90,34 @@ struct Grid {
     return SlotIn(slotMask, Index(p.x), Index(p.y));
   }
   void Reserve(std::size_t count) { runs.reserve(count); }
+  // Visits the items of the point's slot in the order added, then those of the coarser grids,
+  // ascending. A visit that returns true ends the question.
   template <typename Visit>
   void Near(Pt p, Visit visit) const {
-    if (!sealed && !(expected && Expects(SlotOf(p)))) Seal();
-    if (sealed) {
-      if (!starts.empty()) {
-        const std::size_t slot = SlotOf(p);
-        for (std::size_t k = starts[slot]; k < starts[slot + 1]; ++k)
-          if (items[k] != kNoItem) visit(std::size_t{items[k]});
-      }
-    } else {
-      const std::size_t at = RankOf(SlotOf(p));
-      for (std::size_t k = starts[at]; k < starts[at + 1]; ++k)
-        if (items[k] != kNoItem) visit(std::size_t{items[k]});
+    const auto stop = [&](std::size_t item) {
+      if constexpr (std::is_same_v<std::invoke_result_t<Visit&, std::size_t>, bool>)
+        return visit(item);
+      else
+        return visit(item), false;
+    };
+    for (const std::uint32_t item : SlotItems(p))
+      if (item != kNoItem && stop(item)) return;
+    if (!coarser) {
+      for (std::size_t item : wide)
+        if (stop(item)) return;
+      return;
     }
-    for (std::size_t item : wide) visit(item);
+    // An item lies in one grid only; the coarser ones' items are merged into one ascending list.
+    std::vector<std::size_t>& merged = merged_;
+    merged.clear();
+    for (const Grid* grid = coarser.get(); grid; grid = grid->coarser.get()) {
+      for (const std::uint32_t item : grid->SlotItems(p))
+        if (item != kNoItem) merged.push_back(item);
+      merged.insert(merged.end(), grid->wide.begin(), grid->wide.end());
+    }
+    std::sort(merged.begin(), merged.end());
+    for (std::size_t k = 0; k < merged.size(); ++k)
+      if (stop(merged[k])) return;
   }
   // Asks for a later question's slot, then (nearer to it) for its items: a run of
   // questions then seldom waits for memory.
@@ -101,6 +133,7 @@ struct Grid {
   // instead of every entry at a random place. A question about another point seals the
   // grid whole, so answers never depend on this.
   void Expect(const std::vector<Pt>& points) const {
+    if (coarser) coarser->Expect(points);
     if (sealed || entryCount == 0 || entryCount >= UINT32_MAX || 8 * points.size() > entryCount)
       return;
     SizeSlots();
@@ -133,9 +166,22 @@ struct Grid {
   }
 
  public:
-  std::vector<std::size_t> wide;
+  std::vector<std::size_t> wide;  // items too large even for the coarsest grid
+  std::unique_ptr<Grid> coarser;
 
  private:
+  // The items listed in the point's slot (kNoItem marks a place left empty).
+  std::span<const std::uint32_t> SlotItems(Pt p) const {
+    if (!sealed && !(expected && Expects(SlotOf(p)))) Seal();
+    if (sealed) {
+      if (starts.empty()) return {};
+      const std::size_t slot = SlotOf(p);
+      return std::span<const std::uint32_t>(items).subspan(starts[slot],
+                                                           starts[slot + 1] - starts[slot]);
+    }
+    const std::size_t at = RankOf(SlotOf(p));
+    return std::span<const std::uint32_t>(items).subspan(starts[at], starts[at + 1] - starts[at]);
+  }
   struct Run {
     std::int64_t x0, y0;
     std::uint32_t item;
@@ -197,6 +243,7 @@ struct Grid {
   mutable bool expected = false;
   mutable std::vector<std::uint64_t> askedBits;
   mutable std::vector<std::uint32_t> askedRank;
+  mutable std::vector<std::size_t> merged_;  // reused by each question
 };
 
 // For each of some points, the items of a grid's question about it: those of the point's
@@ -205,11 +252,43 @@ struct Listed {
   std::vector<std::uint32_t> rankOfPoint;    // by point: its slot's number, if any lists
   std::vector<std::uint32_t> starts, items;  // by slot's number
   std::vector<std::size_t> wide;
+  std::unique_ptr<Listed> coarser;  // the items too large for this grid's cells, as Grid keeps
   std::span<const std::uint32_t> Of(std::size_t point) const {
     if (rankOfPoint.empty()) return {};
     const std::uint32_t rank = rankOfPoint[point];
     return std::span<const std::uint32_t>(items).subspan(starts[rank],
                                                          starts[rank + 1] - starts[rank]);
+  }
+  // The point's items in the order Grid::Near gives them: its slot's, then the coarser ones
+  // ascending.
+  // A visit that returns true ends it, as in Grid::Near.
+  template <typename Visit>
+  void Each(std::size_t point, Visit visit) const {
+    const auto stop = [&](std::size_t item) {
+      if constexpr (std::is_same_v<std::invoke_result_t<Visit&, std::size_t>, bool>)
+        return visit(item);
+      else
+        return visit(item), false;
+    };
+    for (const std::uint32_t item : Of(point))
+      if (stop(item)) return;
+    std::vector<std::size_t> merged(wide.begin(), wide.end());
+    for (const Listed* level = coarser.get(); level; level = level->coarser.get()) {
+      merged.insert(merged.end(), level->Of(point).begin(), level->Of(point).end());
+      merged.insert(merged.end(), level->wide.begin(), level->wide.end());
+    }
+    if (coarser) std::sort(merged.begin(), merged.end());
+    for (const std::size_t item : merged)
+      if (stop(item)) return;
+  }
+};
+
+// Items with their boxes, given as ListedNear's `eachBox` asks.
+struct EachListedBox {
+  const std::vector<std::pair<std::size_t, Box>>& boxes;
+  template <typename Visit>
+  void operator()(const Visit& visit) const {
+    for (const auto& [item, box] : boxes) visit(item, box);
   }
 };
 
@@ -249,16 +328,24 @@ Listed ListedNear(const Grid& grid, const std::vector<Pt>& points, EachBox eachB
   Listed listed;
   if (points.empty()) return listed;
   std::size_t entries = 0;
+  std::vector<std::pair<std::size_t, Box>> large;  // for the coarser grid
   eachBox([&](std::size_t item, const Box& box) {
     const std::optional<Grid::Cover> cover = grid.Covers(box);
     if (!cover) {
-      listed.wide.push_back(item);
+      if (grid.size >= Grid::kCoarsest)
+        listed.wide.push_back(item);
+      else
+        large.emplace_back(item, box);
       return;
     }
     // The same limits as the grid's.
     if (item >= UINT32_MAX) throw std::length_error("too many grid items");
     entries += cover->Count();
   });
+  if (!large.empty()) {
+    const Grid coarse(grid.size * Grid::kCoarser);
+    listed.coarser = std::make_unique<Listed>(ListedNear(coarse, points, EachListedBox{large}));
+  }
   if (entries == 0) return listed;
   if (entries >= UINT32_MAX) throw std::length_error("too many grid entries");
   const AskedSlots asked(grid, points, Grid::MaskFor(entries));

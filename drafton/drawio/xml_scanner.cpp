@@ -257,12 +257,11 @@ class Scanner {
     SkipBlanks();
     tag.Clear();
     if (PeekName() != "root" || !StartTag(tag, nullptr, element, empty)) return false;
-    std::string name = UniquePageName(pages_.names, rawName);
+    const std::string name = pages_.names.Add(rawName);
     PageCells* cells =
         pages_.cells
             .emplace_back(new PageCells(source_ + ": page \"" + name + "\"", TextSource{}, texts_))
             .get();
-    pages_.names.push_back(std::move(name));
     std::exception_ptr& fault = faults_.emplace_back();
     if (!empty) cells->Reserve(CountCells());
     while (!empty) {

@@ -24,7 +24,7 @@ DrawingData ReadAnyDrawingFile(const std::filesystem::path& path, std::uint64_t 
       break;
   }
   std::string bytes = file.ReadAll();
-  DrawingData drawing = ReadDrawioOwnedText(bytes, path.string());
+  DrawingData drawing = ReadDrawioOwnedText(bytes, path.string(), limit);
   drawing.filePath = path.string();
   return drawing;
 }

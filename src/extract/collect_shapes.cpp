@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <exception>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "devices/device_table.h"
+#include "devices/reading_cells.h"
 #include "extract/collect_checks.h"
 #include "extract/collect_end_pass.h"
 #include "extract/collect_job.h"
@@ -23,6 +25,7 @@
 #include "extract/collect_progress.h"
 #include "extract/record_walk.h"
 #include "extract/text_index.h"
+#include "model/spice_value.h"
 #include "model/text.h"
 #include "run/highlight.h"
 #include "run/report.h"
@@ -38,6 +41,12 @@ const std::string kDcOffsetCell = "Prop.DC_offset.Value";
 const std::string kAcRippleCell = "Prop.AC_Ripple.Value";
 const std::string kDeviceCell(devices::kDeviceCell);
 const std::string kModelCell = "Prop.model.Value";
+const std::string kDesignationCell(devices::kDesignationCell);
+const std::string kValueCell(devices::kValueCell);
+const std::string kCommentCell(devices::kCommentCell);
+const std::string kLabelRuleCell(devices::kLabelRuleCell);
+const std::string kNetNameCell(devices::kNetNameCell);
+const std::string kGuessCell(devices::kGuessCell);
 
 // The cells collection reads of every shape, by their places in the RecordCells it hands
 // the host; the connection points follow from kFirstPoint on, under error checking.
@@ -48,18 +57,26 @@ enum CellSlot : std::size_t {
   kAcRipple,
   kDevice,
   kModel,
+  kDesignation,  // the cells of a label read by the draw.io reader, from here
+  kValue,
+  kComment,
+  kLabelRule,
+  kNetName,
+  kGuess,
   kFirstPoint
 };
 
 host::RecordCells CellsToRead(const ShapeKinds& kinds, bool checking) {
   host::RecordCells cells;
-  cells.names = {kinds.JunctionCell(), kSliderCell, kDcOffsetCell,
-                 kAcRippleCell,        kDeviceCell, kModelCell};
+  cells.names = {kinds.JunctionCell(), kSliderCell,    kDcOffsetCell,    kAcRippleCell,
+                 kDeviceCell,          kModelCell,     kDesignationCell, kValueCell,
+                 kCommentCell,         kLabelRuleCell, kNetNameCell,     kGuessCell};
   if (checking) {
     for (const std::string& point : collect::PointCells()) cells.names.push_back(point);
   }
-  cells.valued =
-      (1u << kSlider) | (1u << kDcOffset) | (1u << kAcRipple) | (1u << kDevice) | (1u << kModel);
+  cells.valued = (1u << kSlider) | (1u << kDcOffset) | (1u << kAcRipple) | (1u << kDevice) |
+                 (1u << kModel) | (1u << kDesignation) | (1u << kValue) | (1u << kComment) |
+                 (1u << kLabelRule) | (1u << kNetName) | (1u << kGuess);
   return cells;
 }
 
@@ -111,7 +128,8 @@ bool SplitTrimmedText(std::string_view name, std::string_view text, std::string&
   }
   designation = text.substr(0, blank);
   value = TrimmedBlanks(text.substr(blank + 1));
-  return FindBlank(value) == std::string::npos;
+  // A source's specification holds blanks of its own ("SIN(0 1 1k)", "DC 5 AC 1").
+  return FindBlank(value) == std::string::npos || IsSourceSpecification(value);
 }
 
 class Collector {
@@ -159,6 +177,7 @@ class Collector {
         return Failure(name, k, error.what());
       }
     }
+    NoteLabelRules();
     if (checking_) return collect::RunEndPass(job_, unused, TakeCollectedShapes());
     return std::nullopt;
   }
@@ -175,7 +194,9 @@ class Collector {
         const host::ShapeRecord* record = walk.At(k);
         if (record == nullptr) return ReadFailure(walk.Failure(), k);
         name = record->name;
-        if (!record->text.empty() && BecomesNode(*record)) ++labelCount_[std::string(record->text)];
+        const std::string text =
+            record->Has(kNetName) ? TextIn(walk, *record, k, kNetName) : std::string(record->text);
+        if (!text.empty() && BecomesNode(*record)) ++labelCount_[text];
       } catch (const std::exception& error) {
         return Failure(name, k, error.what());
       }
@@ -210,10 +231,13 @@ class Collector {
   ShapeOutcome CollectOne(const collect::RecordWalk& walk, const host::ShapeRecord& record,
                           std::int32_t k) {
     const std::string_view name = record.name;
-    const std::string_view text = record.text;
+    NoteGuesses(walk, record, k);
+    // A draw.io wire's or terminal's net name, where the reader read one apart from its text.
+    const std::string netName = record.Has(kNetName) ? TextIn(walk, record, k, kNetName) : "";
+    const std::string_view text = record.Has(kNetName) ? std::string_view(netName) : record.text;
     const bool wire = record.connectsCount > 0;
     if (wire) {
-      if (auto stop = collect::CheckShapeText(job_.report.table, name, text)) return *stop;
+      if (auto stop = collect::CheckShapeText(job_.report.table, name, record.text)) return *stop;
       if (checking_) {
         if (auto stop = WarnOfLabelUses(text)) return *stop;
       }
@@ -222,7 +246,7 @@ class Collector {
     const std::uint32_t m = record.gluedCount;
     if (m == 0) return wire ? Outcome::kCollected : Outcome::kUnused;
     if (!wire) {
-      if (auto stop = collect::CheckShapeText(job_.report.table, name, text)) return *stop;
+      if (auto stop = collect::CheckShapeText(job_.report.table, name, record.text)) return *stop;
     }
 
     if (IsShort(record)) {
@@ -246,13 +270,27 @@ class Collector {
     Component element;
     element.shapeText = record.text;
     element.shapeName = name;
+    // A draw.io label comes read; where the native rule reads it alike, only its rule does.
+    if (record.Has(kLabelRule)) ++labelRules_[TextIn(walk, record, k, kLabelRule)];
     const std::string_view trimmed = TrimmedBlanks(record.text);
-    if (!SplitTrimmedText(name, trimmed, element.shapeDesignation, element.shapeValue))
+    const bool drawio = record.Has(kDesignation);
+    if (drawio) {
+      ReadLabelCells(walk, record, k, element);
+    } else if (!SplitTrimmedText(name, trimmed, element.shapeDesignation, element.shapeValue)) {
       return StopWithError(text_id::kTooManySpaces, VisibleText(trimmed));
+    }
     // The table is far larger than the caches; its slot arrives while the pins are asked.
     designations_.Prefetch(element.shapeDesignation);
+    const std::string_view value = element.shapeValue;
+    // An expression in braces may hold blanks in a draw.io label ("{2 * R}").
+    const bool blankInValue = FindBlank(value) != std::string::npos &&
+                              !(drawio && value.starts_with('{') && value.ends_with('}'));
     const bool hasSlider = ApplySourceRule(walk, record, k, element);
     ReadDevice(walk, record, k, element);
+    if (blankInValue && !IsSource(element))
+      return StopWithError(
+          text_id::kTooManySpaces,
+          VisibleText(trimmed) + (drawio ? "\n" + ShapeDetail(element.shapeName) : std::string()));
     element.pins.reserve(record.gluedCount);
     for (const host::GluedRecord& glued : walk.Glued(record)) {
       element.pins.push_back(
@@ -347,6 +385,60 @@ class Collector {
     element.pointCount = record.pointCount;
   }
 
+  // A draw.io part's label as its reader read it: designation (else the shape's), value and
+  // the words that are neither.
+  void ReadLabelCells(const collect::RecordWalk& walk, const host::ShapeRecord& record,
+                      std::int32_t k, Component& element) {
+    element.shapeDesignation = TextIn(walk, record, k, kDesignation);
+    if (element.shapeDesignation.empty()) {
+      element.shapeDesignation = record.name;
+      std::replace(element.shapeDesignation.begin(), element.shapeDesignation.end(), ' ', '_');
+    }
+    if (record.Has(kValue)) element.shapeValue = TextIn(walk, record, k, kValue);
+    if (record.Has(kComment)) element.comment = TextIn(walk, record, k, kComment);
+  }
+
+  // The reader's guesses about a shape, one note a line.
+  void NoteGuesses(const collect::RecordWalk& walk, const host::ShapeRecord& record,
+                   std::int32_t k) {
+    if (!record.Has(kGuess)) return;
+    const std::string guesses = TextIn(walk, record, k, kGuess);
+    for (std::size_t at = 0; at <= guesses.size();) {
+      std::size_t end = guesses.find('\n', at);
+      if (end == std::string::npos) end = guesses.size();
+      if (end > at)
+        model_.readingNotes.push_back({std::string(record.name), guesses.substr(at, end - at)});
+      at = end + 1;
+    }
+  }
+
+  // "labels read: 2 designation and value, 1 value alone", in the rules' order by name.
+  void NoteLabelRules() {
+    labelRules_.erase("empty");
+    if (labelRules_.empty()) return;
+    std::string line = "labels read:";
+    const char* separator = " ";
+    for (const auto& [rule, count] : labelRules_) {
+      line += separator + std::to_string(count) + " " + rule;
+      separator = ", ";
+    }
+    model_.readingNotes.push_back({"", line});
+  }
+
+  // A kind that writes a source's value: the native source kinds, the device table's
+  // sources, and a shape of no kind whose designation makes it a V or I element.
+  bool IsSource(const Component& element) const {
+    const std::string& name = element.shapeName;
+    if (kinds_.Is(ElementKind::kAcSource, name) || kinds_.Is(ElementKind::kDcSource, name))
+      return true;
+    if (const devices::Device* device = devices::DeviceOf(element.device))
+      return device->form == devices::RecordForm::kSource ||
+             device->form == devices::RecordForm::kWaveform;
+    if (element.device != devices::kNoDevice || kinds_.IsAnyKind(name)) return false;
+    const char letter = element.shapeDesignation.empty() ? ' ' : element.shapeDesignation[0];
+    return letter == 'V' || letter == 'v' || letter == 'I' || letter == 'i';
+  }
+
   // True when the shape has the slider cell.
   bool ApplySourceRule(const collect::RecordWalk& walk, const host::ShapeRecord& record,
                        std::int32_t k, Component& element) const {
@@ -395,6 +487,8 @@ class Collector {
   std::unordered_map<std::string, std::int32_t> labelUses_;
   std::unordered_map<std::string, std::int32_t> labelCount_;
   std::unordered_set<std::string> askedLabels_;
+  // How many draw.io labels each rule read.
+  std::map<std::string, std::int32_t> labelRules_;
   // The number of ShapeList's shapes; labelsCounted_ once the labels of all are counted.
   std::int32_t count_ = 0;
   bool labelsCounted_ = false;

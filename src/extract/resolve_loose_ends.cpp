@@ -156,6 +156,8 @@ bool Ask(const ResolveJob& job, int promptId, const std::vector<std::string>& na
   return AskToGoOn(job.report, prompt);
 }
 
+}  // namespace
+
 // A kind whose record is letter, nodes and the label's value: the table's parts with no
 // fallback (resistors, potentiometers, capacitors, inductors, sources); in native drawings,
 // the kinds the text table names and any shape with a slider.
@@ -171,12 +173,11 @@ bool NeedsValue(const Component& element, const ShapeKinds& kinds) {
 }
 
 // The label's own value, without what collection appended from the shape's cells.
-bool HasOwnValue(const Component& element) {
-  const std::string_view value = element.shapeValue;
-  return !value.substr(0, element.markerAt).empty();
+std::string_view OwnValue(const Component& element) {
+  return std::string_view(element.shapeValue).substr(0, element.markerAt);
 }
 
-}  // namespace
+bool HasOwnValue(const Component& element) { return !OwnValue(element).empty(); }
 
 StageOutcome WarnOfLooseEnds(const ResolveJob& job) {
   if (!IsOn(job.options.checkErrors)) return std::nullopt;
@@ -193,11 +194,12 @@ StageOutcome WarnOfLooseEnds(const ResolveJob& job) {
 }
 
 StageOutcome WarnOfMissingValues(const ResolveJob& job) {
-  if (!IsOn(job.options.checkErrors)) return std::nullopt;
   const ShapeKinds& kinds = job.report.table.Kinds();
-  std::vector<std::string> shapes;
+  std::vector<std::string>& shapes = job.model.valuelessShapes;
+  shapes.clear();
   for (const Component& element : job.model.components)
     if (NeedsValue(element, kinds) && !HasOwnValue(element)) shapes.push_back(element.shapeName);
+  if (!IsOn(job.options.checkErrors)) return std::nullopt;
   if (!Ask(job, text_id::kNoValue, shapes)) return Cancelled();
   return std::nullopt;
 }

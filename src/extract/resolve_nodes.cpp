@@ -14,6 +14,7 @@ StageOutcome ResolveNodes(Circuit& model, const RunOptions& options, const Repor
   if (auto stop = resolve::BuildTerminalLists(job)) return stop;
   if (auto stop = resolve::WarnOfLooseEnds(job)) return stop;
   if (auto stop = resolve::WarnOfMissingValues(job)) return stop;
+  if (auto stop = resolve::WarnOfUnreadableValues(job)) return stop;
   if (auto stop = resolve::WarnOfSubcircuitCalls(job)) return stop;
   resolve::SplitPotentiometers(model);
   return std::nullopt;

@@ -3,11 +3,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
 #include "run/report.h"
 #include "run/run_context.h"
+#include "run/shape_kinds.h"
 
 // The steps of ResolveNodes, in the order it runs them. Each step that can fail returns
 // what stopped the run.
@@ -38,9 +40,19 @@ StageOutcome BuildTerminalLists(const ResolveJob& job);
 // Under error checking, after step 8: asks whether to go on when elements are glued at
 // fewer points than they need, and when unlabelled nodes reach a single element terminal.
 StageOutcome WarnOfLooseEnds(const ResolveJob& job);
-// Under error checking, after those questions: asks whether to go on when elements of a
-// kind that needs a value (resistors, capacitors, sources, ...) are labelled without one.
+// Notes in the model the elements of a kind that needs a value (resistors, capacitors,
+// sources, ...) labelled without one; under error checking, after those questions, asks
+// whether to go on when there are any.
 StageOutcome WarnOfMissingValues(const ResolveJob& job);
+// Under error checking, after that question: asks whether to go on when values are not
+// SPICE numbers, expressions or source specifications, and when ngspice reads a value
+// otherwise than it looks ("4k7" as 4k), saying how it reads each.
+StageOutcome WarnOfUnreadableValues(const ResolveJob& job);
+// Whether the element's kind writes a value from its label, and whether the label gives one
+// (what collection appended from the shape's cells aside).
+bool NeedsValue(const Component& element, const ShapeKinds& kinds);
+bool HasOwnValue(const Component& element);
+std::string_view OwnValue(const Component& element);
 // Under error checking, after those questions: asks whether to go on when parts are
 // written as subcircuit calls, naming each kind (the subcircuit each call needs) once.
 StageOutcome WarnOfSubcircuitCalls(const ResolveJob& job);

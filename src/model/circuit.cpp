@@ -55,6 +55,8 @@ void Circuit::Clear() {
   nodes.Clear();
   nodeMaps.Clear();
   unconnectedNodes.clear();
+  readingNotes.clear();
+  valuelessShapes.clear();
 }
 
 NodeMap* Circuit::FindNodeMap(std::int32_t internalNodeNum) const {

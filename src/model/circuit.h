@@ -87,6 +87,9 @@ struct Component {
   // The device table's id of the element's kind (devices::DeviceId; 0 where the shape
   // names none, as native drawings' shapes do).
   std::uint16_t device = 0;
+  // Words of the label that are neither designation nor value (draw.io drawings), written
+  // in a comment line above the record.
+  CompactText comment;
   // In the order the host lists the connections, then sorted by connection point.
   std::vector<Pin> pins;
   // The internal node numbers of the element's terminals, in the order the record
@@ -143,6 +146,17 @@ struct Circuit {
     std::string nodeName;
   };
   std::vector<UnconnectedNode> unconnectedNodes;
+  // What the run read by its own rules rather than as drawn (draw.io: a connection the
+  // reader made, a label read as a description, how many labels each rule read), for
+  // `-v` and the completion dialog. `shapeName` is empty for a line about the whole list.
+  struct ReadingNote {
+    std::string shapeName;
+    std::string text;
+  };
+  std::vector<ReadingNote> readingNotes;
+  // The elements of a kind that needs a value whose labels give none, by shape name,
+  // noted whether or not error checking asks about them: a simulation refuses them.
+  std::vector<std::string> valuelessShapes;
 
   // The NodeMap of a node number, or nullptr. Numbers are issued from 1 together with their
   // NodeMaps, so number n is normally the n-th entry; the keyed lookup is the fallback.

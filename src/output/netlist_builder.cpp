@@ -9,6 +9,7 @@
 #include <system_error>
 #include <thread>
 
+#include "model/spice_value.h"
 #include "model/text.h"
 #include "output/source_waveform.h"
 
@@ -137,12 +138,35 @@ void ApplyPotentiometerHalves(ElementParts& parts) {
   }
 }
 
+// True when the specification has a part of the kind ("DC", "AC") as a word of its own.
+bool HasPart(std::string_view specification, std::string_view kind) {
+  for (std::size_t at = 0; at + kind.size() <= specification.size(); ++at) {
+    const bool starts = at == 0 || IsBlank(specification[at - 1]);
+    const bool ends =
+        at + kind.size() == specification.size() || IsBlank(specification[at + kind.size()]);
+    if (!starts || !ends) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < kind.size() && same; ++i)
+      same = (specification[at + i] & ~0x20) == kind[i];
+    if (same) return true;
+  }
+  return false;
+}
+
 // "DC <dc part> AC <ac part>" around the marker that collection appended; without it the
 // whole value is the part the shape's kind names. The user's own letters are no marker.
+// A label that reads as a source specification ("SIN(0 1 1k)", "DC 5 AC 1") is written as
+// given, with the cell's part before it where the specification has none of that kind.
 std::array<std::string_view, 4> SourceValue(std::string_view value, std::string::size_type markerAt,
                                             bool acSource) {
   const std::string_view marker = acSource ? "DC" : "AC";
   const bool marked = markerAt != std::string::npos && value.substr(markerAt, 2) == marker;
+  const std::string_view own = value.substr(0, markerAt);
+  if (IsSourceSpecification(own)) {
+    if (!marked || HasPart(own, marker)) return {own};
+    const std::string_view cell = value.substr(markerAt + marker.size());
+    return {acSource ? "DC " : "AC ", cell, " ", own};
+  }
   if (!marked) return {acSource ? "AC " : "DC ", value};
   const std::string_view before = value.substr(0, markerAt);
   const std::string_view after = value.substr(markerAt + marker.size());
@@ -247,6 +271,13 @@ bool AppendElementRecords(std::string& out, const Circuit& model, const OutputTe
     const Component& component = components.At(i);
     const auto parts = ElementPartsOf(component, texts);
     if (!parts) continue;
+    if (!component.comment.empty()) {
+      out += "* ";
+      out += parts->designation;
+      out += ": ";
+      out += component.comment.View();
+      out += kRecordEnd;
+    }
     if (!parts->standsFor.empty()) {
       out += "* ";
       out += parts->designation;

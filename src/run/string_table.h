@@ -135,12 +135,31 @@ inline constexpr int kCliStopped = 102;
 inline constexpr int kCheckTable = 103;
 // The annotated copy: a wire's end joined by where it lies, not by glue.
 inline constexpr int kGluedByGeometry = 105;
+// Values that are not SPICE numbers, expressions or source specifications.
+inline constexpr int kUnreadableValues = 111;
+// Values that ngspice reads otherwise than they look ("4k7" as 4k).
+inline constexpr int kMisreadValues = 112;
+// Before a simulation: elements that need a value and have none, which it refuses.
+inline constexpr int kSimulationNeedsValues = 113;
+// Before a simulation, the hazards of the circuit's graph: no ground, nodes with no DC path
+// to ground, nodes of one terminal, an AC analysis without an AC source, a transient
+// without a changing source.
+inline constexpr int kNoGround = 114;
+inline constexpr int kNoDcPath = 115;
+inline constexpr int kOneTerminalNodes = 116;
+inline constexpr int kNoAcSource = 117;
+inline constexpr int kNoChangingSource = 118;
+// After a simulation: the simulator's own warnings.
+inline constexpr int kSimulatorWarnings = 119;
+// Under the nodes of a question, the heading of the shapes on them.
+inline constexpr int kShapesOnNodes = 120;
+inline constexpr int kMoreLines = 121;
 // The memory ran out after the drawing was read.
-inline constexpr int kTooLargeToConvert = 110;
+inline constexpr int kTooLargeToConvert = 140;
 // A missing output path's folder, after text 27.
-inline constexpr int kMissingFolder = 111;
+inline constexpr int kMissingFolder = 141;
 // After text 23 when no viewer was found: how to get one, and where it was looked for.
-inline constexpr int kHowToInstall = 112;
+inline constexpr int kHowToInstall = 142;
 }  // namespace text_id
 
 // The `index`th of the parts of `text` that bars separate, from 0; empty past the last.

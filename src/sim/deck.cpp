@@ -1,10 +1,9 @@
 #include "sim/deck.h"
 
 #include <cctype>
-#include <locale>
-#include <regex>
 #include <sstream>
 
+#include "model/spice_number.h"
 #include "sim/failure_message.h"
 
 namespace tw::sim {
@@ -60,51 +59,10 @@ void AskForCurrent(const std::vector<std::string>& words, Deck& deck,
 }  // namespace
 
 std::optional<double> PlainNumber(std::string_view text) {
-  static const std::regex number(R"(([+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?)([a-zA-Z]*))");
-  std::match_results<std::string_view::const_iterator> match;
-  if (!std::regex_match(text.begin(), text.end(), match, number)) return std::nullopt;
-  const std::string mantissa = match[1].str();
-  const std::string scale = LowerCase(match[4].str());
-  double factor = 1;
-  if (scale == "meg") {
-    factor = 1e6;
-  } else if (scale.size() == 1) {
-    switch (scale[0]) {
-      case 't':
-        factor = 1e12;
-        break;
-      case 'g':
-        factor = 1e9;
-        break;
-      case 'k':
-        factor = 1e3;
-        break;
-      case 'm':
-        factor = 1e-3;
-        break;
-      case 'u':
-        factor = 1e-6;
-        break;
-      case 'n':
-        factor = 1e-9;
-        break;
-      case 'p':
-        factor = 1e-12;
-        break;
-      case 'f':
-        factor = 1e-15;
-        break;
-      default:
-        return std::nullopt;
-    }
-  } else if (!scale.empty()) {
-    return std::nullopt;
-  }
-  double value = 0;
-  std::istringstream in(mantissa);
-  in.imbue(std::locale::classic());
-  if (!(in >> value)) return std::nullopt;
-  return value * factor;
+  const auto reading = ReadSpiceNumber(text);
+  // A unit or anything else after the scale, and "mil", are left to ngspice's reading.
+  if (!reading || !reading->rest.empty() || LowerCase(reading->scale) == "mil") return std::nullopt;
+  return reading->value;
 }
 
 std::string LowerCase(std::string_view text) {

@@ -9,6 +9,7 @@
 #include "sim/deck.h"
 #include "sim/failure_message.h"
 #include "sim/ngspice_engine.h"
+#include "sim/sweep_units.h"
 
 namespace tw::sim {
 namespace {
@@ -137,6 +138,7 @@ Results Simulate(std::string_view netlist, const Analysis& analysis,
   if (results.kind == AnalysisKind::kDc && !results.vectors.empty() &&
       results.vectors.front().quantity == Quantity::kScale && !analysis.arguments.empty())
     results.vectors.front().name = analysis.arguments.front();
+  NoteNestedSweep(results, analysis);
   return results;
 }
 

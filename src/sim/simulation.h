@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -55,8 +56,16 @@ struct Vector {
   bool IsComplex() const { return !imag.empty(); }
 };
 
+// The outer source of a nested DC sweep ("dc V_V1 0 5 0.1 V_V2 0 2 1"): its name and its
+// value at each point of the scale, which runs through the inner sweep once per value.
+struct OuterSweep {
+  std::string name;
+  std::vector<double> values;
+};
+
 struct Results {
   AnalysisKind kind = AnalysisKind::kOp;
+  std::optional<OuterSweep> outer;  // a nested DC sweep only
   // Node voltages in the order the netlist first names the nodes, then currents in the
   // order of the elements; a sweep's scale comes first.
   std::vector<Vector> vectors;

@@ -13,7 +13,8 @@ namespace tw::ui {
 
 // A sweep's plot in a window of its own, drawn with Qt Charts: one chart per panel
 // (magnitude and phase for AC, voltages over time for a transient), a line series named
-// after each probed node.
+// after each probed node, with the SVG plot's ticks, labels and colours. The panels' plot
+// areas share their left edge.
 class PlotWindow : public QWidget {
   Q_OBJECT
 
@@ -25,8 +26,10 @@ class PlotWindow : public QWidget {
 
  private:
   QChart* ChartOf(const sim::Panel& panel) const;
+  void AlignPlotAreas();
   sim::Plot plot_;
   QList<QChart*> charts_;
+  bool aligning_ = false;
 };
 
 }  // namespace tw::ui

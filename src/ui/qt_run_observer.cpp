@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "model/text.h"
 #include "run/report.h"
 #include "ui/completion_dialog.h"
 #include "ui/main_dialog.h"
@@ -50,7 +51,23 @@ void QtRunObserver::ShowMain() {
 QString QtRunObserver::WrittenTo() const {
   const QString path =
       QFileInfo(QString::fromStdString(ctx_.options.outputPath)).absoluteFilePath();
-  return QDir::toNativeSeparators(path);
+  return QDir::toNativeSeparators(path) + ReadingNotes();
+}
+
+// What the run read by guess, as the command line's -v lists it; a long list is cut so that
+// the dialog stays on the screen.
+QString QtRunObserver::ReadingNotes() const {
+  constexpr std::size_t kShown = 20;
+  const auto& notes = ctx_.model.readingNotes;
+  QString text;
+  for (std::size_t i = 0; i < notes.size() && i < kShown; ++i) {
+    const auto& note = notes[i];
+    const std::string line = note.shapeName.empty() ? note.text : note.shapeName + ": " + note.text;
+    text += QLatin1Char('\n') + QString::fromStdString(VisibleText(line));
+  }
+  if (notes.size() > kShown)
+    text += QStringLiteral("\n... and %1 more").arg(static_cast<qulonglong>(notes.size() - kShown));
+  return text;
 }
 
 void QtRunObserver::ShowCompletion() {

@@ -33,6 +33,7 @@ class QtRunObserver : public RunObserver {
   // The netlist's absolute path, shown under the completion dialog's message, which already
   // says that it was written.
   QString WrittenTo() const;
+  QString ReadingNotes() const;
   RunContext& ctx_;
   Desktop& desktop_;
   MainDialog* main_ = nullptr;

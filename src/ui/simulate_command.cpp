@@ -7,6 +7,8 @@
 #include "run/report.h"
 #include "sim/sim_message.h"
 #include "sim/svg_plot.h"
+#include "simcheck/simulation_checks.h"
+#include "simcheck/transient_proposal.h"
 #include "ui/captions.h"
 #include "ui/plot_window.h"
 #include "ui/sweep_dialog.h"
@@ -78,11 +80,19 @@ void SimulateCommand::Run(sim::AnalysisKind kind) {
   if (kind == sim::AnalysisKind::kOp) {
     analysis = sim::ParseAnalysis("op");
   } else {
+    const QString proposed =
+        kind == sim::AnalysisKind::kTran
+            ? QString::fromStdString(simcheck::ProposedTransient(ctx_.model, ctx_.table))
+            : QString();
     SweepDialog dialog(kind, LabelledNodes(ctx_.model, ctx_.options.unnamedPrefix), ctx_.table,
-                       owner_);
+                       owner_, proposed);
     if (dialog.exec() != QDialog::Accepted) return;
     analysis = dialog.Analysis();
     probes = dialog.Probes();
+  }
+  if (const StageOutcome stop = simcheck::CheckBeforeSimulating(ctx_.model, analysis, ctx_)) {
+    if (stop->message) ShowMessage(ctx_, *stop->message);
+    return;
   }
   const std::string& captions = ctx_.table.Get(text_id::kSimulateCaptions);
   progress_ = new QProgressDialog(Caption(captions, kProgressLabel),
@@ -108,10 +118,12 @@ void SimulateCommand::Finished(const SimulationJob::Outcome& outcome, const sim:
   // The job is calling this; it goes once its call is over.
   job_.release()->deleteLater();
   if (progress_ != nullptr) progress_->deleteLater();
+  if (progress_ != nullptr) progress_->hide();
   if (outcome.results == nullptr) {
     if (!cancelled_ && outcome.error) Fail(*outcome.error);  // a Cancel needs no message
     return;
   }
+  if (!simcheck::AcceptSimulatorWarnings(*outcome.results, ctx_)) return;
   try {
     if (analysis.kind == sim::AnalysisKind::kOp) {
       ClearLabels();

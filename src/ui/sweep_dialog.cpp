@@ -12,7 +12,7 @@
 namespace tw::ui {
 
 SweepDialog::SweepDialog(sim::AnalysisKind kind, const std::vector<std::string>& nodes,
-                         const StringTable& table, QWidget* parent)
+                         const StringTable& table, QWidget* parent, const QString& proposed)
     : QDialog(parent),
       kind_(kind),
       table_(table),
@@ -23,7 +23,11 @@ SweepDialog::SweepDialog(sim::AnalysisKind kind, const std::vector<std::string>&
   const std::string& captions = table.Get(text_id::kSweepCaptions);
   setWindowTitle(Caption(captions, ac ? kSweepAcTitle : kSweepTranTitle));
   sweep_->setObjectName(QStringLiteral("sweep"));
-  sweep_->setText(ac ? QStringLiteral("ac dec 20 1 1meg") : QStringLiteral("tran 1u 10m"));
+  if (!proposed.isEmpty()) {
+    sweep_->setText(proposed);
+  } else {
+    sweep_->setText(ac ? QStringLiteral("ac dec 20 1 1meg") : QStringLiteral("tran 1u 10m"));
+  }
   sweep_->setToolTip(ac ? QStringLiteral("ac dec|oct|lin POINTS START STOP")
                         : QStringLiteral("tran STEP STOP [START [MAXSTEP]]"));
   nodes_->setObjectName(QStringLiteral("nodes"));

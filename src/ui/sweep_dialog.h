@@ -18,8 +18,9 @@ class SweepDialog : public QDialog {
   Q_OBJECT
 
  public:
+  // `proposed` is the analysis the field starts with; empty: a default of the kind.
   SweepDialog(sim::AnalysisKind kind, const std::vector<std::string>& nodes,
-              const StringTable& table, QWidget* parent = nullptr);
+              const StringTable& table, QWidget* parent = nullptr, const QString& proposed = {});
 
   // What was accepted: the checked analysis and the probed nodes.
   const sim::Analysis& Analysis() const { return analysis_; }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli_app.h"
+#include "cli_simulate.h"
 #include "support/scratch_dir.h"
 
 namespace tw::cli {
@@ -113,7 +114,8 @@ TEST_F(CliSimulateTest, LowPassAcWritesCsvAndPlotsTheProbe) {
   EXPECT_EQ(result.err, "");
   const std::string csv = Read(Path("lp.csv"));
   EXPECT_TRUE(csv.starts_with(
-      "frequency,V(IN) dB,V(IN) deg,V(OUT) dB,V(OUT) deg,I(V_V1) dB,I(V_V1) deg\r\n"))
+      "frequency [Hz],V(IN) [dB],V(IN) [deg],V(OUT) [dB],V(OUT) [deg],I(V_V1) [dB],I(V_V1) "
+      "[deg]\r\n"))
       << csv.substr(0, 100);
   EXPECT_EQ(Count(csv, "\r\n"), 122u);
   const std::string svg = Read(Path("lp.svg"));
@@ -123,10 +125,11 @@ TEST_F(CliSimulateTest, LowPassAcWritesCsvAndPlotsTheProbe) {
 
 TEST_F(CliSimulateTest, TransientPlotsEveryLabelledNodeByDefault) {
   // The junction's node is named by the prefix: it is not plotted unless asked for.
+  // From zero ("uic"): the DC source does not change, which would be asked about.
   const CliResult result =
-      Run({"--simulate", "tran 10u 1m", "--plot", Path("j.svg"), Example("junctions")});
+      Run({"--simulate", "tran 10u 1m uic", "--plot", Path("j.svg"), Example("junctions")});
   ASSERT_EQ(result.status, 0) << result.err;
-  EXPECT_TRUE(result.out.starts_with("time,V(IN),V($N0003),V(OUT),I(V_V1)\r\n"))
+  EXPECT_TRUE(result.out.starts_with("time [s],V(IN) [V],V($N0003) [V],V(OUT) [V],I(V_V1) [A]\r\n"))
       << result.out.substr(0, 80);
   const std::string svg = Read(Path("j.svg"));
   EXPECT_EQ(Count(svg, "class=\"curve\""), 2u);
@@ -135,11 +138,41 @@ TEST_F(CliSimulateTest, TransientPlotsEveryLabelledNodeByDefault) {
 }
 
 TEST_F(CliSimulateTest, UnknownProbeIsAUsageError) {
-  const CliResult result = Run({"--simulate", "tran 10u 1m", "--results", Path("r.csv"), "--plot",
-                                Path("p.svg"), "--probe", "NOWHERE", Example("rc_lowpass")});
+  // From zero ("uic"): the low-pass's source does not change, which would be asked about.
+  const CliResult result =
+      Run({"--simulate", "tran 10u 1m uic", "--results", Path("r.csv"), "--plot", Path("p.svg"),
+           "--probe", "NOWHERE", Example("rc_lowpass")});
   EXPECT_EQ(result.status, 2);
   EXPECT_EQ(result.err, "Error: The circuit has no node of this name to plot:\n\nNOWHERE\n");
   EXPECT_FALSE(fs::exists(Path("p.svg")));
+}
+
+}  // namespace
+}  // namespace tw::cli
+
+namespace tw::cli {
+namespace {
+
+// The checks before a simulation answer to --on-warning like every other question: "stop"
+// ends the run before ngspice, "continue" simulates (a netlist written with warnings); a
+// part without a value fails the simulation whatever the answer.
+TEST_F(CliSimulateTest, ChecksBeforeSimulatingAnswerToOnWarning) {
+  const CliResult stopped = Run({"--on-warning", "stop", "--simulate", "tran 10u 1m", "--results",
+                                 Path("r.csv"), Example("rc_lowpass")});
+  EXPECT_EQ(stopped.status, 1);
+  EXPECT_NE(stopped.err.find("The transient analysis has no source that changes"),
+            std::string::npos)
+      << stopped.err;
+  EXPECT_FALSE(fs::exists(Path("r.csv")));
+  const CliResult continued = Run({"--on-warning", "continue", "--simulate", "tran 10u 1m",
+                                   "--results", Path("r.csv"), Example("rc_lowpass")});
+  EXPECT_EQ(continued.status, kExitWarned) << continued.err;
+  EXPECT_TRUE(fs::exists(Path("r.csv")));
+  const CliResult valueless =
+      Run({"--on-warning", "continue", "--no-error-checking", "--simulate", "op",
+           std::string(TW_FIXTURES) + "/extract/fixtures/missing_values.drafton.json"});
+  EXPECT_EQ(valueless.status, kExitSimulationFailed);
+  EXPECT_NE(valueless.err.find("The simulation cannot run"), std::string::npos) << valueless.err;
 }
 
 }  // namespace

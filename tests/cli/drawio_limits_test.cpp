@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "cli_app.h"
 #include "support/scratch_dir.h"
+#include "support/test_files.h"
 
 // Huge draw.io drawings through the whole command line, in a child process under an
 // address-space limit: each converts or fails with a clear message, never a crash, and
@@ -106,13 +108,16 @@ TEST_F(DrawioLimits, AHundredMegabyteLabelConvertsWithinTenTimesItsSize) {
       RunUnderLimit({(dir_ / "label.drawio").string(), "-o", (dir_ / "label.net").string()},
                     20 * value, dir_ / "err.txt");
   ASSERT_TRUE(outcome.exited) << "signal " << -outcome.status;
-  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  // "xxx..." is no value: a description; error checking asks about the missing value.
+  EXPECT_EQ(outcome.status, kExitWarned) << outcome.err.substr(0, 400);
   EXPECT_LT(outcome.peakKiB * 1024, static_cast<long>(10 * value));
-  // The value reaches the netlist whole, on the resistor's line.
-  EXPECT_GT(fs::file_size(dir_ / "label.net"), value);
+  // Its beginning goes into a comment line.
+  const std::string netlist = testing::ReadFile(dir_ / "label.net");
+  EXPECT_NE(netlist.find("* R1: xxxxxxxx"), std::string::npos);
+  EXPECT_LT(netlist.size(), 4096u);
 }
 
-TEST_F(DrawioLimits, AHundredMegabyteHtmlLabelStopsWithAShortMessage) {
+TEST_F(DrawioLimits, AHundredMegabyteHtmlLabelConvertsWithShortMessages) {
   // "<b>x</b>&nbsp;y<br>" over and over: plain, a value of millions of words.
   const std::string chunk = "&lt;b&gt;x&lt;/b&gt;&amp;nbsp;y&lt;br&gt;";
   std::string value;
@@ -124,13 +129,11 @@ TEST_F(DrawioLimits, AHundredMegabyteHtmlLabelStopsWithAShortMessage) {
       RunUnderLimit({(dir_ / "html.drawio").string(), "-o", (dir_ / "html.net").string()},
                     1024 * kMiB, dir_ / "err.txt");
   ASSERT_TRUE(outcome.exited) << "signal " << -outcome.status;
-  EXPECT_EQ(outcome.status, 1);
-  EXPECT_TRUE(
-      outcome.err.starts_with("Error: The following component text contains too many "
-                              "spaces\n\nR1 x y\\nx y\\n"))
-      << outcome.err.substr(0, 200);
+  // Millions of words are a description; the run asks about the missing value, naming the
+  // shape in a few lines.
+  EXPECT_EQ(outcome.status, kExitWarned) << outcome.err.substr(0, 400);
+  EXPECT_NE(outcome.err.find("Resistor.1 (draw.io cell \"r\""), std::string::npos);
   EXPECT_LT(outcome.err.size(), 20000u);
-  EXPECT_NE(outcome.err.find(" more bytes not shown)"), std::string::npos);
 }
 
 TEST_F(DrawioLimits, ManyCellsConvertWithRoomAndFailClearlyWithout) {

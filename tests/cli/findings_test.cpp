@@ -118,8 +118,12 @@ TEST_F(FindingsTest, AnnotatedCopiesKeepTheDrawingAndItsNetlist) {
     const CliResult once = Run({drawing.string(), "-o", Path("once.net"), "--annotate",
                                 Path("once.drawio"), "--simulate", "op"});
     ASSERT_NE(plain.status, kExitUsage) << plain.err;
-    // Some samples do not simulate (parts without models); their copies are written all the same.
-    EXPECT_EQ(once.status == kExitSimulationFailed ? plain.status : once.status, plain.status)
+    // Some samples do not simulate (parts without models), and the resistor networks have no
+    // ground, which the simulation asks about; their copies are written all the same.
+    const bool simulationAsked = once.status == kExitWarned && plain.status == kExitWritten &&
+                                 once.err.find("has no ground") != std::string::npos;
+    EXPECT_EQ(once.status == kExitSimulationFailed || simulationAsked ? plain.status : once.status,
+              plain.status)
         << once.err;
     if (plain.status == kExitStopped) {
       EXPECT_FALSE(fs::exists(Path("once.drawio")));

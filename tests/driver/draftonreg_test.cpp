@@ -106,7 +106,7 @@ TEST(Attach, TheStartupMessageTellsTheReasonsApart) {
       {{K::kNotInstalled, "/ignored", "ignored", {}}, "You must have DRAFTON installed.", {}},
       // Where the viewer was looked for, and how to get it.
       {{K::kNotInstalled, {}, {}, "/usr/local/bin\n/usr/bin"},
-       "You must have DRAFTON installed.\n" + table.Get(112),
+       "You must have DRAFTON installed.\n" + table.Get(text_id::kHowToInstall),
        "/usr/local/bin\n/usr/bin"},
       {{K::kNoSessionBus, {}, {}, {}}, table.Get(65), {}},
       {{K::kCannotStart, "/home/u/.local/share/dbus-1/services", {}, {}},
@@ -118,7 +118,7 @@ TEST(Attach, TheStartupMessageTellsTheReasonsApart) {
   };
   EXPECT_NE(table.Get(65), "");
   EXPECT_NE(table.Get(66), "");
-  EXPECT_NE(table.Get(112).find("tracewright package"), std::string::npos);
+  EXPECT_NE(table.Get(text_id::kHowToInstall).find("tracewright package"), std::string::npos);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.prompt);
     TestRun run;

@@ -34,8 +34,8 @@ std::string Golden(const std::string& name) {
 // (N2, e1) to Req's right end (N4); C1 hangs from N4 to the bottom rail, R2 runs on to the
 // output terminal (N3, e0), C2 hangs from N3 to the bottom rail. The rail (N1) is two wires
 // drawn over each other from C1 and C2 to the two lower terminals: they are one conductor.
-// "C1" and "C2" are free texts beside the capacitors and become their texts; the other
-// labels are one word, so each element's designation is its shape name.
+// "C1" and "C2" are free texts beside the capacitors and become their texts; every label is
+// a designation alone ("R1", "L", "Req"), so the records have designations and no values.
 //
 // electrical_4, a lamp circuit: the AC source's top (+) feeds the fuse (N3), the fuse the
 // ammeter (N6), the ammeter the simple switch (N4), which feeds the two left lamps (N2);
@@ -59,33 +59,23 @@ std::string Golden(const std::string& name) {
 // N12 Q2's bottom and R5's left; N13 L2's other pin and the left arrow; N14 Q4's top and
 // its arrow; N15 Q3's bottom and R6's top. The arrows are drawn as DAC symbols, so they are
 // written as elements with their one glued pin ("D_Dac.20 N1"), which ngspice would not take.
-// The diode's and transistors' model names (DI, Q1 to Q4) are no card's: the generic TW_D
+// The diode's and transistors' labels (DI, Q1 to Q4) are designations: the generic TW_D
 // and TW_PNP are written, with their cards after the header.
+//
+// The two resistor networks label their parts with values alone ("20 Ω"): each resistor
+// takes its designation from its shape and its value from the label.
 TEST(DrawioSamples, ConvertToTheirCheckedNetlists) {
   ScratchDir folder("drawio-samples");
-  for (const std::string name :
-       {"jgraph__drawio-diagrams__electrical_5", "jgraph__drawio-diagrams__electrical_4",
-        "jgraph__drawio-diagrams__electrical_1"}) {
+  // Written (0), or written after warnings answered OK (4): the networks ask nothing.
+  const std::pair<std::string, int> samples[] = {{"jgraph__drawio-diagrams__electrical_5", 4},
+                                                 {"jgraph__drawio-diagrams__electrical_4", 4},
+                                                 {"jgraph__drawio-diagrams__electrical_1", 4},
+                                                 {"jgraph__drawio-diagrams__ElectricalDiagram", 0},
+                                                 {"jgraph__drawio__electrical_1", 0}};
+  for (const auto& [name, status] : samples) {
     const CliResult result = ConvertSample(folder.path(), name + ".xml");
-    EXPECT_EQ(result.status, 4) << name << ": " << result.errors;  // written, warnings answered OK
+    EXPECT_EQ(result.status, status) << name << ": " << result.errors;
     EXPECT_EQ(result.netlist, Golden(name)) << name;
-  }
-}
-
-// The two resistor networks label their parts with values alone ("20 Ω"): split at the
-// blank, three resistors get the designation "20", and the run stops there, exit status 1,
-// naming the first two with their draw.io cells.
-TEST(DrawioSamples, ValueOnlyLabelsStopAtTheRepeatedDesignation) {
-  ScratchDir folder("drawio-networks");
-  for (const char* file :
-       {"jgraph__drawio-diagrams__ElectricalDiagram.xml", "jgraph__drawio__electrical_1.xml"}) {
-    const CliResult result = ConvertSample(folder.path(), file);
-    EXPECT_EQ(result.status, 1) << file;
-    EXPECT_EQ(result.errors,
-              "Error: The following component designation appears twice\n\n20\n"
-              "Shape \"Resistor.4\" (draw.io cell \"1cb643a89b7d889d-2\", \"20 \u03a9\")\n"
-              "Shape \"Resistor.8\" (draw.io cell \"1cb643a89b7d889d-4\", \"20 \u03a9\")\n")
-        << file;
   }
 }
 

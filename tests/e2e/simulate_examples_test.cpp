@@ -88,7 +88,9 @@ TEST(SimulateExamples, LowPassAcAsCsvHasOneRowPerFrequency) {
   sim::WriteCsv(results, csv);
   const auto lines = Lines(csv.str());
   ASSERT_EQ(lines.size(), 1u + 121u);  // six decades, 20 points each, and the last
-  EXPECT_EQ(lines[0], "frequency,V(IN) dB,V(IN) deg,V(OUT) dB,V(OUT) deg,I(V_V1) dB,I(V_V1) deg\r");
+  EXPECT_EQ(lines[0],
+            "frequency [Hz],V(IN) [dB],V(IN) [deg],V(OUT) [dB],V(OUT) [deg],I(V_V1) [dB],I(V_V1) "
+            "[deg]\r");
   EXPECT_EQ(lines[1].substr(0, 2), "1,");
   // The row at 1 kHz, past the corner: the output down by 10*log10(1 + (f/fc)^2) dB.
   std::vector<double> fields;

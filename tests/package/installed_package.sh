@@ -43,6 +43,14 @@ for example in divider junctions; do
   cmp -s "$scratch/$example.net" "$golden/$example.net" || fail "$example.net differs from its golden file"
 done
 
+# The draw.io divider converts too, and the draw.io how-to is installed with its links.
+(cd "$scratch" && "$cli" "$examples/divider.drawio" -o drawio.net) || fail "converting divider.drawio"
+grep -q "^R_R1 *IN OUT 1k" "$scratch/drawio.net" || fail "divider.drawio: $(cat "$scratch/drawio.net")"
+docs=$root/usr/share/doc/tracewright
+for doc in drawio.md models.md images/drawio-viewer.png; do
+  [[ -f "$docs/$doc" ]] || fail "$doc is not installed in $docs"
+done
+
 # Every relative link of the installed examples page reaches an installed file.
 links=$(grep -o '](\.[^)]*)' "$examples/README.md" | sed 's/^](//; s/)$//')
 [[ -n $links ]] || fail "the examples page has no links to check"

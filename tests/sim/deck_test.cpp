@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 
 #include "sim/deck.h"
 
@@ -36,6 +37,14 @@ TEST(PlainNumber, ReadsSpiceScalesAndLeavesTheRestToNgspice) {
       EXPECT_DOUBLE_EQ(*read, *value);
     }
   }
+}
+
+// A resistor of 100,000 digits once overflowed the stack of a recursive match.
+TEST(PlainNumber, ReadsValuesOfAnyLength) {
+  const std::string digits(100'000, '1');
+  EXPECT_TRUE(PlainNumber(digits).has_value());
+  EXPECT_FALSE(PlainNumber(digits + "x").has_value());
+  EXPECT_DOUBLE_EQ(*PlainNumber("1" + std::string(99'999, '0') + "e-99999k"), 1e3);
 }
 
 TEST(BuildDeck, AsksNgspiceOnlyForCurrentsItMustWorkOut) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sim/operating_point.h"
+#include "sim/sim_warnings.h"
 #include "sim/simulation.h"
 
 namespace tw::sim {
@@ -158,6 +159,48 @@ TEST(Simulate, CancellingStopsALongRun) {
   }
   canceller.join();
   EXPECT_NEAR(OperatingPointOf(Simulate(kDivider, ParseAnalysis("op"))).voltages[0].value, 5, 1e-9);
+}
+
+}  // namespace
+}  // namespace tw::sim
+
+namespace tw::sim {
+namespace {
+
+// A node reached only through a capacitor: ngspice warns, and its warnings are kept, each
+// once, from the word on.
+TEST(SimulatorWarnings, KeepsNgspicesWarningsOnce) {
+  const Results results =
+      Simulate("* floating\nV_V1 IN 0 5\nR_R1 IN 0 1k\nC_C1 IN MID 1u\nC_C2 MID 0 1u\n",
+               ParseAnalysis("op"));
+  const std::vector<std::string> warnings = SimulatorWarnings(results);
+  ASSERT_FALSE(warnings.empty());
+  EXPECT_EQ(warnings.front(), "Warning: singular matrix: check node mid");
+  for (std::size_t i = 0; i < warnings.size(); ++i) {
+    EXPECT_TRUE(warnings[i].starts_with("Warning")) << warnings[i];
+    for (std::size_t j = 0; j < i; ++j) EXPECT_NE(warnings[i], warnings[j]);
+  }
+  EXPECT_TRUE(
+      SimulatorWarnings(Simulate("* sound\nV_V1 IN 0 5\nR_R1 IN 0 1k\n", ParseAnalysis("op")))
+          .empty());
+}
+
+}  // namespace
+}  // namespace tw::sim
+
+namespace tw::sim {
+namespace {
+
+// A resistor of 100,000 digits once overflowed the stack while its value was read.
+TEST(Simulate, AValueOfAHundredThousandDigitsSimulates) {
+  const Results results = Simulate(
+      "* huge\nV_V1 IN 0 5\nR_R1 IN 0 " + std::string(100'000, '1') + "\n", ParseAnalysis("op"));
+  const Vector* in = results.Find("IN", Quantity::kVoltage);
+  ASSERT_NE(in, nullptr);
+  EXPECT_DOUBLE_EQ(in->real.at(0), 5);
+  const Vector* current = results.Find("R_R1", Quantity::kCurrent);
+  ASSERT_NE(current, nullptr);
+  EXPECT_EQ(current->real.at(0), 0);
 }
 
 }  // namespace

@@ -92,6 +92,20 @@ TEST_F(MainDialogTest, APassingConversionRestoresTheUsersSelection) {
   EXPECT_EQ(drawing_->SelectedNames(), chosen);
 }
 
+// After a draw.io drawing the completion lists what was read by guess, as -v does.
+TEST_F(MainDialogTest, TheCompletionOfADrawioRunSaysHowItsLabelsWereRead) {
+  StartOn("divider.drawio");
+  SetFieldText("outputField", WorkPath("out.net"));
+  QString where;
+  WhenModalNamed("completionDialog", [&](QWidget* done) {
+    where = done->findChild<QLabel*>("writtenTo")->text();
+    QTest::keyClick(done, Qt::Key_Return);
+  });
+  Click("okButton");
+  EXPECT_TRUE(where.contains(QStringLiteral("\nlabels read: 3 designation and value")))
+      << where.toStdString();
+}
+
 // The libraries the field lists, colon-separated, are included in that order, and the
 // field comes back as it was typed.
 TEST_F(MainDialogTest, LibrariesTheFieldListsAreIncludedAndKept) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QDeadlineTimer>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QValueAxis>
 #include <cmath>
 
+#include "sim/plot_axes.h"
 #include "ui/plot_window.h"
 #include "ui/simulate_command.h"
 #include "ui/sweep_dialog.h"
@@ -176,6 +178,33 @@ TEST(PlotWindow, TransientVoltagesOverTimeOnALinearAxis) {
   EXPECT_GE(time->max(), 2e-3);
 }
 
+// Labels of very different widths on the two panels' y axes ("-80" against "1.25k"): the
+// plot areas still start at one x, and each axis is labelled with the plot's own ticks.
+TEST(PlotWindow, PanelsShareTheirLeftEdgeAndTheSvgPlotsTicks) {
+  sim::Plot plot{"frequency (Hz)", true, {{"magnitude (dB)", {}}, {"phase (deg)", {}}}};
+  plot.panels[0].curves = {{"OUT", {10, 100, 1000}, {0, -3, -80}}};
+  plot.panels[1].curves = {{"OUT", {10, 100, 1000}, {-1250, 0, 1250}}};
+  PlotWindow window(plot, "AC sweep");
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  const QList<QChart*> charts = window.Charts();
+  ASSERT_EQ(charts.size(), 2);
+  QTest::qWait(50);
+  EXPECT_NEAR(charts[0]->plotArea().left(), charts[1]->plotArea().left(), 0.5);
+  EXPECT_GT(charts[0]->plotArea().width(), 100);
+  for (int p = 0; p < 2; ++p) {
+    const sim::PanelAxes axes = sim::LayOutAxes(plot, plot.panels[static_cast<std::size_t>(p)]);
+    QStringList expected;
+    for (const std::string& label : axes.y.labels) expected << QString::fromStdString(label);
+    auto* y = qobject_cast<QCategoryAxis*>(charts[p]->axes(Qt::Vertical).front());
+    ASSERT_NE(y, nullptr);
+    EXPECT_EQ(y->categoriesLabels(), expected);
+  }
+  auto* frequency = qobject_cast<QCategoryAxis*>(charts[0]->axes(Qt::Horizontal).back());
+  ASSERT_NE(frequency, nullptr);
+  EXPECT_EQ(frequency->categoriesLabels(), (QStringList{"10", "100", "1k"}));
+}
+
 // A logarithmic axis cannot place a frequency of zero, and a series cannot leave a gap:
 // such points are left out rather than drawn at a wrong place.
 TEST(PlotWindow, LeavesOutPointsTheAxesCannotShow) {
@@ -191,7 +220,11 @@ TEST_F(Simulate, CancelStopsALongTransientWithoutAMessage) {
   StartOn("rc_lowpass");
   SetFieldText("outputField", WorkPath("lp.net"));
   WhenModalNamed("tw::ui::SweepDialog", [](QWidget* window) {
-    window->findChild<QLineEdit*>("sweep")->setText("tran 10n 100m");  // minutes of work
+    auto* sweep = window->findChild<QLineEdit*>("sweep");
+    // Five of the low-pass's 1 ms time constants, proposed from the circuit.
+    EXPECT_EQ(sweep->text(), "tran 20u 5m");
+    // Minutes of work; from zero, since the source does not change.
+    sweep->setText("tran 10n 100m uic");
     static_cast<QDialog*>(window)->accept();
   });
   MainDialog& dialog = *program_->MainWindow();

@@ -48,7 +48,10 @@ void WhenModalNamed(const QString& objectNameOrClass, std::function<void(QWidget
 }
 
 void ProgramFixture::StartOn(const std::string& example) {
-  drawing_ = drafton::OpenDrawingFile(std::string(TW_EXAMPLES) + "/" + example + ".drafton.json");
+  // A name with its extension ("divider.drawio") is taken as it is.
+  const std::string file =
+      example.find('.') == std::string::npos ? example + ".drafton.json" : example;
+  drawing_ = drafton::OpenDrawingFile(std::string(TW_EXAMPLES) + "/" + file);
   drawing_->SelectAllTopLevel();
   Restart();
 }

@@ -128,7 +128,7 @@ TEST(DrawioDevices, SourcesAndCirclesAreToldByStyleSizeAndLabel) {
       {"ellipse;fillColor=#FFFFFF;", 40, "M", "motor circle"},
       {"ellipse;fillColor=none;", 40, "A1", "-"},    // a label, not a meter's letter
       {"ellipse;fillColor=#000000;", 40, "A", "-"},  // filled: a drawing
-      {"ellipse;fillColor=none;", 18, "A", "-"},     // too small for a meter
+      {"ellipse;fillColor=none;", 18, "A", ""},      // a terminal circle, too small for a meter
       {"ellipse;fillColor=#000000;", 8, "A", ""},    // a junction dot, whatever its label
   };
   for (const Case& c : cases) {

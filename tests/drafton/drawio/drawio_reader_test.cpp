@@ -405,9 +405,14 @@ TEST(DrawioFiles, OnlyRegularFilesWithinTheLimitAreRead) {
               HasSubstr("missing.drawio: cannot open: "));
   const std::string drawio = kFixtures + "embedded.drawio.png";
   const auto size = std::filesystem::file_size(drawio);
-  EXPECT_NO_THROW(ReadAnyDrawingFile(drawio, size));
+  EXPECT_NO_THROW(ReadAnyDrawingFile(drawio, 64 << 10));
   EXPECT_EQ(MessageOf([&] { ReadAnyDrawingFile(drawio, size - 1); }),
             drawio + ": larger than the limit of " + std::to_string(size - 1) + " bytes");
+  // The limit also holds for what the image's drawing and its compressed page unpack to.
+  EXPECT_EQ(MessageOf([&] { ReadAnyDrawingFile(drawio, size); }),
+            drawio +
+                ": page \"First\": the drawing's compressed pages and images inflate to more " +
+                "than " + std::to_string(size) + " bytes in all (the drawing limit)");
 }
 
 }  // namespace

@@ -75,11 +75,36 @@ TEST(DrawioGrid, ListsEveryBoxThatReachesAPointOnceInTheOrderAdded) {
         EXPECT_LE(count, 1u) << item;
       }
     }
-    // The slot's items in the order added, then the catch-all ones.
-    const auto wideStart = items.end() - static_cast<std::ptrdiff_t>(grid.wide.size());
-    EXPECT_TRUE(std::is_sorted(items.begin(), wideStart));
-    EXPECT_TRUE(std::equal(wideStart, items.end(), grid.wide.begin(), grid.wide.end()));
+    // The slot's items in the order added, then those too large for its cells, ascending.
+    const auto large = std::find_if(items.begin(), items.end(), [&](std::size_t item) {
+      return !grid.Covers(scene.boxes[item]);
+    });
+    EXPECT_TRUE(std::is_sorted(items.begin(), large));
+    EXPECT_TRUE(std::is_sorted(large, items.end()));
+    EXPECT_TRUE(std::none_of(items.begin(), large,
+                             [&](std::size_t item) { return !grid.Covers(scene.boxes[item]); }));
+    EXPECT_TRUE(std::none_of(large, items.end(), [&](std::size_t item) {
+      return grid.Covers(scene.boxes[item]).has_value();
+    }));
   }
+}
+
+// Large boxes far from a point are not asked about: a question costs what the items near it
+// cost. Boxes of every size up to the clamp, ten thousand pixels apart.
+TEST(DrawioGrid, LargeBoxesFarAwayAreNotListed) {
+  Grid grid;
+  std::vector<Box> boxes;
+  for (int k = 0; k < 600; ++k) {
+    const double side = k % 3 == 0 ? 3000 : k % 3 == 1 ? 9000 : 1e8;
+    boxes.push_back({k * (k % 3 == 2 ? 1e9 : 1e4), 0, side, side});
+    grid.Add(boxes.back(), boxes.size() - 1);
+  }
+  for (std::size_t item : {0u, 1u, 2u, 301u, 599u}) {
+    const std::vector<std::size_t> items = Answer(grid, boxes[item].Centre());
+    EXPECT_THAT(items, ::testing::Contains(item));
+    EXPECT_LE(items.size(), 4u) << item;
+  }
+  EXPECT_TRUE(grid.wide.empty());
 }
 
 TEST(DrawioGrid, ExpectedPointsGetTheSealedGridsAnswers) {
@@ -106,8 +131,8 @@ TEST(DrawioGrid, ListsMadeWithoutTheGridMatchItsAnswers) {
       for (std::size_t item = 0; item < scene.boxes.size(); ++item) visit(item, scene.boxes[item]);
     });
     for (std::size_t k = 0; k < scene.points.size(); ++k) {
-      std::vector<std::size_t> items(listed.Of(k).begin(), listed.Of(k).end());
-      items.insert(items.end(), listed.wide.begin(), listed.wide.end());
+      std::vector<std::size_t> items;
+      listed.Each(k, [&](std::size_t item) { items.push_back(item); });
       EXPECT_EQ(items, Answer(grid, scene.points[k])) << "seed " << c.seed << ", point " << k;
     }
   }
@@ -163,6 +188,55 @@ TEST(DrawioTouchingPins, EdgesOfReach) {
       {9, 0, {1e300, 1e300}},  // not a number; far away
       {10, 0, {1e300, 1e300}},
   });
+}
+
+// The pins each pin is joined to, through any chain of pairs: its component, by the lowest pin.
+std::vector<std::size_t> Components(std::size_t count,
+                                    const std::vector<std::vector<std::uint32_t>>& partners) {
+  std::vector<std::size_t> root(count);
+  for (std::size_t k = 0; k < count; ++k) root[k] = k;
+  const auto find = [&](std::size_t k) {
+    while (root[k] != k) k = root[k] = root[root[k]];
+    return k;
+  };
+  for (std::size_t a = 0; a < count; ++a)
+    for (const std::uint32_t b : partners[a]) {
+      const std::size_t ra = find(a), rb = find(b);
+      root[std::max(ra, rb)] = std::min(ra, rb);
+    }
+  for (std::size_t k = 0; k < count; ++k) root[k] = find(k);
+  return root;
+}
+
+// Many pins on one spot are joined with a pair for each pin, not for each pair of pins, and
+// join what every pair would join: one cell's pins alone on a spot, beside a spot of many
+// cells, a crowded spot far away and scattered pins.
+TEST(DrawioTouchingPins, CrowdedSpotsJoinAsEveryPairWouldWithFewPairs) {
+  std::vector<PlacedPin> pins;
+  for (std::size_t k = 0; k < 40; ++k) pins.push_back({0, k, {0, 0}});  // one cell's pins
+  for (std::size_t k = 0; k < 30; ++k) pins.push_back({1 + k, 0, {3, 0}});
+  for (std::size_t k = 0; k < 60; ++k) pins.push_back({100 + k % 7, k, {100, 100}});
+  for (std::size_t k = 0; k < 25; ++k) pins.push_back({200, k, {500, 500}});  // never touch
+  pins.push_back({300, 0, {500, 503}});  // touches all 25 of cell 200
+  std::mt19937 random(11);
+  for (std::size_t k = 0; k < 200; ++k)
+    pins.push_back({400 + k,
+                    0,
+                    {2.0 * std::uniform_int_distribution<int>(-5, 60)(random),
+                     2.0 * std::uniform_int_distribution<int>(-5, 60)(random)}});
+  const Touching touching = TouchingPins(pins);
+  std::vector<std::vector<std::uint32_t>> found(pins.size());
+  for (std::size_t k = 0; k < pins.size(); ++k) {
+    for (std::size_t t = touching.starts[k]; t < touching.starts[k + 1]; ++t) {
+      const std::uint32_t partner = touching.partners[t];
+      EXPECT_GT(partner, k);
+      EXPECT_NE(pins[partner].cell, pins[k].cell);
+      EXPECT_LE(Distance(pins[partner].at, pins[k].at), kTolerance);
+      found[k].push_back(partner);
+    }
+  }
+  EXPECT_EQ(Components(pins.size(), found), Components(pins.size(), TouchingByEveryPair(pins)));
+  EXPECT_LT(touching.partners.size(), 2 * pins.size());
 }
 
 }  // namespace
