@@ -133,7 +133,8 @@ StageOutcome RunStages(RunContext& ctx) {
     return stop;
   if (auto stop = RunStage(ctx, [&] { return ResolveNodes(model, options, report); })) return stop;
   return RunStage(ctx, [&] {
-    return WriteNetlist(model, options, ctx.state.documentName, *ctx.services.time, report);
+    return WriteNetlist(model, options, ctx.state.documentName, *ctx.services.time, report,
+                        options.keepNetlist ? &ctx.state.netlist : nullptr);
   });
 }
 
@@ -145,6 +146,7 @@ StageOutcome PrepareRun(RunContext& ctx) {
   ctx.state.shapeCount = 0;
   ctx.state.shapeListIsGroup = false;
   ctx.state.documentName.clear();
+  ctx.state.netlist.clear();
 
   if (!CanWriteFile(ctx.options.outputPath)) return FailOnOutputPath(ctx);
   if (!ctx.options.headerPath.empty() && !CanReadFile(ctx.options.headerPath))
