@@ -8,11 +8,13 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
 #include "cli_app.h"
 #include "ladder.h"
+#include "sim/operating_point.h"
 #include "sim/simulation.h"
 
 extern char** environ;
@@ -142,6 +144,39 @@ void BM_NgspiceBatchOnTheSameNetlist(benchmark::State& state) {
   state.counters["sections"] = sections;
 }
 BENCHMARK(BM_NgspiceBatchOnTheSameNetlist)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The netlist alone, as ngspice -b above reads it: the simulation's part of
+// `--simulate op` (the deck, ngspice's worker reading and solving it, the results taken
+// back as an operating point), without reading and converting the drawing.
+void BM_SimulateTheSameNetlist(benchmark::State& state) {
+  const int sections = static_cast<int>(state.range(0));
+  const LadderFolder folder(sections);
+  std::string output;
+  if (RunCli({"--prefix", "N", folder.Drawing(), "-o", folder.Path("ladder.net")}, output) !=
+      tw::cli::kExitWritten) {
+    state.SkipWithError(output.c_str());
+    return;
+  }
+  std::ifstream file(folder.Path("ladder.net"), std::ios::binary);
+  const std::string netlist((std::istreambuf_iterator<char>(file)), {});
+  const tw::sim::Analysis op = tw::sim::ParseAnalysis("op");
+  std::size_t nodes = 0;
+  for (auto _ : state) {
+    try {
+      nodes = tw::sim::OperatingPointOf(tw::sim::Simulate(netlist, op)).voltages.size();
+    } catch (const tw::sim::SimulationError& error) {
+      state.SkipWithError(error.what());
+      break;
+    }
+  }
+  state.counters["sections"] = sections;
+  state.counters["nodes"] = static_cast<double>(nodes);
+}
+BENCHMARK(BM_SimulateTheSameNetlist)
     ->Arg(1000)
     ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
