@@ -161,13 +161,19 @@ inline constexpr int kSimulationLimit = 132;
 inline constexpr int kAnalysisRefused = 133;
 inline constexpr int kTooManyPoints = 134;
 inline constexpr int kUnknownSweepName = 135;
+// The memory ran out after the drawing was read.
+inline constexpr int kTooLargeToConvert = 140;
+// A missing output path's folder, after text 27.
+inline constexpr int kMissingFolder = 141;
+// After text 23 when no viewer was found: how to get one, and where it was looked for.
+inline constexpr int kHowToInstall = 142;
 // The dialogs' annotated copy of a draw.io drawing: the main dialog's captions for it, parted
 // by bars, the message when it is not written and its reasons (parted by bars in the order of
 // findings::CopyProblem, then "cannot be written"), and the completion dialog's line.
-inline constexpr int kAnnotateCaptions = 140;
-inline constexpr int kCopyNotWritten = 141;
-inline constexpr int kCopyProblems = 142;
-inline constexpr int kCopyWrittenTo = 143;
+inline constexpr int kAnnotateCaptions = 150;
+inline constexpr int kCopyNotWritten = 151;
+inline constexpr int kCopyProblems = 152;
+inline constexpr int kCopyWrittenTo = 153;
 }  // namespace text_id
 
 // The `index`th of the parts of `text` that bars separate, from 0; empty past the last.

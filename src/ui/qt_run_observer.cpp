@@ -51,8 +51,7 @@ void QtRunObserver::ShowMain() {
 QString QtRunObserver::WrittenTo() const {
   const QString path =
       QFileInfo(QString::fromStdString(ctx_.options.outputPath)).absoluteFilePath();
-  return QString::fromStdString(ctx_.table.Get(text_id::kWrittenTo)) + QLatin1Char('\n') +
-         QDir::toNativeSeparators(path) + AnnotatedCopy() + ReadingNotes();
+  return QDir::toNativeSeparators(path) + AnnotatedCopy() + ReadingNotes();
 }
 
 QString QtRunObserver::AnnotatedCopy() const {
