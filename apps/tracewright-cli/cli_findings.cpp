@@ -34,7 +34,7 @@ std::string DrawingName(const std::string& path) {
 
 // The voltmeters' readings at the operating point, from the comment lines of the netlist the
 // run composed; none without an operating point.
-std::vector<sim::Reading> VoltmeterReadings(const FindingsRun& run) {
+std::vector<sim::Reading> VoltmetersAtOperatingPoint(const FindingsRun& run) {
   if (!run.operatingPoint) return {};
   return sim::VoltmeterReadings(sim::VoltmetersOf(run.ctx.state.netlist),
                                 sim::OperatingPointOf(*run.operatingPoint));
@@ -45,7 +45,7 @@ int WriteAnnotated(const FindingsRun& run, const std::vector<CheckRow>& checks) 
   std::string text;
   try {
     const std::string bytes = ReadBoundedFile(run.drawingPath, run.drawingLimit);
-    const std::vector<sim::Reading> voltmeters = VoltmeterReadings(run);
+    const std::vector<sim::Reading> voltmeters = VoltmetersAtOperatingPoint(run);
     const findings::RunFindings found{run.page,
                                       run.ctx.model,
                                       run.operatingPoint ? &*run.operatingPoint : nullptr,
