@@ -73,7 +73,8 @@ void DefineOptions(CLI::App& app, CliOptions& o) {
   app.footer(
       "Exit status: 0 written, no warning; 1 stopped (an error-checking stop, a Cancel, "
       "--on-warning stop); 2 usage or unreadable input; 3 the simulation failed or its results "
-      "could not be written; 4 written, with warnings answered OK; 5 a drawing check failed.");
+      "could not be written; 4 written, with warnings answered OK; 5 a drawing check failed; 130 "
+      "the simulation was interrupted (Ctrl+C).");
 }
 
 WarningAnswer PolicyOf(const CliOptions& o, const CliEnvironment& env) {
@@ -117,7 +118,8 @@ std::shared_ptr<drafton::InProcessApplication> OpenWithSourceCells(const std::st
   return app;
 }
 
-// The netlist is closed and in place; only the streams still hold anything.
+// The netlist (and the simulation's files) are closed and in place; only the streams still
+// hold anything.
 [[noreturn]] void EndProcess(CliEnvironment& env, int status) {
   env.out.flush();
   env.err.flush();
@@ -260,6 +262,12 @@ int RunCli(const std::vector<std::string>& args, CliEnvironment& env) {
   ctx.options.libraryPaths = o.libraries;
   ctx.options.unnamedPrefix = o.prefix;
   ctx.options.checkErrors = o.noErrorChecking ? ErrorChecking::kOff : ErrorChecking::kOn;
+  // What is simulated (--simulate, --check) is the netlist composed, never a file read back.
+  ctx.options.keepNetlist = !simulate.analysis.empty() || findings.check;
+  if (auto problem =
+          CheckSimulateFiles(simulate, ctx.options, o.drawing,
+                             {{"--annotate", findings.annotate}, {"--junit", findings.junit}}))
+    return UsageError(env, *problem);
 
   HighlightListing listing(drawing, ctx.table.Get(text_id::kNotGlued), &sourceCells);
   stderrMessages.ListHighlights(&listing);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -18,6 +19,14 @@ inline constexpr int kExitUsage = 2;
 inline constexpr int kExitWarned = 4;       // written, with warnings answered OK
 inline constexpr int kExitCheckFailed = 5;  // written, and a drawing check failed
 
+// Ctrl+C while ngspice runs: `start` makes SIGINT set `*interrupted` instead of ending the
+// program, `stop` gives SIGINT back its default. The program's main sets it; tests need not.
+struct InterruptCatch {
+  const std::atomic<bool>* interrupted = nullptr;
+  void (*start)() = nullptr;
+  void (*stop)() = nullptr;
+};
+
 // What the command line reads from its surroundings, so that tests can supply it.
 struct CliEnvironment {
   std::istream& in;
@@ -32,6 +41,7 @@ struct CliEnvironment {
   // Told the drawing file's size just before it is read, when the size can be known, so that
   // the program can set up its allocator for a drawing of that size.
   std::function<void(std::uintmax_t bytes)> beforeReading = nullptr;
+  InterruptCatch interrupts = {};
 };
 
 // The exit status of a run that stopped: every kind is "the run stopped" (1); bad usage

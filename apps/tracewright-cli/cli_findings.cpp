@@ -19,9 +19,6 @@
 namespace tw::cli {
 namespace {
 
-// The netlist was written by this run; the bound only guards against a file swapped in.
-constexpr std::uintmax_t kMaxNetlistBytes = 512ull << 20;
-
 bool EndsWithIgnoringCase(std::string_view text, std::string_view end) {
   if (text.size() < end.size()) return false;
   text.remove_prefix(text.size() - end.size());
@@ -121,13 +118,8 @@ int ReportFindings(const FindingsRun& run) {
   int status = kExitWritten;
   if (run.options.check) {
     checks = CollectChecks(run.page);
-    std::string netlist;
-    try {
-      netlist = ReadBoundedFile(run.ctx.options.outputPath, kMaxNetlistBytes);
-    } catch (const FileReadError& error) {
-      return NotWritten(run, run.ctx.options.outputPath, error.what());
-    }
-    JudgeChecks(checks, netlist, run.ctx.table);
+    // The netlist the run composed: the file may have been changed since.
+    JudgeChecks(checks, run.ctx.state.netlist, run.ctx.table);
     PrintCheckTable(run.env.out, checks, run.ctx.table);
     if (!AllPassed(checks)) status = kExitCheckFailed;
   }

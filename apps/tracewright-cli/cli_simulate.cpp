@@ -5,11 +5,12 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cctype>
-#include <fstream>
+#include <cmath>
 #include <ostream>
 #include <sstream>
 
-#include "run/bounded_file.h"
+#include "driver/netlist_main.h"
+#include "driver/output_targets.h"
 #include "run/report.h"
 #include "sim/failure_message.h"
 #include "sim/operating_point.h"
@@ -24,21 +25,41 @@
 namespace tw::cli {
 namespace {
 
-// The netlist was written by this run; the bound only guards against a file swapped in.
-constexpr std::uintmax_t kMaxNetlistBytes = 512ull << 20;
+// The option that raises the limit an error names.
+std::string LimitOption(const sim::SimulationError& error) {
+  if (error.TextId() == text_id::kTooManyPoints) return "--max-sim-points";
+  if (error.TextId() != text_id::kSimulationLimit) return "";
+  if (error.Detail().find("time limit") != std::string::npos) return "--max-sim-seconds";
+  if (error.Detail().find("memory limit") != std::string::npos) return "--max-sim-mib";
+  return "";
+}
 
-std::optional<std::string> ReadNetlist(const std::string& path) {
-  try {
-    return ReadBoundedFile(path, kMaxNetlistBytes);
-  } catch (const FileReadError&) {
-    return std::nullopt;
-  }
+sim::SimulationError WithOptionHint(const sim::SimulationError& error) {
+  const std::string option = LimitOption(error);
+  if (option.empty()) return error;
+  return sim::SimulationError(error.TextId(), error.Detail() + " (" + option + " raises it)");
 }
 
 int Failed(RunContext& ctx, const sim::SimulationError& error, int status = kExitSimulationFailed) {
-  ShowMessage(ctx, sim::MessageOf(error, ctx.table));
+  ShowMessage(ctx, sim::MessageOf(WithOptionHint(error), ctx.table));
   return status;
 }
+
+// Ctrl+C ends ngspice, not the program, while this lives; the program then ends itself.
+class InterruptScope {
+ public:
+  explicit InterruptScope(const InterruptCatch& interrupts) : interrupts_(interrupts) {
+    if (interrupts_.start != nullptr) interrupts_.start();
+  }
+  ~InterruptScope() {
+    if (interrupts_.stop != nullptr) interrupts_.stop();
+  }
+  InterruptScope(const InterruptScope&) = delete;
+  InterruptScope& operator=(const InterruptScope&) = delete;
+
+ private:
+  const InterruptCatch& interrupts_;
+};
 
 // A table of names and readings, the numbers aligned on their right and the units after.
 void PrintReadings(std::ostream& out, const std::vector<sim::Reading>& readings, const char* unit) {
@@ -97,10 +118,11 @@ bool IsLabelled(const std::string& node, const std::string& prefix) {
                       [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
 }
 
-bool WriteFile(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  return static_cast<bool>(out.flush());
+// Written as the netlist is: whole or not at all, a FIFO without a reader refused at once.
+std::optional<sim::SimulationError> WriteFile(const std::string& path, const std::string& text) {
+  const std::string failure = WriteRunFile(path, text);
+  if (failure.empty()) return std::nullopt;
+  return sim::SimulationError(text_id::kResultsNotWritten, path + ": " + failure);
 }
 
 int WriteSweep(const SimulateOptions& options, const sim::Analysis& analysis,
@@ -109,8 +131,8 @@ int WriteSweep(const SimulateOptions& options, const sim::Analysis& analysis,
   sim::WriteCsv(results, csv);
   if (options.results.empty()) {
     env.out << csv.str();
-  } else if (!WriteFile(options.results, csv.str())) {
-    return Failed(ctx, sim::SimulationError(text_id::kResultsNotWritten, options.results));
+  } else if (auto failed = WriteFile(options.results, csv.str())) {
+    return Failed(ctx, *failed);
   }
   if (options.plot.empty()) return kExitWritten;
   std::vector<std::string> probes = options.probes;
@@ -128,8 +150,7 @@ int WriteSweep(const SimulateOptions& options, const sim::Analysis& analysis,
   } catch (const sim::SimulationError& error) {
     return Failed(ctx, error, kExitUsage);
   }
-  if (!WriteFile(options.plot, svg))
-    return Failed(ctx, sim::SimulationError(text_id::kResultsNotWritten, options.plot));
+  if (auto failed = WriteFile(options.plot, svg)) return Failed(ctx, *failed);
   return kExitWritten;
 }
 
@@ -145,6 +166,23 @@ void DefineSimulateOptions(CLI::App& app, SimulateOptions& options) {
   app.add_option("--probe", options.probes,
                  "A node to plot (repeat for more); default: every labelled node")
       ->allow_extra_args(false);
+  app.add_option("--max-sim-seconds", options.maxSeconds,
+                 "The simulation's time limit, in seconds (default 600)")
+      ->check(CLI::Range(0.001, 1e6));
+  app.add_option("--max-sim-mib", options.maxMib,
+                 "The simulation's memory limit, in MiB (default 2048)")
+      ->check(CLI::Range(std::uint64_t{16}, std::uint64_t{1} << 24));
+  app.add_option("--max-sim-points", options.maxPoints,
+                 "The most points an analysis may make (default 10000000)")
+      ->check(CLI::Range(std::uint64_t{1}, std::uint64_t{1} << 50));
+}
+
+sim::SimulationLimits SimulateOptions::Limits() const {
+  sim::SimulationLimits limits;
+  limits.time = std::chrono::milliseconds(std::llround(maxSeconds * 1000));
+  limits.memoryBytes = maxMib << 20;
+  limits.points = maxPoints;
+  return limits;
 }
 
 std::optional<std::string> CheckSimulateOptions(const SimulateOptions& options,
@@ -159,40 +197,54 @@ std::optional<std::string> CheckSimulateOptions(const SimulateOptions& options,
     const sim::Analysis analysis = sim::ParseAnalysis(options.analysis);
     if (analysis.kind == sim::AnalysisKind::kOp && !options.plot.empty())
       return "--plot needs a sweep (ac, dc or tran), not an operating point";
+    sim::CheckAnalysis(analysis, options.maxPoints);
   } catch (const sim::SimulationError& error) {
-    return "--simulate: " + table.Get(error.TextId()) + "\n" + error.Detail();
+    return "--simulate: " + table.Get(error.TextId()) + "\n" + WithOptionHint(error).Detail();
   }
   if (!options.probes.empty() && options.plot.empty()) return "--probe needs --plot";
   return std::nullopt;
 }
 
+std::optional<std::string> CheckSimulateFiles(const SimulateOptions& options, const RunOptions& run,
+                                              const std::string& drawing,
+                                              std::vector<ExtraOutput> others) {
+  others.insert(others.begin(), {{"--results", options.results}, {"--plot", options.plot}});
+  return ExtraOutputClash(run, drawing, others);
+}
+
 int RunSimulation(const SimulateOptions& options, RunContext& ctx, CliEnvironment& env,
                   std::optional<sim::Results>* operatingPoint) {
-  const std::string& netlistPath = ctx.options.outputPath;
-  const auto netlist = ReadNetlist(netlistPath);
-  if (!netlist) return Failed(ctx, sim::SimulationError(text_id::kNetlistNotReadBack, netlistPath));
+  const std::string& netlist = ctx.state.netlist;
   try {
     const sim::Analysis analysis = sim::ParseAnalysis(options.analysis);
+    if (!options.plot.empty()) sim::CheckNodeNames(netlist, options.probes);
     // A refusal is a simulation that failed (the netlist is written); a Cancel stops.
     if (const StageOutcome stop = simcheck::CheckBeforeSimulating(ctx.model, analysis, ctx)) {
       if (stop->message) ShowMessage(ctx, *stop->message);
       return stop->kind == StopKind::kCancelled ? ExitStatusOf(stop->kind) : kExitSimulationFailed;
     }
-    const sim::Results results = sim::Simulate(*netlist, analysis);
+    sim::Results results;
+    {
+      InterruptScope scope(env.interrupts);
+      results = sim::Simulate(netlist, analysis, env.interrupts.interrupted, options.Limits());
+    }
     if (!simcheck::AcceptSimulatorWarnings(results, ctx)) return ExitStatusOf(StopKind::kCancelled);
     if (analysis.kind != sim::AnalysisKind::kOp)
       return WriteSweep(options, analysis, results, ctx, env);
-    PrintOperatingPoint(env.out, sim::OperatingPointOf(results), *netlist);
+    PrintOperatingPoint(env.out, sim::OperatingPointOf(results), netlist);
     if (operatingPoint != nullptr) *operatingPoint = results;
     if (!options.results.empty()) {
       std::ostringstream csv;
       sim::WriteCsv(results, csv);
-      if (!WriteFile(options.results, csv.str()))
-        return Failed(ctx, sim::SimulationError(text_id::kResultsNotWritten, options.results));
+      if (auto failed = WriteFile(options.results, csv.str())) return Failed(ctx, *failed);
     }
     return kExitWritten;
+  } catch (const sim::SimulationCancelled&) {
+    env.err << "tracewright-cli: the simulation was interrupted (Ctrl+C); ngspice was ended\n";
+    return kExitInterrupted;
   } catch (const sim::SimulationError& error) {
-    return Failed(ctx, error);
+    return Failed(ctx, error,
+                  error.TextId() == text_id::kNoSuchProbe ? kExitUsage : kExitSimulationFailed);
   }
 }
 

@@ -1,4 +1,7 @@
+#include <signal.h>
 #include <unistd.h>
+
+#include <atomic>
 
 #include <clocale>
 #include <cstdlib>
@@ -12,6 +15,40 @@
 #ifdef TW_WITH_MIMALLOC
 #include <mimalloc.h>
 #endif
+
+namespace {
+
+// The program's one global: Ctrl+C while ngspice runs, set by the SIGINT handler and read
+// by the simulation, which ends its worker process.
+std::atomic<bool> interrupted = false;
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+extern "C" void OnInterrupt(int) { interrupted.store(true); }
+
+void SetInterruptHandler(void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+}
+
+bool HandlerIs(void (*handler)(int)) {
+  struct sigaction current {};
+  sigaction(SIGINT, nullptr, &current);
+  return current.sa_handler == handler;
+}
+
+// A SIGINT the program was started to ignore (nohup, a background job) stays ignored.
+void CatchInterrupts() {
+  interrupted.store(false);
+  if (!HandlerIs(SIG_IGN)) SetInterruptHandler(&OnInterrupt);
+}
+
+void ReleaseInterrupts() {
+  if (HandlerIs(&OnInterrupt)) SetInterruptHandler(SIG_DFL);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
 #ifdef TW_WITH_MIMALLOC
@@ -32,6 +69,7 @@ int main(int argc, char** argv) {
                               isatty(STDERR_FILENO) == 1,
                               epoch,
                               /*endWhenWritten=*/true};
+  env.interrupts = {&interrupted, &CatchInterrupts, &ReleaseInterrupts};
 #ifdef TW_WITH_MIMALLOC
   env.beforeReading = [](std::uintmax_t bytes) {
     // A large drawing's model and records are hundreds of megabytes touched once: with 2 MiB

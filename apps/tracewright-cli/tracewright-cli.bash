@@ -22,14 +22,16 @@ _tracewright_cli() {
       mapfile -t COMPREPLY < <(compgen -W "op ac dc tran" -- "$cur")
       return
       ;;
-    --prefix | --page | --select | --probe | --max-drawing-mib | --max-header-mib)
+    --prefix | --page | --select | --probe | --max-drawing-mib | --max-header-mib | \
+      --max-sim-seconds | --max-sim-mib | --max-sim-points)
       return
       ;;
   esac
   if [[ $cur == -* ]]; then
     mapfile -t COMPREPLY < <(compgen -W "-o --output --header --library --prefix --no-error-checking --annotate --annotate-in-place --check --junit
       --page --select --on-warning -v --verbose --simulate --results --plot --probe
-      --max-drawing-mib --max-header-mib -h --help --version" -- "$cur")
+      --max-drawing-mib --max-header-mib --max-sim-seconds --max-sim-mib --max-sim-points
+      -h --help --version" -- "$cur")
     return
   fi
   # Drawings, and folders to find them in.

@@ -118,7 +118,8 @@ StageOutcome RunStages(RunContext& ctx) {
     return stop;
   if (auto stop = RunStage(ctx, [&] { return ResolveNodes(model, options, report); })) return stop;
   return RunStage(ctx, [&] {
-    return WriteNetlist(model, options, ctx.state.documentName, *ctx.services.time, report);
+    return WriteNetlist(model, options, ctx.state.documentName, *ctx.services.time, report,
+                        options.keepNetlist ? &ctx.state.netlist : nullptr);
   });
 }
 
@@ -130,6 +131,7 @@ StageOutcome PrepareRun(RunContext& ctx) {
   ctx.state.shapeCount = 0;
   ctx.state.shapeListIsGroup = false;
   ctx.state.documentName.clear();
+  ctx.state.netlist.clear();
 
   if (!CanWriteFile(ctx.options.outputPath))
     return FailOnPath(ctx, text_id::kBadOutputPath, ctx.options.outputPath);

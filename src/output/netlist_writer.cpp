@@ -138,8 +138,8 @@ StageOutcome ComposeNetlist(const Circuit& model, ErrorChecking checking,
 }
 
 StageOutcome WriteNetlist(const Circuit& model, const RunOptions& options,
-                          std::string_view documentName, const Clock& clock,
-                          const Reporter& report) {
+                          std::string_view documentName, const Clock& clock, const Reporter& report,
+                          std::string* written) {
   const StringTable& table = report.table;
   if (!ConfirmEmptyNetlist(model, options.checkErrors, report, OutputTexts::From(table)))
     return Cancelled();
@@ -176,6 +176,7 @@ StageOutcome WriteNetlist(const Circuit& model, const RunOptions& options,
   if (!failure.empty())
     return ErrorStop(table, StopKind::kWriteFailure, text_id::kWriteFailed,
                      options.outputPath + ": " + failure);
+  if (written != nullptr) *written = netlist.Joined();
   return std::nullopt;
 }
 

@@ -32,6 +32,9 @@ struct RunOptions {
   std::string unnamedPrefix;
   ErrorChecking checkErrors = ErrorChecking::kOn;
   std::uint64_t headerByteLimit = kHeaderByteLimit;  // a larger header is refused
+  // Keep the netlist's bytes in RunState::netlist once written, for a simulation that
+  // follows: what was composed is simulated, never a file that may have changed since.
+  bool keepNetlist = false;
 };
 
 struct RunState {
@@ -41,6 +44,8 @@ struct RunState {
   bool shapeListIsGroup = false;
   // The drawing the run converts, as the netlist's title names it: the active document's.
   std::string documentName;
+  // The netlist's bytes as written, when RunOptions::keepNetlist asks for them.
+  std::string netlist;
 };
 
 // The user-interface services a run reports through. Each pointer but observer must be

@@ -154,6 +154,13 @@ inline constexpr int kSimulatorWarnings = 119;
 // Under the nodes of a question, the heading of the shapes on them.
 inline constexpr int kShapesOnNodes = 120;
 inline constexpr int kMoreLines = 121;
+// The ngspice worker process, its limits and the checks made before it is given a run.
+inline constexpr int kWorkerMissing = 130;
+inline constexpr int kWorkerEnded = 131;
+inline constexpr int kSimulationLimit = 132;
+inline constexpr int kAnalysisRefused = 133;
+inline constexpr int kTooManyPoints = 134;
+inline constexpr int kUnknownSweepName = 135;
 }  // namespace text_id
 
 // The `index`th of the parts of `text` that bars separate, from 0; empty past the last.

@@ -1,9 +1,9 @@
 #include <cctype>
-#include <regex>
 #include <sstream>
 
 #include "sim/failure_message.h"
 #include "sim/simulation.h"
+#include "sim/spice_value.h"
 
 namespace tw::sim {
 namespace {
@@ -42,10 +42,7 @@ bool IsWordCharacter(char c) {
 }
 
 // A SPICE number: digits, an optional exponent, then an optional scale word ("1meg", "10m").
-bool IsNumber(const std::string& token) {
-  static const std::regex number(R"([+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?[a-zA-Z]*)");
-  return std::regex_match(token, number);
-}
+bool IsNumber(const std::string& token) { return SpiceValue(token).has_value(); }
 
 void CheckArguments(const Form& form, const std::vector<std::string>& args, std::string_view text) {
   if (args.size() < form.minArgs || args.size() > form.maxArgs) Unreadable(text);

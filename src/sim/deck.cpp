@@ -4,15 +4,24 @@
 #include <sstream>
 
 #include "model/spice_number.h"
+#include "sim/brace_value.h"
 #include "sim/failure_message.h"
 
 namespace tw::sim {
 namespace {
 
+// The line's words, as a stream would read them but without building one per line: a
+// large netlist has tens of thousands of lines.
 std::vector<std::string> Words(const std::string& line) {
-  std::istringstream in(line);
   std::vector<std::string> words;
-  for (std::string word; in >> word;) words.push_back(word);
+  const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+  for (std::size_t at = 0; at < line.size();) {
+    while (at < line.size() && blank(line[at])) ++at;
+    std::size_t end = at;
+    while (end < line.size() && !blank(line[end])) ++end;
+    if (end > at) words.emplace_back(line, at, end - at);
+    at = end;
+  }
   return words;
 }
 
@@ -47,7 +56,9 @@ void AskForCurrent(const std::vector<std::string>& words, Deck& deck,
   const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(words[0][0])));
   if (letter != 'r' && letter != 'c' && letter != 'l') return;  // sources have a branch
   if (letter == 'r' && words.size() == 4) {
-    if (const auto ohms = PlainNumber(words[3]); ohms && *ohms >= kMinPlainOhms) {
+    auto ohms = PlainNumber(words[3]);
+    if (!ohms) ohms = BraceValue(words[3]);  // a potentiometer's halves
+    if (ohms && *ohms >= kMinPlainOhms) {
       deck.plainResistors.push_back(
           {LowerCase(words[0]), LowerCase(words[1]), LowerCase(words[2]), *ohms});
       return;
@@ -81,6 +92,24 @@ const NameBook::Entry* NameBook::Find(const Map& map, const std::string& lowerNa
 }
 
 Deck BuildDeck(std::string_view netlist, const Analysis& analysis) {
+  Deck deck = BuildDeckLines(netlist, analysis);
+  deck.names = NamesOf(deck.lines);
+  return deck;
+}
+
+NameBook NamesOf(const std::vector<std::string>& lines) {
+  NameBook names;
+  for (const auto& line : lines) {
+    const std::vector<std::string> words = Words(line);
+    if (words.empty()) continue;
+    const char first = words[0][0];
+    if (first == '*' || first == '.' || first == '+') continue;
+    NameWords(words, names);
+  }
+  return names;
+}
+
+Deck BuildDeckLines(std::string_view netlist, const Analysis& analysis) {
   Deck deck;
   deck.lines.push_back("* Tracewright simulation");
   const bool op = analysis.kind == AnalysisKind::kOp;
@@ -99,7 +128,6 @@ Deck BuildDeck(std::string_view netlist, const Analysis& analysis) {
                             std::to_string(number) + ": " + Printable(line, 80));
     deck.lines.push_back(line);
     if (first[0] == '*' || first[0] == '.' || first[0] == '+') continue;
-    NameWords(words, deck.names);
     if (op) AskForCurrent(words, deck, asked);
   }
   // Saving a current costs ngspice far more than reading one resistor's off the

@@ -1,5 +1,6 @@
 #include "sim/failure_message.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 
@@ -14,8 +15,17 @@ std::string Trim(std::string_view text) {
 }
 
 std::string WithoutLead(std::string_view text) {
-  for (std::string_view lead : {"Error:", "ERROR:", "Error", "Warning:", "warning,", "Note:"})
-    if (text.starts_with(lead)) return Trim(text.substr(lead.size()));
+  constexpr std::string_view kLeads[] = {"doAnalyses:", "Error:",   "ERROR:",   "error:", "Error",
+                                         "ERROR",       "Warning:", "warning,", "Note:"};
+  for (bool stripped = true; stripped;) {
+    stripped = false;
+    text.remove_prefix(std::min(text.size(), text.find_first_not_of(" \t")));
+    for (std::string_view lead : kLeads)
+      if (text.starts_with(lead)) {
+        text.remove_prefix(lead.size());
+        stripped = true;
+      }
+  }
   return Trim(text);
 }
 
@@ -101,9 +111,20 @@ std::optional<std::string> LineMessage(const std::vector<std::string>& log, cons
   return std::nullopt;
 }
 
+bool Mentions(const std::string& line, std::string_view lowerWord) {
+  return LowerCase(line).find(lowerWord) != std::string::npos;
+}
+
+// ngspice's own error lines, whatever their case ("Error:", "ERROR:"), and the lines in
+// which its analyses give up ("doAnalyses: TRAN: Timestep too small").
 bool IsError(const std::string& line) {
-  return line.starts_with("! ") &&
-         (line.find("rror") != std::string::npos || line.find("aborted") != std::string::npos);
+  return line.starts_with("! ") && (Mentions(line, "error") || Mentions(line, "doanalyses") ||
+                                    Mentions(line, "timestep too small"));
+}
+
+// "run simulation(s) aborted" says only that a reason came before it.
+bool IsAbort(const std::string& line) {
+  return line.starts_with("! ") && Mentions(line, "aborted");
 }
 
 }  // namespace
@@ -126,6 +147,9 @@ std::string FailureMessage(const std::vector<std::string>& log, const NameBook& 
       if (auto message = NodeMessage(line.substr(2), names)) return *message;
   for (std::size_t i = 0; i < log.size(); ++i)
     if (IsError(log[i]))
+      if (auto message = ErrorMessage(log, i, names)) return *message;
+  for (std::size_t i = 0; i < log.size(); ++i)
+    if (IsAbort(log[i]))
       if (auto message = ErrorMessage(log, i, names)) return *message;
   for (const auto& line : log)
     if (line.starts_with("! ")) return Sentence("", WithoutLead(line.substr(2)));

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -44,6 +46,24 @@ struct Analysis {
 // Throws SimulationError with the part of the text that does not fit.
 Analysis ParseAnalysis(std::string_view text);
 
+// What a simulation may take. The worker process is ended at the time or memory limit; an
+// analysis that would make more points than `points` is not started.
+struct SimulationLimits {
+  static constexpr std::chrono::seconds kDefaultTime{600};
+  static constexpr std::uint64_t kDefaultMemoryMib = 2048;
+  static constexpr std::uint64_t kDefaultPoints = 10'000'000;
+  std::chrono::milliseconds time = kDefaultTime;
+  std::uint64_t memoryBytes = kDefaultMemoryMib << 20;
+  std::uint64_t points = kDefaultPoints;
+};
+
+// The points an analysis will make: 1 for an operating point, the sweep's points (the
+// product of both sweeps of a nested dc), a transient's steps at its step or its largest
+// step, whichever is smaller. Throws SimulationError, before anything reaches ngspice, for
+// an analysis that would not end or makes no points (a step of 0 or against the sweep's
+// direction, a frequency of 0 or less, stop before start) and for one above `pointLimit`.
+double CheckAnalysis(const Analysis& analysis, std::uint64_t pointLimit);
+
 enum class Quantity { kScale, kVoltage, kCurrent };
 
 // One result vector. The name is written as in the netlist: a node ("OUT"), an element
@@ -74,15 +94,20 @@ struct Results {
   const Vector* Scale() const;
 };
 
-// Runs the netlist (the writer's text, with its header) under one analysis in ngspice's
-// shared library, with "$" read as an ordinary character. Currents are positive from an
-// element's first node through it to its second. Setting *cancel stops the run with
-// SimulationCancelled. Throws SimulationError when ngspice cannot simulate the circuit.
+// Runs the netlist (the writer's text, with its header) under one analysis in a worker
+// process of ngspice's, with "$" read as an ordinary character. Currents are positive from
+// an element's first node through it to its second. The analysis is checked first
+// (CheckAnalysis; a dc sweep's source must be an element of the netlist). Setting *cancel
+// ends the run at once with SimulationCancelled. Throws SimulationError when ngspice cannot
+// simulate the circuit, stops, crashes or reaches a limit; the next call starts afresh.
 //
-// ngspice keeps one simulator per process: calls from several threads are served one at
-// a time, and a user's .spiceinit (home or current folder) is read once, when the first
-// simulation of the process starts.
+// Each run has a worker of its own, which reads a user's .spiceinit (home or current
+// folder) when it starts.
 Results Simulate(std::string_view netlist, const Analysis& analysis,
-                 const std::atomic<bool>* cancel = nullptr);
+                 const std::atomic<bool>* cancel = nullptr, const SimulationLimits& limits = {});
+
+// Throws SimulationError (text kNoSuchProbe) for the first of `nodes` that the netlist does
+// not name, with the netlist's nodes and the closest of them in the detail.
+void CheckNodeNames(std::string_view netlist, const std::vector<std::string>& nodes);
 
 }  // namespace tw::sim

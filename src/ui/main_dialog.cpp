@@ -198,7 +198,10 @@ void MainDialog::Simulate(sim::AnalysisKind kind) {
   RunObserver none;
   WithoutCompletion observer(programObserver != nullptr ? *programObserver : none);
   ctx_.services.observer = &observer;
+  // Simulate runs on the netlist this run composes, not on the file it writes.
+  ctx_.options.keepNetlist = true;
   const StageOutcome stop = GenerateNetlist(ctx_);
+  ctx_.options.keepNetlist = false;
   ctx_.services.observer = programObserver;
   running_ = false;
   if (stop) return;

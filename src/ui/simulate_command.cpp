@@ -3,7 +3,6 @@
 #include <QProgressDialog>
 #include <QTimer>
 
-#include "run/bounded_file.h"
 #include "run/report.h"
 #include "sim/sim_message.h"
 #include "sim/svg_plot.h"
@@ -16,17 +15,7 @@
 namespace tw::ui {
 namespace {
 
-// The netlist was written by the run just now; the bound guards against a file swapped in.
-constexpr std::uintmax_t kMaxNetlistBytes = 512ull << 20;
 constexpr int kShowProgressMs = 300;
-
-std::optional<std::string> ReadNetlist(const std::string& path) {
-  try {
-    return ReadBoundedFile(path, kMaxNetlistBytes);
-  } catch (const FileReadError&) {
-    return std::nullopt;
-  }
-}
 
 }  // namespace
 
@@ -70,11 +59,8 @@ void SimulateCommand::Fail(const sim::SimulationError& error) {
 
 void SimulateCommand::Run(sim::AnalysisKind kind) {
   if (job_ != nullptr) return;
-  const auto netlist = ReadNetlist(ctx_.options.outputPath);
-  if (!netlist) {
-    Fail(sim::SimulationError(text_id::kNetlistNotReadBack, ctx_.options.outputPath));
-    return;
-  }
+  // What the run just composed: the file may have been changed or replaced since.
+  const std::string netlist = ctx_.state.netlist;
   sim::Analysis analysis;
   std::vector<std::string> probes;
   if (kind == sim::AnalysisKind::kOp) {
@@ -108,7 +94,7 @@ void SimulateCommand::Run(sim::AnalysisKind kind) {
     job_->Cancel();
   });
   job_ = std::make_unique<SimulationJob>(
-      *netlist, analysis, [this, analysis, probes](const SimulationJob::Outcome& outcome) {
+      netlist, analysis, [this, analysis, probes](const SimulationJob::Outcome& outcome) {
         Finished(outcome, analysis, probes);
       });
 }
@@ -117,8 +103,8 @@ void SimulateCommand::Finished(const SimulationJob::Outcome& outcome, const sim:
                                const std::vector<std::string>& probes) {
   // The job is calling this; it goes once its call is over.
   job_.release()->deleteLater();
-  if (progress_ != nullptr) progress_->deleteLater();
-  if (progress_ != nullptr) progress_->hide();
+  // Gone before any message: an error box must not open under the progress window.
+  delete progress_.data();
   if (outcome.results == nullptr) {
     if (!cancelled_ && outcome.error) Fail(*outcome.error);  // a Cancel needs no message
     return;

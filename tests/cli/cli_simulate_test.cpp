@@ -81,6 +81,14 @@ TEST_F(CliSimulateTest, BadSimulationOptionsAreUsageErrorsBeforeAnyConversion) {
        "tracewright-cli: --simulate: This analysis cannot be read. Write op, ac dec|oct|lin "
        "POINTS START STOP, dc SOURCE START STOP STEP [SOURCE2 START2 STOP2 STEP2] or tran STEP "
        "STOP [START [MAXSTEP]] [uic]. What does not fit:\nac dec 20\n"},
+      {{"--simulate", "dc V_V1 5 0 0.1"},
+       "tracewright-cli: --simulate: This analysis is not given to ngspice, because it would not "
+       "end or would make no points:\nthe sweep makes no points: start 5 is above stop 0 but the "
+       "step 0.1 goes up\n"},
+      {{"--simulate", "tran 1n 1", "--max-sim-points", "1000"},
+       "tracewright-cli: --simulate: This analysis would make more points than the simulation's "
+       "limit allows:\ntran 1n 1 makes about 1000000001 points; the limit is 1000 "
+       "(--max-sim-points raises it)\n"},
   };
   for (const auto& [options, err] : cases) {
     SCOPED_TRACE(err);
@@ -137,14 +145,17 @@ TEST_F(CliSimulateTest, TransientPlotsEveryLabelledNodeByDefault) {
   EXPECT_EQ(Count(svg, "data-node=\"OUT\""), 1u);
 }
 
+// Checked before ngspice runs: the message lists the nodes and the closest of them.
 TEST_F(CliSimulateTest, UnknownProbeIsAUsageError) {
   // From zero ("uic"): the low-pass's source does not change, which would be asked about.
-  const CliResult result =
-      Run({"--simulate", "tran 10u 1m uic", "--results", Path("r.csv"), "--plot", Path("p.svg"),
-           "--probe", "NOWHERE", Example("rc_lowpass")});
+  const CliResult result = Run({"--simulate", "tran 10u 1m uic", "--results", Path("r.csv"),
+                                "--plot", Path("p.svg"), "--probe", "OTU", Example("rc_lowpass")});
   EXPECT_EQ(result.status, 2);
-  EXPECT_EQ(result.err, "Error: The circuit has no node of this name to plot:\n\nNOWHERE\n");
+  EXPECT_EQ(result.err,
+            "Error: The circuit has no node of this name to plot:\n\nOTU; the circuit's nodes are "
+            "IN, 0, OUT. Did you mean OUT?\n");
   EXPECT_FALSE(fs::exists(Path("p.svg")));
+  EXPECT_FALSE(fs::exists(Path("r.csv")));
 }
 
 }  // namespace

@@ -43,6 +43,10 @@ for example in divider junctions; do
   cmp -s "$scratch/$example.net" "$golden/$example.net" || fail "$example.net differs from its golden file"
 done
 
+# The installed command line finds the installed ngspice worker, in libexec/tracewright.
+out=$(cd "$scratch" && "$cli" --simulate op "$examples/divider.drafton.json") || fail "simulating divider"
+grep -q '^OUT 3.333 V$' <<<"$out" || fail "simulated divider: $out"
+
 # The draw.io divider converts too, and the draw.io how-to is installed with its links.
 (cd "$scratch" && "$cli" "$examples/divider.drawio" -o drawio.net) || fail "converting divider.drawio"
 grep -q "^R_R1 *IN OUT 1k" "$scratch/drawio.net" || fail "divider.drawio: $(cat "$scratch/drawio.net")"

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -40,11 +41,13 @@ TEST(Simulate, OperatingPointReadsDollarNamesAndKeepsTheNetlistsSpelling) {
   }
 }
 
-// A plain value's current is worked out from the voltages, an expression's and a tiny
-// resistance's come from ngspice: in series they must agree.
+// A plain value's current is worked out from the voltages (a brace of numbers alone is
+// plain too), a parameter's and a tiny resistance's come from ngspice: in series they must
+// agree.
 TEST(Simulate, SeriesResistorsCarryOneCurrentHoweverItIsFound) {
   const OperatingPoint point = OperatingPointOf(
-      Simulate("V_V1 IN 0 6\nR_A IN MID 1k\nR_B MID LOW {2k}\nR_C LOW 0 1m\nR_D LOW 0 1meg\n",
+      Simulate(".param rb=1k\nV_V1 IN 0 6\nR_A IN MID {(2k*(1-0.5))+0}\nR_B MID LOW {2*rb}\n"
+               "R_C LOW 0 1m\nR_D LOW 0 1meg\n",
                ParseAnalysis("op")));
   ASSERT_EQ(point.currents.size(), 5u);
   const double series = 6.0 / (1e3 + 2e3 + 1 / (1 / 1e-3 + 1 / 1e6));
@@ -106,20 +109,21 @@ TEST(Simulate, FailuresNameTheElementOrNodeNgspiceBlames) {
   }
 }
 
-// A malformed brace expression (a potentiometer with a value that is no number, say)
-// makes ngspice give up for the rest of the process: in a child process of its own here.
-TEST(SimulateDeathTest, ABadExpressionNamesItsElementAndEndsTheSimulator) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        std::fprintf(stderr, "%s\n",
-                     FailureOf("V_V1 IN 0 5\nRT_P1 IN 0 {(abc*0.25)+.001}\n").c_str());
-        std::fprintf(stderr, "%s\n", FailureOf(kDivider).c_str());
-        std::exit(0);
-      },
-      ::testing::ExitedWithCode(0),
-      // The run that ends ngspice names its element; the next one cannot run at all.
-      "80 \"RT_P1\": Undefined parameter \\[abc\\]\\.\n80 \n");
+// A malformed brace expression or an unclosed brace makes ngspice give up for good: that
+// ends its worker process only, and the next simulation runs in a fresh one.
+TEST(Simulate, AFatalStopEndsOnlyItsWorkerAndTheNextRunWorks) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"V_V1 IN 0 5\nRT_P1 IN 0 {(abc*0.25)+.001}\n", "80 \"RT_P1\": Undefined parameter [abc]."},
+      {"V_V1 IN 0 5\nR_R1 IN 0 {1k\n", "80 "},
+  };
+  for (const auto& [netlist, message] : cases) {
+    SCOPED_TRACE(netlist);
+    const std::string failure = FailureOf(netlist);
+    EXPECT_EQ(failure.substr(0, std::string(message).size()), message) << failure;
+    const OperatingPoint point = OperatingPointOf(Simulate(kDivider, ParseAnalysis("op")));
+    ASSERT_FALSE(point.voltages.empty());
+    EXPECT_NEAR(point.voltages[0].value, 5, 1e-9);
+  }
 }
 
 TEST(Simulate, AFailureLeavesTheSimulatorReadyForTheNext) {
@@ -129,7 +133,7 @@ TEST(Simulate, AFailureLeavesTheSimulatorReadyForTheNext) {
   EXPECT_NEAR(point.voltages[0].value, 5, 1e-9);
 }
 
-TEST(Simulate, RunsFromSeveralThreadsAreServedOneAtATime) {
+TEST(Simulate, RunsFromSeveralThreadsEachGetTheirOwnCircuit) {
   std::vector<double> outs(4, 0);
   std::vector<std::thread> threads;
   for (std::size_t i = 0; i < outs.size(); ++i)
@@ -144,21 +148,94 @@ TEST(Simulate, RunsFromSeveralThreadsAreServedOneAtATime) {
     EXPECT_NEAR(outs[i], static_cast<double>(i + 1) / 2.0, 1e-9);
 }
 
-TEST(Simulate, CancellingStopsALongRun) {
+// A trillion steps, let through by a raised point limit: it would run for days.
+constexpr const char* kEndless = "V_V1 IN 0 SIN(0 1 1k)\nR_R1 IN OUT 1k\nC_C1 OUT 0 1u\n";
+SimulationLimits Unbounded() {
+  SimulationLimits limits;
+  limits.points = 1'000'000'000'000'000;
+  return limits;
+}
+
+// How long Cancel takes is measured in bench/ (simulate_bench); this only bounds it.
+TEST(Simulate, CancelEndsARunningSimulationAtOnce) {
   std::atomic<bool> cancel = false;
-  std::thread canceller([&cancel] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::chrono::steady_clock::time_point cancelled;
+  std::thread canceller([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    cancelled = std::chrono::steady_clock::now();
     cancel = true;
   });
-  // Ten million steps: minutes when left alone.
-  const std::string netlist = "V_V1 IN 0 SIN(0 1 1k)\nR_R1 IN OUT 1k\nC_C1 OUT 0 1u\n";
+  bool endedByCancel = false;
   try {
-    Simulate(netlist, ParseAnalysis("tran 10n 100m"), &cancel);
-    ADD_FAILURE() << "ran to its end";
+    Simulate(kEndless, ParseAnalysis("tran 1p 1"), &cancel, Unbounded());
   } catch (const SimulationCancelled&) {
+    endedByCancel = true;
+  } catch (const SimulationError& error) {
+    ADD_FAILURE() << error.TextId() << " " << error.Detail();
   }
   canceller.join();
+  EXPECT_TRUE(endedByCancel);
+  EXPECT_LT(std::chrono::steady_clock::now() - cancelled, std::chrono::seconds(10));
   EXPECT_NEAR(OperatingPointOf(Simulate(kDivider, ParseAnalysis("op"))).voltages[0].value, 5, 1e-9);
+}
+
+TEST(Simulate, TheTimeAndMemoryLimitsEndTheWorkerAndSayWhich) {
+  SimulationLimits timed = Unbounded();
+  timed.time = std::chrono::milliseconds(500);
+  SimulationLimits small = Unbounded();
+  small.memoryBytes = std::uint64_t{150} << 20;
+  // Forty nodes, so that the stored vectors outgrow the limit within seconds.
+  std::string chain = "V_V1 N0 0 SIN(0 1 1k)\n";
+  for (int i = 1; i <= 40; ++i)
+    chain += "R_R" + std::to_string(i) + " N" + std::to_string(i - 1) + " N" + std::to_string(i) +
+             " 1k\nC_C" + std::to_string(i) + " N" + std::to_string(i) + " 0 1n\n";
+  const std::pair<SimulationLimits, const char*> cases[] = {
+      {timed, "the time limit of 500 ms was reached"},
+      {small, "the memory limit of 150 MiB was reached"},
+  };
+  for (const auto& [limits, detail] : cases) {
+    SCOPED_TRACE(detail);
+    try {
+      Simulate(chain, ParseAnalysis("tran 1p 1"), nullptr, limits);
+      ADD_FAILURE() << "ran to its end";
+    } catch (const SimulationError& error) {
+      EXPECT_EQ(error.TextId(), text_id::kSimulationLimit);
+      EXPECT_EQ(error.Detail(), detail);
+    }
+  }
+}
+
+// What the estimate says, ngspice makes.
+TEST(Simulate, SweepsMakeThePointsTheCheckEstimates) {
+  for (const char* text : {"ac dec 7 3 2meg", "ac oct 3 10 1k", "ac lin 17 1 1k",
+                           "dc V_V1 0 1 0.05", "dc V_V1 2 -1 -0.25"}) {
+    SCOPED_TRACE(text);
+    const Analysis analysis = ParseAnalysis(text);
+    const Results results = Simulate(kDivider, analysis);
+    ASSERT_NE(results.Scale(), nullptr);
+    EXPECT_EQ(static_cast<double>(results.Scale()->real.size()),
+              std::floor(CheckAnalysis(analysis, SimulationLimits().points)));
+  }
+}
+
+// ngspice's own answer, "v1 is not in the circuit", says neither what is nor what was meant.
+TEST(Simulate, UnknownNamesAreAnsweredWithTheNamesThatExist) {
+  try {
+    Simulate(kDivider, ParseAnalysis("dc V1 0 5 1"));
+    ADD_FAILURE() << "simulated";
+  } catch (const SimulationError& error) {
+    EXPECT_EQ(error.TextId(), text_id::kUnknownSweepName);
+    EXPECT_EQ(error.Detail(),
+              "V1; the circuit's sources and resistors are V_V1, R_R1, R_R2. Did you mean V_V1?");
+  }
+  EXPECT_NO_THROW(CheckNodeNames(kDivider, {"in", "$N0001"}));
+  try {
+    CheckNodeNames(kDivider, {"IN", "N0001"});
+    ADD_FAILURE() << "accepted";
+  } catch (const SimulationError& error) {
+    EXPECT_EQ(error.TextId(), text_id::kNoSuchProbe);
+    EXPECT_EQ(error.Detail(), "N0001; the circuit's nodes are IN, 0, $N0001. Did you mean $N0001?");
+  }
 }
 
 }  // namespace

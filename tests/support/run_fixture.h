@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -37,6 +38,7 @@ using ShownMessage = Message;
 class RecordingMessageBox : public MessageBox {
  public:
   Answer Show(const Message& message) override {
+    if (onShow) onShow(message);
     shown.push_back(message);
     if (answers.empty()) return Answer::kOk;
     const Answer answer = answers.front();
@@ -45,6 +47,7 @@ class RecordingMessageBox : public MessageBox {
   }
   std::vector<Message> shown;
   std::deque<Answer> answers;
+  std::function<void(const Message&)> onShow;  // what the screen holds as a box shows
 };
 
 // Records the progress window's calls as readable lines ("value 0.8", "label  10 %").

@@ -30,8 +30,8 @@ using ::testing::IsEmpty;
 using Simulate = ProgramFixture;
 
 // Runs the event loop until `done` holds; ngspice answers on a worker thread.
-bool WaitFor(const std::function<bool()>& done) {
-  const QDeadlineTimer deadline(30'000);
+bool WaitFor(const std::function<bool()>& done, int milliseconds = 30'000) {
+  const QDeadlineTimer deadline(milliseconds);
   while (!done()) {
     if (deadline.hasExpired()) return false;
     QApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -110,8 +110,14 @@ TEST_F(Simulate, AFailedSimulationSaysWhyAndKeepsTheDialog) {
   header.close();
   SetFieldText("outputField", WorkPath("divider.net"));
   SetFieldText("headerField", WorkPath("header.txt"));
-  program_->MainWindow()->Simulate(sim::AnalysisKind::kOp);
+  MainDialog& dialog = *program_->MainWindow();
+  bool progressUnderTheBox = true;
+  messages_.onShow = [&](const Message&) {
+    progressUnderTheBox = dialog.findChild<QProgressDialog*>() != nullptr;
+  };
+  dialog.Simulate(sim::AnalysisKind::kOp);
   ASSERT_TRUE(WaitFor([&] { return !messages_.shown.empty(); }));
+  EXPECT_FALSE(progressUnderTheBox);  // the progress window has gone when the box opens
   EXPECT_EQ(messages_.shown.front().prompt,
             "The simulation failed. ngspice's reason, after the element, node or netlist line it "
             "blames:");
@@ -223,8 +229,9 @@ TEST_F(Simulate, CancelStopsALongTransientWithoutAMessage) {
     auto* sweep = window->findChild<QLineEdit*>("sweep");
     // Five of the low-pass's 1 ms time constants, proposed from the circuit.
     EXPECT_EQ(sweep->text(), "tran 20u 5m");
-    // Minutes of work; from zero, since the source does not change.
-    sweep->setText("tran 10n 100m uic");
+    // Nine million steps, just under the point limit: far longer than the test waits; from
+    // zero, since the source does not change.
+    sweep->setText("tran 10n 90m uic");
     static_cast<QDialog*>(window)->accept();
   });
   MainDialog& dialog = *program_->MainWindow();
@@ -238,7 +245,8 @@ TEST_F(Simulate, CancelStopsALongTransientWithoutAMessage) {
   auto* cancel = progress->findChild<QPushButton*>();
   ASSERT_NE(cancel, nullptr);
   QTest::mouseClick(cancel, Qt::LeftButton);
-  ASSERT_TRUE(WaitFor([&] { return !dialog.Simulation().Busy(); }));
+  // Cancel ends ngspice's worker at once (bench/simulate_bench measures it): 10 s is slack.
+  ASSERT_TRUE(WaitFor([&] { return !dialog.Simulation().Busy(); }, 10'000));
   EXPECT_THAT(messages_.shown, IsEmpty());
   for (QWidget* widget : QApplication::topLevelWidgets())
     EXPECT_EQ(qobject_cast<PlotWindow*>(widget), nullptr);
