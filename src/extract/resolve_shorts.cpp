@@ -63,7 +63,7 @@ void JoinSharedPointsPairwise(KeyedCollection<ShortCircuit>& shorts, const Compo
 // The pairwise joins give the short of the shape at place p of a point's group (pins
 // s0..s(k-1)) the shapes s(p+1)..s(k-1): k(k-1)/2 entries. When the walk of the shorts has
 // numbered the short at place c, all of sc..s(k-1) are one node, so in a short walked later
-// the entries after sc change no number (each finds the number it meets already current).
+// the entries after sc change no number: each is already in the node that sc has just joined.
 // Taking the places in the walk's order, each short therefore gets s(p+1) up to the lowest
 // place walked before it, and nothing once that place is below its own: k-1 entries in all,
 // the same numbers and names. Every short is still made where the pairwise joins make it,
