@@ -1,3 +1,4 @@
+#include "display_check.h"
 #include "drafton/viewer/viewer_app.h"
 #include "startup_options.h"
 
@@ -12,5 +13,6 @@ int main(int argc, char** argv) {
                      "*.drawio.svg, *.drawio.png)."),
       QStringLiteral("[FILE...]")};
   if (const auto answered = tw::apps::AnswerCommandLine(argc, argv, info)) return *answered;
+  tw::apps::EndWithoutDisplay("drafton", argc, argv);
   return drafton::viewer::RunViewer(argc, argv);
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <new>
 
 #include "cli_epoch.h"
 #include "cli_findings.h"
@@ -180,6 +181,9 @@ int ExitStatusOf(StopKind kind) {
     case StopKind::kWriteFailure:
     case StopKind::kInternalError:
       return kExitStopped;
+    case StopKind::kTooLarge:
+      // As a drawing too large to read.
+      return kExitUsage;
   }
   return kExitStopped;
 }
@@ -198,7 +202,9 @@ std::string DefaultOutputPath(const std::string& drawingPath) {
   return std::filesystem::path(name).stem().string() + ".net";
 }
 
-int RunCli(const std::vector<std::string>& args, CliEnvironment& env) {
+namespace {
+
+int RunCliUnguarded(const std::vector<std::string>& args, CliEnvironment& env) {
   CLI::App app("Converts a circuit drawing into a SPICE netlist.", "tracewright-cli");
   CliOptions o;
   DefineOptions(app, o);
@@ -297,6 +303,18 @@ int RunCli(const std::vector<std::string>& args, CliEnvironment& env) {
   }
   if (env.endWhenWritten) EndProcess(env, status);
   return status;
+}
+
+}  // namespace
+
+int RunCli(const std::vector<std::string>& args, CliEnvironment& env) {
+  // The readers and the stages report running out of memory themselves; this covers what
+  // lies between them and after (the selection, the listings, the simulation).
+  try {
+    return RunCliUnguarded(args, env);
+  } catch (const std::bad_alloc&) {
+    return UsageError(env, StringTable().Get(text_id::kTooLargeToConvert));
+  }
 }
 
 }  // namespace tw::cli

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "bus_labels.h"
+#include "bus_window_place.h"
+#include "display_check.h"
 #include "drafton/remote/bus_host.h"
 #include "driver/draftonreg.h"
 #include "run/regional_clock.h"
@@ -23,6 +25,7 @@ int main(int argc, char** argv) {
       {},
       {}};
   if (const auto answered = tw::apps::AnswerCommandLine(argc, argv, info)) return *answered;
+  tw::apps::EndWithoutDisplay("tracewright", argc, argv);
 
   QApplication app(argc, argv);
   // Qt takes the user's locale for everything; numbers in netlists never follow it.
@@ -44,8 +47,11 @@ int main(int argc, char** argv) {
   services.startupEcho = &std::cerr;
   BusLabels labels;
   services.labels = &labels;
+  BusWindowPlace drawingPlace;
+  services.drawingPlace = &drawingPlace;
   tw::ui::DialogProgram program(std::move(services));
   labels.Attach(program.Context());
+  drawingPlace.Attach(program.Context());
 
   tw::HostRegistry registry;
   registry.Register(tw::kDraftonProgId, drafton::remote::MakeBusHostProvider());

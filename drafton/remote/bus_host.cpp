@@ -25,14 +25,23 @@ std::string UserServiceFolder() {
 }
 
 tw::HostAbsence CannotStart(std::string detail) {
-  return {tw::HostAbsence::Kind::kCannotStart, UserServiceFolder(), std::move(detail)};
+  return {tw::HostAbsence::Kind::kCannotStart, UserServiceFolder(), std::move(detail), {}};
+}
+
+// No viewer on the bus or on PATH: the folders of PATH, where it was looked for.
+tw::HostAbsence NotFound() {
+  tw::HostAbsence absence;
+  const QStringList folders =
+      QString::fromLocal8Bit(qgetenv("PATH")).split(QLatin1Char(':'), Qt::SkipEmptyParts);
+  absence.searchedFolders = folders.join(QLatin1Char('\n')).toStdString();
+  return absence;
 }
 
 class BusHostProvider final : public tw::HostProvider {
  public:
   std::shared_ptr<tw::host::Application> GetRunning() override {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) absence_ = {tw::HostAbsence::Kind::kNoSessionBus, {}, {}};
+    if (!bus.isConnected()) absence_ = {tw::HostAbsence::Kind::kNoSessionBus, {}, {}, {}};
     if (!bus.isConnected() || !bus.interface()) return nullptr;
     const QDBusReply<QString> owner = bus.interface()->serviceOwner(bus::kServiceName);
     if (!owner.isValid() || owner.value().isEmpty()) return nullptr;
@@ -44,7 +53,7 @@ class BusHostProvider final : public tw::HostProvider {
   std::shared_ptr<tw::host::Application> Create() override {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-      absence_ = {tw::HostAbsence::Kind::kNoSessionBus, {}, {}};
+      absence_ = {tw::HostAbsence::Kind::kNoSessionBus, {}, {}, {}};
       return nullptr;
     }
     QDBusMessage start =
@@ -70,7 +79,7 @@ class BusHostProvider final : public tw::HostProvider {
     if (error.type() != QDBusError::ServiceUnknown) {
       return CannotStart(error.message().toStdString());
     }
-    if (QStandardPaths::findExecutable(QStringLiteral("drafton")).isEmpty()) return {};
+    if (QStandardPaths::findExecutable(QStringLiteral("drafton")).isEmpty()) return NotFound();
     return CannotStart({});
   }
 

@@ -11,13 +11,19 @@ constexpr double kGap = 4;
 
 }  // namespace
 
-void PaintAnnotation(QPainter& painter, const PlacedShape& shape, const PaintScale& scale,
-                     const QString& text) {
-  painter.save();
-  QFont font = painter.font();
+namespace {
+
+QFont AnnotationFont(const QFont& base) {
+  QFont font = base;
   font.setPixelSize(static_cast<int>(kFontPixels));
-  painter.setFont(font);
-  const QFontMetricsF metrics(font);
+  return font;
+}
+
+}  // namespace
+
+QRectF AnnotationPlace(const PlacedShape& shape, const PaintScale& scale, const QString& text,
+                       const QFont& base) {
+  const QFontMetricsF metrics(AnnotationFont(base));
   const QSizeF size(metrics.horizontalAdvance(text) + 2 * kPadding,
                     metrics.height() + 2 * kPadding);
   QPointF topLeft;
@@ -36,7 +42,14 @@ void PaintAnnotation(QPainter& painter, const PlacedShape& shape, const PaintSca
       topLeft = {box.left() - kGap - size.width(), box.center().y() - size.height() / 2};
     }
   }
-  const QRectF label(topLeft, size);
+  return {topLeft, size};
+}
+
+void PaintAnnotation(QPainter& painter, const PlacedShape& shape, const PaintScale& scale,
+                     const QString& text) {
+  painter.save();
+  painter.setFont(AnnotationFont(painter.font()));
+  const QRectF label = AnnotationPlace(shape, scale, text, painter.font());
   painter.setPen(QPen(QColor(0x1f, 0x4e, 0x9a), 1));
   painter.setBrush(QColor(0xff, 0xf8, 0xc4, 230));
   painter.drawRoundedRect(label, 3, 3);

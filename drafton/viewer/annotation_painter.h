@@ -13,5 +13,8 @@ namespace drafton::viewer {
 // zoom, so that readings stay readable.
 void PaintAnnotation(QPainter& painter, const PlacedShape& shape, const PaintScale& scale,
                      const QString& text);
+// Where PaintAnnotation draws the label, in widget coordinates, with the painter's font `base`.
+QRectF AnnotationPlace(const PlacedShape& shape, const PaintScale& scale, const QString& text,
+                       const QFont& base);
 
 }  // namespace drafton::viewer

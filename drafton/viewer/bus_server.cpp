@@ -171,6 +171,20 @@ int BusServer::WindowType(uint window) {
   });
 }
 
+bool BusServer::WindowGeometry(uint window, int& x, int& y, int& width, int& height) {
+  return Checked<bool>([&] {
+    const OpenDocument& doc = DrawingWindow(window);
+    x = y = width = height = 0;
+    const auto frame = windowPlaces_ ? windowPlaces_(doc.id) : std::nullopt;
+    if (!frame) return false;
+    x = frame->x();
+    y = frame->y();
+    width = frame->width();
+    height = frame->height();
+    return true;
+  });
+}
+
 void BusServer::SetScreenupdating(bool on) {
   workspace_.NoteClientCall();
   workspace_.SetScreenupdating(on);

@@ -4,7 +4,10 @@
 #include <QDBusContext>
 #include <QDBusUnixFileDescriptor>
 #include <QObject>
+#include <QRect>
 #include <QString>
+#include <functional>
+#include <optional>
 
 #include "drafton/viewer/model/workspace.h"
 #include "drafton/wire/wire_format.h"
@@ -32,6 +35,9 @@ class BusServer : public QObject, protected QDBusContext {
   explicit BusServer(Workspace& workspace, QObject* parent = nullptr);
   // Serves the same calls over the direct server's socket too.
   void ServeDirect(DirectServer* direct);
+  // Where a document's drawing window is on the screen; nothing when the windows cannot say.
+  using WindowPlaces = std::function<std::optional<QRect>(ObjectId)>;
+  void ServeWindowPlaces(WindowPlaces places) { windowPlaces_ = std::move(places); }
 
  signals:
   // A client opened a file or asked for the viewer: it comes to the front.
@@ -52,6 +58,10 @@ class BusServer : public QObject, protected QDBusContext {
   // The active window and its type, which a window keeps for its life.
   uint ActiveWindow(int& type);
   int WindowType(uint window);
+  // The drawing window's frame on the screen, so that a client can put its own windows
+  // beside it: false (and zeros) when the desktop does not tell windows where they are
+  // (Wayland) or no window system serves the viewer.
+  bool WindowGeometry(uint window, int& x, int& y, int& width, int& height);
   // While off, selection changes are shown all together when it is back on. A client that
   // leaves the bus with screen updating off switches it back on.
   void SetScreenupdating(bool on);
@@ -109,6 +119,7 @@ class BusServer : public QObject, protected QDBusContext {
   QDBusServiceWatcher* screenOffWatcher_;
   DirectServer* direct_ = nullptr;
   QString screenOffPeer_;  // the direct connection that switched screen updating off
+  WindowPlaces windowPlaces_;
 };
 
 }  // namespace drafton::viewer

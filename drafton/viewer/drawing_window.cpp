@@ -37,7 +37,7 @@ void DrawingWindow::SelectionChanged() {
 }
 
 void DrawingWindow::AnnotationsChanged() {
-  for (PageCanvas* canvas : canvases_) canvas->update();
+  for (PageCanvas* canvas : canvases_) canvas->AnnotationsChanged();
 }
 
 void DrawingWindow::ShowActivePage() {
@@ -61,7 +61,7 @@ QSize DrawingWindow::NaturalSize() const {
   constexpr double kOpenZoom = 4;
   QSizeF largest;
   for (const PageCanvas* canvas : canvases_) {
-    const Rect& extent = canvas->Layout().extent;
+    const Rect& extent = canvas->Extent();
     largest = largest.expandedTo(QSizeF(extent.w, extent.h) * kOpenZoom);
   }
   const int frame = scrolls_.empty() ? 0 : 2 * scrolls_.front()->frameWidth();

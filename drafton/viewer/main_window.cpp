@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -109,11 +110,33 @@ void MainWindow::ReloadActive() {
 void MainWindow::Reload(const std::string& path) {
   OpenDocument* doc = workspace_.FindByPath(path);
   if (!doc) return;
+  // The drawing comes back in a window of its own, which takes the old one's place, so that
+  // a tiled or arranged layout stays as it was.
+  std::optional<QRect> place;
+  bool maximized = false;
+  if (const auto it = windows_.find(doc->id); it != windows_.end()) {
+    place = it->second->geometry();
+    maximized = it->second->isMaximized();
+  }
   try {
-    ReloadFile(workspace_, *doc);
+    const OpenDocument& opened = ReloadFile(workspace_, *doc);
+    if (place) TakePlace(opened.id, *place, maximized);
   } catch (const DrawingError& error) {
     status_->setText(QString::fromStdString(error.what()));
   }
+}
+
+void MainWindow::TakePlace(ObjectId doc, const QRect& place, bool maximized) {
+  const auto it = windows_.find(doc);
+  if (it == windows_.end()) return;
+  QMdiSubWindow* frame = it->second;
+  std::erase_if(unplaced_, [frame](const auto& waiting) { return waiting.first == frame; });
+  if (maximized) {
+    frame->showMaximized();
+  } else {
+    frame->setGeometry(place);
+  }
+  static_cast<DrawingWindow*>(frame->widget())->FitPages();
 }
 
 void MainWindow::CloseActive() {
@@ -145,6 +168,17 @@ void MainWindow::ZoomActive(double factor) {
 DrawingWindow* MainWindow::WindowOf(ObjectId doc) const {
   const auto it = windows_.find(doc);
   return it == windows_.end() ? nullptr : static_cast<DrawingWindow*>(it->second->widget());
+}
+
+std::optional<QRect> MainWindow::FrameOnScreen(ObjectId doc) const {
+  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return std::nullopt;
+  const auto it = windows_.find(doc);
+  if (it == windows_.end() || !it->second->isVisible()) return std::nullopt;
+  const QMdiSubWindow* frame = it->second;
+  // The part of the frame that the work area shows, when it is scrolled or partly outside.
+  const QRect shown = frame->geometry().intersected(area_->viewport()->rect());
+  if (shown.isEmpty()) return std::nullopt;
+  return QRect(area_->viewport()->mapToGlobal(shown.topLeft()), shown.size());
 }
 
 ObjectId MainWindow::IdOf(QMdiSubWindow* window) const {

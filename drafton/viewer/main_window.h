@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QRect>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -31,6 +33,9 @@ class MainWindow : public QMainWindow, public WorkspaceObserver {
   // Opens drawing files; a file that cannot be read is reported in a message box.
   void OpenFiles(const QStringList& paths);
   DrawingWindow* WindowOf(ObjectId doc) const;
+  // The document's drawing window, frame and all, in screen coordinates; nothing where the
+  // desktop keeps window places to itself (Wayland) or the window is not shown.
+  std::optional<QRect> FrameOnScreen(ObjectId doc) const;
   // Brings the viewer to the front of the desktop.
   void Raise();
 
@@ -53,6 +58,8 @@ class MainWindow : public QMainWindow, public WorkspaceObserver {
   void CloseActive();
   void ReloadActive();
   void Reload(const std::string& path);
+  // Puts the document's window where another was (a reload's new window).
+  void TakePlace(ObjectId doc, const QRect& place, bool maximized);
   void SelectAll();
   void DeselectAll();
   void ZoomActive(double factor);

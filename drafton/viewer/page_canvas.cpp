@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QRubberBand>
 #include <QToolTip>
+#include <algorithm>
 #include <cmath>
 
 #include "drafton/viewer/annotation_painter.h"
@@ -33,7 +34,6 @@ PageCanvas::PageCanvas(Workspace& workspace, OpenDocument& doc, std::size_t page
       page_(page),
       layout_(LayOutPage(doc.state->PageAt(page))),
       band_(new QRubberBand(QRubberBand::Rectangle, this)) {
-  scale_.origin = {layout_.extent.x, layout_.extent.y};
   // Paper white, whatever the background of the window around it.
   setAutoFillBackground(true);
   setBackgroundRole(QPalette::Base);
@@ -44,7 +44,99 @@ PageCanvas::PageCanvas(Workspace& workspace, OpenDocument& doc, std::size_t page
   repaint_.setSingleShot(true);
   connect(&repaint_, &QTimer::timeout, this, &PageCanvas::RepaintWhenClientsPause);
   texts_.resize(layout_.shapes.size());
+  for (std::size_t i = 0; i < layout_.shapes.size(); ++i)
+    if (HasDrawnText(layout_.shapes[i])) withText_.push_back(static_cast<std::uint32_t>(i));
   Resize();
+}
+
+void PageCanvas::AnnotationsChanged() {
+  Resize();
+  update();
+}
+
+PageCanvas::TextGauge PageCanvas::GaugeAt(const PaintScale& at) const {
+  const QFontMetricsF metrics(TextFont(font(), at));
+  return {std::max(metrics.averageCharWidth(), metrics.horizontalAdvance(QLatin1Char('0'))) * 1.1,
+          metrics.lineSpacing()};
+}
+
+// A text's size from its longest line and its line count: a measure per character would cost
+// too much on a large page, and this one errs on the large side.
+QSizeF PageCanvas::TextGauge::SizeOf(const std::string& text) const {
+  std::size_t lines = 1, longest = 0, current = 0;
+  for (const char c : text) {
+    if (c == '\n') {
+      ++lines;
+      current = 0;
+    } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+      longest = std::max(longest, ++current);
+    }
+  }
+  return {static_cast<double>(longest) * charWidth, static_cast<double>(lines) * lineHeight};
+}
+
+Rect PageCanvas::TextExtent(const PlacedShape& shape, const PaintScale& at, QSizeF size,
+                            TextSide side) {
+  const QRectF place = TextPlace(shape, at, size, side);
+  const double mm = at.pixelsPerMm;
+  return {place.x() / mm, place.y() / mm, place.width() / mm, place.height() / mm};
+}
+
+Rect PageCanvas::TextArea(std::size_t index) const {
+  PaintScale at;  // page coordinates: no origin
+  at.pixelsPerMm = scale_.pixelsPerMm;
+  const PlacedShape& shape = layout_.shapes.at(index);
+  return TextExtent(shape, at, GaugeAt(at).SizeOf(shape.data->text), SideOf(index, at));
+}
+
+TextSide PageCanvas::ClearSide(const PlacedShape& shape, const PaintScale& at, QSizeF size) const {
+  const auto sides = TextSides(shape, at);
+  for (const TextSide side : sides)
+    if (!wires_->Crosses(TextExtent(shape, at, size, side), shape.id)) return side;
+  return sides.front();
+}
+
+// Asked once a zoom, as it costs a look into the wire grid for each text.
+void PageCanvas::ChooseTextSides() {
+  if (!wires_) wires_ = std::make_unique<WireGrid>(layout_);
+  PaintScale at;
+  at.pixelsPerMm = scale_.pixelsPerMm;
+  const TextGauge gauge = GaugeAt(at);
+  textSides_.assign(layout_.shapes.size(), TextSide::kAbove);
+  for (const std::uint32_t i : withText_) {
+    const PlacedShape& shape = layout_.shapes[i];
+    textSides_[i] = ClearSide(shape, at, gauge.SizeOf(shape.data->text));
+  }
+}
+
+TextSide PageCanvas::SideOf(std::size_t index, const PaintScale& at) const {
+  if (index < textSides_.size()) return textSides_[index];
+  return TextSides(layout_.shapes[index], at).front();
+}
+
+Rect PageCanvas::ContentExtent(double pixelsPerMm) const {
+  PaintScale at;
+  at.pixelsPerMm = pixelsPerMm;
+  Rect all = layout_.extent;
+  constexpr double kTextMargin = 2;  // millimetres around a text that reaches the edge
+  auto add = [&all](const Rect& r) {
+    all = all.United(
+        {r.x - kTextMargin, r.y - kTextMargin, r.w + 2 * kTextMargin, r.h + 2 * kTextMargin});
+  };
+  const TextGauge gauge = GaugeAt(at);
+  for (const std::uint32_t i : withText_) {
+    const PlacedShape& shape = layout_.shapes[i];
+    add(TextExtent(shape, at, gauge.SizeOf(shape.data->text), SideOf(i, at)));
+  }
+  const auto& annotations = doc_.annotations;
+  for (const PlacedShape& shape : layout_.shapes) {
+    if (shape.id >= annotations.size() || annotations[shape.id].empty()) continue;
+    const QRectF place = AnnotationPlace(shape, at, QString::fromStdString(annotations[shape.id]),
+                                         TextFont(font(), at));
+    add({place.x() / pixelsPerMm, place.y() / pixelsPerMm, place.width() / pixelsPerMm,
+         place.height() / pixelsPerMm});
+  }
+  return all;
 }
 
 void PageCanvas::SelectionChanged() {
@@ -66,19 +158,29 @@ void PageCanvas::RepaintWhenClientsPause() {
 void PageCanvas::SetZoom(double pixelsPerMm) {
   scale_.pixelsPerMm = std::clamp(pixelsPerMm, 0.25, 40.0);
   texts_.assign(layout_.shapes.size(), QStaticText());
+  ChooseTextSides();
   Resize();
   update();
 }
 
 void PageCanvas::FitInto(QSize area) {
-  const double x = area.width() / layout_.extent.w;
-  const double y = area.height() / layout_.extent.h;
-  SetZoom(std::clamp(std::min(x, y) * 0.95, kMinFitZoom, kMaxFitZoom));
+  // The extent depends on the zoom (texts and readings are sized in pixels): a second pass
+  // fits the extent at the first pass's zoom. The texts keep their sides until SetZoom.
+  double zoom = scale_.pixelsPerMm;
+  for (int pass = 0; pass < 2; ++pass) {
+    const Rect extent = ContentExtent(zoom);
+    const double x = area.width() / extent.w;
+    const double y = area.height() / extent.h;
+    zoom = std::clamp(std::min(x, y) * 0.95, kMinFitZoom, kMaxFitZoom);
+  }
+  SetZoom(zoom);
 }
 
 void PageCanvas::Resize() {
-  setFixedSize(static_cast<int>(std::ceil(layout_.extent.w * scale_.pixelsPerMm)),
-               static_cast<int>(std::ceil(layout_.extent.h * scale_.pixelsPerMm)));
+  extent_ = ContentExtent(scale_.pixelsPerMm);
+  scale_.origin = {extent_.x, extent_.y};
+  setFixedSize(static_cast<int>(std::ceil(extent_.w * scale_.pixelsPerMm)),
+               static_cast<int>(std::ceil(extent_.h * scale_.pixelsPerMm)));
 }
 
 Point PageCanvas::PagePoint(QPointF widget) const {
@@ -120,7 +222,7 @@ void PageCanvas::paintEvent(QPaintEvent* event) {
     const PlacedShape& shape = layout_.shapes[i];
     if (!visible.Intersects(shape.bounds)) continue;
     PaintShape(painter, shape, scale_, selected_[shape.id] != 0);
-    PaintText(painter, shape, scale_, texts_[i]);
+    PaintText(painter, shape, scale_, texts_[i], SideOf(i, scale_));
   }
   PaintAnnotations(painter, visible);
 }
@@ -173,10 +275,34 @@ void PageCanvas::mouseReleaseEvent(QMouseEvent* event) {
   Replace(AfterBand(SelectedIds(), layout_.TopLevelWithin(Rect::Spanning(a, b)), toggle));
 }
 
+// What the tooltip says over a loose end's mark; nothing elsewhere. Asked only for a tooltip,
+// so a walk over the page's lines costs little.
+std::optional<QString> PageCanvas::LooseEndAt(QPointF widget) const {
+  const double reach = kLooseMarkRadius + 2;
+  for (const PlacedShape& shape : layout_.shapes) {
+    if (!shape.data->oneD) continue;
+    for (const auto& [end, glued] :
+         {std::pair{shape.begin, shape.beginGlued}, std::pair{shape.end, shape.endGlued}}) {
+      if (glued) continue;
+      const QPointF at = scale_.Map(end);
+      if (std::abs(at.x() - widget.x()) > reach || std::abs(at.y() - widget.y()) > reach) continue;
+      return QStringLiteral(
+                 "%1: this end is glued to nothing, so it joins no node. Glue it to a "
+                 "connection point of a shape to connect it.")
+          .arg(QString::fromStdString(shape.data->name));
+    }
+  }
+  return std::nullopt;
+}
+
 // The tooltip names the shape under the pointer, which the drawing does not show.
 bool PageCanvas::event(QEvent* event) {
   if (event->type() != QEvent::ToolTip) return QWidget::event(event);
   const auto* help = static_cast<QHelpEvent*>(event);
+  if (const auto loose = LooseEndAt(help->pos())) {
+    QToolTip::showText(help->globalPos(), *loose, this);
+    return true;
+  }
   const auto hit = layout_.TopLevelAt(PagePoint(help->pos()), kHitPixels / Zoom());
   if (!hit) {
     QToolTip::hideText();

@@ -5,10 +5,13 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstddef>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "drafton/viewer/model/page_layout.h"
 #include "drafton/viewer/model/repaint_pacing.h"
+#include "drafton/viewer/model/wire_grid.h"
 #include "drafton/viewer/model/workspace.h"
 #include "drafton/viewer/shape_painter.h"
 
@@ -31,6 +34,13 @@ class PageCanvas : public QWidget {
   void FitInto(QSize area);
   double Zoom() const { return scale_.pixelsPerMm; }
   const PageLayout& Layout() const { return layout_; }
+  // What the canvas shows, in millimetres: every shape, its text and its reading, with a
+  // margin. Texts and readings have sizes in pixels, so it depends on the zoom.
+  const Rect& Extent() const { return extent_; }
+  // Where the text of the layout's shape `index` stands, in millimetres (its size estimated).
+  Rect TextArea(std::size_t index) const;
+  // The document's readings have changed: the extent may have too.
+  void AnnotationsChanged();
   // Where a page point is drawn, in widget coordinates.
   QPointF WidgetPoint(Point page) const { return scale_.Map(page); }
 
@@ -43,6 +53,24 @@ class PageCanvas : public QWidget {
 
  private:
   Point PagePoint(QPointF widget) const;
+  std::optional<QString> LooseEndAt(QPointF widget) const;
+  Rect ContentExtent(double pixelsPerMm) const;
+  // Puts each text on a side of its shape that no wire crosses, for the present zoom.
+  void ChooseTextSides();
+  // The chosen side, or the usual one before any was chosen.
+  TextSide SideOf(std::size_t index, const PaintScale& at) const;
+  // The measures of shape texts at a zoom, taken once for a whole page.
+  struct TextGauge {
+    double charWidth = 0;
+    double lineHeight = 0;
+    QSizeF SizeOf(const std::string& text) const;
+  };
+  TextGauge GaugeAt(const PaintScale& at) const;
+  static Rect TextExtent(const PlacedShape& shape, const PaintScale& at, QSizeF size,
+                         TextSide side);
+  // The first side, in TextSides' order, where no wire crosses the text; the usual one when
+  // every side has one.
+  TextSide ClearSide(const PlacedShape& shape, const PaintScale& at, QSizeF size) const;
   void PaintAnnotations(QPainter& painter, const Rect& visible);
   std::vector<std::uint32_t> SelectedIds() const;
   void Replace(const std::vector<std::uint32_t>& ids);
@@ -53,6 +81,10 @@ class PageCanvas : public QWidget {
   OpenDocument& doc_;
   std::size_t page_;
   PageLayout layout_;
+  std::unique_ptr<WireGrid> wires_;      // made when the texts' sides are first chosen
+  std::vector<TextSide> textSides_;      // by index in the layout; empty: the usual sides
+  std::vector<std::uint32_t> withText_;  // the layout's indexes of the shapes with a drawn text
+  Rect extent_;
   PaintScale scale_;
   std::vector<char> selected_;  // by shape id
   bool selectionStale_ = true;

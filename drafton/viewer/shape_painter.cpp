@@ -252,9 +252,19 @@ void DrawBody(QPainter& painter, Symbol symbol, const QRectF& box) {
 
 void DrawEndMark(QPainter& painter, QPointF at, bool glued) {
   painter.save();
-  painter.setPen(QPen(glued ? kGlued : kLoose, 1));
-  painter.setBrush(glued ? QBrush(kGlued) : Qt::NoBrush);
-  painter.drawRect(QRectF(at.x() - 2.5, at.y() - 2.5, 5, 5));
+  if (glued) {
+    painter.setPen(QPen(kGlued, 1));
+    painter.setBrush(kGlued);
+    painter.drawRect(QRectF(at.x() - 2.5, at.y() - 2.5, 5, 5));
+  } else {
+    // A loose end joins no node: a red ring and dot of a size in pixels, seen at any zoom.
+    painter.setPen(QPen(kLoose, 2));
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(at, kLooseMarkRadius, kLooseMarkRadius);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kLoose);
+    painter.drawEllipse(at, kLooseMarkRadius / 2.5, kLooseMarkRadius / 2.5);
+  }
   painter.restore();
 }
 
@@ -345,26 +355,46 @@ QFont TextFont(const QFont& base, const PaintScale& scale) {
   return font;
 }
 
+bool HasDrawnText(const PlacedShape& shape) {
+  return !shape.data->text.empty() && !shape.data->Geometry().textDrawnApart;
+}
+
+std::array<TextSide, 4> TextSides(const PlacedShape& shape, const PaintScale& scale) {
+  const QRectF box = scale.Map(shape.box);
+  if (shape.data->oneD || box.width() > box.height())
+    return {TextSide::kAbove, TextSide::kBelow, TextSide::kRight, TextSide::kLeft};
+  return {TextSide::kRight, TextSide::kLeft, TextSide::kAbove, TextSide::kBelow};
+}
+
+QRectF TextPlace(const PlacedShape& shape, const PaintScale& scale, QSizeF size, TextSide side) {
+  const QRectF box = scale.Map(shape.box);
+  if (!shape.data->oneD && SymbolOf(*shape.data) == Symbol::kText)
+    return {box.center() - QPointF(size.width() / 2, size.height() / 2), size};
+  const double middleX = box.center().x() - size.width() / 2;
+  const double middleY = box.center().y() - size.height() / 2;
+  switch (side) {
+    case TextSide::kAbove:
+      return {QPointF(middleX, box.top() - size.height() - 2), size};
+    case TextSide::kBelow:
+      return {QPointF(middleX, box.bottom() + 2), size};
+    case TextSide::kRight:
+      return {QPointF(box.right() + 4, middleY), size};
+    case TextSide::kLeft:
+      break;
+  }
+  return {QPointF(box.left() - 4 - size.width(), middleY), size};
+}
+
 void PaintText(QPainter& painter, const PlacedShape& shape, const PaintScale& scale,
-               QStaticText& text) {
-  if (shape.data->text.empty() || shape.data->Geometry().textDrawnApart) return;
+               QStaticText& text, TextSide side) {
+  if (!HasDrawnText(shape)) return;
   if (text.text().isEmpty()) {
     text.setText(QString::fromStdString(shape.data->text).toHtmlEscaped().replace('\n', "<br>"));
     text.setTextFormat(Qt::RichText);
     text.prepare(QTransform(), painter.font());
   }
-  const QRectF box = scale.Map(shape.box);
-  const QSizeF size = text.size();
-  // A text shape's text where its box is; others above a line or a wide shape, beside a
-  // tall one.
-  const bool inside = !shape.data->oneD && SymbolOf(*shape.data) == Symbol::kText;
-  const bool above = shape.data->oneD || box.width() > box.height();
-  const QPointF at =
-      inside  ? box.center() - QPointF(size.width() / 2, size.height() / 2)
-      : above ? QPointF(box.center().x() - size.width() / 2, box.top() - size.height() - 2)
-              : QPointF(box.right() + 4, box.center().y() - size.height() / 2);
   painter.setPen(kInk);
-  painter.drawStaticText(at, text);
+  painter.drawStaticText(TextPlace(shape, scale, text.size(), side).topLeft(), text);
 }
 
 }  // namespace drafton::viewer

@@ -125,6 +125,7 @@ int RunViewer(int argc, char** argv) {
 
   MainWindow window(workspace);
   QObject::connect(&server, &BusServer::RaiseRequested, &window, &MainWindow::Raise);
+  server.ServeWindowPlaces([&window](ObjectId doc) { return window.FrameOnScreen(doc); });
   OpenAtStart(workspace, files, window);
   window.show();
   return QApplication::exec();

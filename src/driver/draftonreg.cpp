@@ -48,6 +48,10 @@ Message StartupProblem(const StringTable& table, const HostAbsence& absence) {
                   table.Get(text_id::kErrorTitle)};
   switch (absence.kind) {
     case HostAbsence::Kind::kNotInstalled:
+      if (!absence.searchedFolders.empty()) {
+        problem.prompt += "\n" + table.Get(text_id::kHowToInstall);
+        problem.detail = absence.searchedFolders;
+      }
       break;
     case HostAbsence::Kind::kNoSessionBus:
       problem.prompt = table.Get(text_id::kNoSessionBus);

@@ -1,6 +1,7 @@
 #include "driver/netlist_main.h"
 
 #include <exception>
+#include <new>
 #include <string>
 
 #include "extract/collect_shapes.h"
@@ -32,6 +33,16 @@ RunStop FailOnPath(const RunContext& ctx, int promptId, const std::string& path)
   return {StopKind::kFailedCheck,
           Message{ctx.table.Get(promptId), "\"" + VisibleText(path) + "\"",
                   MessageStyle::kInformation, ctx.table.Get(text_id::kProductTitle)}};
+}
+
+// The output path refused, with the folder that is missing when that is why.
+RunStop FailOnOutputPath(const RunContext& ctx) {
+  const std::string& path = ctx.options.outputPath;
+  RunStop stop = FailOnPath(ctx, text_id::kBadOutputPath, path);
+  if (const auto folder = MissingFolderOf(path))
+    *stop.message->detail +=
+        "\n" + ctx.table.Get(text_id::kMissingFolder) + "\n\"" + VisibleText(*folder) + "\"";
+  return stop;
 }
 
 RunStop FailError(const RunContext& ctx, int promptId) {
@@ -101,6 +112,10 @@ StageOutcome RunStage(const RunContext& ctx, Stage stage) {
     return stage();
   } catch (const host::HostError& error) {
     return HostFailure(ctx.table, error.what());
+  } catch (const std::bad_alloc&) {
+    return RunStop{StopKind::kTooLarge,
+                   Message{ctx.table.Get(text_id::kTooLargeToConvert), std::nullopt,
+                           MessageStyle::kStop, ctx.table.Get(text_id::kErrorTitle)}};
   } catch (const std::exception& error) {
     return RunStop{StopKind::kInternalError,
                    Message{ctx.table.Get(text_id::kInternalError) + error.what(), std::nullopt,
@@ -133,8 +148,7 @@ StageOutcome PrepareRun(RunContext& ctx) {
   ctx.state.documentName.clear();
   ctx.state.netlist.clear();
 
-  if (!CanWriteFile(ctx.options.outputPath))
-    return FailOnPath(ctx, text_id::kBadOutputPath, ctx.options.outputPath);
+  if (!CanWriteFile(ctx.options.outputPath)) return FailOnOutputPath(ctx);
   if (!ctx.options.headerPath.empty() && !CanReadFile(ctx.options.headerPath))
     return FailOnPath(ctx, text_id::kHeaderNotFound, ctx.options.headerPath);
   if (!ctx.options.headerPath.empty()) {

@@ -20,6 +20,8 @@ struct HostAbsence {
   Kind kind = Kind::kNotInstalled;
   std::string serviceFolder;  // kCannotStart: where the bus looks for Drafton's service file
   std::string detail;         // the bus's own words, when it gave any
+  // kNotInstalled: the folders the viewer's program was looked for in, one a line.
+  std::string searchedFolders;
 };
 
 // A way to reach Drafton: its running instance, or a new one. Either may throw.

@@ -58,6 +58,15 @@ bool CanWriteFile(const std::string& path) {
   return CanCreateIn(file.parent_path(), file.filename());
 }
 
+std::optional<std::string> MissingFolderOf(const std::string& path) {
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) == 0) return std::nullopt;
+  const fs::path folder = fs::path(LinkedFile(path)).parent_path();
+  if (folder.empty()) return std::nullopt;  // the current folder
+  if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return std::nullopt;
+  return folder.string();
+}
+
 std::string LinkedFile(const std::string& path) {
   fs::path file(path);
   fs::path target;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace tw {
@@ -10,6 +11,11 @@ namespace tw {
 // missing file needs a writable folder and a name the folder can hold. A link is followed
 // to the file it names, and left as it is.
 bool CanWriteFile(const std::string& path);
+
+// The folder a new file at `path` would go into (through a link to a missing file, the
+// link's target's folder), as written, when no folder of that name exists; nothing when it
+// does, or when the file itself exists.
+std::optional<std::string> MissingFolderOf(const std::string& path);
 
 // True when `path` names a file that can be opened for reading. The open never blocks.
 bool CanReadFile(const std::string& path);

@@ -17,6 +17,7 @@ enum class StopKind {
   kHostFailure,    // Drafton did not answer as expected
   kWriteFailure,   // the netlist file could not be written
   kInternalError,  // a fault of this program
+  kTooLarge,       // the memory ran out while the drawing was converted
 };
 
 struct RunStop {

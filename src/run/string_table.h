@@ -161,6 +161,12 @@ inline constexpr int kSimulationLimit = 132;
 inline constexpr int kAnalysisRefused = 133;
 inline constexpr int kTooManyPoints = 134;
 inline constexpr int kUnknownSweepName = 135;
+// The memory ran out after the drawing was read.
+inline constexpr int kTooLargeToConvert = 140;
+// A missing output path's folder, after text 27.
+inline constexpr int kMissingFolder = 141;
+// After text 23 when no viewer was found: how to get one, and where it was looked for.
+inline constexpr int kHowToInstall = 142;
 }  // namespace text_id
 
 // The `index`th of the parts of `text` that bars separate, from 0; empty past the last.

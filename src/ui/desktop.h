@@ -29,7 +29,8 @@ class Desktop {
   // before overwriting, and the open dialog accepts a name that does not exist yet.
   virtual std::optional<QString> ChooseFile(const FileDialogRequest& request) = 0;
   // Opens a URL with the desktop's handler (a browser for pages, an editor for text files).
-  virtual bool OpenUrl(const QUrl& url) = 0;
+  // Nothing when it opened; otherwise why not, naming the command tried.
+  virtual std::optional<QString> OpenUrl(const QUrl& url) = 0;
   // The program's full path when it is found on PATH; otherwise empty.
   virtual QString FindProgram(const QString& program) = 0;
   // Starts a program without waiting for it and without a shell.
@@ -39,7 +40,9 @@ class Desktop {
 class SystemDesktop : public Desktop {
  public:
   std::optional<QString> ChooseFile(const FileDialogRequest& request) override;
-  bool OpenUrl(const QUrl& url) override;
+  // Through xdg-open, whose exit status says whether a program took the URL; Qt's own
+  // opener (which reports success once it has started xdg-open) where it is missing.
+  std::optional<QString> OpenUrl(const QUrl& url) override;
   QString FindProgram(const QString& program) override;
   bool StartDetached(const QString& program, const QStringList& arguments) override;
 };

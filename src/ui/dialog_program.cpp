@@ -22,8 +22,8 @@ DialogProgram::~DialogProgram() {
 
 bool DialogProgram::Start(const HostRegistry& registry) {
   if (!Attach(registry)) return false;
-  MainDialogServices dialog{services_.desktop, services_.settings, services_.helpFolders,
-                            services_.endProgram, services_.labels};
+  MainDialogServices dialog{services_.desktop,    services_.settings, services_.helpFolders,
+                            services_.endProgram, services_.labels,   services_.drawingPlace};
   main_ = std::make_unique<MainDialog>(ctx_, std::move(dialog));
   observer_->AttachMain(main_.get());
   main_->show();

@@ -22,8 +22,9 @@ struct ProgramServices {
   const Clock* clock = nullptr;
   QStringList helpFolders;
   std::function<void()> endProgram;
-  std::ostream* startupEcho = nullptr;  // where the start-up messages are also written
-  DrawingLabels* labels = nullptr;      // where Simulate puts an operating point's readings
+  std::ostream* startupEcho = nullptr;         // where the start-up messages are also written
+  DrawingLabels* labels = nullptr;             // where Simulate puts an operating point's readings
+  DrawingWindowPlace* drawingPlace = nullptr;  // where the drawing window is on the screen
 };
 
 // The dialogs program: one run context wired to the Qt windows. Start attaches to Drafton

@@ -32,8 +32,9 @@ std::optional<QString> HelpComponent::Open(const QString& helpFile, int topic) {
   if (page.isEmpty())
     return QStringLiteral("The help page %1 is not installed.")
         .arg(TopicRelativePath(helpFile, topic));
-  if (!desktop_.OpenUrl(QUrl::fromLocalFile(page)))
-    return QStringLiteral("No program to show %1 was found.").arg(QDir::toNativeSeparators(page));
+  if (const auto problem = desktop_.OpenUrl(QUrl::fromLocalFile(page)))
+    return QStringLiteral("The help page %1 could not be shown: %2.")
+        .arg(QDir::toNativeSeparators(page), *problem);
   return std::nullopt;
 }
 

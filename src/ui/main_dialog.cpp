@@ -276,16 +276,52 @@ void MainDialog::hideEvent(QHideEvent* event) {
   QDialog::hideEvent(event);
 }
 
+// Before the first show the frame has no decorations yet: a title bar and borders are allowed.
+QSize MainDialog::FrameSizeAtFirstShow() const {
+  const QSize frame = frameGeometry().size();
+  if (frame != size()) return frame;
+  constexpr int kBorder = 4, kTitleBar = 30;
+  return size() + QSize(2 * kBorder, kTitleBar + kBorder);
+}
+
+// Beside the drawing it works on, never over it; else where it was when the program last
+// ended, if that is on a screen; else in the middle of the screen. Where the desktop places
+// windows itself (Wayland), it does.
+void MainDialog::PlaceAtFirstShow() {
+  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return;
+  const QSize frame = FrameSizeAtFirstShow();
+  if (services_.drawingPlace != nullptr) {
+    if (const auto drawing = services_.drawingPlace->ActiveDrawingWindow()) {
+      const QScreen* there = QGuiApplication::screenAt(drawing->center());
+      if (there == nullptr) there = QGuiApplication::primaryScreen();
+      if (there != nullptr) {
+        move(PlaceBeside(*drawing, frame, there->availableGeometry()));
+        return;
+      }
+    }
+  }
+  if (services_.settings != nullptr) {
+    if (const auto last = StoredPlace(*services_.settings)) {
+      const QScreen* there = QGuiApplication::screenAt(*last);
+      if (there != nullptr && there->availableGeometry().contains(QRect(*last, frame))) {
+        move(*last);
+        return;
+      }
+    }
+  }
+  const QScreen* screen =
+      this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
+  if (screen != nullptr) {
+    QRect place(QPoint(), frame);
+    place.moveCenter(screen->availableGeometry().center());
+    move(place.topLeft());
+  }
+}
+
 void MainDialog::showEvent(QShowEvent* event) {
   if (!centred_) {
     centred_ = true;
-    const QScreen* screen =
-        this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
-    if (screen != nullptr) {
-      QRect place(QPoint(), frameGeometry().size());
-      place.moveCenter(screen->availableGeometry().center());
-      move(place.topLeft());
-    }
+    PlaceAtFirstShow();
   } else {
     RestorePlace();
   }
@@ -303,10 +339,14 @@ void MainDialog::OnOk() {
   if (running_ || ended_) return;
   running_ = true;
   CopyFieldsToOptions();
+  // As after Simulate: a passing run gives the user back the selection it ran on.
+  const std::vector<std::string> selection = SelectedShapeNames(ctx_);
   const StageOutcome stop = GenerateNetlist(ctx_);
   running_ = false;
+  if (stop) return;
+  if (!selection.empty()) HighlightShapes(ctx_, selection);
   // The completion dialog has closed: the program's work is done.
-  if (!stop) EndProgram();
+  EndProgram();
 }
 
 void MainDialog::OnBrowseOutput() {
@@ -340,6 +380,8 @@ void MainDialog::OnHelp() {
 void MainDialog::EndProgram() {
   if (ended_) return;
   ended_ = true;
+  // Where the next start puts the dialog when it knows nothing better.
+  if (services_.settings != nullptr && centred_) StorePlace(*services_.settings, pos());
   hide();
   if (services_.endProgram) services_.endProgram();
 }

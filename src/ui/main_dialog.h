@@ -9,6 +9,7 @@
 #include "run/run_context.h"
 #include "sim/simulation.h"
 #include "ui/desktop.h"
+#include "ui/dialog_place.h"
 #include "ui/drawing_readings.h"
 #include "ui/file_browse.h"
 
@@ -25,6 +26,7 @@ struct MainDialogServices {
   QStringList helpFolders;            // where the help's pages are looked for
   std::function<void()> endProgram;   // ends the process (Cancel, close, a finished run)
   DrawingLabels* labels = nullptr;    // where an operating point's readings go; none: nowhere
+  DrawingWindowPlace* drawingPlace = nullptr;  // where the drawing is; none: not known
 };
 
 class SimulateCommand;
@@ -71,6 +73,8 @@ class MainDialog : public QDialog {
   void OnHelp();
   void EndProgram();
   void RestorePlace();
+  void PlaceAtFirstShow();
+  QSize FrameSizeAtFirstShow() const;
 
   RunContext& ctx_;
   MainDialogServices services_;

@@ -51,8 +51,7 @@ void QtRunObserver::ShowMain() {
 QString QtRunObserver::WrittenTo() const {
   const QString path =
       QFileInfo(QString::fromStdString(ctx_.options.outputPath)).absoluteFilePath();
-  return QString::fromStdString(ctx_.table.Get(text_id::kWrittenTo)) + QLatin1Char('\n') +
-         QDir::toNativeSeparators(path) + ReadingNotes();
+  return QDir::toNativeSeparators(path) + ReadingNotes();
 }
 
 // What the run read by guess, as the command line's -v lists it; a long list is cut so that

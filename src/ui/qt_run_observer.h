@@ -30,7 +30,8 @@ class QtRunObserver : public RunObserver {
   void SetMainTopmost(bool topmost);
   void ShowMain();
   void ShowCompletion();
-  // "The netlist was written to" and the absolute path, for the completion dialog.
+  // The netlist's absolute path, shown under the completion dialog's message, which already
+  // says that it was written.
   QString WrittenTo() const;
   QString ReadingNotes() const;
   RunContext& ctx_;

@@ -20,8 +20,9 @@ std::optional<QString> ViewOutput(Desktop& desktop, const std::string& command,
     }
   }
   const QString absolute = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-  if (desktop.OpenUrl(QUrl::fromLocalFile(absolute))) return std::nullopt;
-  return QStringLiteral("No program to show %1 was found.").arg(absolute);
+  if (const auto problem = desktop.OpenUrl(QUrl::fromLocalFile(absolute)))
+    return QStringLiteral("%1 could not be shown: %2.").arg(absolute, *problem);
+  return std::nullopt;
 }
 
 }  // namespace tw::ui

@@ -103,6 +103,41 @@ TEST_F(CliFiles, AnEmptyOutputPathIsRefusedNotReplacedByTheDefault) {
   EXPECT_FALSE(fs::exists(dir_ / "labels.net"));
 }
 
+// A file of neither format is named as such, with the formats read, not with a parser's
+// complaint; an output in a folder that does not exist names that folder.
+TEST_F(CliFiles, NotADrawingAndAMissingFolderAreNamed) {
+  struct Case {
+    std::string name, content;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"notes.drafton.json", "hello, world\n", "it begins with \"hello, world\\n\""},
+      {"empty.drawio", "", "the file is empty"},
+      {"cut.drawio.png", std::string("\x89PNG\r\n", 6), "a PNG image cut short after 6 bytes"},
+  };
+  const std::string out = (dir_ / "out.net").string();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = (dir_ / c.name).string();
+    std::ofstream(path, std::ios::binary) << c.content;
+    const Result result = Run({path, "-o", out});
+    EXPECT_EQ(result.status, kExitUsage) << result.err;
+    EXPECT_NE(result.err.find(path + ": not a drawing: "), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("expected"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("UTF-8"), std::string::npos) << result.err;
+    EXPECT_FALSE(fs::exists(out));
+  }
+
+  const std::string nowhere = (dir_ / "nofolder" / "x.net").string();
+  const Result missing = Run({drawing_, "-o", nowhere});
+  EXPECT_EQ(missing.status, kExitStopped);
+  EXPECT_NE(missing.err.find("Output file path is not valid"), std::string::npos) << missing.err;
+  EXPECT_NE(missing.err.find("This folder does not exist:\n\"" + (dir_ / "nofolder").string()),
+            std::string::npos)
+      << missing.err;
+}
+
 // A FIFO or device as drawing or header is refused at once, as is a file over the
 // limit; a huge drawing is refused before it is read (the run has too little memory to
 // read it).

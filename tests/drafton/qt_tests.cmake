@@ -51,7 +51,8 @@ set_tests_properties(bus.no_bus PROPERTIES ENVIRONMENT
                      "${bus_environment};DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/bus")
 tw_bus_test(direct_link tests_drafton_remote "DirectLink*" without-service)
 
-tw_add_qt_test_program(drafton/viewer drafton_viewer drafton_remote drafton_host tw_driver)
+tw_add_qt_test_program(drafton/viewer drafton_viewer drafton_remote drafton_host tw_driver
+                       tw_bus_labels)
 tw_bus_test(viewer_widgets tests_drafton_viewer "ViewerWidgets*" "")
 tw_bus_test(running_viewer tests_drafton_viewer "RunningViewer.*" without-service)
 tw_bus_test(annotations tests_drafton_viewer "Annotations*" without-service)

@@ -103,17 +103,22 @@ TEST(Attach, TheStartupMessageTellsTheReasonsApart) {
     std::optional<std::string> detail;
   };
   const Case cases[] = {
-      {{K::kNotInstalled, "/ignored", "ignored"}, "You must have DRAFTON installed.", {}},
-      {{K::kNoSessionBus, {}, {}}, table.Get(65), {}},
-      {{K::kCannotStart, "/home/u/.local/share/dbus-1/services", {}},
+      {{K::kNotInstalled, "/ignored", "ignored", {}}, "You must have DRAFTON installed.", {}},
+      // Where the viewer was looked for, and how to get it.
+      {{K::kNotInstalled, {}, {}, "/usr/local/bin\n/usr/bin"},
+       "You must have DRAFTON installed.\n" + table.Get(text_id::kHowToInstall),
+       "/usr/local/bin\n/usr/bin"},
+      {{K::kNoSessionBus, {}, {}, {}}, table.Get(65), {}},
+      {{K::kCannotStart, "/home/u/.local/share/dbus-1/services", {}, {}},
        table.Get(66) + "\n/home/u/.local/share/dbus-1/services",
        {}},
-      {{K::kCannotStart, "/s", "Failed to execute program /opt/drafton"},
+      {{K::kCannotStart, "/s", "Failed to execute program /opt/drafton", {}},
        table.Get(66) + "\n/s",
        "Failed to execute program /opt/drafton"},
   };
   EXPECT_NE(table.Get(65), "");
   EXPECT_NE(table.Get(66), "");
+  EXPECT_NE(table.Get(text_id::kHowToInstall).find("tracewright package"), std::string::npos);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.prompt);
     TestRun run;

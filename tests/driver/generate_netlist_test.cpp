@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -117,6 +118,26 @@ TEST_F(GenerateNetlistTest, InternalErrorIsReportedInTheTablesWords) {
       std::find(log_.calls.begin(), log_.calls.end(), "message: Interner Fehler: the clock broke"),
       log_.calls.end());
   EXPECT_EQ(log_.calls.back(), "stopped");
+}
+
+class ExhaustedClock : public Clock {
+ public:
+  RunMoment Now() const override { throw std::bad_alloc(); }
+};
+
+// Memory that runs out in a stage is the drawing being too large, not a fault of the program.
+TEST_F(GenerateNetlistTest, RunningOutOfMemoryIsReportedAsTooLarge) {
+  ExhaustedClock clock;
+  run_.ctx.services.time = &clock;
+
+  const StageOutcome stop = GenerateNetlist(run_.ctx);
+
+  ASSERT_TRUE(stop);
+  EXPECT_EQ(stop->kind, StopKind::kTooLarge);
+  EXPECT_NE(std::find(log_.calls.begin(), log_.calls.end(),
+                      "message: " + run_.ctx.table.Get(text_id::kTooLargeToConvert)),
+            log_.calls.end());
+  EXPECT_FALSE(fs::exists(dir_ / "out.net"));
 }
 
 }  // namespace

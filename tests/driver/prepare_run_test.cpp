@@ -80,7 +80,11 @@ TEST_F(PrepareRunTest, EachFailedCheckShowsItsMessageAndSavesNothing) {
     check.arrange(run, dir_);
     // The file checks name the path they tried, quoted so that blanks show.
     ShownMessage expected = check.expected;
-    if (expected == a) expected.detail = "\"" + run.ctx.options.outputPath + "\"";
+    const bool outputCheck = expected == a;
+    if (outputCheck) expected.detail = "\"" + run.ctx.options.outputPath + "\"";
+    // A folder that is not there is named after the path.
+    if (outputCheck && run.ctx.options.outputPath.find("/missing/") != std::string::npos)
+      *expected.detail += "\nThis folder does not exist:\n\"" + (dir_ / "missing").string() + "\"";
     if (expected == b) expected.detail = "\"" + run.ctx.options.headerPath + "\"";
     const StageOutcome stop = PrepareRun(run.ctx);
     ASSERT_TRUE(stop);

@@ -66,6 +66,27 @@ done
 grep -qx "Exec=/usr/bin/drafton" "$root/usr/share/dbus-1/services/drafton.application.service" ||
   fail "service file: $(cat "$root/usr/share/dbus-1/services/drafton.application.service")"
 
+recommends=$(dpkg-deb -f "$deb" Recommends)
+grep -q "bash-completion" <<<"$recommends" || fail "Recommends lacks bash-completion: $recommends"
+
+# The installed completion, found by bash-completion's own loader as on a machine with the
+# package (its data folder in XDG_DATA_DIRS), completes an option.
+if [[ -f /usr/share/bash-completion/bash_completion ]]; then
+  completed=$(env -i HOME="$scratch" XDG_DATA_DIRS="$root/usr/share" PATH="$root/usr/bin:/usr/bin:/bin" \
+    bash --norc --noprofile -c '
+      source /usr/share/bash-completion/bash_completion
+      _completion_loader tracewright-cli
+      handler=$(complete -p tracewright-cli) || exit 1
+      function=${handler#*-F }; function=${function%% *}
+      COMP_WORDS=(tracewright-cli --out); COMP_CWORD=1
+      COMP_LINE="tracewright-cli --out"; COMP_POINT=${#COMP_LINE}
+      "$function" tracewright-cli --out tracewright-cli
+      printf "%s\n" "${COMPREPLY[@]}"' 2>&1)
+  [[ $completed == "--output" ]] || fail "completing tracewright-cli --out gave: $completed"
+else
+  fail "bash-completion is not installed, so the installed completion cannot be tried"
+fi
+
 desktop-file-validate "$root"/usr/share/applications/*.desktop || fail "desktop-file-validate"
 appstreamcli validate --no-net --explain "$root"/usr/share/metainfo/*.metainfo.xml >"$scratch/as.log" ||
   { cat "$scratch/as.log"; fail "appstreamcli validate"; }

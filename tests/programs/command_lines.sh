@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The desktop programs answer --help, --version and bad usage without a display, and
-# without starting their windows. Arguments: the drafton and tracewright executables.
+# without starting their windows; started without a display, they say why they cannot run. Arguments: the drafton and tracewright executables.
 set -uo pipefail
 drafton=$1
 tracewright=$2
@@ -40,5 +40,26 @@ for entry in "${cases[@]}"; do
     failures=$((failures + 1))
   fi
 done
+# Started without a display, or with one that cannot be reached, each program says so and
+# names the program that needs none, with status 2 instead of Qt's abort.
+for program in "$drafton" "$tracewright"; do
+  for display in "" ":9737"; do
+    if [[ -z $display ]]; then
+      env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 20 "$program" >/dev/null 2>"$errfile"
+    else
+      env -u WAYLAND_DISPLAY DISPLAY="$display" QT_QPA_PLATFORM=xcb timeout 20 "$program" >/dev/null 2>"$errfile"
+    fi
+    status=$?
+    err=$(cat "$errfile")
+    name=$(basename "$program")
+    if [[ $status != 2 ]] || ! grep -q "^$name: cannot open a window: .*tracewright-cli" <<<"$err" ||
+      grep -q "Reinstalling" <<<"$err"; then
+      echo "FAIL: $name with DISPLAY='$display': status $status (want 2)"
+      echo "  stderr: $err"
+      failures=$((failures + 1))
+    fi
+  done
+done
+
 rm -f "$errfile"
 exit $((failures > 0))

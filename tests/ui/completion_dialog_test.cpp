@@ -49,13 +49,14 @@ TEST_F(CompletionDialogTest, SaysWhereTheNetlistWasWritten) {
   const QString folder = WorkPath("a folder with a rather long name for a netlist to land in");
   ASSERT_TRUE(QDir().mkpath(folder));
   SetFieldText("outputField", folder + "/divider.net");
-  QString where;
+  QString where, said;
   QRect line, dialog, ok;
   int wanted = 0;
   WhenModalNamed("completionDialog", [&](QWidget* done) {
     const auto* label = done->findChild<QLabel*>("writtenTo");
     ASSERT_NE(label, nullptr);
     where = label->text();
+    for (const auto* text : done->findChildren<QLabel*>()) said += text->text() + u'|';
     line = label->geometry();
     wanted = label->sizeHint().width();
     dialog = done->rect();
@@ -63,7 +64,9 @@ TEST_F(CompletionDialogTest, SaysWhereTheNetlistWasWritten) {
     done->findChild<QPushButton*>("okButton")->click();
   });
   Click("okButton");
-  EXPECT_EQ(where, "The netlist was written to\n" + QDir(folder).absoluteFilePath("divider.net"));
+  EXPECT_EQ(where, QDir(folder).absoluteFilePath("divider.net"));
+  // The table's message once, and the path: no second sentence that says the same.
+  EXPECT_EQ(said, "The netlist was created in the folder you designated.|" + where + u'|');
   EXPECT_GE(line.width(), wanted);
   EXPECT_TRUE(dialog.contains(line)) << line.right() << " " << dialog.right();
   EXPECT_GT(ok.top(), line.bottom());
@@ -116,8 +119,8 @@ TEST_F(CompletionDialogTest, ANetlistThatCannotBeOpenedIsReported) {
 
   ASSERT_EQ(messages_.shown.size(), 1u);
   EXPECT_EQ(messages_.shown[0].prompt, "The netlist could not be opened.");
-  EXPECT_EQ(messages_.shown[0].detail,
-            "No program to show " + WorkPath("out.net").toStdString() + " was found.");
+  EXPECT_EQ(messages_.shown[0].detail, WorkPath("out.net").toStdString() +
+                                           " could not be shown: no program to open it was found.");
   EXPECT_EQ(messages_.shown[0].style, MessageStyle::kStop);
   EXPECT_EQ(messages_.shown[0].title, "Error");
   EXPECT_EQ(ended_, 1);

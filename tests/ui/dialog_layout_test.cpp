@@ -162,7 +162,7 @@ TEST(DialogLayout, NoDialogHasOverlappingStrayOrClippedControls) {
   const QString message = QString::fromStdString(ctx.table.Get(text_id::kDoneMessage));
   CompletionDialog done(ctx.table, message, {});
   CompletionDialog doneWhere(ctx.table, message, {},
-                             QStringLiteral("The netlist was written to\n/home/ann/a folder with "
+                             QStringLiteral("/home/ann/a folder with "
                                             "a long name/and another one/divider.net"));
   SweepDialog ac(sim::AnalysisKind::kAc, {"IN", "OUT", "a node with a long name"}, ctx.table);
   SweepDialog tran(sim::AnalysisKind::kTran, {}, ctx.table);

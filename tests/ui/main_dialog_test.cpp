@@ -79,6 +79,19 @@ TEST_F(MainDialogTest, ASuccessfulRunSavesTheSettingsShowsTheCompletionAndEnds) 
   EXPECT_EQ(ErrorCheckState(), Qt::Unchecked);
 }
 
+// The run's end pass changes the selection in the drawing; a passing conversion gives the
+// user's back, as a passing Simulate does.
+TEST_F(MainDialogTest, APassingConversionRestoresTheUsersSelection) {
+  StartOn("divider");
+  SetFieldText("outputField", WorkPath("divider.net"));
+  const std::vector<std::string> chosen = drawing_->SelectedNames();
+  ASSERT_FALSE(chosen.empty());
+  WhenModalNamed("completionDialog", [](QWidget* done) { QTest::keyClick(done, Qt::Key_Return); });
+  Click("okButton");
+  EXPECT_EQ(ended_, 1);
+  EXPECT_EQ(drawing_->SelectedNames(), chosen);
+}
+
 // After a draw.io drawing the completion lists what was read by guess, as -v does.
 TEST_F(MainDialogTest, TheCompletionOfADrawioRunSaysHowItsLabelsWereRead) {
   StartOn("divider.drawio");
@@ -140,7 +153,9 @@ TEST_F(MainDialogTest, AFailedCheckBringsTheDialogBackWithTheUsersValues) {
 
   ASSERT_EQ(messages_.shown.size(), 1u);
   EXPECT_EQ(messages_.shown[0].prompt, "Output file path is not valid");
-  EXPECT_EQ(messages_.shown[0].detail, "\"" + unwritable.toStdString() + "\"");
+  EXPECT_EQ(messages_.shown[0].detail, "\"" + unwritable.toStdString() +
+                                           "\"\nThis folder does not exist:\n\"" +
+                                           WorkPath("no such folder").toStdString() + "\"");
   EXPECT_EQ(messages_.shown[0].style, MessageStyle::kInformation);
   EXPECT_EQ(ended_, 0);
   EXPECT_TRUE(dialog.isVisible());
@@ -331,8 +346,9 @@ TEST_F(MainDialogTest, HelpThatCannotBeOpenedSaysSo) {
 
   ASSERT_EQ(messages_.shown.size(), 2u);
   EXPECT_EQ(messages_.shown[0].detail, "The help page Wirehelp/1000.html is not installed.");
-  EXPECT_EQ(messages_.shown[1].detail.value_or("").rfind("No program to show ", 0), 0u)
-      << messages_.shown[1].detail.value_or("");
+  EXPECT_EQ(messages_.shown[1].detail,
+            "The help page " + QDir(TW_HELP_SOURCE).filePath("Wirehelp/1000.html").toStdString() +
+                " could not be shown: no program to open it was found.");
   for (const auto& shown : messages_.shown) {
     EXPECT_EQ(shown.prompt, "The help could not be opened.");
     EXPECT_EQ(shown.style, MessageStyle::kStop);

@@ -1,6 +1,8 @@
-// Takes the pictures of Simulate for the documentation: the viewer with the divider's
-// operating point on its wires and elements, and the low-pass's AC plot.
+// Takes the viewer's pictures for the documentation: the divider selected with the Shape Data
+// window beside it, the divider's operating point on its wires and elements, and the
+// low-pass's AC plot.
 //   xvfb-run -a -s "-screen 0 1280x900x24" build/dev/tests/ui/simulate_screenshots docs/images
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -66,6 +68,23 @@ bool Save(QWidget& window, const QDir& folder, const QString& name) {
   return false;
 }
 
+// The divider with every top-level shape selected, and the Shape Data window, tiled.
+bool SaveSelectedDivider(const QDir& folder) {
+  drafton::viewer::Workspace workspace;
+  drafton::viewer::MainWindow viewer(workspace);
+  viewer.resize(1100, 640);
+  auto& doc =
+      drafton::viewer::OpenFile(workspace, std::string(TW_EXAMPLES) + "/divider.drafton.json");
+  const auto& shapes = doc.state->ActivePage().topLevel;
+  workspace.ReplaceSelection(doc, {shapes.begin(), shapes.end()});
+  workspace.ShowShapeData(true);
+  viewer.show();
+  QApplication::processEvents();
+  for (QAction* action : viewer.findChildren<QAction*>())
+    if (action->text() == QStringLiteral("&Tile Windows")) action->trigger();
+  return Save(viewer, folder, QStringLiteral("viewer.png"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -78,6 +97,7 @@ int main(int argc, char** argv) {
   const QDir folder(QString::fromLocal8Bit(argv[1]));
   QTemporaryDir work;
   try {
+    if (!SaveSelectedDivider(folder)) return 1;
     Converted divider;
     if (!Convert("divider", work, divider)) return 1;
     const auto point =
@@ -94,7 +114,12 @@ int main(int argc, char** argv) {
         if (const auto* shape = doc.state->PageAt(p).Find(label.shapeName))
           texts.emplace_back(shape->Id(), label.text);
     workspace.Annotate(doc, texts);
+    // The viewer places its drawing windows when it is first shown; maximized after that.
+    viewer.show();
+    QApplication::processEvents();
     if (QWidget* frame = viewer.WindowOf(doc.id)->parentWidget()) frame->showMaximized();
+    QApplication::processEvents();
+    viewer.WindowOf(doc.id)->FitPages();
 
     Converted lowpass;
     if (!Convert("rc_lowpass", work, lowpass)) return 1;

@@ -67,6 +67,7 @@ void ProgramFixture::Restart() {
   services.helpFolders = helpFolders_;
   services.endProgram = [this] { ++ended_; };
   services.labels = &labels_;
+  services.drawingPlace = &drawingPlace_;
   program_ = std::make_unique<DialogProgram>(std::move(services));
   HostRegistry registry;
   registry.Register(kDraftonProgId, std::make_shared<FixedHostProvider>(drawing_));

@@ -43,9 +43,10 @@ class FakeDesktop : public Desktop {
     answers.pop_front();
     return answer;
   }
-  bool OpenUrl(const QUrl& url) override {
+  std::optional<QString> OpenUrl(const QUrl& url) override {
     openedUrls.push_back(url);
-    return urlsOpen;
+    if (urlsOpen) return std::nullopt;
+    return QStringLiteral("no program to open it was found");
   }
   QString FindProgram(const QString& program) override {
     const auto it = programs.find(program);
@@ -101,6 +102,13 @@ class RecordingLabels : public DrawingLabels {
 
 // The dialogs program on a drawing opened in process, with a recording message box, the
 // test's settings folder and a fixed clock.
+// The drawing window's place as a test gives it.
+class FakeDrawingPlace : public DrawingWindowPlace {
+ public:
+  std::optional<QRect> ActiveDrawingWindow() override { return frame; }
+  std::optional<QRect> frame;
+};
+
 class ProgramFixture : public ::testing::Test {
  protected:
   // Opens an example drawing with every top-level shape selected and starts the program.
@@ -120,6 +128,7 @@ class ProgramFixture : public ::testing::Test {
   tw::testing::RecordingMessageBox messages_;
   tw::testing::FixedClock clock_;
   RecordingLabels labels_;
+  FakeDrawingPlace drawingPlace_;
   std::unique_ptr<QtSettingsStore> settings_;
   std::shared_ptr<drafton::InProcessApplication> drawing_;
   std::unique_ptr<DialogProgram> program_;

@@ -65,15 +65,18 @@ class PathFor {
 // This bus has no service file for the name.
 TEST(NoService, WithoutAServiceFileThereIsNoDrafton) {
   ASSERT_FALSE(NameOwned());
-  PathFor path("/nonexistent");
+  PathFor path("/nonexistent:/also/not/here");
   TestRun run;
   const tw::HostRegistry registry = BusRegistry();
   EXPECT_EQ(tw::AttachHost(run.ctx, registry), tw::HostAttachment::kNone);
   EXPECT_FALSE(run.ctx.hostApp);
   EXPECT_FALSE(tw::AttachHostOrShowStartupProblem(run.ctx, registry));
-  EXPECT_THAT(run.messages.shown,
-              ElementsAre(ShownMessage{
-                  "You must have DRAFTON installed.", {}, tw::MessageStyle::kStop, "Error"}));
+  // What to install, and the folders the viewer was looked for in.
+  EXPECT_THAT(
+      run.messages.shown,
+      ElementsAre(ShownMessage{
+          "You must have DRAFTON installed.\n" + run.ctx.table.Get(tw::text_id::kHowToInstall),
+          "/nonexistent\n/also/not/here", tw::MessageStyle::kStop, "Error"}));
 }
 
 TEST(NoService, AViewerOnPathThatTheBusCannotStartIsToldApart) {

@@ -166,3 +166,46 @@ TEST(ViewerWidgetsAnnotations, LabelAppearsBesideTheShapeUntilCleared) {
 
 }  // namespace
 }  // namespace drafton::viewer
+
+namespace drafton::viewer {
+namespace {
+
+// True when nothing is drawn on the outermost pixels of the canvas: no text runs off it.
+bool EdgesAreBlank(const QImage& image) {
+  const QRgb paper = qRgb(255, 255, 255);
+  for (int x = 0; x < image.width(); ++x)
+    if (image.pixel(x, 0) != paper || image.pixel(x, image.height() - 1) != paper) return false;
+  for (int y = 0; y < image.height(); ++y)
+    if (image.pixel(0, y) != paper || image.pixel(image.width() - 1, y) != paper) return false;
+  return true;
+}
+
+// The page holds its texts and readings whole, at the zoom that opens it, after a fit into a
+// small window, and with a long label and a reading on the shapes nearest its edges.
+TEST(ViewerWidgetsExtent, TextsAndReadingsLieWithinThePage) {
+  Workspace workspace;
+  MainWindow window(workspace);
+  window.show();
+  OpenDocument& doc = OpenFile(workspace, std::string(TW_EXAMPLES) + "/divider.drafton.json");
+  PageCanvas* canvas = window.WindowOf(doc.id)->Canvas(0);
+  EXPECT_TRUE(EdgesAreBlank(canvas->grab().toImage()));
+
+  std::vector<std::pair<std::uint32_t, std::string>> readings;
+  for (const PlacedShape& shape : canvas->Layout().shapes)
+    readings.push_back({shape.id, "-1.667 mA, a reading longer than its shape"});
+  workspace.Annotate(doc, readings);
+  EXPECT_TRUE(EdgesAreBlank(canvas->grab().toImage()));
+  for (const QSize area : {QSize(200, 150), QSize(1600, 1200)}) {
+    canvas->FitInto(area);
+    const QImage fitted = canvas->grab().toImage();
+    EXPECT_TRUE(EdgesAreBlank(fitted)) << area.width();
+    // The smallest zoom of a fit leaves the readings wider than a small window.
+    if (area.width() > 1000) {
+      EXPECT_LE(fitted.width(), area.width());
+      EXPECT_LE(fitted.height(), area.height());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace drafton::viewer

@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 
+#include "bus_window_place.h"
 #include "drafton/wire/wire_format.h"
 #include "driver/draftonreg.h"
 #include "support/bus_support.h"
@@ -92,6 +93,24 @@ TEST_F(RunningViewer, AttachesToTheRunningViewerWithoutStartingAnother) {
   EXPECT_EQ(NameOwnerPid(), viewer.Pid()) << "the name still belongs to the viewer we started";
   EXPECT_EQ(run.ctx.hostApp->GetDocuments()->Count(), 1);
   EXPECT_EQ(run.ctx.hostApp->ActiveDocument()->Name(), "Viewer sample");
+}
+
+// The dialogs program learns where the drawing window is, to open beside it.
+TEST_F(RunningViewer, TellsWhereTheActiveDrawingWindowIsOnTheScreen) {
+  TestRun run;
+  tw::HostRegistry registry;
+  registry.Register(tw::kDraftonProgId, remote::MakeBusHostProvider());
+  ASSERT_EQ(tw::AttachHost(run.ctx, registry), tw::HostAttachment::kHeld);
+  BusWindowPlace place;
+  place.Attach(run.ctx);
+  const auto frame = place.ActiveDrawingWindow();
+  ASSERT_TRUE(frame);
+  EXPECT_GT(frame->width(), 100);
+  EXPECT_GT(frame->height(), 100);
+
+  const QDBusMessage unknown = CallViewer("WindowGeometry", {777u});
+  EXPECT_EQ(unknown.type(), QDBusMessage::ErrorMessage);
+  EXPECT_THAT(unknown.errorMessage().toStdString(), HasSubstr("no window with the id 777"));
 }
 
 TEST_F(RunningViewer, ExampleNetlistsAreTheSameThroughTheBusAsInProcess) {

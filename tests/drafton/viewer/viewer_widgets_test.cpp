@@ -1,9 +1,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QHelpEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 #include "drafton/viewer/drawing_window.h"
 #include "drafton/viewer/main_window.h"
@@ -93,6 +97,92 @@ TEST_F(ViewerWidgets, ActivatingShapeDataMakesTheActiveWindowNoDrawingWindow) {
   drawing->close();
   EXPECT_THAT(workspace.Documents(), IsEmpty());
   EXPECT_EQ(window.WindowOf(closed), nullptr);
+}
+
+}  // namespace
+}  // namespace drafton::viewer
+
+namespace drafton::viewer {
+namespace {
+
+// A wire glued at one end only: its loose end is marked so that it is seen at the zoom that
+// shows the whole drawing, and its tooltip says why it matters.
+TEST(ViewerWidgetsLooseEnd, IsMarkedVisiblyAndExplainedInItsTooltip) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("loose.drafton.json"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(R"({"drafton": 1, "name": "Loose", "pages": [{"name": "Main", "shapes": [
+    {"name": "Resistor.1", "text": "R1 1k", "connections": [[0, 0.5], [1, 0.5]],
+     "at": [40, 27], "size": [20, 6]},
+    {"name": "Wire.2", "oneD": true, "begin": [40, 30], "end": [200, 150]}],
+    "connects": [{"from": "Wire.2", "fromCell": "BeginX", "to": "Resistor.1",
+                  "toCell": "Connections.X1"}]}]})");
+  file.close();
+  Workspace workspace;
+  MainWindow window(workspace);
+  window.show();
+  OpenDocument& doc = OpenFile(workspace, path.toStdString());
+  PageCanvas* canvas = window.WindowOf(doc.id)->Canvas(0);
+  const PlacedShape* wire = nullptr;
+  for (const PlacedShape& shape : canvas->Layout().shapes)
+    if (shape.data->name == "Wire.2") wire = &shape;
+  ASSERT_NE(wire, nullptr);
+  ASSERT_FALSE(wire->endGlued);
+
+  const QImage image = canvas->grab().toImage();
+  const QPoint end = canvas->WidgetPoint(wire->end).toPoint();
+  int red = 0;
+  for (int y = end.y() - 6; y <= end.y() + 6; ++y)
+    for (int x = end.x() - 6; x <= end.x() + 6; ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (c.red() > 150 && c.green() < 100 && c.blue() < 100) ++red;
+    }
+  EXPECT_GE(red, 30) << "zoom " << canvas->Zoom();
+
+  QHelpEvent over(QEvent::ToolTip, end, canvas->mapToGlobal(end));
+  QApplication::sendEvent(canvas, &over);
+  EXPECT_THAT(QToolTip::text().toStdString(),
+              ::testing::HasSubstr("Wire.2: this end is glued to nothing"));
+  QToolTip::hideText();
+}
+
+}  // namespace
+}  // namespace drafton::viewer
+
+namespace drafton::viewer {
+namespace {
+
+// True when the segment from a to b passes through the rectangle (sampled finely).
+bool Passes(Point a, Point b, const Rect& r) {
+  for (int k = 0; k <= 1000; ++k) {
+    const double t = k / 1000.0;
+    if (r.Contains({a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)})) return true;
+  }
+  return false;
+}
+
+// Each text stands where no wire crosses it, where the drawing leaves room: the "IN"
+// terminal's text, usually right of it, would lie under its wire.
+TEST(ViewerWidgetsTexts, StandClearOfTheWires) {
+  Workspace workspace;
+  MainWindow window(workspace);
+  window.show();
+  OpenDocument& doc = OpenFile(workspace, std::string(TW_EXAMPLES) + "/junctions.drafton.json");
+  const PageCanvas* canvas = window.WindowOf(doc.id)->Canvas(0);
+  const auto& shapes = canvas->Layout().shapes;
+  int texts = 0;
+  for (std::size_t i = 0; i < shapes.size(); ++i) {
+    if (shapes[i].data->text.empty()) continue;
+    ++texts;
+    const Rect area = canvas->TextArea(i);
+    for (const PlacedShape& wire : shapes) {
+      if (!wire.data->oneD || wire.id == shapes[i].id) continue;
+      EXPECT_FALSE(Passes(wire.begin, wire.end, area))
+          << shapes[i].data->name << " under " << wire.data->name;
+    }
+  }
+  EXPECT_GE(texts, 7);
 }
 
 }  // namespace

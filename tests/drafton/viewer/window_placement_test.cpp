@@ -106,5 +106,28 @@ TEST_F(ViewerWidgetsPlacing, TileRefitsEveryDrawing) {
   }
 }
 
+// A reload, from File > Reload or because the file changed, keeps the tiled layout: the
+// drawing's new window takes the old one's place.
+TEST_F(ViewerWidgetsPlacing, AReloadKeepsTheWindowsPlace) {
+  window.show();
+  OpenCopy();
+  OpenDocument& second = OpenCopy();
+  const std::string path = second.path;
+  QApplication::processEvents();
+  for (QAction* action : window.findChildren<QAction*>())
+    if (action->text() == "&Tile Windows") action->trigger();
+  QApplication::processEvents();
+  const QRect tiled = FrameOf(second)->geometry();
+  window.WindowOf(second.id)->setFocus();
+  workspace.Activate(second.id);
+  for (QAction* action : window.findChildren<QAction*>())
+    if (action->text() == "&Reload") action->trigger();
+  QApplication::processEvents();
+  OpenDocument* reloaded = workspace.FindByPath(path);
+  ASSERT_NE(reloaded, nullptr);
+  EXPECT_EQ(FrameOf(*reloaded)->geometry(), tiled);
+  EXPECT_TRUE(ShowsPageWhole(*window.WindowOf(reloaded->id)));
+}
+
 }  // namespace
 }  // namespace drafton::viewer
