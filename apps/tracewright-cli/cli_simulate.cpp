@@ -8,6 +8,8 @@
 #include <cmath>
 #include <ostream>
 #include <sstream>
+#include <unordered_map>
+#include <utility>
 
 #include "driver/netlist_main.h"
 #include "driver/output_targets.h"
@@ -79,10 +81,77 @@ void PrintReadings(std::ostream& out, const std::vector<sim::Reading>& readings,
   }
 }
 
-// Sources and resistors (a potentiometer's halves among them) carry the currents shown.
+// Sources and resistors (a potentiometer's halves among them) carry the currents shown;
+// capacitors are added at 0 A (AddCapacitors).
 bool ShowsCurrent(const std::string& element) {
   const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(element[0])));
   return letter == 'V' || letter == 'I' || letter == 'R';
+}
+
+// ngspice reads names without regard to case.
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+// The first word of each element record of the netlist, in order: lines of a subcircuit's
+// body, comments, control cards and continuations are none.
+std::vector<std::string_view> ElementNames(std::string_view netlist) {
+  std::vector<std::string_view> names;
+  bool inSubcircuit = false;
+  bool title = true;  // the first line is the title, whatever it holds
+  while (!netlist.empty()) {
+    const std::size_t end = std::min(netlist.find('\n'), netlist.size());
+    std::string_view line = netlist.substr(0, end);
+    netlist.remove_prefix(std::min(end + 1, netlist.size()));
+    if (std::exchange(title, false)) continue;
+    const std::size_t first = line.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos) continue;
+    line.remove_prefix(first);
+    const std::string_view word = line.substr(0, line.find_first_of(" \t\r"));
+    if (EqualsIgnoringCase(word, ".subckt")) inSubcircuit = true;
+    if (EqualsIgnoringCase(word, ".ends")) inSubcircuit = false;
+    if (inSubcircuit || word.front() == '*' || word.front() == '.' || word.front() == '+') continue;
+    names.push_back(word);
+  }
+  return names;
+}
+
+std::string Folded(std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return folded;
+}
+
+// A capacitor carries no current in an operating point, so ngspice has none to give: each
+// is listed at 0 A before the first reading of an element that the netlist writes after
+// it, so that the table names every capacitor and the other readings keep their order.
+void AddCapacitors(std::string_view netlist, std::vector<sim::Reading>& currents) {
+  std::unordered_map<std::string, std::size_t> placeOf;  // folded name: its record's place
+  std::vector<std::pair<std::size_t, std::string_view>> capacitors;
+  std::size_t place = 0;
+  for (const std::string_view name : ElementNames(netlist)) {
+    placeOf.emplace(Folded(name), place);
+    if (std::toupper(static_cast<unsigned char>(name.front())) == 'C')
+      capacitors.emplace_back(place, name);
+    ++place;
+  }
+  if (capacitors.empty()) return;
+  std::vector<sim::Reading> merged;
+  merged.reserve(currents.size() + capacitors.size());
+  std::size_t next = 0;
+  for (sim::Reading& reading : currents) {
+    const auto found = placeOf.find(Folded(reading.name));
+    const std::size_t at = found == placeOf.end() ? place : found->second;
+    for (; next < capacitors.size() && capacitors[next].first < at; ++next)
+      merged.push_back({std::string(capacitors[next].second), 0.0});
+    merged.push_back(std::move(reading));
+  }
+  for (; next < capacitors.size(); ++next)
+    merged.push_back({std::string(capacitors[next].second), 0.0});
+  currents = std::move(merged);
 }
 
 void PrintOperatingPoint(std::ostream& out, const sim::OperatingPoint& point,
@@ -97,17 +166,10 @@ void PrintOperatingPoint(std::ostream& out, const sim::OperatingPoint& point,
   std::vector<sim::Reading> currents;
   std::copy_if(point.currents.begin(), point.currents.end(), std::back_inserter(currents),
                [](const sim::Reading& r) { return !r.name.empty() && ShowsCurrent(r.name); });
+  AddCapacitors(netlist, currents);
   if (currents.empty()) return;
   out << "\nCurrents, from the first node to the second:\n";
   PrintReadings(out, currents, "A");
-}
-
-// ngspice reads names without regard to case.
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) ==
-           std::tolower(static_cast<unsigned char>(y));
-  });
 }
 
 // Labelled nodes are those not named by the prefix and a counter.

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -27,6 +28,27 @@ void JoinPins(KeyedCollection<ShortCircuit>& shorts, const Component& element, s
   RecordOf(shorts, element.pins[i]).AddGlued(later.gluedShape, later.gluedPlace);
 }
 
+// For one point's pins (indexes into the element's pins, in pin order): the last place in
+// the group whose shape the short at each place gets, walking the shorts as the numbering
+// does. Two places of one short are met in place order, as the pairwise joins append them.
+void LimitGroupEntries(const std::vector<std::size_t>& group,
+                       const std::vector<std::size_t>& walkPosition,
+                       std::vector<std::size_t>& lastJoined) {
+  const std::size_t k = group.size();
+  std::vector<std::size_t> walked(k - 1);  // every place but the last has a short
+  for (std::size_t p = 0; p + 1 < k; ++p) walked[p] = p;
+  std::sort(walked.begin(), walked.end(), [&](std::size_t a, std::size_t b) {
+    const std::size_t at = walkPosition[group[a]], bt = walkPosition[group[b]];
+    return at != bt ? at < bt : a < b;
+  });
+  lastJoined[group[k - 1]] = k - 1;
+  std::size_t lowest = k - 1;  // the lowest place whose short the walk has met
+  for (const std::size_t p : walked) {
+    lastJoined[group[p]] = p < lowest ? lowest : p;
+    if (p < lowest) lowest = p;
+  }
+}
+
 }  // namespace
 
 void JoinSharedPointsPairwise(KeyedCollection<ShortCircuit>& shorts, const Component& element) {
@@ -38,13 +60,14 @@ void JoinSharedPointsPairwise(KeyedCollection<ShortCircuit>& shorts, const Compo
   }
 }
 
-// The pairwise joins give the shape at each pin of a point a short holding the shapes at
-// every later pin of that point: k pins make k(k-1)/2 entries. Here the first pin's short
-// gets them all, which joins the group when it is walked. A later pin's short that comes
-// after it in the walk finds its shapes already joined, so its entries would change no
-// number and are left out; the short itself is still made when the pairwise joins make
-// it, so that the walk order of every short stays the same. A short that comes earlier in
-// the walk gets its entries as the pairwise joins give them.
+// The pairwise joins give the short of the shape at place p of a point's group (pins
+// s0..s(k-1)) the shapes s(p+1)..s(k-1): k(k-1)/2 entries. When the walk of the shorts has
+// numbered the short at place c, all of sc..s(k-1) are one node, so in a short walked later
+// the entries after sc change no number: each is already in the node that sc has just joined.
+// Taking the places in the walk's order, each short therefore gets s(p+1) up to the lowest
+// place walked before it, and nothing once that place is below its own: k-1 entries in all,
+// the same numbers and names. Every short is still made where the pairwise joins make it,
+// in the same order, so that the walk order of every short stays the same.
 void JoinSharedPointsByGroups(KeyedCollection<ShortCircuit>& shorts, const Component& element) {
   const auto& pins = element.pins;
   const std::size_t n = pins.size();
@@ -57,17 +80,24 @@ void JoinSharedPointsByGroups(KeyedCollection<ShortCircuit>& shorts, const Compo
     group.push_back(i);
     groupOf[i] = &group;
   }
+  const auto hasLaterPin = [&](std::size_t i) { return placeInGroup[i] + 1 < groupOf[i]->size(); };
+  // Where the walk meets the short of the shape at each pin that has one.
+  std::vector<std::size_t> walkPosition(n, KeyedCollection<ShortCircuit>::kAbsent);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!hasLaterPin(i)) continue;
+    RecordOf(shorts, pins[i]);
+    walkPosition[i] = shorts.PositionOf(pins[i].gluedPlace, pins[i].gluedShape);
+  }
+  // The last place of the group whose shape each pin's short gets; its own place for none.
+  std::vector<std::size_t> lastJoined(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (placeInGroup[i] == 0) LimitGroupEntries(*groupOf[i], walkPosition, lastJoined);
+  }
   for (std::size_t i = 0; i < n; ++i) {
     const auto& group = *groupOf[i];
-    const std::size_t place = placeInGroup[i];
-    if (place + 1 == group.size()) continue;  // no later pin at this point
-    const Pin& at = pins[i];
-    const Pin& first = pins[group.front()];
-    ShortCircuit& record = RecordOf(shorts, at);
-    if (place > 0 && shorts.PositionOf(at.gluedPlace, at.gluedShape) >=
-                         shorts.PositionOf(first.gluedPlace, first.gluedShape))
-      continue;
-    for (std::size_t k = place + 1; k < group.size(); ++k) {
+    if (lastJoined[i] == placeInGroup[i]) continue;
+    ShortCircuit& record = shorts.At(walkPosition[i]);
+    for (std::size_t k = placeInGroup[i] + 1; k <= lastJoined[i]; ++k) {
       const Pin& later = pins[group[k]];
       record.AddGlued(later.gluedShape, later.gluedPlace);
     }

@@ -60,7 +60,7 @@ StageOutcome WarnOfSubcircuitCalls(const ResolveJob& job);
 void SplitPotentiometers(Circuit& model);
 
 // Step 2 for one element: every pair of pins at one point (quadratic in the pins at a
-// point, kept to compare against), and in linear time with the same numbering and names.
+// point, kept to compare against), and in near-linear time with the same numbering and names.
 void JoinSharedPointsPairwise(KeyedCollection<ShortCircuit>& shorts, const Component& element);
 void JoinSharedPointsByGroups(KeyedCollection<ShortCircuit>& shorts, const Component& element);
 

@@ -70,6 +70,20 @@ TEST_F(CliSimulateTest, OperatingPointPrintsVoltagesAndCurrentsAfterWritingTheNe
   EXPECT_NE(Read(Path("out.net")).find("R_R2          OUT 0 2k"), std::string::npos);
 }
 
+// A capacitor's operating-point current is 0: the table lists it so, in its record's place.
+TEST_F(CliSimulateTest, OperatingPointListsCapacitorsAtZero) {
+  const CliResult result = Run({"--simulate", "op", Example("rc_lowpass")});
+  EXPECT_EQ(result.status, 0) << result.err;
+  const auto currents = result.out.find("Currents, from the first node to the second:\n");
+  ASSERT_NE(currents, std::string::npos) << result.out;
+  EXPECT_EQ(result.out.substr(currents),
+            "Currents, from the first node to the second:\n"
+            "V_V1 0.000 A\n"
+            "R_R1 0.000 A\n"
+            "C_C1 0.000 A\n")
+      << result.out;
+}
+
 TEST_F(CliSimulateTest, BadSimulationOptionsAreUsageErrorsBeforeAnyConversion) {
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"--plot", "p.svg"}, "tracewright-cli: --plot needs --simulate\n"},

@@ -55,18 +55,22 @@ struct Resolved {
   bool numbered;
   std::vector<std::int32_t> numbers;
   std::vector<std::string> names;
+  std::int64_t entries;  // in all the shorts after the joins
 };
 
-template <typename Join>
-Resolved JoinAndName(std::uint32_t seed, Join join) {
+template <typename Build, typename Join>
+Resolved JoinAndName(Build build, Join join) {
   testing::TestRun run;
   Circuit& model = run.ctx.model;
-  BuildRandomModel(model, seed);
+  build(model);
   resolve::SortPins(model);
   for (const Component& element : model.components) join(model.shortCircuits, element);
+  Resolved out{false, {}, {}, 0};
+  for (const ShortCircuit& joiner : model.shortCircuits)
+    out.entries += static_cast<std::int64_t>(joiner.gluedShapes.size());
   const Reporter report(run.ctx);
   const resolve::ResolveJob job{model, run.ctx.options, report};
-  Resolved out{!resolve::NumberNodes(job) && !resolve::NameNodes(job), {}, {}};
+  out.numbered = !resolve::NumberNodes(job) && !resolve::NameNodes(job);
   for (const Node& node : model.nodes) out.numbers.push_back(node.internalNodeNum);
   out.names = MapNames(model);
   return out;
@@ -76,30 +80,59 @@ Resolved JoinAndName(std::uint32_t seed, Join join) {
 // where shorts already stand under the shapes at a point and names differ in letter case.
 TEST(SharedPointJoins, GroupsGiveThePairwiseNumbersAndNames) {
   for (std::uint32_t seed = 1; seed <= 3000; ++seed) {
-    const Resolved pairwise = JoinAndName(seed, resolve::JoinSharedPointsPairwise);
-    const Resolved grouped = JoinAndName(seed, resolve::JoinSharedPointsByGroups);
+    const auto build = [seed](Circuit& model) { BuildRandomModel(model, seed); };
+    const Resolved pairwise = JoinAndName(build, resolve::JoinSharedPointsPairwise);
+    const Resolved grouped = JoinAndName(build, resolve::JoinSharedPointsByGroups);
     ASSERT_EQ(grouped.numbered, pairwise.numbered) << "seed " << seed;
     ASSERT_EQ(grouped.numbers, pairwise.numbers) << "seed " << seed;
     ASSERT_EQ(grouped.names, pairwise.names) << "seed " << seed;
   }
 }
 
-// Thousands of wires on one point: the shorts hold one entry per wire, not one per pair.
-TEST(SharedPointJoins, ManyWiresOnOnePointMakeLinearlyManyEntries) {
-  Circuit model;
+// Wires W0..W(n-1) all on one point of one element. `chained` gives every wire after the
+// first a short holding the wire before it, made before the element (as loose wires ending
+// on a pin leave them), so the later wires' shorts come first in the walk; `backwards`
+// makes those shorts from the last wire down.
+void BuildCrowdedPoint(Circuit& model, int wires, bool chained, bool backwards) {
   ModelBuilder build(model);
-  constexpr int kWires = 3000;
+  const auto wire = [](int w) { return "W" + std::to_string(w); };
   std::vector<Pin> pins;
-  for (int w = 0; w < kWires; ++w) {
-    build.Wire("W" + std::to_string(w));
-    pins.push_back({"Connections.X1", "W" + std::to_string(w)});
+  for (int w = 0; w < wires; ++w) {
+    build.Wire(wire(w), w % 97 == 5 ? "L" : "");
+    pins.push_back({"Connections.X1", wire(w)});
   }
+  for (int k = 1; chained && k < wires; ++k) {
+    const int w = backwards ? wires - k : k;
+    build.Short(wire(w), {wire(w - 1)});
+  }
+  pins.push_back({"Connections.X2", "W0"});
   build.Element("E", "R1", "1k", pins);
-  resolve::JoinSharedPointsByGroups(model.shortCircuits, model.components.At(0));
-  std::int64_t entries = 0;
-  for (const ShortCircuit& joiner : model.shortCircuits)
-    entries += static_cast<std::int64_t>(joiner.gluedShapes.size());
-  EXPECT_EQ(entries, kWires - 1);
+}
+
+// Hundreds of wires on one point: the joins add one entry per wire, not one per pair,
+// whichever shorts stand under the wires and wherever the walk meets them.
+TEST(SharedPointJoins, ManyWiresOnOnePointMakeLinearlyManyEntries) {
+  constexpr int kWires = 400;
+  struct Case {
+    const char* label;
+    bool chained, backwards;
+  };
+  for (const Case& c :
+       {Case{"no shorts", false, false}, Case{"later wires walked first", true, false},
+        Case{"walked from the last wire down", true, true}}) {
+    SCOPED_TRACE(c.label);
+    const auto build = [&c](Circuit& model) {
+      BuildCrowdedPoint(model, kWires, c.chained, c.backwards);
+    };
+    const std::int64_t before = c.chained ? kWires - 1 : 0;
+    const Resolved grouped = JoinAndName(build, resolve::JoinSharedPointsByGroups);
+    EXPECT_LE(grouped.entries - before, kWires);
+    const Resolved pairwise = JoinAndName(build, resolve::JoinSharedPointsPairwise);
+    ASSERT_TRUE(pairwise.numbered);
+    EXPECT_EQ(grouped.numbered, pairwise.numbered);
+    EXPECT_EQ(grouped.numbers, pairwise.numbers);
+    EXPECT_EQ(grouped.names, pairwise.names);
+  }
 }
 
 }  // namespace
