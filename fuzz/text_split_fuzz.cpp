@@ -1,7 +1,7 @@
 // The split of an element's text: the bytes before the first NUL are the shape name, the
 // rest the text. The text comes back trimmed of blanks; a text of one word is the value
 // under the shape's name (its spaces as underscores), else its two words are designation and value,
-// and a third word is refused unless the value reads as a source specification.
+// and a third word is refused unless the value reads as source terms.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   if (designation.empty() || value.empty() || tw::FindBlank(designation) != std::string::npos ||
-      (tw::FindBlank(value) != std::string::npos && !tw::IsSourceSpecification(value)))
+      (tw::FindBlank(value) != std::string::npos && !tw::IsSourceTerms(value)))
     std::abort();
   return 0;
 }

@@ -128,8 +128,8 @@ bool SplitTrimmedText(std::string_view name, std::string_view text, std::string&
   }
   designation = text.substr(0, blank);
   value = TrimmedBlanks(text.substr(blank + 1));
-  // A source's specification holds blanks of its own ("SIN(0 1 1k)", "DC 5 AC 1").
-  return FindBlank(value) == std::string::npos || IsSourceSpecification(value);
+  // A source's terms hold blanks of its own ("SIN(0 1 1k)", "DC 5 AC 1").
+  return FindBlank(value) == std::string::npos || IsSourceTerms(value);
 }
 
 class Collector {

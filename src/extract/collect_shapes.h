@@ -15,7 +15,7 @@ StageOutcome CollectShapes(const RunState& shapes, ErrorChecking checking, Circu
 
 // Splits an element's text into designation and value. `text` is replaced by its
 // trimmed form. Returns false when the value would still hold a separator, unless it
-// reads as a source specification ("SIN(0 1 1k)"), which collection then allows on
+// reads as source terms ("SIN(0 1 1k)"), which collection then allows on
 // sources only.
 bool SplitComponentText(const std::string& name, std::string& text, std::string& designation,
                         std::string& value);

@@ -45,7 +45,7 @@ StageOutcome WarnOfLooseEnds(const ResolveJob& job);
 // whether to go on when there are any.
 StageOutcome WarnOfMissingValues(const ResolveJob& job);
 // Under error checking, after that question: asks whether to go on when values are not
-// SPICE numbers, expressions or source specifications, and when ngspice reads a value
+// SPICE numbers, expressions or source terms, and when ngspice reads a value
 // otherwise than it looks ("4k7" as 4k), saying how it reads each.
 StageOutcome WarnOfUnreadableValues(const ResolveJob& job);
 // Whether the element's kind writes a value from its label, and whether the label gives one

@@ -175,7 +175,7 @@ class SourceReader {
 
 }  // namespace
 
-bool IsSourceSpecification(std::string_view text) { return SourceReader(text).Read(); }
+bool IsSourceTerms(std::string_view text) { return SourceReader(text).Read(); }
 
 ValueJudgement JudgeValue(std::string_view value) {
   if (value.size() >= 2 && value.front() == '{' && value.back() == '}')
@@ -185,7 +185,7 @@ ValueJudgement JudgeValue(std::string_view value) {
     if (IsUnit(reading->rest)) return {ValueForm::kNumber, {}};
     return {ValueForm::kNotAValue, {}};
   }
-  if (IsSourceSpecification(value)) return {ValueForm::kSource, {}};
+  if (IsSourceTerms(value)) return {ValueForm::kSource, {}};
   return {ValueForm::kNotAValue, {}};
 }
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-// What a label's value is to ngspice: a number, an expression, a source specification,
+// What a label's value is to ngspice: a number, an expression, source terms,
 // a number that ngspice reads otherwise than it looks, or nothing it can read.
 namespace tw {
 
@@ -23,9 +23,9 @@ struct ValueJudgement {
 
 ValueJudgement JudgeValue(std::string_view value);
 
-// True when the text reads as a SPICE source specification: one or more of "DC n",
+// True when the text reads as SPICE source terms: one or more of "DC n",
 // "AC n [phase]", and SIN, PULSE, PWL, EXP or SFFM with their numbers in parentheses
 // (blanks or commas between them), each at most once, separated by blanks.
-bool IsSourceSpecification(std::string_view text);
+bool IsSourceTerms(std::string_view text);
 
 }  // namespace tw

@@ -77,7 +77,7 @@ void ApplyTurnsRatio(ElementParts& parts, std::string_view ratio) {
   std::array<char, 32> text{};
   const auto written =
       std::to_chars(text.data(), text.data() + text.size(), henries, std::chars_format::general, 9);
-  parts.spec.assign(text.data(), written.ptr);
+  parts.computedValue.assign(text.data(), written.ptr);
   parts.value = {};
 }
 
@@ -87,9 +87,9 @@ void ApplyWaveform(ElementParts& parts, const devices::Device& device, std::stri
   const WaveShape shape = device.name == "square source"     ? WaveShape::kSquare
                           : device.name == "triangle source" ? WaveShape::kTriangle
                                                              : WaveShape::kSine;
-  if (auto spec = WaveformSpec(shape, ReadWaveformLabel(value))) {
+  if (auto text = WaveformText(shape, ReadWaveformLabel(value))) {
     parts.value = {};
-    parts.spec = std::move(*spec);
+    parts.computedValue = std::move(*text);
   } else if (shape == WaveShape::kSine) {
     parts.value = {"AC ", value};
   } else {
@@ -138,16 +138,14 @@ void ApplyPotentiometerHalves(ElementParts& parts) {
   }
 }
 
-// True when the specification has a part of the kind ("DC", "AC") as a word of its own.
-bool HasPart(std::string_view specification, std::string_view kind) {
-  for (std::size_t at = 0; at + kind.size() <= specification.size(); ++at) {
-    const bool starts = at == 0 || IsBlank(specification[at - 1]);
-    const bool ends =
-        at + kind.size() == specification.size() || IsBlank(specification[at + kind.size()]);
+// True when the terms have a part of the kind ("DC", "AC") as a word of its own.
+bool HasPart(std::string_view terms, std::string_view kind) {
+  for (std::size_t at = 0; at + kind.size() <= terms.size(); ++at) {
+    const bool starts = at == 0 || IsBlank(terms[at - 1]);
+    const bool ends = at + kind.size() == terms.size() || IsBlank(terms[at + kind.size()]);
     if (!starts || !ends) continue;
     bool same = true;
-    for (std::size_t i = 0; i < kind.size() && same; ++i)
-      same = (specification[at + i] & ~0x20) == kind[i];
+    for (std::size_t i = 0; i < kind.size() && same; ++i) same = (terms[at + i] & ~0x20) == kind[i];
     if (same) return true;
   }
   return false;
@@ -155,14 +153,14 @@ bool HasPart(std::string_view specification, std::string_view kind) {
 
 // "DC <dc part> AC <ac part>" around the marker that collection appended; without it the
 // whole value is the part the shape's kind names. The user's own letters are no marker.
-// A label that reads as a source specification ("SIN(0 1 1k)", "DC 5 AC 1") is written as
-// given, with the cell's part before it where the specification has none of that kind.
+// A label that reads as source terms ("SIN(0 1 1k)", "DC 5 AC 1") is written as
+// given, with the cell's part before it where the terms have none of that kind.
 std::array<std::string_view, 4> SourceValue(std::string_view value, std::string::size_type markerAt,
                                             bool acSource) {
   const std::string_view marker = acSource ? "DC" : "AC";
   const bool marked = markerAt != std::string::npos && value.substr(markerAt, 2) == marker;
   const std::string_view own = value.substr(0, markerAt);
-  if (IsSourceSpecification(own)) {
+  if (IsSourceTerms(own)) {
     if (!marked || HasPart(own, marker)) return {own};
     const std::string_view cell = value.substr(markerAt + marker.size());
     return {acSource ? "DC " : "AC ", cell, " ", own};
@@ -216,7 +214,7 @@ void AppendRecordBody(std::string& out, const ElementParts& parts,
   for (const std::int32_t terminal : terminals) appendNode(terminal);
   if (parts.bulkOnSource && terminals.size() == 3) appendNode(terminals[2]);
   for (const std::string_view piece : parts.value) out += piece;
-  out += parts.spec;
+  out += parts.computedValue;
 }
 
 // One of a transformer's three records: a winding, then their coupling.
@@ -238,7 +236,7 @@ std::vector<TransformerLine> TransformerLines(const ElementParts& parts,
   const std::string primary = std::string(parts.designation) + "_P";
   const std::string secondary = std::string(parts.designation) + "_S";
   return {{parts.letter, primary, std::string(kPrimaryInductance), ends(0)},
-          {parts.letter, secondary, parts.spec, ends(2)},
+          {parts.letter, secondary, parts.computedValue, ends(2)},
           {"K",
            std::string(parts.designation),
            "L_" + primary + " L_" + secondary + " " + std::string(kCoupling),
@@ -395,7 +393,7 @@ WrittenElement ElementParts::Written() const {
   written.name += designation;
   written.designation = designation;
   for (const std::string_view piece : value) written.value += piece;
-  written.value += spec;
+  written.value += computedValue;
   return written;
 }
 

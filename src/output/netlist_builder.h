@@ -69,10 +69,10 @@ struct ElementParts {
   // A voltmeter: the record is a comment line that names the nodes it reads.
   bool reading = false;
   // A waveform made from the label, written after the value pieces (which are then empty).
-  std::string spec = {};
+  std::string computedValue = {};
   // Why no record can stand for the part: the run stops; else empty.
   std::string_view refusal = {};
-  // Coupled inductors: three records, the secondary's inductance in `spec`.
+  // Coupled inductors: three records, the secondary's inductance in `computedValue`.
   bool transformer = false;
 
   WrittenElement Written() const;

@@ -78,7 +78,7 @@ WaveformLabel ReadWaveformLabel(std::string_view value) {
   return label;
 }
 
-std::optional<std::string> WaveformSpec(WaveShape shape, const WaveformLabel& label) {
+std::optional<std::string> WaveformText(WaveShape shape, const WaveformLabel& label) {
   if (!label.frequency || *label.frequency <= 0) return std::nullopt;
   if (shape == WaveShape::kSine) {
     const std::string amplitude = Number(label.amplitude.value_or(1));

@@ -19,9 +19,9 @@ WaveformLabel ReadWaveformLabel(std::string_view value);
 
 enum class WaveShape { kSine, kSquare, kTriangle };
 
-// The source specification: "AC A SIN(0 A f)" for a sine, a PULSE between -A and A of
+// The source terms: "AC A SIN(0 A f)" for a sine, a PULSE between -A and A of
 // period 1/f for a square or a triangle. Nothing when the label lacks what the shape needs
 // (a sine its frequency, the others both).
-std::optional<std::string> WaveformSpec(WaveShape shape, const WaveformLabel& label);
+std::optional<std::string> WaveformText(WaveShape shape, const WaveformLabel& label);
 
 }  // namespace tw

@@ -135,7 +135,7 @@ inline constexpr int kCliStopped = 102;
 inline constexpr int kCheckTable = 103;
 // The annotated copy: a wire's end joined by where it lies, not by glue.
 inline constexpr int kGluedByGeometry = 105;
-// Values that are not SPICE numbers, expressions or source specifications.
+// Values that are not SPICE numbers, expressions or source terms.
 inline constexpr int kUnreadableValues = 111;
 // Values that ngspice reads otherwise than they look ("4k7" as 4k).
 inline constexpr int kMisreadValues = 112;

@@ -104,7 +104,7 @@ def check(args):
 
 # Parts as the Electrical library's palette makes them (its styles and sizes), wired point to
 # point through the graph's own connection constraints.
-MAKE = """((spec) => {
+MAKE = """((plan) => {
   const graph = window.twGraph, model = graph.getModel();
   const s = 'verticalLabelPosition=bottom;shadow=0;dashed=0;align=center;html=1;verticalAlign=top;shape';
   const kinds = {
@@ -119,11 +119,11 @@ MAKE = """((spec) => {
   const parts = {};
   model.beginUpdate();
   try {
-    for (const [id, kind, label, x, y, turn] of spec.parts) {
+    for (const [id, kind, label, x, y, turn] of plan.parts) {
       const [style, w, h] = kinds[kind];
       parts[id] = graph.insertVertex(parent, id, label, x, y, w, h, style + (turn ? 'rotation=' + turn + ';' : ''));
     }
-    for (const [id, label, from, fx, fy, to, tx, ty] of spec.wires) {
+    for (const [id, label, from, fx, fy, to, tx, ty] of plan.wires) {
       const edge = graph.insertEdge(parent, id, label, parts[from], parts[to],
                                     'endArrow=none;html=1;rounded=0;edgeStyle=orthogonalEdgeStyle;');
       graph.setConnectionConstraint(edge, parts[from], true, new mxConnectionConstraint(new mxPoint(fx, fy), false));
@@ -134,7 +134,7 @@ MAKE = """((spec) => {
   }
   const xml = mxUtils.getXml(new mxCodec(mxUtils.createXmlDocument()).encode(model));
   return '<mxfile host="drawio-offline" version="' + EditorUi.VERSION + '"><diagram id="' +
-         spec.name + '" name="Page-1">' + xml + '</diagram></mxfile>';
+         plan.name + '" name="Page-1">' + xml + '</diagram></mxfile>';
 })"""
 
 DRAWINGS = [

@@ -6,7 +6,7 @@
 #include "e2e/e2e_support.h"
 #include "sim/simulation.h"
 
-// A source's specification after its designation, blanks and all, in both drawing formats.
+// A source's terms after its designation, blanks and all, in both drawing formats.
 namespace tw::e2e {
 namespace {
 
@@ -47,7 +47,7 @@ fs::path OneSource(const fs::path& folder, const std::string& kind, const std::s
 
 // Texts refused before become records written as given; texts accepted before are written
 // as they were; blanks in the value of any other kind of part are still refused.
-TEST(SourceWaveforms, SpecificationsAreWrittenAsGivenAndNothingElseChanges) {
+TEST(SourceWaveforms, SourceTermsAreWrittenAsGivenAndNothingElseChanges) {
   struct Case {
     std::string kind;
     std::string text;

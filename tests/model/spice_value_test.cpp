@@ -54,13 +54,13 @@ TEST(JudgeValue, TellsNumbersFromTyposAndMisreadings) {
   }
 }
 
-TEST(IsSourceSpecification, ReadsEachPartOnceWithNumbers) {
+TEST(IsSourceTerms, ReadsEachPartOnceWithNumbers) {
   for (const char* text : {"DC 5", "AC 1 90", "AC 1 DC 2", "SIN (0 1 1k)", "EXP(0 5 1u 1u 2u 1u)",
                            "dc 0 sin(0, 1, 1k)", "SFFM(0 1 1k 5 100)"})
-    EXPECT_TRUE(IsSourceSpecification(text)) << text;
+    EXPECT_TRUE(IsSourceTerms(text)) << text;
   for (const char* text : {"", "5", "DC", "DC5", "SIN(0 1 1k)PULSE(0 1)", "SIN(0 1 1k) x",
                            "SIN(0 1 1k) SIN(0 1 2k)", "TRI(0 1)", "DC 5 AC"})
-    EXPECT_FALSE(IsSourceSpecification(text)) << text;
+    EXPECT_FALSE(IsSourceTerms(text)) << text;
 }
 
 }  // namespace

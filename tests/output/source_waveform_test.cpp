@@ -13,7 +13,7 @@ namespace {
 TEST(SourceWaveform, LabelsGiveTheirWaveforms) {
   struct Case {
     WaveShape shape;
-    std::string value, spec;  // empty spec: none
+    std::string value, text;  // empty text: none
   };
   const std::vector<Case> cases = {
       {WaveShape::kSine, "1kHz", "AC 1 SIN(0 1 1000)"},
@@ -28,8 +28,8 @@ TEST(SourceWaveform, LabelsGiveTheirWaveforms) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
-    const auto spec = WaveformSpec(c.shape, ReadWaveformLabel(c.value));
-    EXPECT_EQ(spec.value_or(""), c.spec);
+    const auto text = WaveformText(c.shape, ReadWaveformLabel(c.value));
+    EXPECT_EQ(text.value_or(""), c.text);
   }
 }
 
