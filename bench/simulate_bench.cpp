@@ -101,6 +101,17 @@ bool RunProgram(const std::vector<std::string>& args, bool pathLookup) {
   return started == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status);
 }
 
+// The command line's netlist of the folder's ladder, written to ladder.net as ngspice -b
+// reads it; false, the benchmark skipped with the reason, when it could not be written.
+bool WriteNetlist(const LadderFolder& folder, benchmark::State& state) {
+  std::string output;
+  if (RunCli({"--prefix", "N", folder.Drawing(), "-o", folder.Path("ladder.net")}, output) ==
+      tw::cli::kExitWritten)
+    return true;
+  state.SkipWithError(output.c_str());
+  return false;
+}
+
 // The same as a program of its own, as ngspice -b below is run: from the start of
 // tracewright-cli to its end, the table printed.
 void BM_CommandLineOperatingPointOfLadder(benchmark::State& state) {
@@ -127,12 +138,7 @@ BENCHMARK(BM_CommandLineOperatingPointOfLadder)
 void BM_NgspiceBatchOnTheSameNetlist(benchmark::State& state) {
   const int sections = static_cast<int>(state.range(0));
   const LadderFolder folder(sections);
-  std::string output;
-  if (RunCli({"--prefix", "N", folder.Drawing(), "-o", folder.Path("ladder.net")}, output) !=
-      tw::cli::kExitWritten) {
-    state.SkipWithError(output.c_str());
-    return;
-  }
+  if (!WriteNetlist(folder, state)) return;
   const std::string deck = folder.Path("deck.cir");
   std::ofstream(deck) << "* ladder\n.include " << folder.Path("ladder.net")
                       << "\n.control\nop\nprint all\n.endc\n.end\n";
@@ -155,12 +161,7 @@ BENCHMARK(BM_NgspiceBatchOnTheSameNetlist)
 void BM_SimulateTheSameNetlist(benchmark::State& state) {
   const int sections = static_cast<int>(state.range(0));
   const LadderFolder folder(sections);
-  std::string output;
-  if (RunCli({"--prefix", "N", folder.Drawing(), "-o", folder.Path("ladder.net")}, output) !=
-      tw::cli::kExitWritten) {
-    state.SkipWithError(output.c_str());
-    return;
-  }
+  if (!WriteNetlist(folder, state)) return;
   std::ifstream file(folder.Path("ladder.net"), std::ios::binary);
   const std::string netlist((std::istreambuf_iterator<char>(file)), {});
   const tw::sim::Analysis op = tw::sim::ParseAnalysis("op");

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <unordered_map>
 
+#include "devices/device_table.h"
 #include "drafton/drawio/stencil_devices.h"
 #include "run/string_table.h"
 
@@ -216,7 +217,8 @@ std::optional<Part> MeterPart(const Style& style, double width, double height,
                  {kNear, kFar},
                  {kFar, kNear},
                  {kFar, kFar}},
-                meter.device};
+                meter.device,
+                true};
   }
   return std::nullopt;
 }
@@ -340,6 +342,8 @@ std::optional<Part> ElectricalPart(const Style& style, double width, double heig
     // The pins in the device's terminal order, where the stencil names them.
     const StencilDevice device = DeviceOfStencil(Lower(name));
     part.device = name == "signal_sources.source" ? SignalSourceDevice(style) : device.device;
+    const tw::devices::Device* entry = tw::devices::DeviceOf(tw::devices::IdOf(part.device));
+    part.gluedPointsOnly = entry != nullptr && entry->gluedPointsOnly;
     if (!device.points.empty() && !overridden && stencil) {
       std::vector<PinPoint> picked;
       for (const std::string_view point : device.points)

@@ -39,6 +39,9 @@ struct Part {
   // The device table's name for an element (src/devices), carried to the run in the
   // shape's device cell; empty for grounds, dots and terminals.
   std::string_view device = {};
+  // A meter's terminals are the points wires reach (the device table's gluedPointsOnly),
+  // told once per part rather than per cell.
+  bool gluedPointsOnly = false;
   double stencilWidth = 0, stencilHeight = 0;
   bool fixedAspect = false;
 };

@@ -125,9 +125,7 @@ class PageCells::Builder {
 namespace {
 
 bool TakesGluedPointsOnly(const detail::Cell& cell) {
-  if (!cell.part || cell.part->device.empty()) return false;
-  const tw::devices::Device* device = tw::devices::DeviceOf(tw::devices::IdOf(cell.part->device));
-  return device != nullptr && device->gluedPointsOnly;
+  return cell.part != nullptr && cell.part->gluedPointsOnly;
 }
 
 constexpr std::string_view kPinCell = "Connections.X";
